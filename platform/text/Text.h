@@ -1,0 +1,39 @@
+// Text layer: UTF-16 wide text, UTF-8, code page 936 (with its GB18030 extension for
+// characters 936 cannot hold), a-z-only upper-casing and Unicode character classes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// UTF-8 to UTF-16. Invalid sequences become U+FFFD; never fails.
+std::u16string Utf8ToUtf16(std::string_view text);
+// UTF-16 to UTF-8. An unpaired surrogate becomes U+FFFD; never fails.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Wide text to code page 936. A character that 936 cannot hold is written in its GB18030
+// form, so every valid UTF-16 text converts. False (output untouched) only for an unpaired
+// surrogate or a zero character inside the text.
+bool WideToCp936(std::u16string_view text, std::string& out);
+// Code page 936 (with GB18030 four-byte forms) to wide text. False (output untouched) on
+// an invalid or truncated byte sequence.
+bool Cp936ToWide(std::string_view bytes, std::u16string& out);
+
+// Upper-casing that touches the letters a to z only.
+inline char16_t ToUpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+std::u16string ToUpperAscii(std::u16string_view text);
+std::string ToUpperAscii(std::string_view text);
+
+// Character classes after Unicode, not the C locale: a CJK ideograph is a letter.
+// Surrogate halves are neither letters nor digits.
+bool IsLetter(char32_t c);
+bool IsDigit(char32_t c);        // decimal digits of any script
+bool IsAsciiDigit(char32_t c);   // 0 to 9 only
+bool IsLetterOrDigit(char32_t c);
+bool IsSpace(char32_t c);
+
+// Wide-text literals from UTF-8 source text at run time (for tables built from narrow data).
+inline std::u16string W(std::string_view utf8) { return Utf8ToUtf16(utf8); }
+
+}  // namespace plat
