@@ -30,6 +30,7 @@ function(varn_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VARN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VARN_STAGE_DIR="${VARN_STAGE_DIR}"
