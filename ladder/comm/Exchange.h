@@ -1,0 +1,56 @@
+// One packet, one probe frame, and whole commands in packets with retries.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "comm/ExchangeOptions.h"
+#include "comm/FrameTransfer.h"
+#include "comm/OperationStep.h"
+#include "comm/WorkerUi.h"
+
+namespace Tovra {
+
+// Stand-in for the communication settings of the PLC-type record until that record exists:
+// ExchPackSize (data bytes per packet, positive) and ExchSupport (a pack code is supported when
+// (code AND mask) == value for some pair). Replace by the PLC type's own fields.
+struct ExchSupportPair {
+  uint16_t Mask = 0;
+  uint16_t Value = 0;
+};
+struct PlcTypeExchStandIn {
+  int32_t ExchPackSize = 64;
+  std::vector<ExchSupportPair> ExchSupport{{0x0000, 0x0000}};
+};
+
+// Everything an exchange reaches besides its arguments: the open link, the configured station,
+// the current PLC type, the one options record, the user prompts, and the pause between attempts.
+struct ExchangeContext {
+  FrameTransfer* Link = nullptr;
+  int32_t LinkStation = 0;  // its low byte is the frame's station; replies must match it whole
+  const PlcTypeExchStandIn* PlcType = nullptr;
+  const ExchangeOptions* Options = nullptr;
+  UserPrompts* Prompts = nullptr;
+  // The pause between attempts; sleeps the calling thread when empty.
+  std::function<void(int milliseconds)> Sleep;
+};
+
+// Sends one packet and checks the reply by the options' check level. data: in the request data,
+// out the reply data.
+void ExchangePack(ExchangeContext& context, std::vector<uint8_t>& data, const ExchangeOptions& options,
+                  uint16_t packCode, uint16_t packetIndex);
+// Sends one probe frame (function 0x40); data out: the reply data after its first 4 bytes.
+void ExchangeRaw(ExchangeContext& context, std::vector<uint8_t>& data, const ExchangeOptions& options);
+
+bool IsPackCodeSupported(const PlcTypeExchStandIn& plcType, uint16_t packCode);
+
+// A whole command: the request cut into packets of the type's packet size, each retried up to
+// the options' tries; data out: the replies joined.
+void ExchangeCommand(ExchangeContext& context, OperationStep& step, std::vector<uint8_t>& data,
+                     const ExchangeOptions& options, uint16_t packCode);
+// A read of a known number of packets without request data; data must be empty on entry.
+void ExchangeCommandRead(ExchangeContext& context, const ExchangeOptions& options, OperationStep& step,
+                         std::vector<uint8_t>& data, uint16_t packCode, int32_t packetCount);
+
+}  // namespace Tovra
