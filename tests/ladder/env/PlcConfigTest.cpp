@@ -8,23 +8,15 @@
 #include "env/Language.h"
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
+#include "support/TestText.h"
 
 using namespace Tovra;
 using varn_test::ReadBytes;
 using varn_test::TempDir;
+using varn_test::U;
+using varn_test::Utf16Bytes;
 
 namespace {
-
-std::u16string U(const std::filesystem::path& p) { return plat::Utf8ToUtf16(p.string()); }
-
-std::string Utf16LeFile(std::u16string_view text) {
-  std::string out = "\xFF\xFE";
-  for (char16_t c : text) {
-    out += char(c & 0xFF);
-    out += char(c >> 8);
-  }
-  return out;
-}
 
 // The file of a default record, line by line as the format gives it.
 const char16_t kDefaultFile[] =
@@ -60,7 +52,7 @@ std::u16string ReadError(PlcConfig& config, const std::filesystem::path& p) {
 }  // namespace
 
 TEST(PlcConfig, DefaultFileIsByteExactAndShipped) {
-  const std::string expected = Utf16LeFile(kDefaultFile);
+  const std::string expected = Utf16Bytes(kDefaultFile);
   EXPECT_EQ(PlcConfig().ToFileBytes(), expected);
   EXPECT_EQ(ReadBytes(std::filesystem::path(VARN_SOURCE_DIR) / "resources" / "Kvel.xml"), expected);
   EXPECT_EQ(ReadBytes(std::filesystem::path(VARN_STAGE_DIR) / "Kvel.xml"), expected);

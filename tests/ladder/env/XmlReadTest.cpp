@@ -7,9 +7,11 @@
 #include "env/Exceptions.h"
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
+#include "support/TestText.h"
 
 using namespace Tovra;
 using varn_test::TempDir;
+using varn_test::Utf16Bytes;
 
 namespace {
 
@@ -61,24 +63,6 @@ std::u16string ReadError(XmlReader& reader, const std::filesystem::path& p) {
   return u"(no error)";
 }
 
-std::string Utf16Le(std::u16string_view text, bool bom) {
-  std::string out = bom ? "\xFF\xFE" : "";
-  for (char16_t c : text) {
-    out += char(c & 0xFF);
-    out += char(c >> 8);
-  }
-  return out;
-}
-
-std::string Utf16Be(std::u16string_view text) {
-  std::string out = "\xFE\xFF";
-  for (char16_t c : text) {
-    out += char(c >> 8);
-    out += char(c & 0xFF);
-  }
-  return out;
-}
-
 const std::u16string kGreeting =
     u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<Greeting>\r\n"
     u"  <Item Text=\"${Hello}${你好}${Olá}\"/>\r\n  <Item Text=\"a &amp; &#x1F600; &lt;b&gt;\"/>\r\n</Greeting>\r\n";
@@ -92,8 +76,8 @@ TEST(XmlRead, ReadsUtf8AndUtf16Files) {
   utf8Text.replace(utf8Text.find(u"utf-16"), 6, u"utf-8");
   const std::filesystem::path files[] = {
       dir.Write("utf8.xml", plat::Utf16ToUtf8(utf8Text)),
-      dir.Write("utf16le.xml", Utf16Le(kGreeting, true)),
-      dir.Write("utf16be.xml", Utf16Be(kGreeting)),
+      dir.Write("utf16le.xml", Utf16Bytes(kGreeting)),
+      dir.Write("utf16be.xml", Utf16Bytes(kGreeting, false)),
   };
   SetUiLanguage(LangChinese);
   for (const auto& f : files) {

@@ -1,0 +1,79 @@
+// VarnSoft's one global state: the configuration, the installed PLC types, the language, the
+// open project's path and modified flag, the PLC link (port, lock, state word, exchange
+// options) and the list of projects whose last element is the open one.
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <string>
+
+#include "comm/CommPort.h"
+#include "comm/ExchangeOptions.h"
+#include "env/Language.h"
+#include "env/PlcConfig.h"
+#include "env/PlcType.h"
+#include "model/Project.h"
+
+namespace Tovra {
+
+// What the language number decides: the suffix of the PLC types' language files and the
+// bases of resource and command numbers.
+struct LanguageInfo {
+  int Number;
+  const char16_t* Suffix;
+  int ResourceBase;
+  int CommandBase;
+};
+inline constexpr LanguageInfo kLanguages[] = {
+    {LangEnglish, u"_en_US", 100, 1000},
+    {LangChinese, u"_zh_CN", 200, 2000},
+    {LangPortuguese, u"_pt_BR", 300, 3000},
+};
+// The entry of a language number; nullptr outside 1..3.
+const LanguageInfo* FindLanguage(int number);
+// The file-name suffix of a language; "_en_US" for a number outside 1..3.
+const char16_t* LanguageFileSuffix(int number);
+
+class Environment {
+ public:
+  // Defaults of the configuration, no PLC types or projects, language 1, offline.
+  Environment();
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+
+  Tovra::PlcConfig PlcConfig;
+  // Node-based lists: an element never moves once it is in, since projects point to their
+  // PLC type and other parts hold references to the open project.
+  std::list<PlcType> PlcTypes;
+
+  // The language is the one number of Language.h, which the exception classes and text
+  // getters read; these accessors forward to it, so there is a single source of truth.
+  int UiLanguage() const { return GetUiLanguage(); }
+  int ResourceBase() const;
+  int CommandBase() const;
+
+  std::u16string ProjectPath;
+  bool ProjectModified = false;
+  std::atomic<int> OnlineState{0};  // 0 offline, 3 online, others while switching
+  Tovra::CommPort CommPort;
+  Tovra::ExchangeOptions ExchangeOptions;
+  std::recursive_mutex LinkLock;  // goes with OnlineState; guards the port and the exchanges
+  std::list<Project> ProjectList;  // the open project is the last element
+
+  // Start-up: appends an empty project, reads Kvel.xml next to the program and sets the
+  // language from it (a Lang outside 1..3 throws ExceptionParseXmlError without detail).
+  void Load();
+  // Exit: drops the open project and writes Kvel.xml next to the program (throws
+  // ExceptionParseXmlError when it cannot be written; the old file then stays as it was).
+  void Save();
+
+  // The program's folder ("/" separated, without a trailing "/") and the configuration file.
+  static std::u16string ProgramFolder();
+  static std::u16string ConfigPath();
+};
+
+// The Environment of the running program.
+Environment& GetEnvironment();
+
+}  // namespace Tovra
