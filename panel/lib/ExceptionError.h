@@ -1,0 +1,37 @@
+// VarnPanel's one exception class: an ASCII key, which is also the translation key of the
+// message (context "Tovra"), and an optional detail text. The message is built only when it
+// is shown, in the UI language of that moment.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QXmlStreamReader;
+
+namespace Tovra {
+
+class ExceptionError {
+ public:
+  explicit ExceptionError(QByteArray key) : key_(std::move(key)) {}
+  ExceptionError(QByteArray key, QString detail) : key_(std::move(key)), detail_(std::move(detail)) {}
+
+  const QByteArray& Key() const { return key_; }
+  const QString& Detail() const { return detail_; }
+  // The translated key, then CR LF and the detail when there is one.
+  QString Text() const;
+
+ private:
+  QByteArray key_;
+  QString detail_;
+};
+
+// True when the key and the text are equal character for character and of the same length.
+bool KeyEquals(const QByteArray& key, const char* text);
+
+// Raises the key with the detail "File Name: <path>\r\n".
+[[noreturn]] void ThrowFileError(const QString& path, const char* key);
+// Raises the key with the file name, the reader's line and column and, when the reader is in
+// an error state, its error text, one line each.
+[[noreturn]] void ThrowXmlError(const QString& path, const char* key, const QXmlStreamReader& reader);
+
+}  // namespace Tovra
