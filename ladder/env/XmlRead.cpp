@@ -1,12 +1,12 @@
 #include "env/XmlRead.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <memory>
 
 #include "env/Exceptions.h"
 #include "env/Language.h"
+#include "env/NumberText.h"
 #include "platform/text/Text.h"
 
 namespace Tovra {
@@ -164,31 +164,7 @@ bool ParseIntWithRadix(int32_t& value, std::u16string_view text) {
     text.remove_prefix(3);
     base = 16;
   }
-  size_t i = 0;
-  auto isBlank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-  while (i < text.size() && isBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-  auto digitOf = [base](char16_t c) -> int {
-    int d = -1;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    return d < base ? d : -1;
-  };
-  const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
-  int64_t magnitude = 0;
-  bool any = false;
-  for (; i < text.size(); ++i) {
-    int d = digitOf(text[i]);
-    if (d < 0) break;
-    any = true;
-    magnitude = magnitude * base + d;
-    if (magnitude > limit) return false;
-  }
-  if (!any) return false;
-  value = int32_t(negative ? -magnitude : magnitude);
-  return true;
+  return ParseIntInBase(base, text, value);
 }
 
 bool PickLanguageText(std::u16string_view text, std::u16string& out) {
