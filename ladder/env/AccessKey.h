@@ -14,7 +14,7 @@
 
 namespace Tovra {
 
-enum : int32_t { KeyConstant = 16 };  // the "c" flag beside the addressing kinds
+inline constexpr int32_t KeyConstant = 16;  // the "c" flag beside the addressing kinds
 
 struct AccessKeyEntry {
   int32_t Flags = 0;

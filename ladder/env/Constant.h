@@ -12,22 +12,20 @@ namespace Tovra {
 
 class ManagerVar;
 
-enum : int32_t {
-  DataTypeBool = 0,
-  DataTypeByte = 1,
-  DataTypeWord = 2,
-  DataTypeDword = 3,
-  DataTypeSint = 4,
-  DataTypeInt = 5,
-  DataTypeDint = 6,
-  DataTypeUsint = 7,
-  DataTypeUint = 8,
-  DataTypeUdint = 9,
-  DataTypeReal = 10,
-  DataTypeString = 11,
-  DataTypeAscii = 12,
-  DataTypeCount = 13,
-};
+inline constexpr int32_t DataTypeBool = 0;
+inline constexpr int32_t DataTypeByte = 1;
+inline constexpr int32_t DataTypeWord = 2;
+inline constexpr int32_t DataTypeDword = 3;
+inline constexpr int32_t DataTypeSint = 4;
+inline constexpr int32_t DataTypeInt = 5;
+inline constexpr int32_t DataTypeDint = 6;
+inline constexpr int32_t DataTypeUsint = 7;
+inline constexpr int32_t DataTypeUint = 8;
+inline constexpr int32_t DataTypeUdint = 9;
+inline constexpr int32_t DataTypeReal = 10;
+inline constexpr int32_t DataTypeString = 11;
+inline constexpr int32_t DataTypeAscii = 12;
+inline constexpr int32_t DataTypeCount = 13;
 
 // "BOOL" ... "ASCII"; ExceptionLogicError for an index outside 0..12.
 const char16_t* GetDataTypeName(int32_t dataType);

@@ -13,13 +13,21 @@
 namespace Tovra {
 
 // Width codes: one scale for accesses, access keys and operand words.
-enum : int32_t { WidthBit = 0, WidthByte = 1, WidthWord = 2, WidthDword = 3 };
+inline constexpr int32_t WidthBit = 0;
+inline constexpr int32_t WidthByte = 1;
+inline constexpr int32_t WidthWord = 2;
+inline constexpr int32_t WidthDword = 3;
 // Bits (1, 8, 16, 32) and bytes (0, 1, 2, 4) of a width code; ExceptionLogicError outside 0..3.
 int32_t AccessWidthBits(int32_t width);
 int32_t AccessWidthBytes(int32_t width);
 
 // Memory areas of a region.
-enum : int32_t { AreaDi = 0, AreaDo = 1, AreaRi = 2, AreaRo = 3, AreaConst = 4, AreaLocal = 5 };
+inline constexpr int32_t AreaDi = 0;
+inline constexpr int32_t AreaDo = 1;
+inline constexpr int32_t AreaRi = 2;
+inline constexpr int32_t AreaRo = 3;
+inline constexpr int32_t AreaConst = 4;
+inline constexpr int32_t AreaLocal = 5;
 
 struct Marker {
   int32_t Begin = -1;  // numbers [Begin, End) as written; -1 in either means every number

@@ -12,15 +12,13 @@ namespace Tovra {
 class ManagerVar;
 
 // Addressing kinds; the same values are the flags of Region.Use and of access keys.
-enum : int32_t {
-  KindAddressOf = 1,  // "&" before the name
-  KindDirect = 2,
-  KindPointer = 4,    // "*" before the name
-  KindIndexed = 8,    // direct with an index register suffix "Z" or "V"
-};
+inline constexpr int32_t KindAddressOf = 1;  // "&" before the name
+inline constexpr int32_t KindDirect = 2;
+inline constexpr int32_t KindPointer = 4;  // "*" before the name
+inline constexpr int32_t KindIndexed = 8;  // direct with an index register suffix "Z" or "V"
 
 // Index registers: -1 none, 0..7 Z0..Z7, 8..15 V0..V7.
-enum : int32_t { IndexNone = -1 };
+inline constexpr int32_t IndexNone = -1;
 
 struct OperandAddress {
   int32_t Kind = KindDirect;

@@ -140,7 +140,9 @@ TEST_F(AccessKeyStd, Markers) {
     OperandCode code;
     std::u16string marker = u"(untouched)";
     ASSERT_EQ(library_.FindOperandMarker(u"Tv:", operand, code, marker), c.ok);
-    if (c.ok) EXPECT_EQ(marker, c.marker);
+    if (c.ok) {
+      EXPECT_EQ(marker, c.marker);
+    }
   }
   // A marker with a bit range says nothing about an operand without a bit number.
   Region region = MakeRegion(0, u"M", KindDirect, 8, {MakeAccess(u"", WidthBit, WidthBit, WidthBit)});
