@@ -234,6 +234,8 @@ bool OperandTextToCodeForKey(std::u16string_view text, const ManagerVar& library
 }
 
 bool OperandCodeToTextForKey(const ManagerVar& library, std::u16string_view key, uint32_t word, std::u16string& text) {
+  AccessKey().Parse(key);  // a malformed key is an error whatever the word
+  if (!HasWordLayout(library.FxMode)) return false;
   OperandCode code;
   DecodeOperandCode(word, library, code);
   OperandAddress operand;

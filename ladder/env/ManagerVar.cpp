@@ -234,7 +234,7 @@ int32_t SingleSlotOfArea(const std::vector<Region>& regions, int32_t area) {
 // Every resolved operand of a region must fit the operand word of the library's layout, or
 // the word would silently name another place: slots and region sizes are checked here.
 void CheckLayoutLimits(const std::vector<Region>& regions, int32_t fxMode, std::u16string_view path) {
-  if (fxMode != 0 && fxMode != 1) return;  // no operand word is built for another layout
+  if (!HasWordLayout(fxMode)) return;  // no operand word is built for another layout
   const OperandWordLimits limits = fxMode == 0 ? StandardLayoutLimits : FxLayoutLimits;
   for (const Region& region : regions) {
     const int64_t size = int64_t(region.AreaEnd) - int64_t(region.AreaBegin);

@@ -249,7 +249,7 @@ bool LayoutHasKind(int32_t fxMode, int32_t kind) { return KindToCode(fxMode, kin
 
 void DecodeOperandCode(uint32_t word, const ManagerVar& library, OperandCode& code) {
   const int32_t fxMode = library.FxMode;
-  if (fxMode != 0 && fxMode != 1) return;
+  if (!HasWordLayout(fxMode)) return;
   OperandCode result;
   const int32_t kindCode = UnpackFields(word, fxMode, result);
   static constexpr int32_t StdKinds[] = {KindAddressOf, KindDirect, KindPointer};
@@ -266,7 +266,7 @@ void DecodeOperandCode(uint32_t word, const ManagerVar& library, OperandCode& co
 
 void EncodeOperandCode(const ManagerVar& library, const OperandCode& code, uint32_t& word) {
   const int32_t fxMode = library.FxMode;
-  if (fxMode != 0 && fxMode != 1) return;
+  if (!HasWordLayout(fxMode)) return;
   const int32_t kindCode = KindToCode(fxMode, code.Kind);
   if (kindCode < 0) throw ExceptionLogicError();
   // A field wider than its bits would silently turn into another operand: refuse it.

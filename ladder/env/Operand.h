@@ -64,6 +64,8 @@ inline constexpr OperandWordLimits FxLayoutLimits{31, 8192};
 // True when the layout of fxMode has a code for the kind (standard: address-of, direct,
 // pointer; FX: direct, indexed). A layout other than 0 and 1 is not encoded at all.
 bool LayoutHasKind(int32_t fxMode, int32_t kind);
+// True for the two layouts that operand words have (FxMode 0 and 1).
+inline bool HasWordLayout(int32_t fxMode) { return fxMode == 0 || fxMode == 1; }
 
 // Word to code in the library's layout. Throws ExceptionLogicError for a kind code the layout
 // does not define; with an FxMode other than 0 and 1 the code is left as it was.

@@ -201,6 +201,7 @@ bool OperandTextToCode(std::u16string_view text, const ManagerVar& library, uint
 }
 
 bool OperandCodeToText(const ManagerVar& library, uint32_t word, std::u16string& text) {
+  if (!HasWordLayout(library.FxMode)) return false;  // the word cannot be read at all
   OperandCode code;
   DecodeOperandCode(word, library, code);
   OperandAddress operand;

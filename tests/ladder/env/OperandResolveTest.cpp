@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VarLibraryBuilder.h"
+#include "env/AccessKey.h"
 #include "env/Exceptions.h"
 #include "platform/text/Text.h"
 
@@ -104,6 +105,19 @@ TEST(OperandResolve, WordLayoutHoldsOnlyItsKinds) {
   ManagerVar standard;
   standard.Regions = {MakeRegion(3, u"D", KindDirect | KindIndexed, 64, {MakeAccess(u"", WidthWord, WidthWord, WidthWord)})};
   CheckTexts(standard, {{u"D10Z1", false}, {u"D10", true, (20u << 16) | (2u << 8) | (3u << 4) | 1u, u"D10"}});
+}
+
+TEST(OperandResolve, LibraryWithoutWordLayout) {
+  // FxMode 2 has no operand word: nothing is encoded, and no word is read as some operand.
+  ManagerVar library;
+  library.FxMode = 2;
+  library.Regions = {MakeRegion(0, u"V", KindDirect, 16, {MakeAccess(u"B", WidthByte, WidthByte, WidthByte)})};
+  uint32_t word = 5;
+  EXPECT_FALSE(OperandTextToCode(u"VB0", library, word));
+  EXPECT_EQ(word, 5u);
+  EXPECT_EQ(TextOfWord(library, 0x00000000u), u"(none)");
+  std::u16string text;
+  EXPECT_FALSE(OperandCodeToTextForKey(library, u"Bv:", 0, text));
 }
 
 TEST(OperandResolve, FirstFittingRegionWins) {
