@@ -7,6 +7,7 @@
 #include "comm/ExchangeErrors.h"
 #include "comm/PlcFrame.h"
 #include "env/Exceptions.h"
+#include "env/Helpers.h"
 
 namespace Tovra {
 
@@ -28,9 +29,8 @@ size_t ElementWidth(uint16_t packCode) {
 }
 
 void ReverseElements(std::vector<uint8_t>& data, size_t width) {
-  if (width <= 1) return;
-  if (data.size() % width != 0) throw ExceptionLogicError(u": packet data is not a whole number of elements");
-  for (size_t i = 0; i < data.size(); i += width) std::reverse(data.begin() + i, data.begin() + i + width);
+  const bool whole = width == 2 ? SwapBytes16(data) : width == 4 ? SwapBytes32(data) : width == 8 ? SwapBytes64(data) : true;
+  if (!whole) throw ExceptionLogicError(u": packet data is not a whole number of elements");
 }
 
 FrameTransfer& LinkOf(ExchangeContext& context) {

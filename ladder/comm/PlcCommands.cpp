@@ -5,7 +5,7 @@
 #include "comm/ExchangeErrors.h"
 #include "comm/PlcFrame.h"
 #include "env/Language.h"
-#include "platform/text/Text.h"
+#include "env/Helpers.h"
 
 namespace Tovra {
 
@@ -69,19 +69,11 @@ void ReadWordList(ExchangeContext& context, OperationStep& step, uint16_t packCo
 std::u16string NarrowFieldToWide(std::span<const uint8_t> field) {
   const auto end = std::find(field.begin(), field.end(), uint8_t(0));
   std::u16string text;
-  if (!plat::Cp936ToWide(std::string(field.begin(), end), text)) text.clear();
+  NarrowToWide(std::string(field.begin(), end), text);
   return text;
 }
 
 }  // namespace
-
-bool MakePlcPasswordField(std::u16string_view password, std::vector<uint8_t>& field) {
-  std::string narrow;
-  if (!plat::WideToCp936(password, narrow) || narrow.size() > PasswordFieldSize) return false;
-  field.assign(PasswordFieldSize, 0xFF);
-  std::copy(narrow.begin(), narrow.end(), field.begin());
-  return true;
-}
 
 void EraseProgram(ExchangeContext& context, OperationStep& step) {
   if (!context.Link) throw ExceptionExchOpenPortError();
@@ -130,7 +122,7 @@ void AttachPlc(ExchangeContext& context, OperationStep& step) {
     // The PLC refuses the empty password: it wants one.
   }
   std::u16string password;
-  if (!context.Prompts || !context.Prompts->AskPlcPassword(password) || !MakePlcPasswordField(password, field))
+  if (!context.Prompts || !context.Prompts->AskPlcPassword(password) || !MakePasswordField(field, password))
     throw ExceptionExchUserCancelError();
   std::fill(password.begin(), password.end(), u'\0');
   CommandNoReply(context, step, PackCode::Attach, std::move(field));

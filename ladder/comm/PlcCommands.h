@@ -66,10 +66,6 @@ inline constexpr uint8_t ProbeModeReady = 0xBB;
 inline constexpr uint8_t ProbeMarker = 0x55;
 inline constexpr size_t PasswordFieldSize = 16;
 
-// The PLC password field: the password's code page 936 bytes, then 0xFF up to 16 bytes.
-// False (field untouched) when the text does not convert or is longer than 16 bytes.
-bool MakePlcPasswordField(std::u16string_view password, std::vector<uint8_t>& field);
-
 // Clears the PLC's program; the reply time-out is 4000 ms while it runs.
 void EraseProgram(ExchangeContext& context, OperationStep& step);
 // Probes the mode, offers the switch to ladder mode, and logs in, asking for the password when

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "comm/PlcFrame.h"
-#include "platform/text/Text.h"
+#include "env/Helpers.h"
 
 namespace Tovra {
 
@@ -22,8 +22,7 @@ std::optional<PlcInformationReply> PlcInformationReply::Parse(std::span<const ui
   // The version text ends at its NUL or, when the PLC sent none, at the end of its field.
   const auto field = reply.first(16 + b);
   const auto end = std::find(field.begin(), field.end(), uint8_t(0));
-  const std::string narrow(field.begin(), end);
-  if (!plat::Cp936ToWide(narrow, info.VersionText)) info.VersionText.clear();
+  NarrowToWide(std::string(field.begin(), end), info.VersionText);
   const uint8_t* p = reply.data() + 21 + b;
   info.Running = p[0] != 0;
   info.ScanTimeLast = ReadLe16(p + 1);

@@ -107,15 +107,3 @@ TEST_F(CommandFixture, ProbeRepliesThatDoNotAttach) {
     EXPECT_THROW(AttachPlc(context, step), ExceptionExchUnexpectedReceiveError);
   }
 }
-
-TEST(PlcPasswordField, BytesThenFill) {
-  Bytes field;
-  ASSERT_TRUE(MakePlcPasswordField(u"", field));
-  EXPECT_EQ(field, Bytes(16, 0xFF));
-  ASSERT_TRUE(MakePlcPasswordField(u"abcdefghijklmnop", field));
-  EXPECT_EQ(field, Bytes(std::begin("abcdefghijklmnop"), std::end("abcdefghijklmnop") - 1));
-  ASSERT_TRUE(MakePlcPasswordField(u"密码", field));
-  EXPECT_EQ(field, (Bytes{0xC3, 0xDC, 0xC2, 0xEB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-  EXPECT_FALSE(MakePlcPasswordField(u"abcdefghijklmnopq", field));
-  EXPECT_EQ(field[0], 0xC3);  // untouched on failure
-}
