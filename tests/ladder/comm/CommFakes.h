@@ -65,7 +65,7 @@ class ScriptedPrompts : public Tovra::UserPrompts {
   bool AskPlcPassword(std::u16string& typed) override {
     ++passwordAsked;
     if (!password) return false;
-    typed = *password;
+    typed = password;
     return true;
   }
   bool yes = false;

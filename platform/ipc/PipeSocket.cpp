@@ -1,0 +1,142 @@
+#include "platform/ipc/PipeSocket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+bool SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+bool FillAddress(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+int ConnectPath(const std::string& path) {
+  sockaddr_un address;
+  if (!FillAddress(path, address)) return -1;
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string PipeSocketFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') return std::string(runtime) + "/varn";
+  return "/tmp/varn-" + std::to_string(::getuid());
+}
+
+std::optional<std::string> PipeSocketPath(std::string_view pipeName) {
+  constexpr std::string_view prefix = "\\\\.\\pipe\\";
+  if (pipeName.size() >= prefix.size()) {
+    bool same = true;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+      char c = pipeName[i];
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      same = same && c == prefix[i];
+    }
+    if (same) pipeName.remove_prefix(prefix.size());
+  }
+  if (pipeName.empty() || pipeName == "." || pipeName == "..") return std::nullopt;
+  std::string name;
+  for (char c : pipeName) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                         c == '-' || c == '.';
+    if (!allowed) return std::nullopt;
+    name.push_back((c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c);
+  }
+  return PipeSocketFolder() + "/" + name;
+}
+
+bool PreparePipeSocketFolder(std::string* error) {
+  const std::string folder = PipeSocketFolder();
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return SetError(error, "cannot create " + folder + ": " + std::strerror(errno));
+  struct stat info;
+  if (::lstat(folder.c_str(), &info) != 0) return SetError(error, "cannot examine " + folder + ": " + std::strerror(errno));
+  // Another user's folder, or a link planted in a shared /tmp, must not receive our sockets.
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    return SetError(error, folder + " is not a folder of this user");
+  if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+    return SetError(error, "cannot restrict " + folder + ": " + std::strerror(errno));
+  return true;
+}
+
+int ListenPipe(std::string_view pipeName, std::string* error) {
+  const auto path = PipeSocketPath(pipeName);
+  if (!path) return SetError(error, "refused pipe name: " + std::string(pipeName)), -1;
+  if (!PreparePipeSocketFolder(error)) return -1;
+  sockaddr_un address;
+  if (!FillAddress(*path, address)) return SetError(error, "pipe path too long: " + *path), -1;
+  const int live = ConnectPath(*path);
+  if (live >= 0) {
+    ::close(live);
+    return SetError(error, "pipe already served: " + *path), -1;
+  }
+  ::unlink(path->c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0) return SetError(error, std::string("socket: ") + std::strerror(errno)), -1;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
+    SetError(error, "cannot listen on " + *path + ": " + std::strerror(errno));
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int ConnectPipe(std::string_view pipeName) {
+  const auto path = PipeSocketPath(pipeName);
+  return path ? ConnectPath(*path) : -1;
+}
+
+bool SendPipeMessage(int fd, std::span<const uint8_t> message) {
+  for (;;) {
+    const ssize_t sent = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+    if (sent >= 0) return size_t(sent) == message.size();
+    if (errno != EINTR) return false;
+  }
+}
+
+PipeReceive ReceivePipeMessage(int fd, std::vector<uint8_t>& message, int timeoutMs, size_t maxSize) {
+  pollfd waiting{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&waiting, 1, timeoutMs < 0 ? -1 : timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return PipeReceive::Failed;
+  if (ready == 0) return PipeReceive::Timeout;
+  message.resize(maxSize);
+  ssize_t received;
+  do {
+    received = ::recv(fd, message.data(), message.size(), MSG_TRUNC);
+  } while (received < 0 && errno == EINTR);
+  if (received < 0) return PipeReceive::Failed;
+  if (received == 0) return PipeReceive::Closed;
+  if (size_t(received) > maxSize) return PipeReceive::TooLong;
+  message.resize(size_t(received));
+  return PipeReceive::Message;
+}
+
+}  // namespace plat

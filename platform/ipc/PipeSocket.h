@@ -1,0 +1,38 @@
+// Named pipes of the simulator link: a pipe name stands for a Unix-domain SOCK_SEQPACKET socket
+// in the user's own folder ($XDG_RUNTIME_DIR/varn, else /tmp/varn-<uid>, mode 0700). One
+// message is one frame, so a reply is read whole with one receive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// The folder of the pipe sockets (not created here).
+std::string PipeSocketFolder();
+// The socket path of a pipe name: "\\.\PIPE\TovraSim" and "TovraSim" both give
+// "<folder>/tovrasim". Nothing for an empty name or one with anything but letters, digits,
+// '_', '-' and '.', and for "." and "..".
+std::optional<std::string> PipeSocketPath(std::string_view pipeName);
+
+// Creates the folder when missing and checks that it is a real folder of ours with mode 0700.
+bool PreparePipeSocketFolder(std::string* error = nullptr);
+
+// A listening socket for the pipe name; a stale socket file nobody serves is replaced, a live one
+// is not. -1 with a message on failure.
+int ListenPipe(std::string_view pipeName, std::string* error = nullptr);
+// A connected socket to the pipe name's server; -1 when there is none.
+int ConnectPipe(std::string_view pipeName);
+
+bool SendPipeMessage(int fd, std::span<const uint8_t> message);
+
+enum class PipeReceive { Message, Timeout, Closed, TooLong, Failed };
+// Waits up to timeoutMs (negative: without limit) for one message of at most maxSize bytes.
+PipeReceive ReceivePipeMessage(int fd, std::vector<uint8_t>& message, int timeoutMs, size_t maxSize);
+
+}  // namespace plat

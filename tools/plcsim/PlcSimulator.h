@@ -1,0 +1,121 @@
+// The simulated PLC: everything a PLC holds, the protocol's commands applied to it, fault
+// injection for tests and a log of every frame. Thread-safe: the transports and the tests may
+// call it from any thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimMemory.h"
+#include "SimPlcType.h"
+#include "comm/PlcFrame.h"
+#include "comm/PlcReplies.h"
+
+namespace plcsim {
+
+// The pack code of a refusal: the PLC answers an unsupported or refused command with it.
+inline constexpr uint16_t RefusalPackCode = 0xFFFF;
+
+struct SimBlock {
+  std::vector<uint8_t> Part1;  // the argument part
+  std::vector<uint8_t> Part2;  // the instruction part
+  bool operator==(const SimBlock&) const = default;
+};
+
+struct SimState {
+  SimPlcType Type;
+  uint8_t Station = 0;
+  bool LadderMode = true;
+  std::optional<std::vector<uint8_t>> Password;  // the 16-byte field that attaches
+  bool Attached = false;
+  uint8_t Status = 0;  // bit 0 set while running
+  uint8_t DebugStatus = 0;
+  uint8_t LastDebugScan = 0;
+  uint32_t DebugResets = 0;
+  uint32_t ScansExecuted = 0;
+  uint32_t PowerUpResets = 0;
+  std::optional<uint8_t> LastPowerUpMode;  // nothing: run and initialise
+  std::vector<uint8_t> BreakPoints = std::vector<uint8_t>(Tovra::BreakPointState::WireSize, 0);
+  // The clock: frozen at a value, or the local time shifted by an offset.
+  std::optional<Tovra::PlcDateTime> FrozenClock;
+  int64_t ClockOffsetSeconds = 0;
+  std::map<int, std::vector<uint8_t>> DataPages;
+  std::map<int, std::vector<uint8_t>> SystemPages;
+  std::vector<uint8_t> ConstantPool;
+  std::map<uint8_t, SimBlock> Blocks;  // by block code
+  SimMemory Memory;
+  std::vector<uint8_t> PanelImage;
+  uint32_t PanelResets = 0;
+  uint32_t AppliedWritePackets = 0;  // placement writes applied
+  uint32_t ReplayedPackets = 0;      // resent requests answered from the remembered reply
+  uint32_t Erases = 0;
+};
+
+enum class FaultKind { DropReply, CorruptCrc, WrongCode, WrongIndex, Delay };
+
+// A fault for the next replies: applied to `Count` replies (of one pack code when given; a probe
+// has no pack code and matches only a fault without one).
+struct Fault {
+  FaultKind Kind = FaultKind::DropReply;
+  std::optional<uint16_t> PackCode;
+  int Count = 1;
+  int DelayMs = 0;
+};
+
+// What to send back for one request.
+struct SimReply {
+  std::optional<std::vector<uint8_t>> Frame;  // nothing: no reply
+  int DelayMs = 0;
+};
+
+class PlcSimulator {
+ public:
+  explicit PlcSimulator(const SimPlcType& type = {});
+
+  // One request frame (with its CRC) in, the reply frame (with its CRC) out, or no reply for a
+  // frame that is not for this station or does not parse. A request equal to the one before is
+  // answered with the remembered reply, without applying it again, when the transport knows it
+  // is a resend (resend), or when it is a packet of a data write (a resend after a lost reply
+  // cannot be told from a new command otherwise, and these packets are never sent twice in a row).
+  SimReply HandleFrame(const std::vector<uint8_t>& request, bool resend = false);
+
+  // The state as it is now, and a change of it under the simulator's lock.
+  SimState State() const;
+  void Update(const std::function<void(SimState&)>& change);
+
+  void InjectFault(const Fault& fault);
+  void ClearFaults();
+
+  // Every frame in and out: "<- " request, "-> " reply, bytes in hex; the password field of an
+  // attach request and that frame's CRC are masked.
+  std::vector<std::string> FrameLog() const;
+  void ClearFrameLog();
+  // Also hands every log line to this function (the program writes them to its log file).
+  void SetLogSink(std::function<void(const std::string&)> sink);
+
+ private:
+  std::vector<uint8_t> Execute(const Tovra::PlcPacket& packet, bool& applied);
+  std::vector<uint8_t> HandleProbe();
+  void Log(const char* direction, const std::vector<uint8_t>& frame, bool maskAttach);
+  std::optional<Fault> TakeFault(std::optional<uint16_t> packCode);
+
+  mutable std::mutex mutex_;
+  SimState state_;
+  std::deque<Fault> faults_;
+  std::vector<std::string> log_;
+  std::function<void(const std::string&)> logSink_;
+  std::map<uint16_t, std::vector<uint8_t>> pending_;  // placement writes not yet committed
+  std::vector<uint8_t> lastRequest_;
+  std::vector<uint8_t> lastReply_;
+};
+
+// Builds a system state's memory, pages and panel from its type.
+void ResetForType(SimState& state);
+
+}  // namespace plcsim

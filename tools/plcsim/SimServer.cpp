@@ -1,0 +1,254 @@
+#include "SimServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "comm/PlcFrame.h"
+#include "platform/ipc/PipeSocket.h"
+
+namespace plcsim {
+
+namespace {
+
+constexpr size_t TcpHeaderSize = 6;
+constexpr size_t UdpHeaderSize = 11;
+constexpr size_t MaxFrame = 4096;  // far beyond any frame of the protocol
+
+bool SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+int BindInet(int type, const std::string& address, uint16_t port, uint16_t& bound, std::string* error) {
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(port);
+  if (::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) {
+    SetError(error, "not an IPv4 address: " + address);
+    return -1;
+  }
+  const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  if (fd < 0) return SetError(error, std::string("socket: ") + std::strerror(errno)), -1;
+  const int yes = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  socklen_t length = sizeof where;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
+      (type == SOCK_STREAM && ::listen(fd, 8) != 0) ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
+    SetError(error, "cannot bind " + address + ":" + std::to_string(port) + ": " + std::strerror(errno));
+    ::close(fd);
+    return -1;
+  }
+  bound = ntohs(where.sin_port);
+  return fd;
+}
+
+void Pause(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SendAll(int fd, const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return;
+    done += size_t(sent);
+  }
+}
+
+}  // namespace
+
+SimServer::SimServer(PlcSimulator& simulator) : simulator_(simulator) {}
+
+SimServer::~SimServer() { Stop(); }
+
+bool SimServer::Start(const ServerOptions& options, std::string* error) {
+  Stop();
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) return SetError(error, std::string("pipe: ") + std::strerror(errno));
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
+  for (const std::string& name : options.Pipes) {
+    const int fd = plat::ListenPipe(name, error);
+    if (fd < 0) {
+      CloseAll();
+      return false;
+    }
+    pipeListeners_.push_back(fd);
+    pipePaths_.push_back(*plat::PipeSocketPath(name));
+  }
+  if (options.TcpPort && (tcpListener_ = BindInet(SOCK_STREAM, options.TcpAddress, *options.TcpPort, tcpPort_, error)) < 0) {
+    CloseAll();
+    return false;
+  }
+  if (options.UdpPort && (udpSocket_ = BindInet(SOCK_DGRAM, options.UdpAddress, *options.UdpPort, udpPort_, error)) < 0) {
+    CloseAll();
+    return false;
+  }
+  running_ = true;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void SimServer::Stop() {
+  if (thread_.joinable()) {
+    running_ = false;
+    const char byte = 0;
+    [[maybe_unused]] ssize_t ignored = ::write(wakeWrite_, &byte, 1);
+    thread_.join();
+  }
+  CloseAll();
+}
+
+void SimServer::CloseAll() {
+  for (Connection& connection : connections_) ::close(connection.Fd);
+  connections_.clear();
+  for (int fd : pipeListeners_) ::close(fd);
+  pipeListeners_.clear();
+  for (const std::string& path : pipePaths_) ::unlink(path.c_str());
+  pipePaths_.clear();
+  for (int* fd : {&tcpListener_, &udpSocket_, &wakeRead_, &wakeWrite_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
+void SimServer::Run() {
+  while (running_) {
+    // Listeners, sockets and connections of this round, with what each one is.
+    std::vector<pollfd> waiting;
+    enum Role { Wake, PipeListener, TcpListener, Udp, Client };
+    std::vector<Role> roles;
+    auto add = [&](int fd, Role role) {
+      waiting.push_back({fd, POLLIN, 0});
+      roles.push_back(role);
+    };
+    add(wakeRead_, Wake);
+    for (int fd : pipeListeners_) add(fd, PipeListener);
+    if (tcpListener_ >= 0) add(tcpListener_, TcpListener);
+    if (udpSocket_ >= 0) add(udpSocket_, Udp);
+    for (const Connection& connection : connections_) add(connection.Fd, Client);
+    if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    std::vector<Connection> accepted;
+    std::vector<int> closedFds;
+    size_t client = 0;
+    for (size_t i = 0; i < waiting.size(); ++i) {
+      const bool ready = waiting[i].revents != 0;
+      switch (roles[i]) {
+        case Wake:
+          if (ready) return;
+          break;
+        case PipeListener:
+        case TcpListener:
+          if (ready) {
+            const int fd = ::accept4(waiting[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) accepted.push_back({fd, roles[i] == TcpListener, {}});
+          }
+          break;
+        case Udp:
+          if (ready) ServeUdp();
+          break;
+        case Client: {
+          Connection& connection = connections_[client++];
+          if (!ready) break;
+          bool closed = false;
+          if (connection.Tcp)
+            ServeTcp(connection, closed);
+          else
+            ServePipe(connection, closed);
+          if (closed) closedFds.push_back(connection.Fd);
+          break;
+        }
+      }
+    }
+    std::erase_if(connections_, [&](const Connection& connection) {
+      const bool closed = std::find(closedFds.begin(), closedFds.end(), connection.Fd) != closedFds.end();
+      if (closed) ::close(connection.Fd);
+      return closed;
+    });
+    for (Connection& connection : accepted) connections_.push_back(std::move(connection));
+  }
+}
+
+void SimServer::ServePipe(Connection& connection, bool& closed) {
+  std::vector<uint8_t> request;
+  const plat::PipeReceive result = plat::ReceivePipeMessage(connection.Fd, request, 0, MaxFrame);
+  if (result == plat::PipeReceive::Timeout || result == plat::PipeReceive::TooLong) return;
+  if (result != plat::PipeReceive::Message) {
+    closed = true;
+    return;
+  }
+  const SimReply reply = simulator_.HandleFrame(request);
+  if (!reply.Frame) return;
+  Pause(reply.DelayMs);
+  if (!plat::SendPipeMessage(connection.Fd, *reply.Frame)) closed = true;
+}
+
+// TCP: each request is the 6-byte header (bytes 4-5 the big-endian length) and the frame
+// without its CRC; the reply goes back the same way.
+void SimServer::ServeTcp(Connection& connection, bool& closed) {
+  uint8_t chunk[2048];
+  const ssize_t received = ::recv(connection.Fd, chunk, sizeof chunk, 0);
+  if (received <= 0) {
+    closed = received == 0 || errno != EINTR;
+    return;
+  }
+  connection.Buffer.insert(connection.Buffer.end(), chunk, chunk + received);
+  while (connection.Buffer.size() >= TcpHeaderSize) {
+    const size_t length = Tovra::ReadBe16(connection.Buffer.data() + 4);
+    if (length > MaxFrame) {
+      closed = true;
+      return;
+    }
+    if (connection.Buffer.size() < TcpHeaderSize + length) return;
+    std::vector<uint8_t> request(connection.Buffer.begin() + TcpHeaderSize,
+                                 connection.Buffer.begin() + long(TcpHeaderSize + length));
+    connection.Buffer.erase(connection.Buffer.begin(), connection.Buffer.begin() + long(TcpHeaderSize + length));
+    Tovra::AppendFrameCrc(request);
+    const SimReply reply = simulator_.HandleFrame(request);
+    if (!reply.Frame || reply.Frame->size() < 2) continue;
+    Pause(reply.DelayMs);
+    std::vector<uint8_t> out{0, 0, 0, 0};
+    Tovra::AppendBe16(out, uint16_t(reply.Frame->size() - 2));
+    out.insert(out.end(), reply.Frame->begin(), reply.Frame->end() - 2);
+    SendAll(connection.Fd, out);
+  }
+}
+
+// UDP: 02 01, the device id and the sequence number (4 bytes each, little-endian), 40, then the
+// frame with its CRC; the reply starts 03 01 and repeats id and sequence number.
+void SimServer::ServeUdp() {
+  std::vector<uint8_t> datagram(MaxFrame + UdpHeaderSize);
+  sockaddr_in sender{};
+  socklen_t senderLength = sizeof sender;
+  const ssize_t received = ::recvfrom(udpSocket_, datagram.data(), datagram.size(), 0,
+                                      reinterpret_cast<sockaddr*>(&sender), &senderLength);
+  if (received < ssize_t(UdpHeaderSize)) return;
+  datagram.resize(size_t(received));
+  if (datagram[0] != 0x02 || datagram[1] != 0x01 || datagram[10] != 0x40) return;
+  const bool resend = datagram == lastUdpRequest_;
+  lastUdpRequest_ = datagram;
+  const SimReply reply =
+      simulator_.HandleFrame(std::vector<uint8_t>(datagram.begin() + UdpHeaderSize, datagram.end()), resend);
+  if (!reply.Frame) return;
+  const std::vector<uint8_t>& frame = *reply.Frame;
+  Pause(reply.DelayMs);
+  std::vector<uint8_t> out(datagram.begin(), datagram.begin() + UdpHeaderSize);
+  out[0] = 0x03;
+  out.insert(out.end(), frame.begin(), frame.end());
+  ::sendto(udpSocket_, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&sender), senderLength);
+}
+
+}  // namespace plcsim

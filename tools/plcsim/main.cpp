@@ -1,0 +1,72 @@
+// plcsim: the PLC simulator program.
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "SimOptions.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) { g_stop = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plcsim::SimConfig config;
+  std::string error;
+  if (!plcsim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), config, error)) {
+    std::cerr << "plcsim: " << error << "\n\n" << plcsim::SimUsage();
+    return 2;
+  }
+  if (config.Help) {
+    std::cout << plcsim::SimUsage();
+    return 0;
+  }
+  try {
+    plcsim::PlcSimulator simulator;
+    if (!plcsim::ApplySimConfig(config, simulator, error)) {
+      std::cerr << "plcsim: " << error << "\n";
+      return 2;
+    }
+    std::unique_ptr<std::ofstream> logFile;
+    if (config.LogFile) {
+      if (*config.LogFile == "-") {
+        simulator.SetLogSink([](const std::string& line) { std::cerr << line << '\n'; });
+      } else {
+        logFile = std::make_unique<std::ofstream>(*config.LogFile, std::ios::app);
+        if (!*logFile) {
+          std::cerr << "plcsim: cannot open the log file " << *config.LogFile << "\n";
+          return 2;
+        }
+        simulator.SetLogSink([file = logFile.get()](const std::string& line) { *file << line << std::endl; });
+      }
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    plcsim::SimServer server(simulator);
+    if (!server.Start(config.Server, &error)) {
+      std::cerr << "plcsim: " << error << "\n";
+      return 1;
+    }
+    for (const std::string& pipe : config.Server.Pipes) std::cerr << "plcsim: pipe " << pipe << "\n";
+    if (config.Server.TcpPort) std::cerr << "plcsim: tcp " << config.Server.TcpAddress << ":" << server.TcpPort() << "\n";
+    if (config.Server.UdpPort) std::cerr << "plcsim: udp " << config.Server.UdpAddress << ":" << server.UdpPort() << "\n";
+    std::cout << "ready" << std::endl;
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server.Stop();
+    simulator.SetLogSink(nullptr);
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "plcsim: " << e.what() << "\n";
+    return 1;
+  }
+}
