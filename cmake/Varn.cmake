@@ -34,7 +34,12 @@ function(varn_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     VARN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VARN_STAGE_DIR="${VARN_STAGE_DIR}"
-    VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VARN_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/test-plugins")
+  # The PLC-type fixtures need the test plug-ins next to them.
+  foreach(plugin test_sysblock_plugin test_driver_plugin test_driver_plugin_no_upload)
+    add_dependencies(${name} ${plugin})
+  endforeach()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

@@ -39,6 +39,9 @@ class Environment {
  public:
   // Defaults of the configuration, no PLC types or projects, language 1, offline.
   Environment();
+  // Releases the projects before the PLC types they point to; each type then releases its
+  // picture and its two plug-ins.
+  ~Environment();
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
 
@@ -62,8 +65,15 @@ class Environment {
   std::list<Project> ProjectList;  // the open project is the last element
 
   // Start-up: appends an empty project, reads Kvel.xml next to the program and sets the
-  // language from it (a Lang outside 1..3 throws ExceptionParseXmlError without detail).
+  // language from it (a Lang outside 1..3 throws ExceptionParseXmlError without detail), then
+  // loads every PLC-type folder under Kvel in the language's files (sub-folders in name order;
+  // none gives ExceptionLogicError) and selects the configured type, or names the first type
+  // in the configuration when none has that name. Throws at the first error.
   void Load();
+  // Makes the first installed type of that name (compared exactly) the current project's type,
+  // with its own copies of the type's libraries, and sets the ladder metrics. False, and
+  // nothing changed, when no type has the name.
+  bool SelectPlcType(const std::u16string& name);
   // Exit: drops the open project and writes Kvel.xml next to the program (throws
   // ExceptionParseXmlError when it cannot be written; the old file then stays as it was).
   void Save();
@@ -71,6 +81,7 @@ class Environment {
   // The program's folder ("/" separated, without a trailing "/") and the configuration file.
   static std::u16string ProgramFolder();
   static std::u16string ConfigPath();
+  static std::u16string PlcTypesFolder();
 };
 
 // The Environment of the running program.

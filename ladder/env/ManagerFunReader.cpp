@@ -3,7 +3,7 @@
 #include <array>
 
 #include "env/ManagerFun.h"
-#include "env/XmlRead.h"
+#include "env/XmlFields.h"
 
 namespace Tovra {
 
@@ -56,55 +56,25 @@ constexpr std::array<StateDef, 34> kStates = {{
     {u"Item", 32, Attrs::Item},              // 33
 }};
 
-bool HasChildren(int state) {
-  for (const StateDef& def : kStates) {
-    if (def.parent == state) return true;
-  }
-  return false;
-}
-
-struct KeywordValue {
-  const char16_t* word;
-  int32_t value;
-};
-
-constexpr std::array<KeywordValue, 6> kTypeWords = {{
+constexpr XmlKeyword kTypeWords[] = {
     {u"Sys", OrgTypeSys},
     {u"Input", OrgTypeInput},
     {u"MultiInput", OrgTypeMultiInput},
     {u"Output", OrgTypeOutput},
     {u"MultiOutput", OrgTypeMultiOutput},
     {u"GeneratrixOutput", OrgTypeGeneratrixOutput},
-}};
-constexpr std::array<KeywordValue, 12> kConstWords = {{
+};
+constexpr XmlKeyword kConstWords[] = {
     {u"Bit", 0}, {u"Byte", 1}, {u"Word", 2}, {u"Dword", 3}, {u"Sint", 4}, {u"Int", 5},
     {u"Dint", 6}, {u"Usint", 7}, {u"Uint", 8}, {u"Udint", 9}, {u"Real", 10}, {u"String", 11},
-}};
-constexpr std::array<KeywordValue, 6> kLookWords = {{
+};
+constexpr XmlKeyword kLookWords[] = {
     {u"Cont", LookCont},
     {u"Coil", LookCoil},
     {u"Block", LookBlock},
     {u"FxCont", LookFxCont},
     {u"FxCoil", LookFxCoil},
     {u"FxBlock", LookFxBlock},
-}};
-
-template <size_t N>
-bool ParseKeyword(const std::array<KeywordValue, N>& words, std::u16string_view text, int32_t& value) {
-  for (const KeywordValue& word : words) {
-    if (text == word.word) {
-      value = word.value;
-      return true;
-    }
-  }
-  return false;
-}
-
-// How one attribute converts into its field.
-struct Field {
-  enum Kind { Text, Integer, Type, Const, Look } kind;
-  std::u16string* text = nullptr;
-  int32_t* number = nullptr;
 };
 
 class ManagerFunReader : public XmlReader {
@@ -123,31 +93,16 @@ class ManagerFunReader : public XmlReader {
 
  protected:
   void StartElement(std::u16string_view name, const XmlAttributes& attributes) override {
-    const int state = ParseState;
-    if (state != 0 && !HasChildren(state)) return ReportXmlError(u"Status error");
-    int next = -1;
-    for (size_t t = 1; t < kStates.size(); ++t) {
-      if (kStates[t].parent == state && name == kStates[t].element) {
-        next = int(t);
-        break;
-      }
-    }
-    if (next < 0) return ReportXmlError(u"Name error");
+    const int next = EnterXmlState(*this, std::span<const StateDef>(kStates), name);
+    if (next < 0) return;
     ParseState = next;
-    if (kStates[size_t(next)].attrs == Attrs::None) return;
-    for (const XmlAttribute& attribute : attributes) {
-      Field field{};
-      if (!FindField(kStates[size_t(next)].attrs, attribute.Name, field)) return ReportXmlError(u"Attribute error");
-      if (!Convert(field, attribute.Value)) return ReportXmlError(u"Value error");
-    }
+    ReadAttributes(kStates[size_t(next)].attrs, attributes);
   }
 
   void EndElement(std::u16string_view name) override {
-    const int state = ParseState;
-    if (state < 1 || state >= int(kStates.size())) return ReportXmlError(u"Status error");
-    if (name != kStates[size_t(state)].element) return ReportXmlError(u"Name error");
-    Commit(state);
-    ParseState = kStates[size_t(state)].parent;
+    if (!LeaveXmlState(*this, std::span<const StateDef>(kStates), name)) return;
+    Commit(ParseState);
+    ParseState = kStates[size_t(ParseState)].parent;
   }
 
  private:
@@ -184,78 +139,48 @@ class ManagerFunReader : public XmlReader {
     LadUnits.reserve(1024);
   }
 
-  bool FindField(Attrs attrs, std::u16string_view name, Field& field) {
-    struct Entry {
-      const char16_t* name;
-      Field field;
-    };
-    auto pick = [&](std::initializer_list<Entry> entries) {
-      for (const Entry& entry : entries) {
-        if (name == entry.name) {
-          field = entry.field;
-          return true;
-        }
-      }
-      return false;
-    };
+  void ReadAttributes(Attrs attrs, const XmlAttributes& attributes) {
     switch (attrs) {
       case Attrs::Root:
-        return pick({{u"FxMode", {Field::Integer, nullptr, &FxMode}},
-                     {u"SbrComment", {Field::Text, &SbrComment}},
-                     {u"SbrParent", {Field::Text, &SbrParent}},
-                     {u"LadFxNameLd", {Field::Text, &LadFxNameLd}},
-                     {u"LadFxNameLdi", {Field::Text, &LadFxNameLdi}},
-                     {u"LadFxNameLdp", {Field::Text, &LadFxNameLdp}},
-                     {u"LadFxNameLdf", {Field::Text, &LadFxNameLdf}},
-                     {u"LadFxNameInv", {Field::Text, &LadFxNameInv}},
-                     {u"LadFxNameCoil", {Field::Text, &LadFxNameCoil}}});
+        ReadXmlFields(*this, attributes,
+                      {IntField(u"FxMode", FxMode), TextField(u"SbrComment", SbrComment),
+                       TextField(u"SbrParent", SbrParent), TextField(u"LadFxNameLd", LadFxNameLd),
+                       TextField(u"LadFxNameLdi", LadFxNameLdi), TextField(u"LadFxNameLdp", LadFxNameLdp),
+                       TextField(u"LadFxNameLdf", LadFxNameLdf), TextField(u"LadFxNameInv", LadFxNameInv),
+                       TextField(u"LadFxNameCoil", LadFxNameCoil)});
+        return;
       case Attrs::OrgUnit:
-        return pick({{u"Name", {Field::Text, &orgUnit_.Name}},
-                     {u"Comment", {Field::Text, &orgUnit_.Comment}},
-                     {u"Parent", {Field::Text, &orgUnit_.Parent}},
-                     {u"Type", {Field::Type, nullptr, &orgUnit_.Type}},
-                     {u"Node", {Field::Integer, nullptr, &orgUnit_.Node}}});
+        ReadXmlFields(*this, attributes,
+                      {TextField(u"Name", orgUnit_.Name), TextField(u"Comment", orgUnit_.Comment),
+                       TextField(u"Parent", orgUnit_.Parent), KeywordField(u"Type", orgUnit_.Type, kTypeWords),
+                       IntField(u"Node", orgUnit_.Node)});
+        return;
       case Attrs::StlUnit:
-        return pick({{u"Name", {Field::Text, &stlUnit_.Name}},
-                     {u"Comment", {Field::Text, &stlUnit_.Comment}},
-                     {u"Parent", {Field::Text, &stlUnit_.Parent}},
-                     {u"Slot", {Field::Integer, nullptr, &stlUnit_.Slot}}});
+        ReadXmlFields(*this, attributes,
+                      {TextField(u"Name", stlUnit_.Name), TextField(u"Comment", stlUnit_.Comment),
+                       TextField(u"Parent", stlUnit_.Parent), IntField(u"Slot", stlUnit_.Slot)});
+        return;
       case Attrs::LadUnit:
-        return pick({{u"Name", {Field::Text, &ladUnit_.Name}},
-                     {u"Comment", {Field::Text, &ladUnit_.Comment}},
-                     {u"Parent", {Field::Text, &ladUnit_.Parent}},
-                     {u"Keyword", {Field::Text, &ladUnit_.Keyword}},
-                     {u"GroupName", {Field::Text, &ladUnit_.GroupName}},
-                     {u"Look", {Field::Look, nullptr, &ladUnit_.Look}}});
+        ReadXmlFields(*this, attributes,
+                      {TextField(u"Name", ladUnit_.Name), TextField(u"Comment", ladUnit_.Comment),
+                       TextField(u"Parent", ladUnit_.Parent), TextField(u"Keyword", ladUnit_.Keyword),
+                       TextField(u"GroupName", ladUnit_.GroupName),
+                       KeywordField(u"Look", ladUnit_.Look, kLookWords)});
+        return;
       case Attrs::Operand:
-        return pick({{u"Name", {Field::Text, &operand_.Name}},
-                     {u"Capacity", {Field::Text, &operand_.Capacity}},
-                     {u"Const", {Field::Const, nullptr, &operand_.Const}},
-                     {u"Marker", {Field::Integer, nullptr, &operand_.Marker}}});
+        ReadXmlFields(*this, attributes,
+                      {TextField(u"Name", operand_.Name), TextField(u"Capacity", operand_.Capacity),
+                       KeywordField(u"Const", operand_.Const, kConstWords), IntField(u"Marker", operand_.Marker)});
+        return;
       case Attrs::Power:
-        return pick({{u"Name", {Field::Text, &pin_}}});
+        ReadXmlFields(*this, attributes, {TextField(u"Name", pin_)});
+        return;
       case Attrs::Item:
-        return pick({{u"Name", {Field::Text, &item_.Name}}, {u"Key", {Field::Text, &item_.Key}}});
+        ReadXmlFields(*this, attributes, {TextField(u"Name", item_.Name), TextField(u"Key", item_.Key)});
+        return;
       case Attrs::None:
-        break;
+        return;
     }
-    return false;
-  }
-
-  static bool Convert(const Field& field, std::u16string_view value) {
-    switch (field.kind) {
-      case Field::Text:
-        return PickLanguageText(value, *field.text);
-      case Field::Integer:
-        return ParseIntWithRadix(*field.number, value);
-      case Field::Type:
-        return ParseKeyword(kTypeWords, value, *field.number);
-      case Field::Const:
-        return ParseKeyword(kConstWords, value, *field.number);
-      case Field::Look:
-        return ParseKeyword(kLookWords, value, *field.number);
-    }
-    return false;
   }
 
   template <typename T>

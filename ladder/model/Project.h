@@ -1,9 +1,20 @@
-// The project document. Empty so far: the Environment already keeps its list of projects,
-// whose last element is the open one; the document's contents come with the program model.
+// The project document. So far only what the selection of a PLC type gives it: the type it is
+// made for and its own copies of the type's libraries; the rest comes with the program model.
 #pragma once
+
+#include "env/ManagerFun.h"
+#include "env/ManagerVar.h"
 
 namespace Tovra {
 
-class Project {};
+class PlcType;
+
+class Project {
+ public:
+  PlcType* plcType = nullptr;  // one of the Environment's installed types, or none yet
+  ManagerFun managerFun;
+  ManagerVar managerVar;
+  ManagerVar managerVarAlt;
+};
 
 }  // namespace Tovra

@@ -5,6 +5,7 @@
 #include "env/Exceptions.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/text/Text.h"
+#include "support/FixtureTypes.h"
 #include "support/TempDir.h"
 
 using namespace Tovra;
@@ -13,10 +14,14 @@ using varn_test::TempDir;
 
 namespace {
 
-// A temporary program folder for the test, and the language put back afterwards.
+// A temporary program folder with the fixture PLC type installed, and the language put back
+// afterwards.
 struct ProgramFolderFixture : ::testing::Test {
   TempDir dir;
-  void SetUp() override { plat::SetProgramFolder(dir.Path().string()); }
+  void SetUp() override {
+    plat::SetProgramFolder(dir.Path().string());
+    varn_test::InstallFixtureType(dir.Path(), "FixStd");
+  }
   void TearDown() override {
     plat::SetProgramFolder("");
     SetUiLanguage(LangEnglish);
@@ -109,7 +114,7 @@ TEST_F(ProgramFolderFixture, SaveDropsTheOpenProjectAndWritesTheConfiguration) {
   env.ProjectList.emplace_back();
   env.ProjectList.emplace_back();
   env.PlcConfig.Lang = 3;  // a newly chosen language is written, not applied
-  env.PlcConfig.PlcName = u"T-100";
+  env.PlcConfig.PlcName = u"FIX-STD";  // an installed type, so the load keeps it
   env.Save();
   EXPECT_EQ(env.ProjectList.size(), 1u);
   EXPECT_EQ(env.UiLanguage(), 1);

@@ -1,0 +1,18 @@
+// The global ladder drawing metrics: the zoom and the cell size of the ladder views. Set when
+// a PLC type is selected and whenever the zoom changes; the views and the painter read them.
+#pragma once
+
+namespace Tovra {
+
+struct LadMetrics {
+  int Zoom = 100;    // percent
+  bool Fx = false;   // the smaller cells of a type in FX mode
+  int CellWidth = 102;
+  int CellHeight = 54;
+};
+
+// Cell 102 x 54, or 81 x 45 with the FX flag, scaled by zoom / 100. No failure.
+void SetLadMetrics(int zoom, bool fx);
+const LadMetrics& GetLadMetrics();
+
+}  // namespace Tovra

@@ -1,0 +1,299 @@
+#include "env/PlcType.h"
+
+#include <array>
+#include <utility>
+
+#include "env/Exceptions.h"
+#include "env/Helpers.h"
+#include "env/XmlFields.h"
+
+namespace Tovra {
+
+namespace {
+
+struct StateDef {
+  const char16_t* element;
+  int parent;
+};
+
+// Index = state number: 0 before the root, 1 in "PlcType", the rest its children. States
+// without children (3, 5, 6, 8, 10 to 16) accept no element.
+constexpr std::array<StateDef, 17> kStates = {{
+    {u"", -1},                // 0
+    {u"PlcType", 0},          // 1
+    {u"Describe", 1},         // 2
+    {u"Item", 2},             // 3
+    {u"Module", 1},           // 4
+    {u"Status", 4},           // 5
+    {u"Type", 4},             // 6
+    {u"FatalErrors", 1},      // 7
+    {u"Error", 7},            // 8
+    {u"NonFatalErrors", 1},   // 9
+    {u"Error", 9},            // 10
+    {u"SymbolVar", 1},        // 11
+    {u"DataBlock", 1},        // 12
+    {u"SystemBlock", 1},      // 13
+    {u"ProgramBlock", 1},     // 14
+    {u"StatusChart", 1},      // 15
+    {u"Communication", 1},    // 16
+}};
+
+class PlcTypeReader : public XmlReader {
+ public:
+  PlcTypeDescription Staged;
+
+ protected:
+  void StartElement(std::u16string_view name, const XmlAttributes& attributes) override {
+    const int next = EnterXmlState(*this, std::span<const StateDef>(kStates), name);
+    if (next < 0) return;
+    ParseState = next;
+    ReadAttributes(next, attributes);
+  }
+
+  void EndElement(std::u16string_view name) override {
+    if (!LeaveXmlState(*this, std::span<const StateDef>(kStates), name)) return;
+    Commit(ParseState);
+    ParseState = kStates[size_t(ParseState)].parent;
+  }
+
+ private:
+  DescribeItem item_;
+  IdText entry_;  // a status or an error
+  ModuleType type_;
+
+  void ReadAttributes(int state, const XmlAttributes& attributes) {
+    PlcTypeDescription& d = Staged;
+    switch (state) {
+      case 1:
+        ReadXmlFields(*this, attributes,
+                      {TextField(u"Name", d.Name), TextField(u"Information", d.Information),
+                       IntField(u"FxMode", d.FxMode), IntField(u"BigEndian", d.BigEndian)});
+        return;
+      case 2:
+        ReadXmlFields(*this, attributes, {TextField(u"ImgFile", d.Describe.ImgFile)});
+        return;
+      case 3:
+        ReadXmlFields(*this, attributes, {TextField(u"Key", item_.Key), TextField(u"Value", item_.Value)});
+        return;
+      case 5:
+        ReadXmlFields(*this, attributes, {IntField(u"Value", entry_.id), TextField(u"Comment", entry_.text)});
+        return;
+      case 6:
+        ReadXmlFields(*this, attributes,
+                      {IntField(u"Id", type_.Id), TextField(u"Name", type_.Name), TextField(u"Comment", type_.Comment)});
+        return;
+      case 8:
+      case 10:
+        ReadXmlFields(*this, attributes, {IntField(u"Id", entry_.id), TextField(u"Comment", entry_.text)});
+        return;
+      case 11: {
+        auto& s = d.SymbolVar;
+        ReadXmlFields(*this, attributes,
+                      {IntField(u"SizeItemInt", s.SizeItemInt), IntField(u"SizeItemInitInt", s.SizeItemInitInt),
+                       IntField(u"SizeItemSbr", s.SizeItemSbr), IntField(u"SizeItemInitSbr", s.SizeItemInitSbr),
+                       IntField(u"SizePageUser", s.SizePageUser), IntField(u"SizePageInitUser", s.SizePageInitUser),
+                       IntField(u"SizeItemUser", s.SizeItemUser), IntField(u"SizeItemInitUser", s.SizeItemInitUser)});
+        return;
+      }
+      case 12: {
+        auto& s = d.DataBlock;
+        ReadXmlFields(*this, attributes,
+                      {IntField(u"SizePage", s.SizePage), IntField(u"SizePageInit", s.SizePageInit),
+                       IntField(u"SizeItem", s.SizeItem), IntField(u"SizeItemInit", s.SizeItemInit)});
+        return;
+      }
+      case 13: {
+        auto& s = d.SystemBlock;
+        ReadXmlFields(*this, attributes,
+                      {TextField(u"FileName", s.FileName), IntField(u"SizePage", s.SizePage),
+                       IntField(u"SizeBinary", s.SizeBinary)});
+        return;
+      }
+      case 14: {
+        auto& s = d.ProgramBlock;
+        ReadXmlFields(*this, attributes,
+                      {IntField(u"SizePageInt", s.SizePageInt), IntField(u"SizePageInitInt", s.SizePageInitInt),
+                       IntField(u"SizeItemInt", s.SizeItemInt), IntField(u"SizeItemInitInt", s.SizeItemInitInt),
+                       IntField(u"SizePageSbr", s.SizePageSbr), IntField(u"SizePageInitSbr", s.SizePageInitSbr),
+                       IntField(u"SizeItemSbr", s.SizeItemSbr), IntField(u"SizeItemInitSbr", s.SizeItemInitSbr),
+                       IntField(u"SizeBinaryConst", s.SizeBinaryConst),
+                       IntField(u"SizeBinaryInstruction", s.SizeBinaryInstruction)});
+        return;
+      }
+      case 15: {
+        auto& s = d.StatusChart;
+        ReadXmlFields(*this, attributes,
+                      {IntField(u"SizePage", s.SizePage), IntField(u"SizePageInit", s.SizePageInit),
+                       IntField(u"SizeItemRow", s.SizeItemRow), IntField(u"SizeItemColumn", s.SizeItemColumn)});
+        return;
+      }
+      case 16: {
+        auto& s = d.Communication;
+        ReadXmlFields(*this, attributes,
+                      {TextField(u"FileName", s.FileName), IntField(u"ExchSelf", s.ExchSelf),
+                       IntField(u"ExchPackSize", s.ExchPackSize), TextField(u"ExchSupport", s.ExchSupport)});
+        return;
+      }
+      default:  // "Module", "FatalErrors" and "NonFatalErrors": attributes are not read
+        return;
+    }
+  }
+
+  // Appends the finished entry; an entry whose number attribute is missing gets 0.
+  void Commit(int state) {
+    switch (state) {
+      case 3:
+        Staged.Describe.Items.push_back(std::exchange(item_, {}));
+        return;
+      case 5:
+        Staged.Module.Statuses.push_back(std::exchange(entry_, {}));
+        return;
+      case 6:
+        Staged.Module.Types.push_back(std::exchange(type_, {}));
+        return;
+      case 8:
+        Staged.FatalErrors.push_back(std::exchange(entry_, {}));
+        return;
+      case 10:
+        Staged.NonFatalErrors.push_back(std::exchange(entry_, {}));
+        return;
+      default:
+        return;
+    }
+  }
+};
+
+std::u16string Quoted(const std::u16string& text) { return u"\"" + text + u"\""; }
+
+// Values that later code sizes tables with, divides by or turns into subroutine ids: a broken
+// description is refused here, with the value it names, instead of failing somewhere later.
+void CheckRanges(const PlcTypeDescription& d, const std::u16string& path) {
+  const auto& p = d.ProgramBlock;
+  const std::pair<const char16_t*, int32_t> sizes[] = {
+      {u"SymbolVar SizeItemInt", d.SymbolVar.SizeItemInt},
+      {u"SymbolVar SizeItemInitInt", d.SymbolVar.SizeItemInitInt},
+      {u"SymbolVar SizeItemSbr", d.SymbolVar.SizeItemSbr},
+      {u"SymbolVar SizeItemInitSbr", d.SymbolVar.SizeItemInitSbr},
+      {u"SymbolVar SizePageUser", d.SymbolVar.SizePageUser},
+      {u"SymbolVar SizePageInitUser", d.SymbolVar.SizePageInitUser},
+      {u"SymbolVar SizeItemUser", d.SymbolVar.SizeItemUser},
+      {u"SymbolVar SizeItemInitUser", d.SymbolVar.SizeItemInitUser},
+      {u"DataBlock SizePage", d.DataBlock.SizePage},
+      {u"DataBlock SizePageInit", d.DataBlock.SizePageInit},
+      {u"DataBlock SizeItem", d.DataBlock.SizeItem},
+      {u"DataBlock SizeItemInit", d.DataBlock.SizeItemInit},
+      {u"SystemBlock SizePage", d.SystemBlock.SizePage},
+      {u"SystemBlock SizeBinary", d.SystemBlock.SizeBinary},
+      {u"ProgramBlock SizePageInt", p.SizePageInt},
+      {u"ProgramBlock SizePageInitInt", p.SizePageInitInt},
+      {u"ProgramBlock SizeItemInt", p.SizeItemInt},
+      {u"ProgramBlock SizeItemInitInt", p.SizeItemInitInt},
+      {u"ProgramBlock SizePageSbr", p.SizePageSbr},
+      {u"ProgramBlock SizePageInitSbr", p.SizePageInitSbr},
+      {u"ProgramBlock SizeItemSbr", p.SizeItemSbr},
+      {u"ProgramBlock SizeItemInitSbr", p.SizeItemInitSbr},
+      {u"ProgramBlock SizeBinaryConst", p.SizeBinaryConst},
+      {u"ProgramBlock SizeBinaryInstruction", p.SizeBinaryInstruction},
+      {u"StatusChart SizePage", d.StatusChart.SizePage},
+      {u"StatusChart SizePageInit", d.StatusChart.SizePageInit},
+      {u"StatusChart SizeItemRow", d.StatusChart.SizeItemRow},
+      {u"StatusChart SizeItemColumn", d.StatusChart.SizeItemColumn},
+  };
+  const char16_t* bad = nullptr;
+  for (const auto& [name, value] : sizes) {
+    if (value < 0) {
+      bad = name;
+      break;
+    }
+  }
+  // Subroutine n has the id 0x10000 + n, which must stay below 0x20000.
+  if (!bad && p.SizePageSbr > 0x10000) bad = u"ProgramBlock SizePageSbr";
+  // The built-in protocol cuts data into packets of this size after their 4-byte head.
+  if (!bad && d.Communication.ExchSelf != 0 && d.Communication.ExchPackSize < 4) bad = u"Communication ExchPackSize";
+  if (bad) {
+    throw ExceptionParseXmlError(u"\r\n  Value error : " + Quoted(bad) + u"\r\n  In file " + Quoted(path));
+  }
+}
+
+void BindPlugin(PluginBinding& binding, const std::u16string& folder, const std::u16string& fileName) {
+  const std::u16string path = folder + u"/" + fileName;
+  // A plug-in is loaded only from the type's own folder.
+  if (!IsBarePluginFileName(fileName)) {
+    throw ExceptionParseLibraryError(u"\r\n  Load dll error : " + Quoted(path));
+  }
+  binding.Load(path);
+}
+
+}  // namespace
+
+bool ParseHexInt(std::u16string_view text, uint16_t& value) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+  if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    i += 2;
+  }
+  uint32_t number = 0;
+  size_t digits = 0;
+  for (; i < text.size(); ++i, ++digits) {
+    const char16_t c = text[i];
+    uint32_t digit;
+    if (c >= u'0' && c <= u'9') {
+      digit = c - u'0';
+    } else if (c >= u'a' && c <= u'f') {
+      digit = c - u'a' + 10;
+    } else if (c >= u'A' && c <= u'F') {
+      digit = c - u'A' + 10;
+    } else {
+      break;
+    }
+    number = number * 16 + digit;
+    if (number > 0xFFFF) return false;
+  }
+  if (digits == 0) return false;
+  value = uint16_t(number);
+  return true;
+}
+
+void PlcType::Load(const std::u16string& folder, const std::u16string& suffix) {
+  LanguageSuffix = suffix;
+  const std::u16string path = folder + u"/PlcType" + suffix + u".xml";
+  PlcTypeReader reader;
+  ReadXmlFile(reader, path);
+
+  static_cast<PlcTypeDescription&>(*this) = std::move(reader.Staged);
+  DescriptionPath = path;
+  Folder = path.substr(0, path.find_last_of(u'/'));
+  CheckRanges(*this, path);
+
+  const std::u16string picturePath = folder + u"/" + Describe.ImgFile;
+  PlcPicture picture;
+  if (!picture.LoadBmp(picturePath)) {
+    throw ExceptionParseXmlError(u"\r\n  Open image file error : " + Quoted(picturePath));
+  }
+  Picture = std::move(picture);
+
+  ManagerFun.Load(folder + u"/ManagerFun" + suffix + u".xml", ProgramBlock.SizePageSbr);
+  ManagerVar.Load(folder + u"/ManagerVar" + suffix + u".xml");
+  BindPlugin(SystemBlockLibrary, folder, SystemBlock.FileName);
+  BindPlugin(PlcDriverLibrary, folder, Communication.FileName);
+
+  std::vector<std::u16string> parts;
+  SplitString(parts, Communication.ExchSupport, u"|");
+  const std::u16string maskError = u"\r\n  Create exch support mask error : " + Quoted(DescriptionPath);
+  if (parts.size() % 2 != 0) throw ExceptionParseXmlError(maskError);
+  for (size_t i = 0; i < parts.size(); i += 2) {
+    ExchSupportEntry& entry = ExchSupportEntries.emplace_back();
+    if (!ParseHexInt(parts[i], entry.Mask) || !ParseHexInt(parts[i + 1], entry.Value)) {
+      throw ExceptionParseXmlError(maskError);
+    }
+  }
+}
+
+bool PlcType::SupportsCommand(uint16_t code) const {
+  for (const ExchSupportEntry& entry : ExchSupportEntries) {
+    if ((code & entry.Mask) == entry.Value) return true;
+  }
+  return false;
+}
+
+}  // namespace Tovra

@@ -1,0 +1,87 @@
+// Attribute binding shared by the XML readers whose elements carry typed attributes: each
+// attribute name maps to one field, converted as a language text, a radix integer or one word
+// of a fixed keyword list.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "env/XmlRead.h"
+
+namespace Tovra {
+
+struct XmlKeyword {
+  const char16_t* Word;
+  int32_t Value;
+};
+
+struct XmlField {
+  enum Kind { Text, Integer, Keyword };
+  const char16_t* Name;
+  Kind FieldKind;
+  std::u16string* TextValue = nullptr;
+  int32_t* NumberValue = nullptr;
+  std::span<const XmlKeyword> Keywords = {};
+};
+
+inline XmlField TextField(const char16_t* name, std::u16string& value) { return {name, XmlField::Text, &value}; }
+inline XmlField IntField(const char16_t* name, int32_t& value) { return {name, XmlField::Integer, nullptr, &value}; }
+inline XmlField KeywordField(const char16_t* name, int32_t& value, std::span<const XmlKeyword> words) {
+  return {name, XmlField::Keyword, nullptr, &value, words};
+}
+
+// Converts the attributes in document order into the fields of their names (compared exactly).
+// An unknown name reports "Attribute error", a value that does not convert "Value error"; the
+// read stops at the first report and the result is false.
+bool ReadXmlFields(XmlReader& reader, const XmlAttributes& attributes, std::initializer_list<XmlField> fields);
+
+}  // namespace Tovra
+
+namespace Tovra {
+
+// Element grammars as state tables: index = state number, state 0 before the root; each state
+// is entered by its element (member `element`) from its parent state (member `parent`). A state
+// that no state names as its parent accepts no child element.
+template <typename State>
+bool XmlStateHasChildren(std::span<const State> states, int state) {
+  for (const State& def : states) {
+    if (def.parent == state) return true;
+  }
+  return false;
+}
+
+// The state that a start tag enters from the reader's state; -1 after reporting "Status error"
+// (a state without children) or "Name error" (an element the state does not accept).
+template <typename State>
+int EnterXmlState(XmlReader& reader, std::span<const State> states, std::u16string_view name) {
+  const int state = reader.ParseState;
+  if (state != 0 && !XmlStateHasChildren(states, state)) {
+    reader.ReportXmlError(u"Status error");
+    return -1;
+  }
+  for (size_t next = 1; next < states.size(); ++next) {
+    if (states[next].parent == state && name == states[next].element) return int(next);
+  }
+  reader.ReportXmlError(u"Name error");
+  return -1;
+}
+
+// Checks an end tag against the reader's state: false after reporting "Status error" (before
+// the root) or "Name error" (not the state's element).
+template <typename State>
+bool LeaveXmlState(XmlReader& reader, std::span<const State> states, std::u16string_view name) {
+  const int state = reader.ParseState;
+  if (state < 1 || state >= int(states.size())) {
+    reader.ReportXmlError(u"Status error");
+    return false;
+  }
+  if (name != states[size_t(state)].element) {
+    reader.ReportXmlError(u"Name error");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Tovra
