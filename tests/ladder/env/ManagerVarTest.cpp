@@ -11,6 +11,7 @@
 #include "VarLibraryBuilder.h"
 #include "env/Exceptions.h"
 #include "env/Language.h"
+#include "env/XmlRead.h"
 #include "platform/text/Text.h"
 
 using namespace Tovra;
@@ -306,4 +307,57 @@ TEST_F(ManagerVarFile, MissingAndEmptyFiles) {
   const auto empty = dir_ / "empty.xml";
   std::ofstream(empty).close();
   EXPECT_NE(LoadError(plat::Utf8ToUtf16(empty.string())).find(u"File is empty"), std::u16string::npos);
+}
+
+namespace {
+
+// The panel editor reads the same files with its own reader, which requires these attributes
+// (a region's "Comment" is optional there) and the two packing elements under the root.
+class PanelRequirementReader : public XmlReader {
+ public:
+  std::vector<std::u16string> Missing;
+  int PackVar = 0;
+  int PackInst = 0;
+
+ protected:
+  void StartElement(std::u16string_view name, const XmlAttributes& attributes) override {
+    static const std::vector<std::pair<std::u16string_view, std::vector<std::u16string_view>>> required = {
+        {u"ManagerVar", {u"FxMode", u"Prefix8", u"Prefix10", u"Prefix16", u"PrefixAutoBase"}},
+        {u"PackVar",
+         {u"UsePos", u"UseLength", u"SlotPos", u"SlotLength", u"WidthPos", u"WidthLength", u"BitPos", u"BitLength",
+          u"OffsetPos", u"OffsetLength", u"KPos", u"KLength", u"ZPos", u"ZLength"}},
+        {u"PackInst", {u"TypePos", u"TypeLength", u"SizePos", u"SizeLength", u"IndexPos", u"IndexLength"}},
+        {u"Region",
+         {u"Slot", u"Name", u"Area", u"AreaBegin", u"AreaEnd", u"Use", u"GroupEnable", u"OffsetBegin", u"OffsetLength",
+          u"OffsetBase", u"BitOffsetBegin", u"BitOffsetLength", u"BitOffsetBase"}},
+        {u"Access", {u"Name", u"Width", u"Step", u"Offset"}},
+        {u"Marker", {u"Begin", u"End", u"BitBegin", u"BitEnd", u"Value"}},
+    };
+    PackVar += name == u"PackVar";
+    PackInst += name == u"PackInst";
+    for (const auto& [element, names] : required) {
+      if (element != name) continue;
+      for (std::u16string_view wanted : names) {
+        bool found = false;
+        for (const XmlAttribute& a : attributes) found = found || a.Name == wanted;
+        if (!found) Missing.push_back(std::u16string(name) + u"." + std::u16string(wanted));
+      }
+    }
+  }
+  void EndElement(std::u16string_view) override {}
+};
+
+}  // namespace
+
+TEST(ManagerVarFixture, FixturesCarryWhatThePanelReaderNeeds) {
+  for (const char* folder : {"FixStd", "FixFx"}) {
+    for (const char* suffix : {"_en_US", "_zh_CN", "_pt_BR"}) {
+      SCOPED_TRACE(std::string(folder) + suffix);
+      PanelRequirementReader reader;
+      ReadXmlFile(reader, FixturePath(folder, suffix));
+      EXPECT_TRUE(reader.Missing.empty()) << plat::Utf16ToUtf8(reader.Missing.front());
+      EXPECT_EQ(reader.PackVar, 1);
+      EXPECT_EQ(reader.PackInst, 1);
+    }
+  }
 }
