@@ -99,6 +99,20 @@ void ThrowIfMalformed(bool ok) {
   if (!ok) throw ExceptionFormatError();
 }
 
+// The searches run for every operand of a compile with a handful of keys: the last key read
+// on this thread is kept, so a search reads and allocates nothing for its key.
+const AccessKey& ParseKeyForSearch(std::u16string_view text) {
+  thread_local std::u16string lastText;
+  thread_local AccessKey lastKey;
+  thread_local bool lastValid = false;
+  if (lastValid && text == lastText) return lastKey;
+  lastValid = false;
+  lastKey.Parse(text);
+  lastText.assign(text);
+  lastValid = true;
+  return lastKey;
+}
+
 }  // namespace
 
 bool AccessKey::TryParse(std::u16string_view text) {
@@ -162,8 +176,7 @@ bool MatchRegionAccess(const Region& region, const Access& access, const Operand
 
 bool ManagerVar::OperandToCodeForKey(std::u16string_view keyText, const OperandAddress& operand, OperandCode& code,
                                      const Region** regionOut, const Access** accessOut) const {
-  AccessKey key;
-  key.Parse(keyText);
+  const AccessKey& key = ParseKeyForSearch(keyText);
   OperandCode candidate;
   const Region* foundRegion = nullptr;
   const Access* foundAccess = nullptr;
@@ -183,8 +196,7 @@ bool ManagerVar::OperandToCodeForKey(std::u16string_view keyText, const OperandA
 
 bool ManagerVar::CodeToOperandForKey(std::u16string_view keyText, const OperandCode& code,
                                      OperandAddress& operand) const {
-  AccessKey key;
-  key.Parse(keyText);
+  const AccessKey& key = ParseKeyForSearch(keyText);
   OperandAddress candidate;
   const bool found =
       SearchByKey(key, *this, [&](const Region& region, const Access& access, int32_t flags, int32_t width) {
@@ -224,7 +236,7 @@ bool OperandTextToCodeForKey(std::u16string_view text, const ManagerVar& library
   OperandAddress operand;
   OperandCode code;
   if (!operand.ParseOperand(text)) {
-    AccessKey().Parse(key);  // a malformed key is an error whatever the operand
+    ParseKeyForSearch(key);  // a malformed key is an error whatever the operand
     return false;
   }
   if (!library.OperandToCodeForKey(key, operand, code)) return false;
@@ -234,7 +246,7 @@ bool OperandTextToCodeForKey(std::u16string_view text, const ManagerVar& library
 }
 
 bool OperandCodeToTextForKey(const ManagerVar& library, std::u16string_view key, uint32_t word, std::u16string& text) {
-  AccessKey().Parse(key);  // a malformed key is an error whatever the word
+  ParseKeyForSearch(key);  // a malformed key is an error whatever the word
   if (!HasWordLayout(library.FxMode)) return false;
   OperandCode code;
   DecodeOperandCode(word, library, code);

@@ -119,6 +119,10 @@ TEST_F(AccessKeyStd, CodesBackThroughKeys) {
   ASSERT_TRUE(OperandCodeToTextForKey(library_, u"Tv:+:Lv:", word, text));
   EXPECT_EQ(text, u"L1.2");
   EXPECT_THROW(OperandCodeToTextForKey(library_, u"Tv:+:", word, text), ExceptionFormatError);
+  // A refused key leaves nothing behind for the next search.
+  EXPECT_THROW(OperandCodeToTextForKey(library_, u"Tv:+:Lv", word, text), ExceptionFormatError);
+  EXPECT_FALSE(OperandCodeToTextForKey(library_, u"Tv:-:Lv:", word, text));
+  ASSERT_TRUE(OperandCodeToTextForKey(library_, u"Tv:+:Lv:", word, text));
 }
 
 TEST_F(AccessKeyStd, Markers) {
