@@ -37,7 +37,7 @@ function(varn_add_gtest name)
     VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VARN_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/test-plugins")
   # The PLC-type fixtures need the test plug-ins next to them.
-  foreach(plugin test_sysblock_plugin test_driver_plugin test_driver_plugin_no_upload)
+  foreach(plugin fixture_sysblock_plugin fixture_driver_plugin fixture_driver_plugin_no_upload)
     add_dependencies(${name} ${plugin})
   endforeach()
   gtest_discover_tests(${name}
