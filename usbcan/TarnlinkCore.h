@@ -98,7 +98,6 @@ class Core {
   bool IsOpen() const { return open_; }
   uint32_t PendingCount() const { return pending_.load(std::memory_order_relaxed); }
   uint64_t TimeAccumulator(int channel) const { return accumulator_[channel].load(std::memory_order_relaxed); }
-  const ReceivedRecord& Record(uint32_t i) const { return records_[i]; }
 
  private:
   struct ChannelSettings {
