@@ -61,16 +61,20 @@ class PlcTypeReader : public XmlReader {
   IdText entry_;  // a status or an error
   ModuleType type_;
 
+  // The panel editor reads the same file with attributes of its own (the type's name and text,
+  // the picture, the table sizes of its own view, the panel image limit); they are accepted
+  // here and left to it, so that one description serves both programs.
   void ReadAttributes(int state, const XmlAttributes& attributes) {
     PlcTypeDescription& d = Staged;
     switch (state) {
       case 1:
         ReadXmlFields(*this, attributes,
                       {TextField(u"Name", d.Name), TextField(u"Information", d.Information),
-                       IntField(u"FxMode", d.FxMode), IntField(u"BigEndian", d.BigEndian)});
+                       IntField(u"FxMode", d.FxMode), IntField(u"BigEndian", d.BigEndian),
+                       IgnoredField(u"PlcName"), IgnoredField(u"PlcInfor")});
         return;
       case 2:
-        ReadXmlFields(*this, attributes, {TextField(u"ImgFile", d.Describe.ImgFile)});
+        ReadXmlFields(*this, attributes, {TextField(u"ImgFile", d.Describe.ImgFile), IgnoredField(u"ImageFile")});
         return;
       case 3:
         ReadXmlFields(*this, attributes, {TextField(u"Key", item_.Key), TextField(u"Value", item_.Value)});
@@ -92,7 +96,9 @@ class PlcTypeReader : public XmlReader {
                       {IntField(u"SizeItemInt", s.SizeItemInt), IntField(u"SizeItemInitInt", s.SizeItemInitInt),
                        IntField(u"SizeItemSbr", s.SizeItemSbr), IntField(u"SizeItemInitSbr", s.SizeItemInitSbr),
                        IntField(u"SizePageUser", s.SizePageUser), IntField(u"SizePageInitUser", s.SizePageInitUser),
-                       IntField(u"SizeItemUser", s.SizeItemUser), IntField(u"SizeItemInitUser", s.SizeItemInitUser)});
+                       IntField(u"SizeItemUser", s.SizeItemUser), IntField(u"SizeItemInitUser", s.SizeItemInitUser),
+                       IgnoredField(u"SizePage"), IgnoredField(u"SizePageInit"), IgnoredField(u"SizeItem"),
+                       IgnoredField(u"SizeItemInit")});
         return;
       }
       case 12: {
@@ -117,7 +123,7 @@ class PlcTypeReader : public XmlReader {
                        IntField(u"SizePageSbr", s.SizePageSbr), IntField(u"SizePageInitSbr", s.SizePageInitSbr),
                        IntField(u"SizeItemSbr", s.SizeItemSbr), IntField(u"SizeItemInitSbr", s.SizeItemInitSbr),
                        IntField(u"SizeBinaryConst", s.SizeBinaryConst),
-                       IntField(u"SizeBinaryInstruction", s.SizeBinaryInstruction)});
+                       IntField(u"SizeBinaryInstruction", s.SizeBinaryInstruction), IgnoredField(u"SizeBinaryLcd")});
         return;
       }
       case 15: {

@@ -18,6 +18,8 @@ bool Convert(const XmlField& field, std::u16string_view value) {
         }
       }
       return false;
+    case XmlField::Ignored:
+      return true;
   }
   return false;
 }

@@ -18,7 +18,7 @@ struct XmlKeyword {
 };
 
 struct XmlField {
-  enum Kind { Text, Integer, Keyword };
+  enum Kind { Text, Integer, Keyword, Ignored };
   const char16_t* Name;
   Kind FieldKind;
   std::u16string* TextValue = nullptr;
@@ -28,6 +28,8 @@ struct XmlField {
 
 inline XmlField TextField(const char16_t* name, std::u16string& value) { return {name, XmlField::Text, &value}; }
 inline XmlField IntField(const char16_t* name, int32_t& value) { return {name, XmlField::Integer, nullptr, &value}; }
+// An attribute that belongs to another reader of the same file: accepted and not read.
+inline XmlField IgnoredField(const char16_t* name) { return {name, XmlField::Ignored}; }
 inline XmlField KeywordField(const char16_t* name, int32_t& value, std::span<const XmlKeyword> words) {
   return {name, XmlField::Keyword, nullptr, &value, words};
 }

@@ -147,7 +147,9 @@ TEST(PlcType, LoadErrors) {
       {"status in describe", "<Item Key", "<Status/><Item Key", xmlError + u"Name error"},
       {"element in symbol var", "SizeItemInitUser=\"32\"/>", "SizeItemInitUser=\"32\"><X/></SymbolVar>",
        xmlError + u"Status error"},
-      {"unknown attribute", "BigEndian=\"0\"", "BigEndian=\"0\" PlcName=\"x\"", xmlError + u"Attribute error"},
+      {"unknown attribute", "BigEndian=\"0\"", "BigEndian=\"0\" Vendor=\"x\"", xmlError + u"Attribute error"},
+      {"panel attribute on the wrong element", "SizeBinary=\"1024\"", "SizeBinary=\"1024\" SizeBinaryLcd=\"1\"",
+       xmlError + u"Attribute error"},
       {"bad number", "FxMode=\"0\"", "FxMode=\"zero\"", xmlError + u"Value error"},
       {"no picture", "ImgFile=\"FixStd.bmp\"", "ImgFile=\"None.bmp\"",
        xmlError + u"Open image file error : \"<folder>/None.bmp\""},
@@ -183,6 +185,18 @@ TEST(PlcType, LoadErrors) {
     if (at != std::u16string::npos) expected.replace(at, 8, U(fixture.folder));
     EXPECT_EQ(DetailLine(fixture.LoadError()), expected) << c.name;
   }
+}
+
+TEST(PlcType, AttributesOfThePanelEditorAreAcceptedAndNotRead) {
+  TypeFolder fixture;
+  fixture.Edit("FxMode=\"0\"", "PlcName=\"OTHER\" PlcInfor=\"x\" FxMode=\"0\"")
+      .Edit("<Describe ImgFile", "<Describe ImageFile=\"missing.bmp\" ImgFile")
+      .Edit("<SymbolVar ", "<SymbolVar SizePage=\"1\" SizePageInit=\"1\" SizeItem=\"1\" SizeItemInit=\"1\" ")
+      .Edit("SizeBinaryInstruction=\"16384\"", "SizeBinaryInstruction=\"16384\" SizeBinaryLcd=\"x\"");
+  PlcType type;
+  type.Load(U(fixture.folder), u"_en_US");
+  EXPECT_EQ(type.Name, u"FIX-STD");
+  EXPECT_EQ(type.SymbolVar.SizeItemUser, 512);
 }
 
 TEST(PlcType, EmptyExchSupportSupportsNoCode) {
