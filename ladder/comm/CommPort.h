@@ -1,9 +1,90 @@
-// The one communication port of the Environment. Constructed closed; the link kinds and
-// their exchanges come with the communication layer.
+// The one communication port of VarnSoft: the handle of whichever of the seven link kinds is
+// open, opened from the three link texts of the configuration. Callers hold the link lock
+// around every call.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/serial/SerialPort.h"
 
 namespace Tovra {
 
-class CommPort {};
+// The link kinds; the number is the configuration's LinkType.
+enum PortKind : int32_t {
+  PortKindNone = -1,
+  PortKindPipe = 0,        // named pipe to the PLC simulator
+  PortKindSerial = 1,      // serial port
+  PortKindTcp = 2,         // TCP client
+  PortKindUdp = 3,         // UDP
+  PortKindKvaser = 4,      // channel-handle CAN library
+  PortKindUsbCan = 5,      // USB-CAN adapter through Tarnlink
+  PortKindControlCan = 6,  // device-index CAN adapter library
+};
+
+// The UDP port of the PLC; a setting so that tests can move it.
+constexpr uint16_t kDefaultUdpServerPort = 3000;
+
+class CommPort {
+ public:
+  CommPort();
+  ~CommPort();
+  CommPort(const CommPort&) = delete;
+  CommPort& operator=(const CommPort&) = delete;
+
+  // Opens the link of that kind from its texts. True on success, when the kind is also set;
+  // false otherwise, with nothing left open by this call.
+  bool Open(int32_t kind, std::u16string_view linkName, std::u16string_view linkParameter,
+            std::u16string_view linkParameterAdvanced);
+  // True when the handle of the current kind is valid.
+  bool IsOpen() const;
+  // Closes the handle of the current kind; the kind stays.
+  void Close();
+
+  int32_t Kind() const { return kind_; }
+  int32_t ReplyIdentifier() const { return replyIdentifier_; }
+  int32_t RequestIdentifier() const { return requestIdentifier_; }
+  int32_t KvaserHandle() const { return kvaserHandle_; }
+  int32_t DeviceType() const { return deviceType_; }
+  int32_t DeviceIndex() const { return deviceIndex_; }
+  int32_t CanChannel() const { return canChannel_; }
+  const plat::SerialPort& Serial() const { return serial_; }
+
+  uint16_t UdpServerPort() const { return udpServerPort_; }
+  void SetUdpServerPort(uint16_t port) { udpServerPort_ = port; }
+
+ private:
+  bool OpenPipe(std::u16string_view linkName);
+  bool OpenSerialPort(std::u16string_view linkName, std::u16string_view linkParameter,
+                      std::u16string_view linkParameterAdvanced);
+  bool ConfigureSerialPort(std::u16string_view linkParameter,
+                           std::u16string_view linkParameterAdvanced);
+  bool OpenTcpPort(std::u16string_view linkName, std::u16string_view linkParameter);
+  bool OpenUdpPort();
+  bool OpenKvaserPort(std::u16string_view linkName, std::u16string_view linkParameter);
+  bool SetKvaserBusParams(int handle, std::u16string_view linkParameter);
+  bool OpenControlCanPort(std::u16string_view linkName, std::u16string_view linkParameter);
+
+  int32_t kind_ = PortKindNone;
+  int pipe_ = -1;
+  plat::SerialPort serial_;
+  int socket_ = -1;
+  int32_t kvaserHandle_ = -1;
+  int32_t replyIdentifier_ = 0;
+  int32_t requestIdentifier_ = 0;
+  int32_t deviceType_ = -1;
+  int32_t deviceIndex_ = -1;
+  int32_t canChannel_ = -1;
+  // The UDP link reads the server address and the device id at every transfer.
+  std::u16string udpServer_;
+  std::u16string udpDeviceId_;
+  uint16_t udpServerPort_ = kDefaultUdpServerPort;
+};
+
+// The link texts' numbers: "%d,%d,..." read as the C library's scanner reads them (blanks
+// before a number skipped, text after the last number ignored). False unless all count
+// numbers were read; a number out of the 32-bit range is refused.
+bool ScanLinkNumbers(std::u16string_view text, int32_t* numbers, int count);
 
 }  // namespace Tovra
