@@ -280,6 +280,24 @@ TEST_F(ExchangeFixture, NoProgressStepStillCarriesContext) {
   EXPECT_EQ(sleeps, (std::vector<int>{100, 100}));
 }
 
+TEST_F(ExchangeFixture, RetryLinesInTheUiLanguage) {
+  struct Guard {
+    ~Guard() { SetUiLanguage(LangEnglish); }
+  } guard;
+  OperationStep step(true, &sink);
+  step.Text = u"读取";
+  link.script.push_back(Throws());
+  SetUiLanguage(LangChinese);
+  Bytes data;
+  ExchangeCommand(context, step, data, options, 0xA00);
+  SetUiLanguage(LangPortuguese);
+  link.script.push_back(Throws());
+  ExchangeCommand(context, step, data, options, 0xA00);
+  ASSERT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.lines[0], u"读取 (1/1) : 通讯重试 (等待通讯端口超时)");
+  EXPECT_EQ(sink.lines[1], u"读取 (1/1) : comunicação tentar novamente (Tempo limite de espera para portas de comunicação)");
+}
+
 TEST(ExchangeErrors, TextsAndCopies) {
   struct Guard {
     ~Guard() { SetUiLanguage(LangEnglish); }

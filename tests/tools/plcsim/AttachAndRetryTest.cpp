@@ -92,6 +92,7 @@ TEST_F(SimFixture, PasswordNeverReachesTheFrameLog) {
 // text of the last failure with the step and the packet.
 TEST_F(SimFixture, RetriesTable) {
   UsePackSize(4);
+  ExpectLostReplies();
   std::vector<int> pauses;
   context.Sleep = [&](int ms) { pauses.push_back(ms); };
   struct Row {
@@ -136,6 +137,7 @@ TEST_F(SimFixture, RetriesTable) {
 
 TEST_F(SimFixture, ResentWritePacketIsAppliedOnce) {
   UsePackSize(4);
+  ExpectLostReplies();
   simulator.InjectFault({plcsim::FaultKind::DropReply, 0x241, 1});
   WriteDataBlock(context, step, 1, {0x11111111, 0x22222222});
   const plcsim::SimState state = simulator.State();

@@ -230,6 +230,7 @@ TEST_F(SimFixture, RefusalsAndStations) {
   Bytes data;
   EXPECT_THROW(ExchangeCommand(context, step, data, options, 0xA7F), ExceptionExchPackReceiveCodeError);
   // Another station gets no reply at all.
+  ExpectLostReplies();
   simulator.Update([](plcsim::SimState& s) { s.Station = 5; });
   try {
     ReadStatus(context, step);

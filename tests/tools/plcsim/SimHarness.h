@@ -60,7 +60,7 @@ class PipeLink : public Tovra::FrameTransfer {
 
  private:
   int fd_;
-  int timeout_ = 300;
+  int timeout_ = 2000;
 };
 
 // A running simulator and a client context with scripted prompts and a recording sink.
@@ -95,6 +95,9 @@ struct SimFixture : ::testing::Test {
   void TearDown() override { server.Stop(); }
 
   plcsim::SimState State() const { return simulator.State(); }
+  // Tests that lose replies on purpose wait this long for each; a reply that is sent arrives
+  // within it even on a busy machine.
+  void ExpectLostReplies() { link->SetReplyTimeout(1000); }
   // The client's PLC type and the simulator's agree on the packet size.
   void UsePackSize(int32_t size) {
     plcType.ExchPackSize = size;
