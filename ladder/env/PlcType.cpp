@@ -38,12 +38,35 @@ constexpr std::array<StateDef, 17> kStates = {{
     {u"Communication", 1},    // 16
 }};
 
+// The same file is read by the panel editor, which keeps elements of its own in it: these
+// child elements of a state, with all they hold, belong to the panel editor alone and are
+// passed over here.
+struct PanelPart {
+  int state;
+  const char16_t* name;
+};
+
+constexpr PanelPart kPanelElements[] = {
+    {11, u"Property"}, {12, u"Property"}, {13, u"Property"}, {15, u"Property"}, {14, u"Function"},
+};
+
+bool IsPanelElement(int state, std::u16string_view name) {
+  for (const PanelPart& part : kPanelElements) {
+    if (part.state == state && name == part.name) return true;
+  }
+  return false;
+}
+
 class PlcTypeReader : public XmlReader {
  public:
   PlcTypeDescription Staged;
 
  protected:
   void StartElement(std::u16string_view name, const XmlAttributes& attributes) override {
+    if (panelDepth_ > 0 || IsPanelElement(ParseState, name)) {
+      ++panelDepth_;
+      return;
+    }
     const int next = EnterXmlState(*this, std::span<const StateDef>(kStates), name);
     if (next < 0) return;
     ParseState = next;
@@ -51,6 +74,10 @@ class PlcTypeReader : public XmlReader {
   }
 
   void EndElement(std::u16string_view name) override {
+    if (panelDepth_ > 0) {
+      --panelDepth_;
+      return;
+    }
     if (!LeaveXmlState(*this, std::span<const StateDef>(kStates), name)) return;
     Commit(ParseState);
     ParseState = kStates[size_t(ParseState)].parent;
@@ -60,6 +87,7 @@ class PlcTypeReader : public XmlReader {
   DescribeItem item_;
   IdText entry_;  // a status or an error
   ModuleType type_;
+  int panelDepth_ = 0;  // > 0 inside an element of the panel editor
 
   // The panel editor reads the same file with attributes of its own (the type's name and text,
   // the picture, the table sizes of its own view, the panel image limit); they are accepted

@@ -164,14 +164,14 @@ TEST_F(AccessKeyStd, RangeTexts) {
   std::u16string text;
   ASSERT_TRUE(GetAccessKeyRangeText(DataTypeDint, u"Dcavp:", library_, u"\r\n", text));
   EXPECT_EQ(text,
-            u"VD0 ~ VD1020\r\nLD0 ~ LD60\r\n&VB0 ~ &VB1023\r\n&LB0 ~ &LB63\r\n*VD0 ~ *VD1020\r\n*LD0 ~ *LD60\r\n"
+            u"VD0 ~ VD1020\r\nLD0 ~ LD60\r\nSMD0 ~ SMD196\r\n&VB0 ~ &VB1023\r\n&LB0 ~ &LB63\r\n*VD0 ~ *VD1020\r\n*LD0 ~ *LD60\r\n"
             u"-2147483648 ~ 2147483647");
   const struct {
     const char16_t* key;
     const char16_t* texts;
   } cases[] = {
-      {u"Wv:", u"VW0 ~ VW1022|LW0 ~ LW62"},
-      {u"Tv:-:Lv:", u"I0.0 ~ I15.7|V0.0 ~ V1023.7"},
+      {u"Wv:", u"VW0 ~ VW1022|LW0 ~ LW62|SMW0 ~ SMW198"},
+      {u"Tv:-:Lv:", u"I0.0 ~ I15.7|V0.0 ~ V1023.7|SM0.0 ~ SM199.7"},
       {u"Bv:+:Vbv:Lbv:", u"VB0 ~ VB1023|LB0 ~ LB63"},
       {u"Bv:+:Cbz:", u""},  // the C region does not allow indexing
       {u"Da:", u"&VB0 ~ &VB1023|&LB0 ~ &LB63"},

@@ -84,7 +84,8 @@ TEST(ManagerVarFixture, StandardLibraryInThreeLanguages) {
     EXPECT_EQ(library.PrefixAutoBase, 10);
     EXPECT_EQ(library.LocalSlot, 2);
     EXPECT_EQ(library.ConstSlot, 3);
-    ASSERT_EQ(library.Regions.size(), 4u);
+    ASSERT_EQ(library.Regions.size(), 5u);
+    EXPECT_EQ(library.Regions[4].Name, u"SM");
     const Region& inputs = library.Regions[0];
     EXPECT_EQ(inputs.Name, u"I");
     EXPECT_EQ(inputs.Area, AreaDi);
@@ -125,6 +126,13 @@ TEST(ManagerVarFixture, ListingOfTheStandardLibrary) {
                                   u"\"C\" (0 ~ 255)\r\n" +
                                   rule +
                                   u" BYTE\t\tCB00 ~ CBff\r\n"
+                                  u"\r\n"
+                                  u"\"SM\"  MODBUS 3x (0 ~ 199)\r\n" +
+                                  rule +
+                                  u" BOOL\t\tSM0.0 ~ SM199.7\r\n"
+                                  u" BYTE\t\tSMB0 ~ SMB199\r\n"
+                                  u" WORD\t\tSMW0 ~ SMW198\r\n"
+                                  u" DWORD\t\tSMD0 ~ SMD196\r\n"
                                   u"\r\n";
   EXPECT_EQ(library.Listing, expected);
 }

@@ -100,9 +100,10 @@ TEST(PlcType, LoadsTheFixtureFolderWhole) {
   EXPECT_EQ(type.SystemBlockLibrary.Entries.size(), size_t(SYSBLOCK_ENTRY_COUNT));
   EXPECT_EQ(type.PlcDriverLibrary.Entries.size(), size_t(PLCDRIVER_ENTRY_COUNT));
 
-  ASSERT_EQ(type.ExchSupportEntries.size(), 2u);
-  const std::pair<uint16_t, bool> codes[] = {
-      {0x0200, true}, {0x020F, true}, {0x0210, false}, {0x0B00, true}, {0x0BFF, true}, {0x0C00, false}};
+  ASSERT_EQ(type.ExchSupportEntries.size(), 6u);
+  const std::pair<uint16_t, bool> codes[] = {{0x0200, true}, {0x020F, true}, {0x0210, false}, {0x0B00, true},
+                                             {0x0BFF, true}, {0x0C00, false}, {0x0111, true},  {0x0112, false},
+                                             {0x0120, true}, {0x1050, true},  {0x0A01, true},  {0x0A02, false}};
   for (const auto& [code, supported] : codes) EXPECT_EQ(type.SupportsCommand(code), supported) << code;
 }
 
@@ -136,6 +137,37 @@ TEST(PlcType, RepeatedElementsOverwriteOrAppend) {
   EXPECT_EQ(type.FatalErrors.back(), (IdText{0, u"no id"}));
 }
 
+// The panel editor reads the same description and keeps values of its own in it.
+TEST(PlcType, PanelPartsArePassedOver) {
+  TypeFolder fixture;
+  const std::string property = "<Property PageBegin=\"0\" PageEnd=\"0\" GroupName=\"g\" Address=\"V0\" Symbol=\"s\" Comment=\"\"/>";
+  fixture.Edit("SizeItemInitUser=\"32\"/>", "SizeItemInitUser=\"32\">" + property + "</SymbolVar>");
+  fixture.Edit("SizeItemInit=\"16\"/>", "SizeItemInit=\"16\">" + property + property + "</DataBlock>");
+  fixture.Edit("SizeBinaryLcd=\"32768\"/>",
+               "SizeBinaryLcd=\"32768\"><Function GroupName=\"SBR\" SizePage=\"8\">" + property + "<Any><Deeper/></Any></Function>"
+               "</ProgramBlock>");
+  PlcType type;
+  type.Load(U(fixture.folder), u"_en_US");
+  EXPECT_EQ(type.Name, u"FIX-STD");
+  EXPECT_EQ(type.SymbolVar.SizeItemUser, 512);
+  EXPECT_EQ(type.DataBlock.SizeItem, 256);
+  EXPECT_EQ(type.ProgramBlock.SizeBinaryInstruction, 16384);
+  EXPECT_EQ(type.StatusChart.SizeItemColumn, 4);  // read on after the passed-over elements
+  EXPECT_EQ(type.Describe.ImgFile, u"FixStd.bmp");
+}
+
+TEST(PlcType, FxFixtureFolder) {
+  TempDir dir;
+  const auto folder = InstallFixtureType(dir.Path(), "FixFx");
+  PlcType type;
+  type.Load(U(folder), u"_en_US");
+  EXPECT_EQ(type.Name, u"FIX-FX");
+  EXPECT_EQ(type.FxMode, 1);
+  EXPECT_EQ(type.ManagerVar.FxMode, 1);
+  EXPECT_EQ(type.ManagerFun.FxMode, 1);
+  EXPECT_TRUE(type.SupportsCommand(0x0B22));
+}
+
 TEST(PlcType, LoadErrors) {
   struct Case {
     const char* name;
@@ -150,10 +182,11 @@ TEST(PlcType, LoadErrors) {
       {"unknown attribute", "BigEndian=\"0\"", "BigEndian=\"0\" Vendor=\"x\"", xmlError + u"Attribute error"},
       {"panel attribute on the wrong element", "SizeBinary=\"1024\"", "SizeBinary=\"1024\" SizeBinaryLcd=\"1\"",
        xmlError + u"Attribute error"},
+      {"panel element in Describe", "<Item Key", "<Property/><Item Key", xmlError + u"Name error"},
       {"bad number", "FxMode=\"0\"", "FxMode=\"zero\"", xmlError + u"Value error"},
       {"no picture", "ImgFile=\"FixStd.bmp\"", "ImgFile=\"None.bmp\"",
        xmlError + u"Open image file error : \"<folder>/None.bmp\""},
-      {"no describe", "<Describe ImgFile=\"FixStd.bmp\">", "<Describe>",
+      {"no describe", "<Describe ImageFile=\"FixStd.bmp\" ImgFile=\"FixStd.bmp\">", "<Describe>",
        xmlError + u"Open image file error : \"<folder>/\""},
       {"not a bitmap", "ImgFile=\"FixStd.bmp\"", "ImgFile=\"PlcType_en_US.xml\"",
        xmlError + u"Open image file error : \"<folder>/PlcType_en_US.xml\""},
@@ -189,10 +222,11 @@ TEST(PlcType, LoadErrors) {
 
 TEST(PlcType, AttributesOfThePanelEditorAreAcceptedAndNotRead) {
   TypeFolder fixture;
-  fixture.Edit("FxMode=\"0\"", "PlcName=\"OTHER\" PlcInfor=\"x\" FxMode=\"0\"")
-      .Edit("<Describe ImgFile", "<Describe ImageFile=\"missing.bmp\" ImgFile")
-      .Edit("<SymbolVar ", "<SymbolVar SizePage=\"1\" SizePageInit=\"1\" SizeItem=\"1\" SizeItemInit=\"1\" ")
-      .Edit("SizeBinaryInstruction=\"16384\"", "SizeBinaryInstruction=\"16384\" SizeBinaryLcd=\"x\"");
+  // The fixture carries all of them; values that would not even convert change nothing here.
+  fixture.Edit("PlcName=\"FIX-STD\"", "PlcName=\"OTHER\"")
+      .Edit("ImageFile=\"FixStd.bmp\"", "ImageFile=\"missing.bmp\"")
+      .Edit("SizePage=\"8\" SizePageInit=\"1\" SizeItem=\"512\"", "SizePage=\"x\" SizePageInit=\"1\" SizeItem=\"512\"")
+      .Edit("SizeBinaryLcd=\"32768\"", "SizeBinaryLcd=\"x\"");
   PlcType type;
   type.Load(U(fixture.folder), u"_en_US");
   EXPECT_EQ(type.Name, u"FIX-STD");
@@ -201,7 +235,7 @@ TEST(PlcType, AttributesOfThePanelEditorAreAcceptedAndNotRead) {
 
 TEST(PlcType, EmptyExchSupportSupportsNoCode) {
   TypeFolder fixture;
-  fixture.Edit("ExchSupport=\"FFF0|0200|FF00|0B00\"", "ExchSupport=\"\"");
+  fixture.Edit("ExchSupport=\"FFF0|0200|FF00|0B00|FFFE|0110|FFFF|0120|FFFF|1050|FFFE|0A00\"", "ExchSupport=\"\"");
   PlcType type;
   type.Load(U(fixture.folder), u"_en_US");
   EXPECT_TRUE(type.ExchSupportEntries.empty());

@@ -104,18 +104,18 @@ TEST(PanelEnvironment, LoadErrors) {
       {"letters in a number", "<TovraEnvir FontSize=\"1x\"/>", "XmlValueError", 1, 27},
       {"malformed language text", "<TovraEnvir PlcName=\"${}\"/>", "XmlValueError", 1, 27},
   };
+  paneltest::CheckGrammarErrors(
+      cases, [](const QByteArray& xml) { return xml; },
+      [](const QString& path) {
+        PanelEnvironment environment;
+        try {
+          environment.Load(path);
+        } catch (...) {
+          EXPECT_EQ(environment.Lang, 1);  // "other root" raised before any attribute was read
+          throw;
+        }
+      });
   TempFolder temp;
-  for (const auto& c : cases) {
-    const QString path = temp.Write(QStringLiteral("e.xml"), c.xml);
-    PanelEnvironment environment;
-    const auto place = ExpectError([&] { environment.Load(path); });
-    EXPECT_EQ(place.key, QByteArray(c.key)) << c;
-    EXPECT_EQ(place.file, path) << c;
-    EXPECT_EQ(place.line, c.line) << c;
-    EXPECT_EQ(place.column, c.column) << c;
-    EXPECT_EQ(place.hasErrorString, QByteArray(c.key) == "XmlParseErrr") << c;
-    EXPECT_EQ(environment.Lang, 1) << c;  // "other root" raised before any attribute was read
-  }
   const auto missing = ExpectError([&] { PanelEnvironment().Load(temp.Path() + QStringLiteral("/missing.xml")); });
   EXPECT_EQ(missing.key, QByteArray("XmlOpenFileError"));
   EXPECT_EQ(missing.file, temp.Path() + QStringLiteral("/missing.xml"));

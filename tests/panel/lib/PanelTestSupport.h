@@ -99,4 +99,21 @@ struct GrammarCase {
 
 inline std::ostream& operator<<(std::ostream& os, const GrammarCase& c) { return os << c.name; }
 
+// Writes the document of every case (as the document function completes it) into a file of
+// the temporary folder, loads it, and checks the key, file, line and column of the error.
+template <size_t N>
+void CheckGrammarErrors(const GrammarCase (&cases)[N], const std::function<QByteArray(const QByteArray&)>& document,
+                        const std::function<void(const QString&)>& load) {
+  TempFolder temp;
+  for (const GrammarCase& c : cases) {
+    const QString path = temp.Write(QStringLiteral("case/file.xml"), document(c.xml));
+    const ErrorPlace place = ExpectError([&] { load(path); });
+    EXPECT_EQ(place.key, QByteArray(c.key)) << c;
+    EXPECT_EQ(place.file, path) << c;
+    EXPECT_EQ(place.line, c.line) << c;
+    EXPECT_EQ(place.column, c.column) << c;
+    EXPECT_EQ(place.hasErrorString, QByteArray(c.key) == "XmlParseErrr") << c;
+  }
+}
+
 }  // namespace paneltest
