@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QXmlStreamReader>
+#include <tuple>
 
 #include "PanelTestSupport.h"
 
@@ -64,5 +67,32 @@ TEST(PanelException, XmlErrorHasThreeLinesOrFourAfterAReaderError) {
     const QStringList lines = e.Detail().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[3], TranslateKey("xErrorString") + bad.errorString());
+  }
+}
+
+TEST(PanelException, TextsInTheThreeLanguages) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  const std::tuple<const char*, const char*, const char*> languages[] = {
+      {"en_US", "Open XML File Error\r\nFile Name: /x/KvelEnvir.xml\r\n", "The connected PLC's type is Not equal to project!"},
+      {"zh_CN", "打开XML文件错误\r\n文件名：/x/KvelEnvir.xml\r\n", "所连接PLC的类型与项目不一致！"},
+      {"pt_BR", "Erro ao Abrir Arquivo XML\r\nNome do Arquivo: /x/KvelEnvir.xml\r\n", "O tipo do CLP conectado não é igual ao do projeto!"},
+  };
+  for (const auto& [locale, openError, nameError] : languages) {
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(PANEL_QM_DIR "/TovraLcd.lang.") + QString::fromUtf8(locale))) << locale;
+    QCoreApplication::installTranslator(&translator);
+    try {
+      ThrowFileError(QStringLiteral("/x/KvelEnvir.xml"), "XmlOpenFileError");
+    } catch (const ExceptionError& e) {
+      EXPECT_EQ(e.Text(), QString::fromUtf8(openError)) << locale;
+    }
+    EXPECT_EQ(ExceptionError("ExchPlcNameError").Text(), QString::fromUtf8(nameError)) << locale;
+    // Keys the files leave out on purpose show as themselves.
+    EXPECT_EQ(ExceptionError("XmlExchSupportMaskError").Text(), QStringLiteral("XmlExchSupportMaskError")) << locale;
+    EXPECT_EQ(ExceptionError("FormatError").Text(), QStringLiteral("FormatError")) << locale;
+    QCoreApplication::removeTranslator(&translator);
   }
 }

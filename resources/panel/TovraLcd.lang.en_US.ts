@@ -1,0 +1,167 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Tovra</name>
+    <message>
+        <source>xFileName</source>
+        <translation>File Name: </translation>
+    </message>
+    <message>
+        <source>xLineNumber</source>
+        <translation>Line Number: </translation>
+    </message>
+    <message>
+        <source>xColumnNumber</source>
+        <translation>Column Number: </translation>
+    </message>
+    <message>
+        <source>xErrorString</source>
+        <translation>Error String: </translation>
+    </message>
+    <message>
+        <source>XmlOpenFileError</source>
+        <translation>Open XML File Error</translation>
+    </message>
+    <message>
+        <source>XmlSaveFileError</source>
+        <translation>Save XML File Error</translation>
+    </message>
+    <message>
+        <source>XmlParseErrr</source>
+        <translation>Parse XML File Error</translation>
+    </message>
+    <message>
+        <source>XmlNameError</source>
+        <translation>XML Node Attribute Name Error</translation>
+    </message>
+    <message>
+        <source>XmlStatusError</source>
+        <translation>XML Node Error</translation>
+    </message>
+    <message>
+        <source>XmlValueError</source>
+        <translation>XML Node Attribute Value Error</translation>
+    </message>
+    <message>
+        <source>XmlCreateError</source>
+        <translation>Creating XML Data Error</translation>
+    </message>
+    <message>
+        <source>InitKvelEmpty</source>
+        <translation>PLC Type Library is Empty</translation>
+    </message>
+    <message>
+        <source>InitPlcTypeError</source>
+        <translation>PLC Type Error</translation>
+    </message>
+    <message>
+        <source>LogicError</source>
+        <translation>Logic Error</translation>
+    </message>
+    <message>
+        <source>StreamOpenFileError</source>
+        <translation>Open Project File Error</translation>
+    </message>
+    <message>
+        <source>StreamSaveFileError</source>
+        <translation>Save Project File Error</translation>
+    </message>
+    <message>
+        <source>StreamBufferEmpty</source>
+        <translation>Project File Empty</translation>
+    </message>
+    <message>
+        <source>StreamGetSectionNameError</source>
+        <translation>Project File Get Section Name Error</translation>
+    </message>
+    <message>
+        <source>StreamGetSectionLengthError</source>
+        <translation>Project File Get Section Length Error</translation>
+    </message>
+    <message>
+        <source>StreamGetSectionDataError</source>
+        <translation>Project File Get Section Data Error</translation>
+    </message>
+    <message>
+        <source>StreamSectionAmountError</source>
+        <translation>Project File Section Amount Error</translation>
+    </message>
+    <message>
+        <source>StreamSectionNameError</source>
+        <translation>Project File Section Name Error</translation>
+    </message>
+    <message>
+        <source>StreamSectionLengthError</source>
+        <translation>Project File Section Length Error</translation>
+    </message>
+    <message>
+        <source>BinaryAddressError</source>
+        <translation>Unit Address Error</translation>
+    </message>
+    <message>
+        <source>BinaryBitmapNotFoundError</source>
+        <translation>Compiler Can't Find the Bitmap Resource</translation>
+    </message>
+    <message>
+        <source>ExchOpenPortError</source>
+        <translation>Open Communication Port Error</translation>
+    </message>
+    <message>
+        <source>ExchSendDataError</source>
+        <translation>Communication Send Data Error</translation>
+    </message>
+    <message>
+        <source>ExchSendDataLengthError</source>
+        <translation>Communication Send Data Length Error</translation>
+    </message>
+    <message>
+        <source>ExchReceiveDataError</source>
+        <translation>Communication Receive Data Error</translation>
+    </message>
+    <message>
+        <source>ExchReceiveDataLengthError</source>
+        <translation>Communication Receive Data Length Error</translation>
+    </message>
+    <message>
+        <source>ExchTimeoutError</source>
+        <translation>Communication Wait Timeout</translation>
+    </message>
+    <message>
+        <source>ExchCrcUnpackError</source>
+        <translation>Communication Data CRC Unpack Error</translation>
+    </message>
+    <message>
+        <source>ExchModbusUnpackError</source>
+        <translation>Communication Data MODBUS Unpack Error</translation>
+    </message>
+    <message>
+        <source>ExchPackReceiveLengthError</source>
+        <translation>Communication Data Package Length Error</translation>
+    </message>
+    <message>
+        <source>ExchPackReceiveCodeError</source>
+        <translation>Communication Data Package Code Error</translation>
+    </message>
+    <message>
+        <source>ExchPackReceiveIndexError</source>
+        <translation>Communication Data Package Index Error</translation>
+    </message>
+    <message>
+        <source>ExchUnexpectedReceiveError</source>
+        <translation>Communication Unexpected Receving Data</translation>
+    </message>
+    <message>
+        <source>ExchUserCancelError</source>
+        <translation>Communication Canceled</translation>
+    </message>
+    <message>
+        <source>ExchPasswordError</source>
+        <translation>Communication Login Password Error</translation>
+    </message>
+    <message>
+        <source>ExchPlcNameError</source>
+        <translation>The connected PLC's type is Not equal to project!</translation>
+    </message>
+</context>
+</TS>
