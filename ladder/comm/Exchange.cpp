@@ -56,9 +56,9 @@ void PausePacket(ExchangeContext& context, int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-const PlcTypeExchStandIn& PlcTypeOf(const ExchangeContext& context) {
-  if (!context.PlcType) throw ExceptionLogicError(u": no PLC type for the exchange");
-  return *context.PlcType;
+const PlcType& PlcTypeOf(const ExchangeContext& context) {
+  if (!context.Type) throw ExceptionLogicError(u": no PLC type for the exchange");
+  return *context.Type;
 }
 
 void CheckSupported(const ExchangeContext& context, const OperationStep& step, uint16_t packCode) {
@@ -149,15 +149,12 @@ void ExchangeRaw(ExchangeContext& context, std::vector<uint8_t>& data, const Exc
   data.assign(reply.begin() + skip, reply.end());
 }
 
-bool IsPackCodeSupported(const PlcTypeExchStandIn& plcType, uint16_t packCode) {
-  return std::any_of(plcType.ExchSupport.begin(), plcType.ExchSupport.end(),
-                     [packCode](const ExchSupportPair& pair) { return (packCode & pair.Mask) == pair.Value; });
-}
+bool IsPackCodeSupported(const PlcType& plcType, uint16_t packCode) { return plcType.SupportsCommand(packCode); }
 
 void ExchangeCommand(ExchangeContext& context, OperationStep& step, std::vector<uint8_t>& data,
                      const ExchangeOptions& options, uint16_t packCode) {
   CheckSupported(context, step, packCode);
-  const size_t packSize = size_t(std::max<int32_t>(PlcTypeOf(context).ExchPackSize, 0));
+  const size_t packSize = size_t(std::max<int32_t>(PlcTypeOf(context).Communication.ExchPackSize, 0));
   if (packSize == 0) throw ExceptionLogicError(u": the PLC type's packet size is not positive");
   const size_t count = data.empty() ? 1 : (data.size() + packSize - 1) / packSize;
   if (count > 0x8000) throw ExceptionLogicError(u": too many packets for one command");

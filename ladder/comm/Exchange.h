@@ -9,27 +9,17 @@
 #include "comm/FrameTransfer.h"
 #include "comm/OperationStep.h"
 #include "comm/WorkerUi.h"
+#include "env/PlcType.h"
 
 namespace Tovra {
-
-// Stand-in for the communication settings of the PLC-type record until that record exists:
-// ExchPackSize (data bytes per packet, positive) and ExchSupport (a pack code is supported when
-// (code AND mask) == value for some pair). Replace by the PLC type's own fields.
-struct ExchSupportPair {
-  uint16_t Mask = 0;
-  uint16_t Value = 0;
-};
-struct PlcTypeExchStandIn {
-  int32_t ExchPackSize = 64;
-  std::vector<ExchSupportPair> ExchSupport{{0x0000, 0x0000}};
-};
 
 // Everything an exchange reaches besides its arguments: the open link, the configured station,
 // the current PLC type, the one options record, the user prompts, and the pause between attempts.
 struct ExchangeContext {
   FrameTransfer* Link = nullptr;
   int32_t LinkStation = 0;  // its low byte is the frame's station; replies must match it whole
-  const PlcTypeExchStandIn* PlcType = nullptr;
+  // The current project's PLC type: its packet size (data bytes per packet) and supported codes.
+  const PlcType* Type = nullptr;
   const ExchangeOptions* Options = nullptr;
   UserPrompts* Prompts = nullptr;
   // The pause between attempts; sleeps the calling thread when empty.
@@ -43,7 +33,7 @@ void ExchangePack(ExchangeContext& context, std::vector<uint8_t>& data, const Ex
 // Sends one probe frame (function 0x40); data out: the reply data after its first 4 bytes.
 void ExchangeRaw(ExchangeContext& context, std::vector<uint8_t>& data, const ExchangeOptions& options);
 
-bool IsPackCodeSupported(const PlcTypeExchStandIn& plcType, uint16_t packCode);
+bool IsPackCodeSupported(const PlcType& plcType, uint16_t packCode);
 
 // A whole command: the request cut into packets of the type's packet size, each retried up to
 // the options' tries; data out: the replies joined.

@@ -43,7 +43,7 @@ std::vector<uint8_t> ReadWithLength(ExchangeContext& context, OperationStep& ste
   const std::vector<uint8_t> lengthReply = Command(context, step, lengthCode);
   if (lengthReply.size() != 2) ThrowUnexpected(step);
   const size_t length = ReadBe16(lengthReply.data());
-  const size_t packSize = size_t(std::max<int32_t>(context.PlcType ? context.PlcType->ExchPackSize : 0, 1));
+  const size_t packSize = size_t(std::max<int32_t>(context.Type ? context.Type->Communication.ExchPackSize : 0, 1));
   std::vector<uint8_t> data;
   ExchangeCommandRead(context, OptionsOf(context), step, data, dataCode, int32_t((length + packSize - 1) / packSize));
   if (data.size() != length) ThrowUnexpected(step);

@@ -20,6 +20,11 @@ bool SetError(std::string* error, const std::string& text) {
   return false;
 }
 
+int FailListen(std::string* error, const std::string& text) {
+  SetError(error, text);
+  return -1;
+}
+
 bool FillAddress(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
@@ -86,18 +91,18 @@ bool PreparePipeSocketFolder(std::string* error) {
 
 int ListenPipe(std::string_view pipeName, std::string* error) {
   const auto path = PipeSocketPath(pipeName);
-  if (!path) return SetError(error, "refused pipe name: " + std::string(pipeName)), -1;
+  if (!path) return FailListen(error, "refused pipe name: " + std::string(pipeName));
   if (!PreparePipeSocketFolder(error)) return -1;
   sockaddr_un address;
-  if (!FillAddress(*path, address)) return SetError(error, "pipe path too long: " + *path), -1;
+  if (!FillAddress(*path, address)) return FailListen(error, "pipe path too long: " + *path);
   const int live = ConnectPath(*path);
   if (live >= 0) {
     ::close(live);
-    return SetError(error, "pipe already served: " + *path), -1;
+    return FailListen(error, "pipe already served: " + *path);
   }
   ::unlink(path->c_str());
   const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (fd < 0) return SetError(error, std::string("socket: ") + std::strerror(errno)), -1;
+  if (fd < 0) return FailListen(error, std::string("socket: ") + std::strerror(errno));
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
     SetError(error, "cannot listen on " + *path + ": " + std::strerror(errno));
     ::close(fd);

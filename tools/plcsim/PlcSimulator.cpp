@@ -143,7 +143,13 @@ void PlcSimulator::ClearFaults() {
 
 std::vector<std::string> PlcSimulator::FrameLog() const {
   std::lock_guard lock(mutex_);
-  return log_;
+  return {log_.begin(), log_.end()};
+}
+
+void PlcSimulator::AddLogLine(std::string line) {
+  if (logSink_) logSink_(line);
+  log_.push_back(std::move(line));
+  if (log_.size() > FrameLogLimit) log_.pop_front();
 }
 
 void PlcSimulator::ClearFrameLog() {
@@ -160,9 +166,7 @@ void PlcSimulator::Log(const char* direction, const std::vector<uint8_t>& frame,
   // The attach request carries the PLC password in clear: its data and its CRC (from which a
   // short password could be recovered) never reach the log.
   const size_t header = Tovra::PlcFrameHeaderSize + Tovra::PlcPacketHeaderSize;
-  const std::string line = std::string(direction) + Hex(frame, maskAttach ? header : frame.size(), frame.size());
-  log_.push_back(line);
-  if (logSink_) logSink_(line);
+  AddLogLine(std::string(direction) + Hex(frame, maskAttach ? header : frame.size(), frame.size()));
 }
 
 std::optional<Fault> PlcSimulator::TakeFault(std::optional<uint16_t> packCode) {
@@ -185,7 +189,7 @@ SimReply PlcSimulator::HandleFrame(const std::vector<uint8_t>& request, bool res
   SimReply reply;
   // A PLC stays silent on frames it cannot read and on frames for another station.
   if (!frame || frame->Station != state_.Station || (frame->Function == Tovra::PlcFunctionPacket && !packet)) {
-    log_.push_back("-> (no reply)");
+    AddLogLine("-> (no reply)");
     return reply;
   }
   std::optional<uint16_t> packCode;
@@ -217,7 +221,7 @@ SimReply PlcSimulator::HandleFrame(const std::vector<uint8_t>& request, bool res
   if (const auto fault = TakeFault(packCode)) {
     switch (fault->Kind) {
       case FaultKind::DropReply:
-        log_.push_back("-> (reply dropped)");
+        AddLogLine("-> (reply dropped)");
         return reply;
       case FaultKind::CorruptCrc:
         answer.back() ^= 0xFF;
@@ -250,8 +254,9 @@ std::vector<uint8_t> PlcSimulator::Execute(const PlcPacket& packet, bool& applie
   SimState& s = state_;
   const uint16_t code = packet.PackCode;
   const std::vector<uint8_t>& data = packet.Data;
-  const size_t packSize = size_t(std::max<int32_t>(s.Type.Exch.ExchPackSize, 1));
-  Require(Tovra::IsPackCodeSupported(s.Type.Exch, code));
+  const size_t packSize = size_t(std::max<int32_t>(s.Type.PackSize, 1));
+  Require(std::any_of(s.Type.Support.begin(), s.Type.Support.end(),
+                      [code](const Tovra::ExchSupportEntry& entry) { return (code & entry.Mask) == entry.Value; }));
   // A PLC with a password answers nothing but the log-in until it is attached.
   if (s.Password && !s.Attached) Require(code == Code::Attach || code == Code::SwitchLadderMode);
 

@@ -21,6 +21,7 @@ namespace plcsim {
 
 // The pack code of a refusal: the PLC answers an unsupported or refused command with it.
 inline constexpr uint16_t RefusalPackCode = 0xFFFF;
+inline constexpr size_t FrameLogLimit = 10000;
 
 struct SimBlock {
   std::vector<uint8_t> Part1;  // the argument part
@@ -93,7 +94,7 @@ class PlcSimulator {
   void ClearFaults();
 
   // Every frame in and out: "<- " request, "-> " reply, bytes in hex; the password field of an
-  // attach request and that frame's CRC are masked.
+  // attach request and that frame's CRC are masked. The newest FrameLogLimit lines are kept.
   std::vector<std::string> FrameLog() const;
   void ClearFrameLog();
   // Also hands every log line to this function (the program writes them to its log file).
@@ -108,7 +109,9 @@ class PlcSimulator {
   mutable std::mutex mutex_;
   SimState state_;
   std::deque<Fault> faults_;
-  std::vector<std::string> log_;
+  void AddLogLine(std::string line);
+
+  std::deque<std::string> log_;
   std::function<void(const std::string&)> logSink_;
   std::map<uint16_t, std::vector<uint8_t>> pending_;  // placement writes not yet committed
   std::vector<uint8_t> lastRequest_;

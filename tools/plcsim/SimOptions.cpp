@@ -141,20 +141,20 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimConfig& config, st
       config.LogFile = text;
     } else if (option == "--pack-size") {
       if (!value(text)) return false;
-      if (!ParseNumber<int32_t>(text, config.Type.Exch.ExchPackSize, 1, 4096)) return bad(text);
+      if (!ParseNumber<int32_t>(text, config.Type.PackSize, 1, 4096)) return bad(text);
     } else if (option == "--panel-size") {
       if (!value(text)) return false;
       if (!ParseNumber<size_t>(text, config.Type.PanelSize, 0, 1u << 24)) return bad(text);
     } else if (option == "--support") {
       if (!value(text)) return false;
       const auto parts = Split(text, ':');
-      Tovra::ExchSupportPair pair;
+      Tovra::ExchSupportEntry pair;
       if (parts.size() != 2 || !ParseNumber<uint16_t>(parts[0], pair.Mask, 0, 0xFFFF) ||
           !ParseNumber<uint16_t>(parts[1], pair.Value, 0, 0xFFFF))
         return bad(text);
-      if (!supportGiven) config.Type.Exch.ExchSupport.clear();
+      if (!supportGiven) config.Type.Support.clear();
       supportGiven = true;
-      config.Type.Exch.ExchSupport.push_back(pair);
+      config.Type.Support.push_back(pair);
     } else if (option == "--region") {
       if (!value(text)) return false;
       const auto parts = Split(text, ':');

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/Exchange.h"
+#include "env/PlcType.h"
 
 namespace plcsim {
 
@@ -26,7 +26,9 @@ struct SimRegion {
 struct SimPlcType {
   std::string Name = "ZR50-TLMQV81";
   std::string Version = "PLCSIM 1.0";
-  Tovra::PlcTypeExchStandIn Exch;  // packet size (64) and the supported pack codes (all)
+  int32_t PackSize = 64;  // data bytes per packet
+  std::vector<Tovra::ExchSupportEntry> Support{{0x0000, 0x0000}};  // every pack code
+
   int FxMode = 0;            // operand-word layout: 0 standard, 1 FX
   bool BigEndian = false;    // byte order of multi-byte values in memory
   bool LongInformation = false;  // the 80-byte information reply (32-byte version field)

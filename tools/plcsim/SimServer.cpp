@@ -36,7 +36,10 @@ int BindInet(int type, const std::string& address, uint16_t port, uint16_t& boun
     return -1;
   }
   const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-  if (fd < 0) return SetError(error, std::string("socket: ") + std::strerror(errno)), -1;
+  if (fd < 0) {
+    SetError(error, std::string("socket: ") + std::strerror(errno));
+    return -1;
+  }
   const int yes = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   socklen_t length = sizeof where;

@@ -10,6 +10,13 @@
 
 namespace commtest {
 
+// A PLC type for exchanges: its packet size and supported codes (all by default).
+inline void SetExchange(Tovra::PlcType& type, int32_t packSize,
+                        std::vector<Tovra::ExchSupportEntry> support = {{0x0000, 0x0000}}) {
+  type.Communication.ExchPackSize = packSize;
+  type.ExchSupportEntries = std::move(support);
+}
+
 // A link whose replies come from a script: each request is recorded and answered by the next
 // responder (or by the fallback when the script is used up).
 class ScriptedLink : public Tovra::FrameTransfer {

@@ -31,7 +31,7 @@ ScriptedLink::Responder Throws() {
 
 struct ExchangeFixture : ::testing::Test {
   ScriptedLink link;
-  PlcTypeExchStandIn plcType;
+  PlcType plcType;
   ExchangeOptions options;
   commtest::RecordingSink sink;
   std::vector<int> sleeps;
@@ -39,7 +39,8 @@ struct ExchangeFixture : ::testing::Test {
 
   ExchangeFixture() {
     context.Link = &link;
-    context.PlcType = &plcType;
+    commtest::SetExchange(plcType, 64);
+    context.Type = &plcType;
     context.Options = &options;
     context.Sleep = [this](int ms) { sleeps.push_back(ms); };
     link.fallback = Echo();
@@ -192,7 +193,7 @@ TEST_F(ExchangeFixture, CommandCutsPacketsOfTheTypeSize) {
   };
   for (const Row& row : rows) {
     link.requests.clear();
-    plcType.ExchPackSize = row.packSize;
+    plcType.Communication.ExchPackSize = row.packSize;
     Bytes data(row.length);
     for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i);
     OperationStep step(false);
@@ -214,7 +215,7 @@ TEST_F(ExchangeFixture, CommandCutsPacketsOfTheTypeSize) {
 }
 
 TEST_F(ExchangeFixture, UnsupportedCodeNamesTheStep) {
-  plcType.ExchSupport = {{0xFF00, 0x0A00}};
+  plcType.ExchSupportEntries = {{0xFF00, 0x0A00}};
   OperationStep step(true, &sink);
   step.Text = u"Read Status";
   EXPECT_TRUE(IsPackCodeSupported(plcType, 0xA01));
@@ -231,7 +232,7 @@ TEST_F(ExchangeFixture, UnsupportedCodeNamesTheStep) {
 }
 
 TEST_F(ExchangeFixture, ProgressAndClosingStep) {
-  plcType.ExchPackSize = 1;
+  plcType.Communication.ExchPackSize = 1;
   OperationStep step(true, &sink);
   step.Text = u"Write";
   step.PercentFrom = 20;

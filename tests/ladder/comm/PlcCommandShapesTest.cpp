@@ -21,14 +21,15 @@ ScriptedLink::Responder Echo(Bytes data) {
 
 struct CommandFixture : ::testing::Test {
   ScriptedLink link;
-  PlcTypeExchStandIn plcType;
+  PlcType plcType;
   ExchangeOptions options;
   ExchangeContext context;
   OperationStep step{false};
 
   CommandFixture() {
     context.Link = &link;
-    context.PlcType = &plcType;
+    commtest::SetExchange(plcType, 64);
+    context.Type = &plcType;
     context.Options = &options;
     context.Sleep = [](int) {};
     step.Text = u"Get PLC Name";

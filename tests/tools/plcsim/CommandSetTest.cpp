@@ -222,11 +222,11 @@ TEST_F(SimFixture, PanelImageCommands) {
 
 TEST_F(SimFixture, RefusalsAndStations) {
   // A code the type does not support is refused with another code.
-  simulator.Update([](plcsim::SimState& s) { s.Type.Exch.ExchSupport = {{0xFF00, 0x0A00}}; });
+  simulator.Update([](plcsim::SimState& s) { s.Type.Support = {{0xFF00, 0x0A00}}; });
   EXPECT_EQ(ReadStatus(context, step), 0);
   EXPECT_THROW(ReadPlcName(context, step), ExceptionExchPackReceiveCodeError);
   // An unknown command likewise.
-  simulator.Update([](plcsim::SimState& s) { s.Type.Exch.ExchSupport = {{0, 0}}; });
+  simulator.Update([](plcsim::SimState& s) { s.Type.Support = {{0, 0}}; });
   Bytes data;
   EXPECT_THROW(ExchangeCommand(context, step, data, options, 0xA7F), ExceptionExchPackReceiveCodeError);
   // Another station gets no reply at all.

@@ -69,7 +69,7 @@ struct SimFixture : ::testing::Test {
   plcsim::PlcSimulator simulator;
   plcsim::SimServer server{simulator};
   std::unique_ptr<PipeLink> link;
-  Tovra::PlcTypeExchStandIn plcType;
+  Tovra::PlcType plcType;
   Tovra::ExchangeOptions options;
   commtest::RecordingSink sink;
   commtest::ScriptedPrompts prompts;
@@ -84,7 +84,8 @@ struct SimFixture : ::testing::Test {
     link = std::make_unique<PipeLink>("\\\\.\\PIPE\\TestSim");
     ASSERT_TRUE(link->IsOpen());
     context.Link = link.get();
-    context.PlcType = &plcType;
+    commtest::SetExchange(plcType, 64);
+    context.Type = &plcType;
     context.Options = &options;
     context.Prompts = &prompts;
     context.Sleep = [](int) {};
@@ -100,8 +101,8 @@ struct SimFixture : ::testing::Test {
   void ExpectLostReplies() { link->SetReplyTimeout(1000); }
   // The client's PLC type and the simulator's agree on the packet size.
   void UsePackSize(int32_t size) {
-    plcType.ExchPackSize = size;
-    simulator.Update([size](plcsim::SimState& s) { s.Type.Exch.ExchPackSize = size; });
+    plcType.Communication.ExchPackSize = size;
+    simulator.Update([size](plcsim::SimState& s) { s.Type.PackSize = size; });
   }
 };
 

@@ -153,11 +153,12 @@ TEST(PlcSimProgram, ServesUntilTerminated) {
 
   simtest::PipeLink link("ProgramSim");
   ASSERT_TRUE(link.IsOpen());
-  PlcTypeExchStandIn plcType;
+  PlcType plcType;
+  commtest::SetExchange(plcType, 64);
   ExchangeOptions options;
   ExchangeContext context;
   context.Link = &link;
-  context.PlcType = &plcType;
+  context.Type = &plcType;
   context.Options = &options;
   OperationStep step(false);
   EXPECT_EQ(ReadPlcName(context, step), u"SIMTYPE");
