@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 
+#include "env/Exceptions.h"
 #include "env/Helpers.h"
 #include "platform/ipc/PipeSocket.h"
 #include "platform/text/Text.h"
@@ -55,6 +56,9 @@ std::string SimUsage() {
          "  --udp-address ADDR      IPv4 address for UDP (default 127.0.0.1)\n"
          "\n"
          "The PLC:\n"
+         "  --type-folder DIR       take name, packet size, supported codes, operand layout, memory\n"
+         "                          regions and system pages from the PLC-type folder DIR (as the\n"
+         "                          programs load it, plug-ins included); the options below change it\n"
          "  --station N             station byte, 0 to 255 (default 0); other stations get no reply\n"
          "  --name TEXT             PLC type name (default ZR50-TLMQV81)\n"
          "  --version TEXT          version text of the information reply (default \"PLCSIM 1.0\")\n"
@@ -80,7 +84,28 @@ std::string SimUsage() {
          "  --help                  show this text\n";
 }
 
+// The PLC type of a --type-folder comes first, so that the other options change it.
+bool LoadTypeFolder(const std::vector<std::string>& args, SimConfig& config, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--type-folder") continue;
+    if (i + 1 >= args.size()) {
+      error = "--type-folder needs a value";
+      return false;
+    }
+    Tovra::PlcType type;
+    try {
+      type.Load(plat::Utf8ToUtf16(args[i + 1]), u"_en_US");
+    } catch (const Tovra::ExceptionError& e) {
+      error = "cannot load the PLC type of " + args[i + 1] + ": " + plat::Utf16ToUtf8(e.Message());
+      return false;
+    }
+    config.Type = SimPlcTypeFrom(type);
+  }
+  return true;
+}
+
 bool ParseSimOptions(const std::vector<std::string>& args, SimConfig& config, std::string& error) {
+  if (!LoadTypeFolder(args, config, error)) return false;
   bool regionsGiven = false;
   bool supportGiven = false;
   bool transportGiven = false;
@@ -111,6 +136,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimConfig& config, st
       config.Type.BigEndian = true;
     } else if (option == "--long-information") {
       config.Type.LongInformation = true;
+    } else if (option == "--type-folder") {
+      ++i;  // loaded before the other options
     } else if (option == "--pipe") {
       if (!value(text)) return false;
       if (!plat::PipeSocketPath(text)) return bad(text);

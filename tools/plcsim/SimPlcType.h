@@ -1,7 +1,7 @@
 // What the simulator needs of a PLC type: its name and information, packet size and supported
 // pack codes, operand-word layout and byte order, memory regions, the system pages it accepts
-// and the panel image size. Filled from the command line with defaults; a reader of PLC-type
-// folders can fill the same record.
+// and the panel image size. Filled from a loaded PLC type and from the command line, with
+// defaults.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +40,9 @@ struct SimPlcType {
   std::vector<int> SystemPageSizes{16, 16, 16, 24, 17, 32, 4, 7, 2, 16};
   size_t PanelSize = 65536;
 };
+
+// What the simulator takes of an installed PLC type: name, packet size and supported codes,
+// operand-word layout, byte order, memory regions and the system pages of its system block.
+SimPlcType SimPlcTypeFrom(const Tovra::PlcType& type);
 
 }  // namespace plcsim
