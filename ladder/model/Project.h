@@ -1,9 +1,20 @@
-// The project document. So far only what the selection of a PLC type gives it: the type it is
-// made for and its own copies of the type's libraries; the rest comes with the program model.
+// The project document: everything the user edits, saves, compiles, downloads and monitors. It
+// points to its installed PLC type and holds its own copies of that type's libraries and every
+// section of the program. A value type: a copy shares nothing but the PLC type.
 #pragma once
+
+#include <list>
+#include <vector>
 
 #include "env/ManagerFun.h"
 #include "env/ManagerVar.h"
+#include "model/CrossReferenceTable.h"
+#include "model/DataBlocks.h"
+#include "model/MonitorCache.h"
+#include "model/Pou.h"
+#include "model/StatusChartModel.h"
+#include "model/SymbolTables.h"
+#include "model/SystemBlock.h"
 
 namespace Tovra {
 
@@ -11,10 +22,32 @@ class PlcType;
 
 class Project {
  public:
-  PlcType* plcType = nullptr;  // one of the Environment's installed types, or none yet
+  PlcType* plcType = nullptr;  // one of the Environment's installed types, or none yet; not owned
   ManagerFun managerFun;
   ManagerVar managerVar;
-  ManagerVar managerVarAlt;
+  ManagerVar managerVarAlt;  // the type's second memory-area library, which no file fills
+  CrossReferenceTable crossReference;
+  MonitorCache monitorCache;
+  SymbolTables symbolTables;
+  DataBlockTable dataBlocks;
+  SystemBlockTable systemBlock;
+  ProgramBlocks programBlocks;
+  StatusChartModel statusCharts;
+
+  // The PLC type; ExceptionLogicError while none is selected.
+  const PlcType& Type() const;
 };
+
+// The project every model operation works on: the last element of the environment's project
+// list. ExceptionLogicError when the list is empty.
+Project& CurrentProject();
+
+// A list node holding a copy of the project, to be spliced into the project list.
+std::list<Project> NewProjectNode(const Project& project);
+
+// Every STL unit of the library with the instruction code and operand count, in library order;
+// the result is emptied first.
+void FindLibraryEntriesByCode(std::vector<const FunStlUnit*>& result, const ManagerFun& library, int32_t code,
+                              int32_t operandCount);
 
 }  // namespace Tovra

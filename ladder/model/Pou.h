@@ -1,0 +1,167 @@
+// Program blocks: one Pou per block (editing state, networks with their undo history, local
+// variables), kept in two tables by block number: MAIN and the interrupt routines, and the
+// subroutines. MAIN is 0, interrupt n is n, subroutine n is 0x10000 + n.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/EditorState.h"
+#include "model/NetworkHistory.h"
+#include "model/RepairNotes.h"
+#include "model/SymbolRow.h"
+#include "model/TableSet.h"
+
+namespace Tovra {
+
+class Pou {
+ public:
+  // A block with 8 (or `networkCount`) empty LAD networks, recorded as the history's first step.
+  Pou();
+  explicit Pou(int32_t networkCount);
+
+  EditorState state;
+  NetworkHistory history;
+  std::vector<SymbolRow> locals;
+
+  bool operator==(const Pou&) const = default;
+
+  int32_t NetworkCount() const { return static_cast<int32_t>(history.networks.size()); }
+  bool Undo() { return history.Undo(); }
+
+  bool HasNetworkRange() const { return state.HasNetworkRange(NetworkCount()); }
+  bool HasNetworkCaret() const { return state.HasNetworkCaret(NetworkCount()); }
+  bool HasCellCursor() const { return state.HasCellCursor(NetworkCount()); }
+  bool IsCommentEditing() const { return HasNetworkCaret() && state.commentEdit.active; }
+  bool IsStlTextEditing() const { return HasCellCursor() && state.stlEdit.active; }
+  bool IsOperandEditing() const { return HasCellCursor() && state.operandEdit.active; }
+};
+
+struct PouEntry {
+  PouEntry() = default;
+  PouEntry(TableHeader header_, Pou pou_) : header(std::move(header_)), pou(std::move(pou_)) {}
+
+  TableHeader header;
+  Pou pou;
+
+  bool operator==(const PouEntry&) const = default;
+};
+
+inline void AssignPouEntry(PouEntry& target, const PouEntry& source) { target = source; }
+
+class PouTable : public TableSet<PouEntry> {
+ public:
+  // The block must be current (else ExceptionLogicError). False when the name is unchanged or
+  // not allowed; a block may always take back its own default name.
+  bool SetSymbol(std::u16string_view name, uint32_t number);
+  // Moves the block to the number whose default address the text names (normalised). False and
+  // NoTable when the address is unchanged, not offered or already taken. The caller stamps the
+  // blocks and updates the subroutine interfaces afterwards.
+  bool SetAddress(std::u16string_view text, uint32_t number, uint32_t& newNumber);
+  bool SetComment(std::u16string_view comment, uint32_t number);
+  // Position of the block's address among the default addresses; their count when absent.
+  int32_t GetAddressIndex(uint32_t number) const;
+  std::vector<std::u16string> ListDefaultAddresses() const;
+  bool SetAddressByChoice(int32_t choice, uint32_t number, uint32_t& newNumber);
+};
+
+// The rule for a new block name: stricter than the table-set rule, it also refuses every default
+// name and every other block's current name.
+bool IsNewPouNameValid(const PouTable& table, std::u16string_view name);
+
+// The MAIN/interrupt table's entry for a number, or the subroutine table's (inserted with an
+// empty header and a default Pou of 8 networks when absent).
+PouEntry& FindOrInsertPou(PouTable::Map& map, uint32_t number);
+// The default numbers that have no current block, ascending.
+std::vector<uint32_t> ListFreePouNumbers(const PouTable& table);
+
+// Writes the block's number, the view form and the symbolic flag into its state.
+void StampPouSettings(bool symbolic, int32_t viewForm, PouTable& table);
+void StampPou(bool symbolic, uint32_t number, int32_t viewForm, PouTable& table);
+
+inline constexpr uint32_t SubroutineNumberBase = 0x10000;
+
+class ProgramBlocks {
+ public:
+  int32_t viewMode = 0;  // 1 STL, 2 LAD
+  PouTable mainTable;
+  PouTable subroutineTable;
+  int32_t SizePageInt = 0;
+  int32_t SizePageInitInt = 0;
+  int32_t SizeItemInt = 0;
+  int32_t SizeItemInitInt = 0;
+  int32_t SizePageSbr = 0;
+  int32_t SizePageInitSbr = 0;
+  int32_t SizeItemSbr = 0;
+  int32_t SizeItemInitSbr = 0;
+
+  bool operator==(const ProgramBlocks&) const = default;
+
+  // Section life cycle, on the current project.
+  void Reset();
+  void CreateDefaultPous();
+  // Drops blocks the PLC type does not allow, repairs the rest and fills an empty table. What
+  // it had to cut or replace is added to the notes for the caller to show.
+  void RepairAfterLoad(RepairNotes& notes);
+  bool CheckMainBlock(uint32_t number, RepairNotes& notes);
+  bool CheckSubroutine(uint32_t number, RepairNotes& notes);
+
+  bool CanInsertInterrupt() const;
+  bool CanInsertSubroutine() const;
+  // The lowest free interrupt number, stamped and laid out; NoTable when none is free.
+  uint32_t InsertInterrupt();
+  uint32_t InsertSubroutine();
+  uint32_t DeleteMainOrInterrupt(uint32_t number);
+  uint32_t DeleteSubroutine(uint32_t number);
+
+  // The list of all blocks: the MAIN/interrupt table, then the subroutine table, each ascending.
+  int32_t CountPous() const;
+  uint32_t PouNumberAt(int32_t index) const;
+  const std::u16string& GetPouSymbolAt(int32_t index) const;
+  const std::u16string& GetPouAddressAt(int32_t index) const;
+  const std::u16string& GetPouCommentAt(int32_t index) const;
+  bool CopyRowsAsText(int32_t first, int32_t end, std::u16string& text) const;
+  std::vector<std::u16string> GetAddressChoicesAt(int32_t index) const;
+  bool SetPouAddressAt(int32_t index, int32_t choice, uint32_t& newNumber);
+
+  // The table whose defaults hold the number (MAIN/interrupt first), or null.
+  PouTable* TableForNumber(uint32_t number);
+  const PouTable* TableForNumber(uint32_t number) const;
+  // The current entry with the number, MAIN/interrupt table first; null when none.
+  PouEntry* FindEntry(uint32_t number);
+  const PouEntry* FindEntry(uint32_t number) const;
+
+ private:
+  bool Locate(int32_t index, uint32_t& number, const PouEntry*& entry) const;
+  const PouEntry& EntryAt(int32_t index) const;
+  uint32_t NumberAt(int32_t index) const;
+  bool CheckBlock(PouTable& table, uint32_t number, int32_t networkLimit, int32_t localLimit, RepairNotes& notes);
+};
+
+// Getters and setters by block number. The getters look in the MAIN/interrupt table first and
+// throw ExceptionLogicError for a number in neither; the setters pick the table by the number's
+// default and give false (or -1, or nothing) for a number no table allows.
+const std::u16string& GetPouSymbol(const ProgramBlocks& blocks, uint32_t number);
+const std::u16string& GetPouAddress(const ProgramBlocks& blocks, uint32_t number);
+const std::u16string& GetPouComment(const ProgramBlocks& blocks, uint32_t number);
+bool SetPouSymbol(ProgramBlocks& blocks, uint32_t number, std::u16string_view name);
+bool SetPouAddress(ProgramBlocks& blocks, uint32_t number, std::u16string_view text, uint32_t& newNumber);
+bool SetPouComment(ProgramBlocks& blocks, uint32_t number, std::u16string_view comment);
+int32_t GetPouAddressIndex(const ProgramBlocks& blocks, uint32_t number);
+std::vector<std::u16string> GetAddressChoices(const ProgramBlocks& blocks, uint32_t number);
+bool SetPouAddressByChoice(ProgramBlocks& blocks, uint32_t number, int32_t choice, uint32_t& newNumber);
+
+// Replaces (or creates) the block from its default header with the given body; NoTable when no
+// table allows the number.
+uint32_t ResetPouFromDefault(ProgramBlocks& blocks, uint32_t number, const Pou& body);
+
+// The block's body, MAIN/interrupt table first; ExceptionLogicError when in neither.
+Pou& FindPou(uint32_t number, ProgramBlocks& blocks);
+const Pou& FindPou(uint32_t number, const ProgramBlocks& blocks);
+std::vector<uint32_t> ListPouNumbers(const ProgramBlocks& blocks);
+
+void CopyPouTables(ProgramBlocks& target, const ProgramBlocks& source);
+void DestroyPouTables(ProgramBlocks& blocks);
+
+}  // namespace Tovra

@@ -1,0 +1,91 @@
+#include "model/RepairNotes.h"
+
+#include <string>
+
+#include "env/Exceptions.h"
+#include "env/Helpers.h"
+#include "env/Language.h"
+
+namespace Tovra {
+
+namespace {
+
+std::u16string Number(size_t value) {
+  const std::string text = std::to_string(value);
+  return std::u16string(text.begin(), text.end());
+}
+
+}  // namespace
+
+const char16_t* SayInUiLanguage(const char16_t* english, const char16_t* chinese, const char16_t* portuguese) {
+  const char16_t* text = PickByLanguage(english, chinese, portuguese);
+  return text ? text : english;
+}
+
+void CheckLoadedRowType(int32_t type, std::u16string_view table, size_t row) {
+  if (type >= 0 && type < 13) return;
+  std::u16string detail = u"\r\n  ";
+  detail += table;
+  detail += SayInUiLanguage(u", row ", u"，第 ", u", linha ");
+  detail += Number(row + 1);
+  detail += SayInUiLanguage(u": data type ", u" 行：数据类型 ", u": tipo de dado ");
+  const std::string code = std::to_string(type);
+  detail.append(code.begin(), code.end());
+  detail += SayInUiLanguage(u" is not one of 0 to 12", u" 不在 0 到 12 之间", u" não está entre 0 e 12");
+  throw ExceptionLogicError(detail);
+}
+
+void RepairNotes::TableDropped(std::u16string_view table) {
+  std::u16string line(table);
+  line += SayInUiLanguage(u": removed, the PLC type does not allow it", u"：已删除，PLC 类型不允许该表",
+                         u": removida, o tipo de PLC não a permite");
+  Lines.push_back(std::move(line));
+}
+
+void RepairNotes::TableReplaced(std::u16string_view table) {
+  std::u16string line(table);
+  line += SayInUiLanguage(u": not valid, replaced by its default", u"：无效，已替换为默认值",
+                         u": inválida, substituída pelo padrão");
+  Lines.push_back(std::move(line));
+}
+
+void RepairNotes::Cut(std::u16string_view table, size_t kept, size_t total, const char16_t* english,
+                      const char16_t* chinese, const char16_t* portuguese) {
+  std::u16string line(table);
+  line += u": ";
+  line += Number(total - kept);
+  line += SayInUiLanguage(u" of ", u" / ", u" de ");
+  line += Number(total);
+  line += SayInUiLanguage(english, chinese, portuguese);
+  Lines.push_back(std::move(line));
+}
+
+void RepairNotes::RowsCut(std::u16string_view table, size_t kept, size_t total) {
+  Cut(table, kept, total, u" rows beyond the limit were removed", u" 行超出限制，已删除",
+      u" linhas além do limite foram removidas");
+}
+
+void RepairNotes::NetworksCut(std::u16string_view table, size_t kept, size_t total) {
+  Cut(table, kept, total, u" networks beyond the limit were removed", u" 个网络超出限制，已删除",
+      u" redes além do limite foram removidas");
+}
+
+std::u16string RepairNotes::Text() const {
+  std::u16string text;
+  JoinStrings(text, Lines, u"\r\n");
+  return text;
+}
+
+std::u16string NameTable(std::u16string_view symbol, std::u16string_view address, uint32_t id) {
+  if (symbol.empty() && address.empty()) return Number(id);
+  std::u16string name(symbol);
+  if (!address.empty()) {
+    if (!name.empty()) name += u' ';
+    name += u'(';
+    name += address;
+    name += u')';
+  }
+  return name;
+}
+
+}  // namespace Tovra

@@ -1,0 +1,45 @@
+// What the repair after loading had to change in a user's project: tables it removed or reset
+// to their defaults, rows and networks beyond the PLC type's limits. The repair keeps what fits
+// and lists the rest here, one line per change in the user-interface language; the caller shows
+// the lines, so nothing the user wrote disappears without a word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tovra {
+
+struct RepairNotes {
+  std::vector<std::u16string> Lines;
+
+  bool Empty() const { return Lines.empty(); }
+  // "<table>: removed, the PLC type does not allow it"
+  void TableDropped(std::u16string_view table);
+  // "<table>: replaced by its default"
+  void TableReplaced(std::u16string_view table);
+  // "<table>: <cut> of <total> rows beyond the limit were removed"
+  void RowsCut(std::u16string_view table, size_t kept, size_t total);
+  // "<table>: <cut> of <total> networks beyond the limit were removed"
+  void NetworksCut(std::u16string_view table, size_t kept, size_t total);
+  // All lines joined by CR LF.
+  std::u16string Text() const;
+
+ private:
+  void Cut(std::u16string_view table, size_t kept, size_t total, const char16_t* english, const char16_t* chinese,
+           const char16_t* portuguese);
+};
+
+// The current user-interface language's text of a triple; English outside 1..3.
+const char16_t* SayInUiLanguage(const char16_t* english, const char16_t* chinese, const char16_t* portuguese);
+
+// Refuses a loaded row whose data type is outside 0..12 (ExceptionLogicError naming the table,
+// the row and the type), before the text lists are indexed with it.
+void CheckLoadedRowType(int32_t type, std::u16string_view table, size_t row);
+
+// The name by which a table is named in the notes: its symbol and, in parentheses, its address
+// (or its number when both are empty).
+std::u16string NameTable(std::u16string_view symbol, std::u16string_view address, uint32_t id);
+
+}  // namespace Tovra

@@ -1,0 +1,327 @@
+#include "model/SymbolTables.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "env/Environment.h"
+#include "env/Exceptions.h"
+#include "env/Helpers.h"
+#include "model/OperandBridge.h"
+#include "model/RowList.h"
+#include "env/PlcType.h"
+#include "model/Project.h"
+
+namespace Tovra {
+
+namespace {
+
+struct TypeKeys {
+  const char16_t* name;
+  const char16_t* local;
+  const char16_t* input;
+  const char16_t* inOut;
+  const char16_t* global;
+};
+
+// Data types 0 to 10 with their access keys; STRING has a name but no keys.
+constexpr TypeKeys kTypeKeys[] = {
+    {u"BOOL", u"Tv:", u"Tcavp:", u"Tavp:", u"Tv:-:Lv:"},   {u"BYTE", u"Bv:", u"Bcavp:", u"Bavp:", u"Bv:-:Lv:"},
+    {u"WORD", u"Wv:", u"Wcavp:", u"Wavp:", u"Wv:-:Lv:"},   {u"DWORD", u"Dv:", u"Dcavp:", u"Davp:", u"Dv:-:Lv:"},
+    {u"SINT", u"Bv:", u"Bcavp:", u"Bavp:", u"Bv:-:Lv:"},   {u"INT", u"Wv:", u"Wcavp:", u"Wavp:", u"Wv:-:Lv:"},
+    {u"DINT", u"Dv:", u"Dcavp:", u"Davp:", u"Dv:-:Lv:"},   {u"USINT", u"Bv:", u"Bcavp:", u"Bavp:", u"Bv:-:Lv:"},
+    {u"UINT", u"Wv:", u"Wcavp:", u"Wavp:", u"Wv:-:Lv:"},   {u"UDINT", u"Dv:", u"Dcavp:", u"Davp:", u"Dv:-:Lv:"},
+    {u"REAL", u"Dv:", u"Dcavp:", u"Davp:", u"Dv:-:Lv:"},
+};
+
+// Occurrences of texts, counted in one pass and asked in a second.
+class TextCounter {
+ public:
+  explicit TextCounter(size_t expected) { counts_.reserve(expected); }
+  void Add(std::u16string_view text) { ++counts_[text]; }
+  bool Repeated(std::u16string_view text) const {
+    auto it = counts_.find(text);
+    return it != counts_.end() && it->second > 1;
+  }
+
+ private:
+  std::unordered_map<std::u16string_view, int32_t> counts_;
+};
+
+
+}  // namespace
+
+uint64_t NextModelEpoch() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+
+void SymbolIndex::Build(const TableSet<SymbolTable>& tables) {
+  Invalidate();
+  for (const auto& [id, table] : tables.current) {
+    for (const SymbolRow& row : table.rows) {
+      if (row.flags != RowFullyValid) continue;
+      byName_.try_emplace(row.name, row.address);
+      byAddress_.try_emplace(row.address, row.name);
+    }
+  }
+  built_ = true;
+}
+
+const std::u16string* SymbolIndex::AddressOf(std::u16string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : &it->second;
+}
+
+const std::u16string* SymbolIndex::NameOf(std::u16string_view address) const {
+  auto it = byAddress_.find(address);
+  return it == byAddress_.end() ? nullptr : &it->second;
+}
+
+bool IsSymbolNameValid(std::u16string_view name) {
+  return IsIdentifierText(name) && !ReadsAsOperand(CurrentProject(), name);
+}
+
+std::vector<std::vector<std::u16string>> SplitRowText(std::u16string_view text) {
+  std::vector<std::u16string> lines;
+  SplitString(lines, text, u"\r\n");
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::vector<std::vector<std::u16string>> cells(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) SplitString(cells[i], lines[i], u"\t");
+  return cells;
+}
+
+void SymbolTables::Reset() {
+  const PlcType& type = CurrentProject().Type();
+  tables.Clear();
+  sectionNames.clear();
+  localKeys.clear();
+  inputKeys.clear();
+  inOutKeys.clear();
+  globalKeys.clear();
+  typeNames.clear();
+  const auto& limits = type.SymbolVar;
+  SizeItemInt = limits.SizeItemInt;
+  SizeItemInitInt = limits.SizeItemInitInt;
+  SizeItemSbr = limits.SizeItemSbr;
+  SizeItemInitSbr = limits.SizeItemInitSbr;
+  SizePageUser = limits.SizePageUser;
+  SizePageInitUser = limits.SizePageInitUser;
+  SizeItemUser = limits.SizeItemUser;
+  SizeItemInitUser = limits.SizeItemInitUser;
+  tables.reservedNames = type.ManagerFun.InstructionKeywords;
+  sectionNames = {u"IN", u"IN_OUT", u"OUT", u"TEMP"};
+  for (const TypeKeys& keys : kTypeKeys) {
+    localKeys.emplace_back(keys.local);
+    inputKeys.emplace_back(keys.input);
+    inOutKeys.emplace_back(keys.inOut);
+    globalKeys.emplace_back(keys.global);
+    typeNames.emplace_back(keys.name);
+  }
+  typeNames.emplace_back(u"STRING");
+  const size_t rows = static_cast<size_t>(std::max(std::min(SizeItemUser, SizeItemInitUser), 0));
+  for (int32_t n = 0; n < SizePageUser; ++n) {
+    const uint32_t id = static_cast<uint32_t>(n);
+    tables.defaults.emplace(id, SymbolTable{TableHeader{NumberedTableText(u"USR_", id), NumberedTableText(u"USR", id), {}},
+                                            std::vector<SymbolRow>(rows)});
+  }
+  libraryEpoch_ = NextModelEpoch();
+  revision_ = NextModelEpoch();
+  index_.Invalidate();
+}
+
+void SymbolTables::CreateDefaultTables() {
+  tables.CopyFirstDefaults(SizePageInitUser);
+  ValidateRows();
+}
+
+bool SymbolTables::RepairTable(uint32_t id, RepairNotes& notes) {
+  if (!tables.RepairHeader(id) || !tables.IsEntryConsistent(id)) return false;
+  SymbolTable& table = tables.Get(id);
+  const size_t cap = static_cast<size_t>(std::max(SizeItemUser, 0));
+  if (table.rows.size() > cap) {
+    notes.RowsCut(NameTable(table.header.symbol, table.header.address, id), cap, table.rows.size());
+    table.rows.resize(cap);
+  }
+  return true;
+}
+
+void SymbolTables::RepairAfterLoad(RepairNotes& notes) {
+  for (const auto& [id, table] : tables.current)
+    if (tables.defaults.contains(id))
+      for (size_t row = 0; row < table.rows.size(); ++row)
+        CheckLoadedRowType(table.rows[row].type, NameTable(table.header.symbol, table.header.address, id), row);
+  RepairTableSet(tables, notes, [&](uint32_t id) { return RepairTable(id, notes); });
+  ValidateRows();
+}
+
+void SymbolTables::ValidateRows() {
+  const Project& project = CurrentProject();
+  revision_ = NextModelEpoch();
+  index_.Invalidate();
+  size_t total = 0;
+  for (const auto& [id, table] : tables.current) total += table.rows.size();
+  TextCounter names(total);
+  TextCounter addresses(total);
+  for (auto& [id, table] : tables.current) {
+    for (SymbolRow& row : table.rows) {
+      row.flags = 0;
+      if (row.section == 0) row.flags |= RowSectionValid;
+      if (row.type >= 0 && row.type <= 13) row.flags |= RowTypeValid;
+      SymbolRowMemo& memo = row.memo;
+      if (memo.epoch != libraryEpoch_ || memo.type != row.type || memo.name != row.name ||
+          memo.address != row.address) {
+        memo.nameValid = IsIdentifierText(row.name) && !ReadsAsOperand(project, row.name);
+        memo.addressValid = false;
+        if ((row.flags & RowTypeValid) && static_cast<size_t>(row.type) < globalKeys.size()) {
+          std::u16string canonical;
+          if (CanonicalOperandForKey(project, globalKeys[static_cast<size_t>(row.type)], row.address, canonical)) {
+            row.address = std::move(canonical);
+            memo.addressValid = true;
+          }
+        }
+        memo.epoch = libraryEpoch_;
+        memo.type = row.type;
+        memo.name = row.name;
+        memo.address = row.address;
+      }
+      if (memo.nameValid) {
+        row.flags |= RowNameValid;
+        names.Add(row.name);
+      }
+      if (memo.addressValid) {
+        row.flags |= RowAddressValid;
+        addresses.Add(row.address);
+      }
+      row.flags |= RowProcessed;
+    }
+  }
+  for (auto& [id, table] : tables.current) {
+    for (SymbolRow& row : table.rows) {
+      if ((row.flags & RowNameValid) && names.Repeated(row.name)) row.flags &= ~RowNameValid;
+      if ((row.flags & RowAddressValid) && addresses.Repeated(row.address)) row.flags &= ~RowAddressValid;
+    }
+  }
+}
+
+const SymbolIndex& SymbolTables::Index() const {
+  if (!index_.Built()) index_.Build(tables);
+  return index_;
+}
+
+uint32_t SymbolTables::InsertTable() {
+  const uint32_t id = tables.AddFirstFreeDefault();
+  if (id != NoTable) ValidateRows();
+  return id;
+}
+
+uint32_t SymbolTables::RemoveTable(uint32_t id) {
+  const uint32_t next = tables.RemoveTable(id);
+  ValidateRows();
+  return next;
+}
+
+bool SymbolTables::CanInsertRow(uint32_t id, int32_t position) const {
+  const std::vector<SymbolRow>& rows = Rows(id);
+  return static_cast<int64_t>(rows.size()) < SizeItemUser && IsInsertPosition(rows, position);
+}
+
+int32_t SymbolTables::InsertRow(uint32_t id, int32_t position) {
+  if (!CanInsertRow(id, position)) return -1;
+  return InsertRows(id, {SymbolRow(0)}, position);
+}
+
+int32_t SymbolTables::InsertRows(uint32_t id, const std::vector<SymbolRow>& added, int32_t position) {
+  if (!InsertRowsAt(Rows(id), added, position, SizeItemUser)) return -1;
+  ValidateRows();
+  return position;
+}
+
+bool SymbolTables::CanDeleteRow(uint32_t id, int32_t first, int32_t end) const {
+  return IsRowRange(Rows(id), first, end);
+}
+
+int32_t SymbolTables::DeleteRows(uint32_t id, int32_t first, int32_t end) {
+  if (!CanDeleteRow(id, first, end)) return -1;
+  const int32_t selected = EraseRowRange(Rows(id), first, end);
+  if (selected >= 0) {
+    ValidateRows();
+    return selected;
+  }
+  const int32_t inserted = InsertRow(id, 0);
+  if (inserted < 0) ValidateRows();
+  return inserted;
+}
+
+const SymbolRow& SymbolTables::GetRow(uint32_t id, int32_t index) const { return RowAt(Rows(id), index); }
+
+template <class Value>
+bool SymbolTables::SetField(uint32_t id, int32_t index, Value SymbolRow::*field, const Value& value) {
+  if (!SetRowField(RowAt(Rows(id), index), field, value)) return false;
+  ValidateRows();
+  return true;
+}
+
+bool SymbolTables::SetRowType(uint32_t id, int32_t index, int32_t type) {
+  return SetField(id, index, &SymbolRow::type, type);
+}
+bool SymbolTables::SetRowName(uint32_t id, int32_t index, std::u16string_view name) {
+  return SetField(id, index, &SymbolRow::name, std::u16string(name));
+}
+bool SymbolTables::SetRowAddress(uint32_t id, int32_t index, std::u16string_view address) {
+  return SetField(id, index, &SymbolRow::address, std::u16string(address));
+}
+bool SymbolTables::SetRowComment(uint32_t id, int32_t index, std::u16string_view comment) {
+  return SetField(id, index, &SymbolRow::comment, std::u16string(comment));
+}
+
+std::u16string SymbolTables::TypeName(int32_t type) const {
+  if (type >= 0 && static_cast<size_t>(type) < typeNames.size()) return typeNames[static_cast<size_t>(type)];
+  if (type == 12) return u"ASCII";
+  return {};
+}
+
+int32_t SymbolTables::CopyRows(uint32_t id, int32_t first, int32_t end, std::u16string& text) const {
+  if (!CanDeleteRow(id, first, end)) return -1;
+  const std::vector<SymbolRow>& rows = Rows(id);
+  std::u16string out;
+  for (int32_t i = first; i < end; ++i) {
+    const SymbolRow& row = rows[static_cast<size_t>(i)];
+    out += row.name;
+    out += u'\t';
+    out += row.address;
+    out += u'\t';
+    out += TypeName(row.type);
+    out += u'\t';
+    out += row.comment;
+    out += u"\r\n";
+  }
+  text = std::move(out);
+  return 0;
+}
+
+int32_t SymbolTables::CutRows(uint32_t id, int32_t first, int32_t end, std::u16string& text) {
+  if (CopyRows(id, first, end, text) < 0) return -1;
+  return DeleteRows(id, first, end);
+}
+
+int32_t SymbolTables::PasteRows(uint32_t id, std::u16string_view text, int32_t position) {
+  if (!IsInsertPosition(Rows(id), position)) return -1;
+  const std::vector<std::vector<std::u16string>> lines = SplitRowText(text);
+  if (lines.empty()) return -1;
+  std::vector<SymbolRow> added;
+  added.reserve(lines.size());
+  for (const std::vector<std::u16string>& cells : lines) {
+    if (cells.size() != 4) return -1;
+    auto type = std::find(typeNames.begin(), typeNames.end(), cells[2]);
+    if (type == typeNames.end()) return -1;
+    SymbolRow row(0);
+    row.name = cells[0];
+    row.address = cells[1];
+    row.type = static_cast<int32_t>(type - typeNames.begin());
+    row.comment = cells[3];
+    added.push_back(std::move(row));
+  }
+  return InsertRows(id, added, position);
+}
+
+}  // namespace Tovra
