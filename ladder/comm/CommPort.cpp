@@ -14,7 +14,7 @@
 
 #include "platform/fdio/FdIo.h"
 #include "platform/kvcan/KvCan.h"
-#include "platform/pipe/MessagePipe.h"
+#include "platform/ipc/PipeSocket.h"
 #include "platform/text/Text.h"
 #include "platform/vci/Vci.h"
 
@@ -203,7 +203,7 @@ void CommPort::Close() {
 }
 
 bool CommPort::OpenPipe(std::u16string_view linkName) {
-  const int fd = plat::PipeConnect(linkName);
+  const int fd = plat::ConnectPipe(plat::Utf16ToUtf8(linkName));
   if (fd < 0) return false;
   plat::CloseFd(pipe_);
   pipe_ = fd;

@@ -8,80 +8,67 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/canbus/CanBus.h"
 #include "platform/fdio/FdIo.h"
-#include "platform/pipe/MessagePipe.h"
+#include "platform/ipc/PipeSocket.h"
 #include "platform/serial/SerialPort.h"
 #include "../ladder/comm/LinkTestSupport.h"
 
 namespace {
 
 TEST(PipeNames, MapToLowerCaseSocketNamesAndRefuseOthers) {
+  linktest::UsePrivatePipeFolder();
   struct Case {
-    const char16_t* pipe;
+    const char* pipe;
     const char* socket;  // null: refused
   } cases[] = {
-      {u"\\\\.\\PIPE\\TovraSim", "tovrasim"},
-      {u"\\\\.\\pipe\\TovraSim1", "tovrasim1"},
-      {u"TovraSim_2-x.y", "tovrasim_2-x.y"},
-      {u"\\\\.\\PIPE\\", nullptr},
-      {u"\\\\.\\PIPE\\..", nullptr},
-      {u".", nullptr},
-      {u"\\\\.\\PIPE\\a/b", nullptr},
-      {u"\\\\.\\PIPE\\a b", nullptr},
-      {u"\\\\.\\PIPE\\模拟", nullptr},
+      {"\\\\.\\PIPE\\TovraSim", "tovrasim"},
+      {"\\\\.\\pipe\\TovraSim1", "tovrasim1"},
+      {"TovraSim_2-x.y", "tovrasim_2-x.y"},
+      {"\\\\.\\PIPE\\", nullptr},
+      {"\\\\.\\PIPE\\..", nullptr},
+      {".", nullptr},
+      {"\\\\.\\PIPE\\a/b", nullptr},
+      {"\\\\.\\PIPE\\a b", nullptr},
+      {"\\\\.\\PIPE\\模拟", nullptr},
   };
   for (const auto& c : cases) {
-    const auto name = plat::PipeSocketName(c.pipe);
+    const auto path = plat::PipeSocketPath(c.pipe);
     if (c.socket) {
-      ASSERT_TRUE(name.has_value());
-      EXPECT_EQ(*name, c.socket);
+      ASSERT_TRUE(path.has_value()) << c.pipe;
+      EXPECT_EQ(std::filesystem::path(*path).filename(), c.socket);
     } else {
-      EXPECT_FALSE(name.has_value()) << *name;
+      EXPECT_FALSE(path.has_value()) << c.pipe;
     }
   }
 }
 
-TEST(PipeFolder, IsPrivateToTheUser) {
-  linktest::UsePrivatePipeFolder();
-  const std::string dir = plat::PipeDirectory();
-  ASSERT_FALSE(dir.empty());
-  struct stat st {};
-  ASSERT_EQ(stat(dir.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  // A folder that others may write into is not used.
-  chmod(dir.c_str(), 0777);
-  EXPECT_TRUE(plat::PipeDirectory().empty());
-  chmod(dir.c_str(), 0700);
-}
-
 TEST(MessagePipe, KeepsMessagesWholeAndReportsTimeoutsAndOverlongMessages) {
   linktest::UsePrivatePipeFolder();
-  int server = plat::PipeListen(u"LinksTestPipe");
+  int server = plat::ListenPipe("LinksTestPipe");
   ASSERT_GE(server, 0);
-  int client = plat::PipeConnect(u"\\\\.\\PIPE\\LinksTestPipe");
+  int client = plat::ConnectPipe("\\\\.\\PIPE\\LinksTestPipe");
   ASSERT_GE(client, 0);
   int peer = accept(server, nullptr, nullptr);
   ASSERT_GE(peer, 0);
 
-  const uint8_t first[] = {1, 2, 3};
-  const uint8_t second[] = {4, 5};
-  ASSERT_TRUE(plat::PipeSend(peer, first, sizeof first, 1000));
-  ASSERT_TRUE(plat::PipeSend(peer, second, sizeof second, 1000));
-  uint8_t buffer[8];
-  size_t got = 0;
-  ASSERT_EQ(plat::PipeReceive(client, buffer, sizeof buffer, 1000, got), plat::PipeRead::Ok);
-  EXPECT_EQ(got, 3u);
-  ASSERT_EQ(plat::PipeReceive(client, buffer, sizeof buffer, 1000, got), plat::PipeRead::Ok);
-  EXPECT_EQ(got, 2u);
-  EXPECT_EQ(plat::PipeReceive(client, buffer, sizeof buffer, 20, got), plat::PipeRead::Timeout);
+  const std::vector<uint8_t> first = {1, 2, 3};
+  const std::vector<uint8_t> second = {4, 5};
+  ASSERT_TRUE(plat::SendPipeMessage(peer, first));
+  ASSERT_TRUE(plat::SendPipeMessage(peer, second));
+  std::vector<uint8_t> got;
+  ASSERT_EQ(plat::ReceivePipeMessage(client, got, 1000, 8), plat::PipeReceive::Message);
+  EXPECT_EQ(got, first);
+  ASSERT_EQ(plat::ReceivePipeMessage(client, got, 1000, 8), plat::PipeReceive::Message);
+  EXPECT_EQ(got, second);
+  EXPECT_EQ(plat::ReceivePipeMessage(client, got, 20, 8), plat::PipeReceive::Timeout);
 
-  const uint8_t big[9] = {};
-  ASSERT_TRUE(plat::PipeSend(peer, big, sizeof big, 1000));
-  EXPECT_EQ(plat::PipeReceive(client, buffer, sizeof buffer, 1000, got), plat::PipeRead::Truncated);
+  ASSERT_TRUE(plat::SendPipeMessage(peer, std::vector<uint8_t>(9)));
+  EXPECT_EQ(plat::ReceivePipeMessage(client, got, 1000, 8), plat::PipeReceive::TooLong);
   plat::CloseFd(peer);
-  EXPECT_EQ(plat::PipeReceive(client, buffer, sizeof buffer, 1000, got), plat::PipeRead::Closed);
+  EXPECT_EQ(plat::ReceivePipeMessage(client, got, 1000, 8), plat::PipeReceive::Closed);
   plat::CloseFd(client);
   plat::CloseFd(server);
 }

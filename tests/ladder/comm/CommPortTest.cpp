@@ -9,7 +9,7 @@
 #include "LinkTestSupport.h"
 #include "platform/fdio/FdIo.h"
 #include "platform/kvcan/KvCan.h"
-#include "platform/pipe/MessagePipe.h"
+#include "platform/ipc/PipeSocket.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/text/Text.h"
 #include "platform/vci/Vci.h"
@@ -59,7 +59,7 @@ TEST(CommPort, StartsClosedAndRefusesUnknownKinds) {
 
 TEST(CommPort, PipeOpensTheSimulatorSocketAndCloses) {
   linktest::UsePrivatePipeFolder();
-  int server = plat::PipeListen(u"\\\\.\\PIPE\\PortTestSim");
+  int server = plat::ListenPipe("\\\\.\\PIPE\\PortTestSim");
   ASSERT_GE(server, 0);
   CommPort port;
   // The pipe name is matched without regard to case.
