@@ -4,6 +4,7 @@
 #include <QCanBusDevice>
 #include <QCanBusFrame>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QVariant>
 #include <QThread>
 
@@ -17,6 +18,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace plat {
 
@@ -78,6 +80,9 @@ class LoopThread {
 
  private:
   LoopThread() {
+    // The virtual bus reports every connection at debug level; QT_LOGGING_RULES can still
+    // bring it back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus*.debug=false"));
     if (QCoreApplication::instance()) {
       qthread_ = new QThread;
       qthread_->setObjectName(QStringLiteral("can-bus"));
@@ -116,6 +121,7 @@ struct CanChannel::State {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<CanMessage> queue;
+  std::function<void(const CanMessage&)> receiver;
   int pending = 0;
   bool connected = false;
   bool failed = false;
@@ -176,7 +182,8 @@ std::unique_ptr<CanChannel> CanChannel::Open(const CanBusRoute& where, int bitRa
         lock.unlock();
         QObject::connect(device, &QCanBusDevice::framesReceived, device, [state, device] {
           const QList<QCanBusFrame> frames = device->readAllFrames();
-          std::lock_guard guard(state->mutex);
+          std::vector<CanMessage> handed;
+          std::unique_lock guard(state->mutex);
           for (const QCanBusFrame& f : frames) {
             if (!f.isValid() || (f.frameType() != QCanBusFrame::DataFrame &&
                                  f.frameType() != QCanBusFrame::RemoteRequestFrame)) {
@@ -189,10 +196,17 @@ std::unique_ptr<CanChannel> CanChannel::Open(const CanBusRoute& where, int bitRa
             const QByteArray payload = f.payload();
             m.Length = uint8_t(std::min<qsizetype>(payload.size(), 8));
             std::copy_n(payload.constData(), m.Length, m.Data);
+            if (state->receiver) {
+              handed.push_back(m);
+              continue;
+            }
             if (state->queue.size() >= kQueueLimit) state->queue.pop_front();
             state->queue.push_back(m);
           }
           state->changed.notify_all();
+          const auto receiver = state->receiver;
+          guard.unlock();
+          for (const CanMessage& m : handed) receiver(m);
         });
         QObject::connect(device, &QCanBusDevice::stateChanged, device,
                          [state](QCanBusDevice::CanBusDeviceState s) {
@@ -326,6 +340,11 @@ bool CanChannel::ReadId(uint32_t id, CanMessage& out, int timeoutMs) {
   out = *it;
   state_->queue.erase(it);
   return true;
+}
+
+void CanChannel::SetReceiver(std::function<void(const CanMessage&)> receiver) {
+  std::lock_guard guard(state_->mutex);
+  state_->receiver = std::move(receiver);
 }
 
 void CanChannel::Clear() {

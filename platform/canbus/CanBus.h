@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,9 @@ class CanChannel {
   bool WaitId(uint32_t id, int timeoutMs);
   // Drops every received frame.
   void Clear();
+  // From now on hands every received frame to receiver, on the bus thread, instead of
+  // queueing it. The receiver must not block; it may write to channels.
+  void SetReceiver(std::function<void(const CanMessage&)> receiver);
   bool Connected() const;
 
   struct State;

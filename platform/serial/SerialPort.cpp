@@ -224,14 +224,18 @@ bool OpenPseudoTerminal(PseudoTerminal& pty) {
   t.c_cflag |= CLOCAL | CREAD;
   char name[256] = {};
   if (openpty(&master, &port, name, &t, nullptr) != 0) return false;
-  // The port side is reopened by path by whoever uses it; keeping it open here as well would
-  // keep a second reader on the line.
-  CloseFd(port);
   fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(port, F_SETFD, FD_CLOEXEC);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   pty.Master = master;
+  pty.HeldPort = port;
   pty.PortPath = name;
   return true;
+}
+
+void ClosePseudoTerminal(PseudoTerminal& pty) {
+  CloseFd(pty.HeldPort);
+  CloseFd(pty.Master);
 }
 
 }  // namespace plat

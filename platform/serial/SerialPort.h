@@ -78,11 +78,14 @@ class SerialPort {
 std::vector<std::string> ListSerialPorts();
 
 // A pseudo-terminal for the simulator and the tests: the controlling side stays with the
-// caller; the port side is in raw mode and is opened by path like any serial port.
+// caller; the port side is in raw mode and is opened by path like any serial port. The port
+// side is also held open (never read) so that the line does not hang up while no user has it.
 struct PseudoTerminal {
   int Master = -1;
+  int HeldPort = -1;
   std::string PortPath;
 };
+void ClosePseudoTerminal(PseudoTerminal& pty);
 bool OpenPseudoTerminal(PseudoTerminal& pty);
 
 }  // namespace plat
