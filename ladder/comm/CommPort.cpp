@@ -17,6 +17,7 @@
 #include "platform/ipc/PipeSocket.h"
 #include "platform/text/Text.h"
 #include "platform/vci/Vci.h"
+#include "usbcan/Tarnlink.h"
 
 namespace Tovra {
 
@@ -162,6 +163,7 @@ bool CommPort::Open(int32_t kind, std::u16string_view linkName, std::u16string_v
       }
       break;
     case PortKindKvaser: ok = OpenKvaserPort(linkName, linkParameter); break;
+    case PortKindUsbCan: ok = OpenUsbCanPort(linkName, linkParameter); break;
     case PortKindControlCan: ok = OpenControlCanPort(linkName, linkParameter); break;
     default: return false;
   }
@@ -193,6 +195,10 @@ void CommPort::Close() {
       plat::kv::canBusOff(kvaserHandle_);
       plat::kv::canClose(kvaserHandle_);
       kvaserHandle_ = -1;
+      break;
+    case PortKindUsbCan:
+      CloseDevice(uint32_t(deviceType_), uint32_t(deviceIndex_));
+      deviceType_ = -1;
       break;
     case PortKindControlCan:
       plat::vci::VCI_CloseDevice(uint32_t(deviceType_), uint32_t(deviceIndex_));
@@ -316,6 +322,34 @@ bool CommPort::SetKvaserBusParams(int handle, std::u16string_view linkParameter)
   requestIdentifier_ = numbers[4];
   return plat::kv::canSetBusParams(handle, KvaserBitRate(numbers[0]), 0, 0, 0, 0, 0) ==
          plat::kv::canOK;
+}
+
+bool CommPort::OpenUsbCanPort(std::u16string_view linkName, std::u16string_view linkParameter) {
+  deviceType_ = -1;
+  int32_t where[3];
+  if (!ScanLinkNumbers(linkName, where, 3) || where[0] < 0 || where[0] > 1) return false;
+  const auto type = uint32_t(where[0] + 1);
+  const auto index = uint32_t(where[1]);
+  const auto channel = uint32_t(where[2]);
+  if (OpenDevice(type, index, 0) != 1) return false;
+  int32_t settings[3];
+  if (!ScanLinkNumbers(linkParameter, settings, 3)) {
+    CloseDevice(type, index);
+    return false;
+  }
+  replyIdentifier_ = settings[1];
+  requestIdentifier_ = settings[2];
+  CanInitConfig config{};
+  config.bitRateIndex = uint8_t(settings[0]);
+  InitCAN(type, index, channel, &config);
+  if (StartCAN(type, index, channel) != 1) {
+    CloseDevice(type, index);
+    return false;
+  }
+  deviceType_ = int32_t(type);
+  deviceIndex_ = where[1];
+  canChannel_ = where[2];
+  return true;
 }
 
 bool CommPort::OpenControlCanPort(std::u16string_view linkName, std::u16string_view linkParameter) {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "comm/FrameTransfer.h"
 #include "platform/serial/SerialPort.h"
 
 namespace Tovra {
@@ -25,11 +27,21 @@ enum PortKind : int32_t {
 
 // The UDP port of the PLC; a setting so that tests can move it.
 constexpr uint16_t kDefaultUdpServerPort = 3000;
+// The configuration's default reply time-out (LinkTimeWaitReceive), in milliseconds.
+constexpr int kDefaultReplyTimeout = 2000;
+// The reply buffer of every link: a longer reply fails.
+constexpr size_t kLinkReplyCapacity = 1024;
 
-class CommPort {
+// The sequence number of UDP transfers: one counter for the process, increased before every
+// transfer (the first sends 136), never 0xFFFFFFFF. Touched only under the link lock.
+uint32_t UdpSequenceNumber();
+void SetUdpSequenceNumber(uint32_t value);
+uint32_t NextUdpSequenceNumber(uint32_t value);
+
+class CommPort : public FrameTransfer {
  public:
   CommPort();
-  ~CommPort();
+  ~CommPort() override;
   CommPort(const CommPort&) = delete;
   CommPort& operator=(const CommPort&) = delete;
 
@@ -54,7 +66,22 @@ class CommPort {
   uint16_t UdpServerPort() const { return udpServerPort_; }
   void SetUdpServerPort(uint16_t port) { udpServerPort_ = port; }
 
+  // Sends one finished frame (with its CRC) over the open link and replaces it by the reply
+  // frame (with its CRC). Failures are exchange errors; nothing is retried or closed here.
+  void TransferFrame(std::vector<uint8_t>& frame) override;
+  int ReplyTimeout() const override { return replyTimeout_; }
+  void SetReplyTimeout(int milliseconds) override { replyTimeout_ = milliseconds; }
+
  private:
+  void TransferPipe(std::vector<uint8_t>& frame);
+  void TransferSerial(std::vector<uint8_t>& frame);
+  void TransferTcp(std::vector<uint8_t>& frame);
+  void TransferUdp(std::vector<uint8_t>& frame);
+  void TransferKvaser(std::vector<uint8_t>& frame);
+  void TransferUsbCan(std::vector<uint8_t>& frame);
+  void TransferControlCan(std::vector<uint8_t>& frame);
+  bool OpenUsbCanPort(std::u16string_view linkName, std::u16string_view linkParameter);
+
   bool OpenPipe(std::u16string_view linkName);
   bool OpenSerialPort(std::u16string_view linkName, std::u16string_view linkParameter,
                       std::u16string_view linkParameterAdvanced);
@@ -80,6 +107,7 @@ class CommPort {
   std::u16string udpServer_;
   std::u16string udpDeviceId_;
   uint16_t udpServerPort_ = kDefaultUdpServerPort;
+  int replyTimeout_ = kDefaultReplyTimeout;
 };
 
 // The link texts' numbers: "%d,%d,..." read as the C library's scanner reads them (blanks
