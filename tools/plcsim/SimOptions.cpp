@@ -54,6 +54,12 @@ std::string SimUsage() {
          "  --tcp-address ADDR      IPv4 address for TCP (default 127.0.0.1)\n"
          "  --udp PORT              serve UDP (11-byte header) on PORT; 0 picks a free port\n"
          "  --udp-address ADDR      IPv4 address for UDP (default 127.0.0.1)\n"
+         "  --serial                serve a serial line on a new pseudo-terminal (its port is\n"
+         "                          printed on standard error)\n"
+         "  --serial-link PATH      the same, with a symbolic link PATH to its port\n"
+         "  --can PLUGIN:DEVICE     join a CAN bus, e.g. virtualcan:tcp://127.0.0.1:35468/can0\n"
+         "  --can-request ID        identifier of the requests (default 0x7E0)\n"
+         "  --can-reply ID          identifier of the replies (default 0x7E8)\n"
          "\n"
          "The PLC:\n"
          "  --type-folder DIR       take name, packet size, supported codes, operand layout, memory\n"
@@ -149,6 +155,27 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimConfig& config, st
       if (!ParseNumber<uint16_t>(text, port, 0, 65535)) return bad(text);
       (option == "--tcp" ? config.Server.TcpPort : config.Server.UdpPort) = port;
       transportGiven = true;
+    } else if (option == "--serial") {
+      config.Server.Serial = true;
+      transportGiven = true;
+    } else if (option == "--serial-link") {
+      if (!value(config.Server.SerialLink)) return false;
+      if (config.Server.SerialLink.empty()) return bad(text);
+      transportGiven = true;
+    } else if (option == "--can") {
+      if (!value(text)) return false;
+      const size_t colon = text.find(':');
+      if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return bad(text);
+      if (!config.Server.Can) config.Server.Can.emplace();
+      config.Server.Can->Plugin = text.substr(0, colon);
+      config.Server.Can->Device = text.substr(colon + 1);
+      transportGiven = true;
+    } else if (option == "--can-request" || option == "--can-reply") {
+      uint32_t id = 0;
+      if (!value(text)) return false;
+      if (!ParseNumber<uint32_t>(text, id, 0, 0x7FF)) return bad(text);
+      if (!config.Server.Can) config.Server.Can.emplace();
+      (option == "--can-request" ? config.Server.Can->RequestId : config.Server.Can->ReplyId) = id;
     } else if (option == "--tcp-address") {
       if (!value(config.Server.TcpAddress)) return false;
     } else if (option == "--udp-address") {
@@ -206,6 +233,10 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimConfig& config, st
       error = "unknown option: " + option;
       return false;
     }
+  }
+  if (config.Server.Can && config.Server.Can->Device.empty()) {
+    error = "--can-request and --can-reply need --can";
+    return false;
   }
   if (!transportGiven) config.Server.Pipes = DefaultPipeNames();
   return true;

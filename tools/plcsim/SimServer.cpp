@@ -5,13 +5,16 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
+#include "comm/CanFragment.h"
 #include "comm/PlcFrame.h"
+#include "platform/fdio/FdIo.h"
 #include "platform/ipc/PipeSocket.h"
 
 namespace plcsim {
@@ -97,8 +100,33 @@ bool SimServer::Start(const ServerOptions& options, std::string* error) {
     CloseAll();
     return false;
   }
+  if (options.Serial || !options.SerialLink.empty()) {
+    if (!plat::OpenPseudoTerminal(pty_)) {
+      CloseAll();
+      return SetError(error, std::string("pseudo-terminal: ") + std::strerror(errno));
+    }
+    if (!options.SerialLink.empty()) {
+      struct stat st {};
+      if (::lstat(options.SerialLink.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(options.SerialLink.c_str());
+      if (::symlink(pty_.PortPath.c_str(), options.SerialLink.c_str()) != 0) {
+        CloseAll();
+        return SetError(error, "cannot link " + options.SerialLink + ": " + std::strerror(errno));
+      }
+      serialLink_ = options.SerialLink;
+    }
+  }
+  if (options.Can) {
+    std::string why;
+    can_ = plat::CanChannel::Open({options.Can->Plugin, options.Can->Device}, 0, &why);
+    if (!can_) {
+      CloseAll();
+      return SetError(error, "CAN bus " + options.Can->Device + ": " + why);
+    }
+  }
   running_ = true;
   thread_ = std::thread([this] { Run(); });
+  if (pty_.Master >= 0) serialThread_ = std::thread([this] { ServeSerial(); });
+  if (can_) canThread_ = std::thread([this, node = *options.Can] { ServeCan(node); });
   return true;
 }
 
@@ -109,6 +137,9 @@ void SimServer::Stop() {
     [[maybe_unused]] ssize_t ignored = ::write(wakeWrite_, &byte, 1);
     thread_.join();
   }
+  running_ = false;
+  if (serialThread_.joinable()) serialThread_.join();
+  if (canThread_.joinable()) canThread_.join();
   CloseAll();
 }
 
@@ -123,6 +154,11 @@ void SimServer::CloseAll() {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
+  if (!serialLink_.empty()) ::unlink(serialLink_.c_str());
+  serialLink_.clear();
+  plat::ClosePseudoTerminal(pty_);
+  pty_.PortPath.clear();
+  can_.reset();
 }
 
 void SimServer::Run() {
@@ -252,6 +288,76 @@ void SimServer::ServeUdp() {
   out[0] = 0x03;
   out.insert(out.end(), frame.begin(), frame.end());
   ::sendto(udpSocket_, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&sender), senderLength);
+}
+
+}  // namespace plcsim
+
+namespace plcsim {
+
+namespace {
+
+// A request on the serial line ends where its length field says, or, for a frame without
+// one (the mode probe) or a broken one, after a pause of this many milliseconds.
+constexpr int SerialGapMs = 30;
+
+bool SerialRequestComplete(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < Tovra::PlcFrameHeaderSize || bytes[1] != Tovra::PlcFunctionPacket) return false;
+  return bytes.size() == Tovra::PlcFrameHeaderSize + Tovra::ReadBe16(bytes.data() + 2) + 2;
+}
+
+}  // namespace
+
+void SimServer::ServeSerial() {
+  std::vector<uint8_t> request;
+  while (running_) {
+    const int ready = plat::WaitReadable(pty_.Master, request.empty() ? 50 : SerialGapMs);
+    bool complete = false;
+    if (ready == 1) {
+      uint8_t chunk[512];
+      const ssize_t received = ::read(pty_.Master, chunk, sizeof chunk);
+      if (received <= 0) {
+        Pause(5);  // nobody on the line just now
+        continue;
+      }
+      request.insert(request.end(), chunk, chunk + received);
+      complete = SerialRequestComplete(request);
+    } else {
+      complete = !request.empty();  // the pause ended it
+    }
+    if (request.size() > MaxFrame) {
+      request.clear();
+      continue;
+    }
+    if (!complete) continue;
+    const SimReply reply = simulator_.HandleFrame(request);
+    request.clear();
+    if (!reply.Frame) continue;
+    Pause(reply.DelayMs);
+    plat::WriteAll(pty_.Master, reply.Frame->data(), reply.Frame->size(), 2000);
+  }
+}
+
+void SimServer::ServeCan(ServerOptions::CanNode node) {
+  Tovra::CanReassembly request(Tovra::CanDirection::ToPlc, MaxFrame);
+  while (running_) {
+    plat::CanMessage piece;
+    if (can_->Read(&piece, 1, 50) == 0) continue;
+    if (piece.Id != node.RequestId || piece.Extended || piece.Remote) continue;
+    const auto result = request.Add(piece.Data, piece.Length);
+    if (result == Tovra::CanReassembly::Result::Bad) request.Clear();
+    if (result != Tovra::CanReassembly::Result::Done) continue;
+    const SimReply reply = simulator_.HandleFrame(request.Frame());
+    request.Clear();
+    if (!reply.Frame) continue;
+    Pause(reply.DelayMs);
+    for (const Tovra::CanPiece& out : Tovra::CutIntoCanPieces(*reply.Frame, Tovra::CanDirection::FromPlc)) {
+      plat::CanMessage message;
+      message.Id = node.ReplyId;
+      message.Length = out.Length;
+      std::memcpy(message.Data, out.Data, sizeof message.Data);
+      if (!can_->Write(message)) break;
+    }
+  }
 }
 
 }  // namespace plcsim

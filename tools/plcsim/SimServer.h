@@ -1,16 +1,20 @@
 // The simulator's transports: the named pipes (Unix SOCK_SEQPACKET sockets, one frame per
 // message), TCP with the 6-byte header in place of the CRC, and UDP with the 11-byte header in
-// front of the frame. One thread serves them all.
+// front of the frame, served by one thread; a serial line on a pseudo-terminal and a node on
+// a CAN bus, each served by a thread of its own.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "PlcSimulator.h"
+#include "platform/canbus/CanBus.h"
+#include "platform/serial/SerialPort.h"
 
 namespace plcsim {
 
@@ -20,6 +24,19 @@ struct ServerOptions {
   std::string TcpAddress = "127.0.0.1";
   std::optional<uint16_t> UdpPort;
   std::string UdpAddress = "127.0.0.1";
+  // A pseudo-terminal whose port side the programs open as a serial port; optionally a
+  // symbolic link to it (an existing symbolic link there is replaced, nothing else).
+  bool Serial = false;
+  std::string SerialLink;
+  // A node on a CAN bus: requests come in pieces on the request identifier, replies go out
+  // on the reply identifier.
+  struct CanNode {
+    std::string Plugin = "virtualcan";
+    std::string Device;
+    uint32_t RequestId = 0x7E0;
+    uint32_t ReplyId = 0x7E8;
+  };
+  std::optional<CanNode> Can;
 };
 
 class SimServer {
@@ -37,6 +54,8 @@ class SimServer {
   // The ports actually bound (useful with port 0).
   uint16_t TcpPort() const { return tcpPort_; }
   uint16_t UdpPort() const { return udpPort_; }
+  // The port side of the pseudo-terminal (empty without one).
+  const std::string& SerialPath() const { return pty_.PortPath; }
 
  private:
   struct Connection {
@@ -48,6 +67,8 @@ class SimServer {
   void ServePipe(Connection& connection, bool& closed);
   void ServeTcp(Connection& connection, bool& closed);
   void ServeUdp();
+  void ServeSerial();
+  void ServeCan(ServerOptions::CanNode node);
   void CloseAll();
 
   PlcSimulator& simulator_;
@@ -63,7 +84,12 @@ class SimServer {
   // The last UDP request: a resend with the same sequence number gets the same reply without
   // being applied again.
   std::vector<uint8_t> lastUdpRequest_;
+  plat::PseudoTerminal pty_;
+  std::string serialLink_;
+  std::unique_ptr<plat::CanChannel> can_;
   std::thread thread_;
+  std::thread serialThread_;
+  std::thread canThread_;
   std::atomic<bool> running_{false};
 };
 

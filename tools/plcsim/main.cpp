@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     for (const std::string& pipe : config.Server.Pipes) std::cerr << "plcsim: pipe " << pipe << "\n";
     if (config.Server.TcpPort) std::cerr << "plcsim: tcp " << config.Server.TcpAddress << ":" << server.TcpPort() << "\n";
     if (config.Server.UdpPort) std::cerr << "plcsim: udp " << config.Server.UdpAddress << ":" << server.UdpPort() << "\n";
+    if (!server.SerialPath().empty()) std::cerr << "plcsim: serial " << server.SerialPath() << "\n";
+    if (config.Server.Can) std::cerr << "plcsim: can " << config.Server.Can->Plugin << ":" << config.Server.Can->Device << "\n";
     std::cout << "ready" << std::endl;
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     server.Stop();
