@@ -104,7 +104,7 @@ TEST(SerialPort, ReadEndsAtTheGapAfterTheLastCharacter) {
   EXPECT_EQ(port.Read(buffer, 10), 10);
   EXPECT_EQ(port.Read(buffer, 10), 6);
   EXPECT_EQ(port.WaitForInput(10), 0);
-  plat::CloseFd(pty.Master);
+  plat::ClosePseudoTerminal(pty);
 }
 
 TEST(CanChannel, CarriesFramesBetweenNodesOfOneBus) {

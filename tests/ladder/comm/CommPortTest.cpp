@@ -118,7 +118,7 @@ TEST(CommPort, SerialOpensWithTheLineAndTimeoutsOfItsTexts) {
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.Kind(), PortKindSerial);
   }
-  plat::CloseFd(pty.Master);
+  plat::ClosePseudoTerminal(pty);
 }
 
 TEST(CommPort, SerialRefusesBadTextsAndMissingPorts) {
@@ -145,28 +145,18 @@ TEST(CommPort, SerialRefusesBadTextsAndMissingPorts) {
   }
   // A failed open left the port free for the next one.
   EXPECT_TRUE(port.Open(PortKindSerial, path, u"9600,8,N,1", u"80,0,0,0,2000"));
-  plat::CloseFd(pty.Master);
+  plat::ClosePseudoTerminal(pty);
 }
 
 class TcpListener {
  public:
-  TcpListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 4);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
+  TcpListener() : fd_(linktest::LoopbackSocket(SOCK_STREAM, port_)) {}
   ~TcpListener() { plat::CloseFd(fd_); }
   uint16_t Port() const { return port_; }
 
  private:
-  int fd_ = -1;
   uint16_t port_ = 0;
+  int fd_ = -1;
 };
 
 TEST(CommPort, TcpConnectsFromItsTexts) {

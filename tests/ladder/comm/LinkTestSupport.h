@@ -15,17 +15,25 @@
 
 namespace linktest {
 
-// A loopback TCP port that was free a moment ago.
-inline uint16_t FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+// A socket bound to a free loopback port (listening when it is a stream socket).
+inline int LoopbackSocket(int type, uint16_t& port) {
+  const int fd = socket(AF_INET, type, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  if (type == SOCK_STREAM) listen(fd, 4);
   socklen_t len = sizeof a;
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+// A loopback TCP port that was free a moment ago.
+inline uint16_t FreePort() {
+  uint16_t port = 0;
+  close(LoopbackSocket(SOCK_STREAM, port));
+  return port;
 }
 
 // Points the pipe folder at a fresh private folder for this test process.

@@ -1,0 +1,588 @@
+// One frame and its reply over every link kind: against the simulator over the real
+// transports (pipe, pseudo-terminal, loopback TCP and UDP, virtual CAN, Tarnlink with its
+// simulated adapter), and against small peers where a test needs a misbehaving PLC.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "CommFakes.h"
+#include "LinkTestSupport.h"
+#include "PlcSimulator.h"
+#include "SimServer.h"
+#include "comm/CanFragment.h"
+#include "comm/CommPort.h"
+#include "comm/Exchange.h"
+#include "comm/ExchangeErrors.h"
+#include "comm/PlcCommands.h"
+#include "comm/PlcFrame.h"
+#include "platform/canbus/CanBus.h"
+#include "platform/ch375/SimulatedAdapter.h"
+#include "platform/ch375bus/AdapterBus.h"
+#include "platform/fdio/FdIo.h"
+#include "platform/ipc/PipeSocket.h"
+#include "platform/text/Text.h"
+
+using namespace Tovra;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+constexpr uint32_t kRequestId = 0x7E0;
+constexpr uint32_t kReplyId = 0x7E8;
+// The test peers use identifiers of their own: every node of the virtual bus hears every frame.
+constexpr uint32_t kPeerRequestId = 0x100;
+constexpr uint32_t kPeerReplyId = 0x108;
+constexpr uint16_t kReadStatus = PackCode::ReadStatus;
+
+std::u16string W(const std::string& s) { return plat::Utf8ToUtf16(s); }
+
+int64_t ElapsedMs(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
+struct LinkTexts {
+  const char* label;
+  int32_t kind;
+  std::u16string name, parameter, advanced;
+};
+
+// One simulator for the whole test program, on every transport at once. The CAN node sits
+// on bus 0, which Kvaser channel 0, ControlCAN device 0 channel 0 and Tarnlink adapter 0
+// channel 0 all reach.
+class Simulator : public ::testing::Environment {
+ public:
+  static Simulator* instance;
+  plcsim::PlcSimulator simulator;
+  plcsim::SimServer server{simulator};
+  std::unique_ptr<plat::ch375::AdapterBusBridge> bridge;
+
+  void SetUp() override {
+    linktest::UsePrivatePipeFolder();
+    linktest::UsePrivateCanBus();
+    setenv("VARN_CH375_BACKEND", "sim", 1);
+    plcsim::ServerOptions options;
+    options.Pipes = {"LinkSim"};
+    options.TcpPort = 0;
+    options.UdpPort = 0;
+    options.Serial = true;
+    const plat::CanBusRoute bus = plat::ResolveCanBus(0);
+    options.Can = plcsim::ServerOptions::CanNode{bus.Plugin, bus.Device, kRequestId, kReplyId};
+    std::string error;
+    ASSERT_TRUE(server.Start(options, &error)) << error;
+    bridge = plat::ch375::AdapterBusBridge::Attach(0, &error);
+    ASSERT_TRUE(bridge) << error;
+  }
+  void TearDown() override {
+    bridge.reset();
+    server.Stop();
+  }
+
+  std::vector<LinkTexts> Links() const {
+    const std::u16string ids = u"," + W(std::to_string(kReplyId)) + u"," + W(std::to_string(kRequestId));
+    return {
+        {"pipe", PortKindPipe, u"\\\\.\\PIPE\\LinkSim", u"", u""},
+        {"serial", PortKindSerial, W(server.SerialPath()), u"115200,8,N,1", u"80,0,0,0,2000"},
+        {"tcp", PortKindTcp, u"127.0.0.1", W(std::to_string(server.TcpPort())) + u",127.0.0.1", u""},
+        {"udp", PortKindUdp, u"127.0.0.1", u"7", u""},
+        {"kvaser", PortKindKvaser, u"0,0,0", u"500000,0,0" + ids, u""},
+        {"usbcan", PortKindUsbCan, u"0,0,0", u"3" + ids, u""},
+        {"controlcan", PortKindControlCan, u"0,0,0", u"3" + ids, u""},
+    };
+  }
+  bool Open(CommPort& port, const LinkTexts& link) const {
+    port.SetUdpServerPort(server.UdpPort());
+    return port.Open(link.kind, link.name, link.parameter, link.advanced);
+  }
+};
+Simulator* Simulator::instance = nullptr;
+
+[[maybe_unused]] const auto* registered = [] {
+  Simulator::instance = new Simulator;
+  ::testing::AddGlobalTestEnvironment(Simulator::instance);
+  return Simulator::instance;
+}();
+
+Simulator& Sim() { return *Simulator::instance; }
+
+void UsePackSize(PlcType& type, int32_t size) {
+  commtest::SetExchange(type, size);
+  Sim().simulator.Update([size](plcsim::SimState& s) { s.Type.PackSize = size; });
+}
+
+template <typename Error>
+bool Raises(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Error&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+  return false;
+}
+
+TEST(LinkTransfer, EveryKindCarriesFramesAndLongCommandsToTheSimulator) {
+  for (const LinkTexts& link : Sim().Links()) {
+    SCOPED_TRACE(link.label);
+    CommPort port;
+    ASSERT_TRUE(Sim().Open(port, link));
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    port.TransferFrame(frame);
+    EXPECT_EQ(frame, BuildPlcFrame(0, kReadStatus, 0x8000, Bytes{0}));
+
+    // A command of several packets whose frames are as long as the reply buffer allows.
+    PlcType type;
+    UsePackSize(type, 1000);
+    ExchangeOptions options;
+    ExchangeContext context;
+    context.Link = &port;
+    context.Type = &type;
+    context.Options = &options;
+    context.Sleep = [](int) {};
+    OperationStep step(false);
+    std::vector<uint32_t> words(700);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = uint32_t(i * 2654435761u);
+    WriteProgramConstant(context, step, words);
+    EXPECT_EQ(ReadProgramConstant(context, step), words);
+    UsePackSize(type, 64);
+    port.Close();
+  }
+}
+
+TEST(LinkTransfer, ClosedPortsAndEmptyFramesAreRefused) {
+  for (const LinkTexts& link : Sim().Links()) {
+    SCOPED_TRACE(link.label);
+    CommPort port;
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    EXPECT_TRUE(Raises<ExceptionExchOpenPortError>([&] { port.TransferFrame(frame); }));
+    ASSERT_TRUE(Sim().Open(port, link));
+    Bytes empty;
+    EXPECT_TRUE(Raises<ExceptionExchSendDataLengthError>([&] { port.TransferFrame(empty); }));
+    port.Close();
+    EXPECT_TRUE(Raises<ExceptionExchOpenPortError>([&] { port.TransferFrame(frame); }));
+  }
+}
+
+// A silent PLC: the pipe and the serial port report the time-out of the serial port, the
+// others a receive error; UDP has its own fixed limit (tested below).
+TEST(LinkTransfer, ASilentPlcEndsInTheKindsTimeoutError) {
+  for (const LinkTexts& link : Sim().Links()) {
+    if (link.kind == PortKindUdp) continue;
+    SCOPED_TRACE(link.label);
+    CommPort port;
+    ASSERT_TRUE(Sim().Open(port, link));
+    // TCP waits in whole seconds.
+    const int timeout = link.kind == PortKindTcp ? 1000 : 300;
+    port.SetReplyTimeout(timeout);
+    Sim().simulator.InjectFault(plcsim::Fault{plcsim::FaultKind::DropReply, kReadStatus, 1, 0});
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    const auto start = std::chrono::steady_clock::now();
+    if (link.kind == PortKindPipe || link.kind == PortKindSerial) {
+      EXPECT_TRUE(Raises<ExceptionExchTimeoutError>([&] { port.TransferFrame(frame); }));
+    } else {
+      EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));
+    }
+    EXPECT_GE(ElapsedMs(start), timeout - 50);
+    EXPECT_LT(ElapsedMs(start), timeout + 3000);
+  }
+}
+
+TEST(CanPieces, CutIntoFourByteBodiesBehindTheirHeaders) {
+  struct Case {
+    size_t size;
+    std::vector<uint8_t> lengths;
+  } cases[] = {{9, {8, 8, 5}}, {8, {8, 8}}, {1, {5}}, {4, {8}}, {0, {}}};
+  for (const auto& c : cases) {
+    Bytes frame(c.size);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(0x10 + i);
+    const auto pieces = CutIntoCanPieces(frame, CanDirection::ToPlc);
+    ASSERT_EQ(pieces.size(), c.lengths.size()) << c.size;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+      const bool last = p + 1 == pieces.size();
+      EXPECT_EQ(pieces[p].Length, c.lengths[p]);
+      EXPECT_EQ(Bytes(pieces[p].Data, pieces[p].Data + 4), (Bytes{0x02, 0x24, 0x00, uint8_t(last ? 0x2B : 0x2A)}));
+      EXPECT_EQ(Bytes(pieces[p].Data + 4, pieces[p].Data + pieces[p].Length),
+                Bytes(frame.begin() + long(4 * p), frame.begin() + long(std::min(frame.size(), 4 * p + 4))));
+    }
+  }
+}
+
+// A peer on the bus that answers each request with the given pieces.
+class CanPeer {
+ public:
+  explicit CanPeer(std::function<std::vector<plat::CanMessage>()> answer) : answer_(std::move(answer)) {
+    channel_ = plat::CanChannel::Open(plat::ResolveCanBus(0), 0);
+    thread_ = std::thread([this] {
+      plat::CanMessage m;
+      while (running_) {
+        if (channel_->Read(&m, 1, 20) == 0 || m.Id != kPeerRequestId || m.Data[3] != CanLastPieceToPlc) continue;
+        for (const plat::CanMessage& out : answer_()) channel_->Write(out);
+      }
+    });
+  }
+  ~CanPeer() {
+    running_ = false;
+    thread_.join();
+  }
+
+ private:
+  std::function<std::vector<plat::CanMessage>()> answer_;
+  std::unique_ptr<plat::CanChannel> channel_;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+plat::CanMessage Piece(uint32_t id, uint8_t code, uint8_t length) {
+  plat::CanMessage m;
+  m.Id = id;
+  m.Length = length;
+  const uint8_t header[4] = {0x02, 0x24, 0x00, code};
+  std::copy_n(header, 4, m.Data);
+  return m;
+}
+
+TEST(LinkTransfer, CanRepliesAreJoinedAndBrokenOnesFail) {
+  const std::u16string ids = u"," + W(std::to_string(kPeerReplyId)) + u"," + W(std::to_string(kPeerRequestId));
+  const LinkTexts links[] = {{"kvaser", PortKindKvaser, u"0,0,0", u"500000,0,0" + ids, u""},
+                             {"controlcan", PortKindControlCan, u"0,0,0", u"3" + ids, u""}};
+  struct Case {
+    const char* label;
+    std::vector<plat::CanMessage> reply;
+    size_t expected;  // bytes of the joined reply; 0: the transfer fails
+  } cases[] = {
+      {"pieces of other frames skipped", {Piece(0x123, 0x2D, 8), Piece(kPeerReplyId, 0x2C, 8), Piece(kPeerReplyId, 0x2D, 6)}, 6},
+      {"piece of three bytes", {Piece(kPeerReplyId, 0x2C, 3)}, 0},
+      {"foreign header", {Piece(kPeerReplyId, 0x2B, 8)}, 0},
+      {"1024 bytes fit", std::vector<plat::CanMessage>(256, Piece(kPeerReplyId, 0x2C, 8)), 1024},
+      {"1028 bytes do not", std::vector<plat::CanMessage>(257, Piece(kPeerReplyId, 0x2C, 8)), 0},
+  };
+  cases[3].reply.back() = Piece(kPeerReplyId, 0x2D, 8);
+  cases[4].reply.back() = Piece(kPeerReplyId, 0x2D, 8);
+  for (const auto& link : links) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(link.label) + ": " + c.label);
+      CanPeer peer([&] { return c.reply; });
+      CommPort port;
+      ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
+      port.SetReplyTimeout(1000);
+      Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+      if (c.expected == 0) {
+        EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));
+      } else {
+        ASSERT_NO_THROW(port.TransferFrame(frame));
+        EXPECT_EQ(frame.size(), c.expected);
+      }
+    }
+  }
+}
+
+TEST(LinkTransfer, CanTimeLimitHoldsWhileForeignFramesKeepComing) {
+  const std::u16string ids = u"," + W(std::to_string(kPeerReplyId)) + u"," + W(std::to_string(kPeerRequestId));
+  CanPeer peer([] { return std::vector<plat::CanMessage>(400, Piece(0x123, 0x2C, 8)); });
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindControlCan, u"0,0,0", u"3" + ids, u""));
+  port.SetReplyTimeout(500);
+  Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));
+  EXPECT_LT(ElapsedMs(start), 3000);
+}
+
+TEST(LinkTransfer, UsbCanRefusesOtherAdaptersAndMissingDevices) {
+  CommPort port;
+  EXPECT_FALSE(port.Open(PortKindUsbCan, u"2,0,0", u"3,1,2", u""));
+  EXPECT_FALSE(plat::ch375::SimAdapter(0).IsOpen());  // the library was not called
+  EXPECT_FALSE(port.Open(PortKindUsbCan, u"0,0", u"3,1,2", u""));
+  EXPECT_FALSE(port.Open(PortKindUsbCan, u"0,0,0", u"3,1", u""));
+  EXPECT_FALSE(plat::ch375::SimAdapter(0).IsOpen());  // closed again
+  plat::ch375::SimFaults faults;
+  faults.failOpen = true;
+  plat::ch375::SimAdapter(0).SetFaults(faults);
+  EXPECT_FALSE(port.Open(PortKindUsbCan, u"0,0,0", u"3,1,2", u""));
+  plat::ch375::SimAdapter(0).SetFaults({});
+  EXPECT_FALSE(port.IsOpen());
+  ASSERT_TRUE(port.Open(PortKindUsbCan, u"1,0,0", u"3,1,2", u""));
+  EXPECT_EQ(port.DeviceType(), 2);
+  port.Close();
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(plat::ch375::SimAdapter(0).IsOpen());
+}
+
+// A TCP peer that records what it gets and answers by a script.
+class TcpPeer {
+ public:
+  explicit TcpPeer(std::function<void(int fd, const Bytes& request)> answer) : answer_(std::move(answer)) {
+    listener_ = linktest::LoopbackSocket(SOCK_STREAM, port_);
+    thread_ = std::thread([this] {
+      int fd = accept(listener_, nullptr, nullptr);
+      uint8_t buffer[2048];
+      while (fd >= 0) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received.assign(buffer, buffer + n);
+        answer_(fd, received);
+      }
+      plat::CloseFd(fd);
+    });
+  }
+  ~TcpPeer() {
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    plat::CloseFd(listener_);
+  }
+  std::u16string Parameter() const { return W(std::to_string(port_)) + u",127.0.0.1"; }
+  Bytes received;
+
+ private:
+  std::function<void(int, const Bytes&)> answer_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+void SendBytes(int fd, const Bytes& bytes) { send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+Bytes TcpReply(size_t bodySize, uint16_t claimed) {
+  Bytes out{0x12, 0x34, 0x56, 0x78, uint8_t(claimed >> 8), uint8_t(claimed)};  // bytes 0-3 not looked at
+  for (size_t i = 0; i < bodySize; ++i) out.push_back(uint8_t(i));
+  return out;
+}
+
+TEST(LinkTransfer, TcpHeaderTakesThePlaceOfTheCrcAndSegmentsAreJoined) {
+  TcpPeer peer([](int fd, const Bytes&) {
+    const Bytes reply = TcpReply(300, 300);
+    SendBytes(fd, Bytes(reply.begin(), reply.begin() + 100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    SendBytes(fd, Bytes(reply.begin() + 100, reply.end()));
+  });
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", peer.Parameter(), u""));
+  Bytes frame = {0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00};
+  AppendFrameCrc(frame);
+  port.TransferFrame(frame);
+  EXPECT_EQ(peer.received, (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00}));
+  ASSERT_EQ(frame.size(), 302u);  // the 300 bytes and their CRC again
+  EXPECT_TRUE(FrameCrcMatches(frame));
+  EXPECT_EQ(frame[299], uint8_t(299));
+}
+
+TEST(LinkTransfer, TcpRefusesRepliesBeyondTheBufferOrTheHeader) {
+  struct Case {
+    const char* label;
+    Bytes reply;
+    int timeout;
+    bool ok;
+  } cases[] = {
+      {"1018 bytes fill the buffer", TcpReply(1018, 1018), 2000, true},
+      {"a header beyond the buffer", TcpReply(1019, 1019), 2000, false},
+      {"more bytes than the header counts", TcpReply(20, 10), 2000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TcpPeer peer([&](int fd, const Bytes&) { SendBytes(fd, c.reply); });
+    CommPort port;
+    ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", peer.Parameter(), u""));
+    port.SetReplyTimeout(c.timeout);
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    if (c.ok) {
+      ASSERT_NO_THROW(port.TransferFrame(frame));
+      EXPECT_EQ(frame.size(), c.reply.size() - 6 + 2);
+    } else {
+      EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));
+    }
+  }
+}
+
+TEST(LinkTransfer, TcpBelowOneSecondDoesNotWait) {
+  TcpPeer peer([](int fd, const Bytes&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SendBytes(fd, TcpReply(8, 8));
+  });
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", peer.Parameter(), u""));
+  port.SetReplyTimeout(500);
+  Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));
+  EXPECT_LT(ElapsedMs(start), 250);
+}
+
+// A UDP peer in place of the PLC: it sees every datagram and answers by a script from its
+// own socket (or from another one, to play a stranger).
+class UdpPeer {
+ public:
+  using Answer = std::function<void(UdpPeer& peer, const Bytes& request, const sockaddr_in& from)>;
+  explicit UdpPeer(Answer answer) : answer_(std::move(answer)) {
+    fd_ = linktest::LoopbackSocket(SOCK_DGRAM, port_);
+    uint16_t other = 0;
+    stranger_ = linktest::LoopbackSocket(SOCK_DGRAM, other);
+    thread_ = std::thread([this] {
+      uint8_t buffer[2048];
+      while (running_) {
+        if (plat::WaitReadable(fd_, 20) != 1) continue;
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n <= 0) continue;
+        const Bytes request(buffer, buffer + n);
+        {
+          std::lock_guard lock(mutex_);
+          requests_.push_back(request);
+        }
+        answer_(*this, request, from);
+      }
+    });
+  }
+  ~UdpPeer() {
+    running_ = false;
+    thread_.join();
+    plat::CloseFd(fd_);
+    plat::CloseFd(stranger_);
+  }
+  uint16_t Port() const { return port_; }
+  void Send(const Bytes& bytes, const sockaddr_in& to, bool fromStranger = false) {
+    sendto(fromStranger ? stranger_ : fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+  // The reply header for a request, with the sequence number replaced when given.
+  static Bytes ReplyTo(const Bytes& request, const Bytes& frame, std::optional<uint32_t> sequence = {}) {
+    Bytes out(request.begin(), request.begin() + 11);
+    out[0] = 0x03;
+    if (sequence) {
+      for (int i = 0; i < 4; ++i) out[6 + size_t(i)] = uint8_t(*sequence >> (8 * i));
+    }
+    out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+  }
+  std::vector<Bytes> Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  Answer answer_;
+  mutable std::mutex mutex_;
+  std::vector<Bytes> requests_;
+  uint16_t port_ = 0;
+  int fd_ = -1;
+  int stranger_ = -1;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+struct UdpLink {
+  CommPort port;
+  explicit UdpLink(const UdpPeer& peer) {
+    port.SetUdpServerPort(peer.Port());
+    EXPECT_TRUE(port.Open(PortKindUdp, u"127.0.0.1", u"305419896", u""));  // 0x12345678
+  }
+};
+
+TEST(LinkTransfer, UdpSequenceNumbersStartAt136AndSkipTheLastValue) {
+  EXPECT_EQ(NextUdpSequenceNumber(135), 136u);
+  EXPECT_EQ(NextUdpSequenceNumber(0xFFFFFFFD), 0xFFFFFFFEu);
+  EXPECT_EQ(NextUdpSequenceNumber(0xFFFFFFFE), 0u);
+
+  const Bytes answer = BuildPlcFrame(0, kReadStatus, 0x8000, Bytes{0});
+  UdpPeer peer([&](UdpPeer& p, const Bytes& request, const sockaddr_in& from) {
+    // A reply of the previous transfer, then the right one.
+    const uint32_t sequence = request[6] | request[7] << 8 | request[8] << 16 | uint32_t(request[9]) << 24;
+    p.Send(UdpPeer::ReplyTo(request, Bytes{1, 2, 3}, sequence - 1), from);
+    p.Send(UdpPeer::ReplyTo(request, answer), from);
+  });
+  UdpLink link(peer);
+  SetUdpSequenceNumber(135);  // as at the start of a run
+  const Bytes request = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+  Bytes frame = request;
+  link.port.TransferFrame(frame);
+  EXPECT_EQ(frame, answer);
+  Bytes expected{0x02, 0x01, 0x78, 0x56, 0x34, 0x12, 0x88, 0x00, 0x00, 0x00, 0x40};
+  expected.insert(expected.end(), request.begin(), request.end());
+  ASSERT_EQ(peer.Requests().size(), 1u);
+  EXPECT_EQ(peer.Requests()[0], expected);
+
+  SetUdpSequenceNumber(0xFFFFFFFD);
+  for (uint32_t sequence : {0xFFFFFFFEu, 0u}) {
+    frame = request;
+    link.port.TransferFrame(frame);
+    const Bytes sent = peer.Requests().back();
+    EXPECT_EQ(uint32_t(sent[6] | sent[7] << 8 | sent[8] << 16 | uint32_t(sent[9]) << 24), sequence);
+  }
+}
+
+TEST(LinkTransfer, UdpResendsEvery400MsWithTheSameNumber) {
+  const Bytes answer = BuildPlcFrame(0, kReadStatus, 0x8000, Bytes{0});
+  UdpPeer peer([&](UdpPeer& p, const Bytes& request, const sockaddr_in& from) {
+    if (p.Requests().size() == 2) p.Send(UdpPeer::ReplyTo(request, answer), from);  // the first is lost
+  });
+  UdpLink link(peer);
+  Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+  const auto start = std::chrono::steady_clock::now();
+  link.port.TransferFrame(frame);
+  EXPECT_GE(ElapsedMs(start), 400);
+  EXPECT_EQ(frame, answer);
+  const auto requests = peer.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0], requests[1]);
+}
+
+TEST(LinkTransfer, UdpTakesRepliesOnlyFromThePlcAndGivesUpAfter4Seconds) {
+  // Every request gets a well-formed reply, but from another port, and a reply of the
+  // wrong device: neither counts, and the transfer fails after 4000 ms.
+  UdpPeer peer([](UdpPeer& p, const Bytes& request, const sockaddr_in& from) {
+    p.Send(UdpPeer::ReplyTo(request, Bytes{9}), from, true);
+    Bytes other = UdpPeer::ReplyTo(request, Bytes{9});
+    other[2] ^= 1;
+    p.Send(other, from);
+  });
+  UdpLink link(peer);
+  Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { link.port.TransferFrame(frame); }));
+  EXPECT_GE(ElapsedMs(start), 4000);
+  EXPECT_LT(ElapsedMs(start), 6000);
+  EXPECT_GE(peer.Requests().size(), 9u);  // resent all along
+}
+
+TEST(LinkTransfer, UdpUnreadableTextsAreSendErrors) {
+  for (const auto& texts : {std::pair<std::u16string, std::u16string>{u"localhost", u"7"},
+                            {u"127.0.0.1", u"x7"},
+                            {u"127.0.0.1", u"4294967296"}}) {
+    CommPort port;
+    ASSERT_TRUE(port.Open(PortKindUdp, texts.first, texts.second, u""));
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    EXPECT_TRUE(Raises<ExceptionExchSendDataError>([&] { port.TransferFrame(frame); }));
+  }
+}
+
+TEST(LinkTransfer, PipeRepliesBeyondTheBufferFail) {
+  std::string error;
+  const int server = plat::ListenPipe("LongReplySim", &error);
+  ASSERT_GE(server, 0) << error;
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindPipe, u"LongReplySim", u"", u""));
+  const int peer = accept(server, nullptr, nullptr);
+  std::thread plc([&] {
+    Bytes request;
+    plat::ReceivePipeMessage(peer, request, 2000, 2048);
+    plat::SendPipeMessage(peer, Bytes(1025, 0x55));
+  });
+  Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+  EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));
+  plc.join();
+  int fd = peer;
+  plat::CloseFd(fd);
+  fd = server;
+  plat::CloseFd(fd);
+}
+
+}  // namespace
