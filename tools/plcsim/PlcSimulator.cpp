@@ -56,16 +56,18 @@ bool IsPlacementWrite(uint16_t code) {
 }
 
 std::string Hex(const std::vector<uint8_t>& bytes, size_t maskFrom, size_t maskTo) {
+  // Every frame is logged: digits by table, not by a formatted print per byte.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  char digits[4];
+  text.reserve(bytes.size() * 3);
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i) text.push_back(' ');
     if (i >= maskFrom && i < maskTo) {
       text += "**";
       continue;
     }
-    std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-    text += digits;
+    text.push_back(kDigits[bytes[i] >> 4]);
+    text.push_back(kDigits[bytes[i] & 0x0F]);
   }
   return text;
 }
