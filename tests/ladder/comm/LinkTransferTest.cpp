@@ -5,12 +5,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -583,6 +586,50 @@ TEST(LinkTransfer, PipeRepliesBeyondTheBufferFail) {
   plat::CloseFd(fd);
   fd = server;
   plat::CloseFd(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// The simulator program in a process of its own: its serial side behind a symbolic link,
+// its CAN node on this process's virtual bus (with identifiers of its own).
+TEST(LinkTransfer, TheSimulatorProgramServesSerialAndCanLinks) {
+  const std::string link = std::filesystem::temp_directory_path() / ("varn-plcsim-" + std::to_string(getpid()));
+  const std::string bus = plat::ResolveCanBus(0).Plugin + ":" + plat::ResolveCanBus(0).Device;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const std::string program = std::string(VARN_STAGE_DIR) + "/plcsim";
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    execl(program.c_str(), program.c_str(), "--serial-link", link.c_str(), "--can", bus.c_str(), "--can-request",
+          "0x200", "--can-reply", "0x208", "--run", nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  char ready[6] = {};
+  ASSERT_EQ(plat::WaitReadable(out[0], 10000), 1);
+  ASSERT_EQ(read(out[0], ready, sizeof ready), 6);
+  EXPECT_EQ(std::string(ready, 6), "ready\n");
+
+  const LinkTexts links[] = {{"serial", PortKindSerial, W(link), u"9600,8,N,1", u"80,0,0,0,2000"},
+                             {"kvaser", PortKindKvaser, u"0,0,0", u"500000,0,0,520,512", u""}};
+  for (const auto& texts : links) {
+    SCOPED_TRACE(texts.label);
+    CommPort port;
+    ASSERT_TRUE(port.Open(texts.kind, texts.name, texts.parameter, texts.advanced));
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    port.TransferFrame(frame);
+    EXPECT_EQ(frame, BuildPlcFrame(0, kReadStatus, 0x8000, Bytes{1}));  // it runs
+  }
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(out[0]);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
 }  // namespace

@@ -32,13 +32,31 @@ TEST(SimOptions, TypeFolderThenOverrides) {
 TEST(SimOptions, BadValuesAreRefused) {
   const std::vector<std::vector<std::string>> rows{
       {"--station", "256"}, {"--pack-size", "0"}, {"--tcp", "70000"}, {"--pipe", "a/b"},
-      {"--support", "FF00"}, {"--region", "1:6:0:10"}, {"--region", "1:0:10:10"}, {"--pipe"}, {"--what"}};
+      {"--support", "FF00"}, {"--region", "1:6:0:10"}, {"--region", "1:0:10:10"}, {"--pipe"}, {"--what"},
+      {"--can", "virtualcan"}, {"--can", ":can0"}, {"--can-request", "5"},  // identifiers need a bus
+      {"--can", "socketcan:can0", "--can-reply", "0x800"}, {"--serial-link", ""}};
   for (const auto& args : rows) {
     plcsim::SimConfig config;
     std::string error;
     EXPECT_FALSE(plcsim::ParseSimOptions(args, config, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(SimOptions, SerialAndCanTransports) {
+  plcsim::SimConfig config;
+  std::string error;
+  ASSERT_TRUE(plcsim::ParseSimOptions({"--serial", "--can", "virtualcan:tcp://127.0.0.1:35468/can0",
+                                       "--can-request", "0x601", "--can-reply", "1409"},
+                                      config, error))
+      << error;
+  EXPECT_TRUE(config.Server.Serial);
+  ASSERT_TRUE(config.Server.Can);
+  EXPECT_EQ(config.Server.Can->Plugin, "virtualcan");
+  EXPECT_EQ(config.Server.Can->Device, "tcp://127.0.0.1:35468/can0");
+  EXPECT_EQ(config.Server.Can->RequestId, 0x601u);
+  EXPECT_EQ(config.Server.Can->ReplyId, 1409u);
+  EXPECT_TRUE(config.Server.Pipes.empty());  // a transport was given
 }
 
 TEST(SimOptions, PasswordFromItsFile) {
