@@ -6,6 +6,7 @@
 #include "env/Exceptions.h"
 #include "model/OperandBridge.h"
 #include "model/RowList.h"
+#include "model/TextCounter.h"
 #include "env/PlcType.h"
 #include "model/Project.h"
 
@@ -79,8 +80,7 @@ void DataBlockTable::ValidateRows() {
   };
   size_t total = 0;
   for (const auto& [id, page] : pages.current) total += page.rows.size();
-  std::unordered_map<std::u16string_view, int32_t> counts;
-  counts.reserve(total);
+  TextCounter counts(total);
   for (auto& [id, page] : pages.current) {
     for (DataBlockRow& row : page.rows) {
       DataBlockRowMemo& memo = row.memo;
@@ -118,12 +118,12 @@ void DataBlockTable::ValidateRows() {
         memo.listed = listed;
       }
       row.flags = memo.flags;
-      if (memo.listed) ++counts[row.address];
+      if (memo.listed) counts.Add(row.address);
     }
   }
   for (auto& [id, page] : pages.current)
     for (DataBlockRow& row : page.rows)
-      if ((row.flags & DataAddressValid) && counts[row.address] > 1) row.flags &= ~DataAddressValid;
+      if ((row.flags & DataAddressValid) && counts.Repeated(row.address)) row.flags &= ~DataAddressValid;
 }
 
 uint32_t DataBlockTable::InsertPage() {

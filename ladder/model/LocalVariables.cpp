@@ -1,11 +1,11 @@
 #include "model/LocalVariables.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "env/Exceptions.h"
 #include "model/OperandBridge.h"
 #include "model/RowList.h"
+#include "model/TextCounter.h"
 #include "model/Project.h"
 
 namespace Tovra {
@@ -103,19 +103,19 @@ void LayOutLocals(uint32_t number) {
   const size_t limit = static_cast<size_t>(std::max(LocalRowLimit(number), 0));
   if (rows.size() > limit) rows.resize(limit);
 
-  std::unordered_map<std::u16string_view, int32_t> names;
+  TextCounter names(rows.size());
   for (SymbolRow& row : rows) {
     row.flags = 0;
     if (row.section >= 0 && row.section <= 3) row.flags |= RowSectionValid;
     if (row.type >= 0 && row.type <= 13) row.flags |= RowTypeValid;
     if (IsIdentifierText(row.name) && !ReadsAsOperand(project, row.name)) {
       row.flags |= RowNameValid;
-      ++names[row.name];
+      names.Add(row.name);
     }
     row.flags |= RowAddressValid | RowProcessed;
   }
   for (SymbolRow& row : rows)
-    if ((row.flags & RowNameValid) && names[row.name] > 1) row.flags &= ~RowNameValid;
+    if ((row.flags & RowNameValid) && names.Repeated(row.name)) row.flags &= ~RowNameValid;
 
   const std::vector<std::u16string>& keys = project.symbolTables.localKeys;
   int32_t offset = 0;

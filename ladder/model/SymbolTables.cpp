@@ -8,6 +8,7 @@
 #include "env/Helpers.h"
 #include "model/OperandBridge.h"
 #include "model/RowList.h"
+#include "model/TextCounter.h"
 #include "env/PlcType.h"
 #include "model/Project.h"
 
@@ -32,21 +33,6 @@ constexpr TypeKeys kTypeKeys[] = {
     {u"UINT", u"Wv:", u"Wcavp:", u"Wavp:", u"Wv:-:Lv:"},   {u"UDINT", u"Dv:", u"Dcavp:", u"Davp:", u"Dv:-:Lv:"},
     {u"REAL", u"Dv:", u"Dcavp:", u"Davp:", u"Dv:-:Lv:"},
 };
-
-// Occurrences of texts, counted in one pass and asked in a second.
-class TextCounter {
- public:
-  explicit TextCounter(size_t expected) { counts_.reserve(expected); }
-  void Add(std::u16string_view text) { ++counts_[text]; }
-  bool Repeated(std::u16string_view text) const {
-    auto it = counts_.find(text);
-    return it != counts_.end() && it->second > 1;
-  }
-
- private:
-  std::unordered_map<std::u16string_view, int32_t> counts_;
-};
-
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ModelFixture.h"
+#include "ModelTest.h"
 #include "env/Exceptions.h"
 
 using namespace Tovra;
@@ -9,16 +9,13 @@ namespace {
 
 enum : int32_t { BOOL = 0, BYTE = 1, WORD = 2, INT = 5 };
 
-class DataBlocksTest : public ::testing::Test {
+class DataBlocksTest : public varn_test::ModelTest {
  protected:
   void SetUp() override {
-    SetUiLanguage(LangEnglish);
-    GetEnvironment().PlcConfig.SymbolicAddr = 0;
-    varn_test::RestoreTestLimits();
+    ModelTest::SetUp();
     project_ = &varn_test::PushNewProject();
     data_ = &project_->dataBlocks;
   }
-  void TearDown() override { GetEnvironment().PlcConfig.SymbolicAddr = 0; }
   void Row(uint32_t page, int32_t index, int32_t type, std::u16string address, std::u16string value) {
     data_->SetRowType(page, index, type);
     data_->SetRowAddress(page, index, address);
@@ -143,4 +140,43 @@ TEST_F(DataBlocksTest, RepairAfterLoad) {
   EXPECT_EQ(ResetDataPageFromDefault(data, 2, {DataBlockRow()}), 2u);
   EXPECT_EQ(data.pages.Get(2).header.symbol, u"DAT_2");
   EXPECT_EQ(ResetDataPageFromDefault(data, 4, {}), NoTable);
+}
+
+TEST_F(DataBlocksTest, DuplicateTestMatchesAPairwiseCount) {
+  data_->InsertPage();
+  data_->InsertPage();
+  // 3 pages of rows whose addresses repeat in a pattern, some of them invalid.
+  for (uint32_t page = 0; page < 3; ++page) {
+    std::vector<DataBlockRow>& rows = data_->pages.Get(page).rows;
+    rows.resize(60);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const size_t n = (page * 60 + i) * 7 % 97;
+      const std::string address = n % 11 == 0 ? "XB" + std::to_string(n) : "VB" + std::to_string(n);
+      rows[i].type = BYTE;
+      rows[i].address.assign(address.begin(), address.end());
+      rows[i].value = u"1";
+    }
+  }
+  data_->ValidateRows();
+  std::vector<const DataBlockRow*> listed;
+  for (const auto& [id, page] : data_->pages.current)
+    for (const DataBlockRow& row : page.rows)
+      if (row.address[0] == u'V') listed.push_back(&row);
+  for (const DataBlockRow* row : listed) {
+    int same = 0;
+    for (const DataBlockRow* other : listed) same += other->address == row->address;
+    EXPECT_EQ((row->flags & DataAddressValid) != 0, same == 1) << std::string(row->address.begin(), row->address.end());
+  }
+}
+
+TEST_F(DataBlocksTest, ANameTypedBeforeItsSymbolResolvesOnceTheSymbolExists) {
+  Row(0, 0, WORD, u"Speed", u"16#0001");
+  EXPECT_EQ(data_->GetRow(0, 0).flags & DataAddressValid, 0);
+  SymbolTables& symbols = project_->symbolTables;
+  symbols.SetRowType(0, 0, WORD);
+  symbols.SetRowName(0, 0, u"Speed");
+  symbols.SetRowAddress(0, 0, u"VW8");
+  data_->SetRowComment(0, 1, u"any edit validates");
+  EXPECT_EQ(data_->GetRowAddress(0, 0), u"VW8");
+  EXPECT_EQ(data_->GetRow(0, 0).flags, DataFullyValid);
 }

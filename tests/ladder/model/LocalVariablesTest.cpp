@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ModelFixture.h"
+#include "ModelTest.h"
 #include "env/Exceptions.h"
 #include "model/LocalVariables.h"
 #include "model/SymbolResolve.h"
@@ -12,12 +12,10 @@ namespace {
 enum : int32_t { BOOL = 0, WORD = 2, INT = 5, REAL = 10, STRING = 11 };
 constexpr uint32_t kSbr0 = SubroutineNumberBase;
 
-class LocalVariablesTest : public ::testing::Test {
+class LocalVariablesTest : public varn_test::ModelTest {
  protected:
   void SetUp() override {
-    SetUiLanguage(LangEnglish);
-    GetEnvironment().PlcConfig.SymbolicAddr = 0;
-    varn_test::RestoreTestLimits();
+    ModelTest::SetUp();
     project_ = &varn_test::PushNewProject();
   }
   // Gives the block exactly these rows (section, type, name) and lays them out.

@@ -52,4 +52,81 @@ void BM_CopyProject(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyProject)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
+// 4 symbol tables of 2,000 rows and 8 data blocks of 1,000 rows, all rows filled and valid.
+Project& BigTables() {
+  UseBigLimits();
+  Project& project = varn_test::PushNewProject();
+  SymbolTables& symbols = project.symbolTables;
+  int n = 0;
+  for (uint32_t id = 0; id < 4; ++id) {
+    SymbolTable& table = symbols.tables.GetOrAdd(id);
+    table = symbols.tables.defaults.at(id);
+    table.rows.resize(2000);
+    for (SymbolRow& row : table.rows) {
+      const std::string name = "S" + std::to_string(n);
+      const std::string address = "V" + std::to_string(n / 8) + "." + std::to_string(n % 8);
+      row.name.assign(name.begin(), name.end());
+      row.address.assign(address.begin(), address.end());
+      ++n;
+    }
+  }
+  symbols.ValidateRows();
+  DataBlockTable& data = project.dataBlocks;
+  n = 0;
+  for (uint32_t id = 0; id < 8; ++id) {
+    DataBlockPage& page = data.pages.GetOrAdd(id);
+    page = data.pages.defaults.at(id);
+    page.rows.resize(1000);
+    for (DataBlockRow& row : page.rows) {
+      const std::string address = "VB" + std::to_string(n % 1024);
+      const std::string value = std::to_string(n % 256);
+      row.type = 1;
+      row.address.assign(address.begin(), address.end());
+      row.value.assign(value.begin(), value.end());
+      ++n;
+    }
+  }
+  data.ValidateRows();
+  return project;
+}
+
+// One edit of a data-block row: the whole data block is validated again.
+void BM_DataBlockEdit(benchmark::State& state) {
+  GetEnvironment().PlcConfig.SymbolicAddr = static_cast<int>(state.range(0));
+  DataBlockTable& data = BigTables().dataBlocks;
+  bool flip = false;
+  for (auto _ : state) {
+    data.SetRowValue(3, 500, (flip = !flip) ? u"17" : u"18");
+  }
+  GetEnvironment().PlcConfig.SymbolicAddr = 0;
+}
+BENCHMARK(BM_DataBlockEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One edit of a symbol row: all symbol rows are validated again.
+void BM_SymbolEdit(benchmark::State& state) {
+  SymbolTables& symbols = BigTables().symbolTables;
+  bool flip = false;
+  for (auto _ : state) {
+    symbols.SetRowName(2, 1000, (flip = !flip) ? u"Renamed" : u"S5000");
+  }
+}
+BENCHMARK(BM_SymbolEdit)->Unit(benchmark::kMicrosecond);
+
+// The first validation of the same tables, with nothing computed before (as after loading).
+void BM_FullValidation(benchmark::State& state) {
+  Project& project = BigTables();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Project copy = project;
+    for (auto& [id, table] : copy.symbolTables.tables.current)
+      for (SymbolRow& row : table.rows) row.memo = SymbolRowMemo();
+    for (auto& [id, page] : copy.dataBlocks.pages.current)
+      for (DataBlockRow& row : page.rows) row.memo = DataBlockRowMemo();
+    state.ResumeTiming();
+    copy.symbolTables.ValidateRows();
+    copy.dataBlocks.ValidateRows();
+  }
+}
+BENCHMARK(BM_FullValidation)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

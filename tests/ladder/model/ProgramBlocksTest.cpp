@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ModelFixture.h"
+#include "ModelTest.h"
 #include "env/Exceptions.h"
 #include "model/LocalVariables.h"
 
@@ -8,13 +8,8 @@ using namespace Tovra;
 
 namespace {
 
-class ProgramBlocksTest : public ::testing::Test {
+class ProgramBlocksTest : public varn_test::ModelTest {
  protected:
-  void SetUp() override {
-    SetUiLanguage(LangEnglish);
-    GetEnvironment().PlcConfig.SymbolicAddr = 0;
-    varn_test::RestoreTestLimits();
-  }
   Project& NewProject() { return varn_test::PushNewProject(); }
 
 };

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "ModelFixture.h"
+#include "ModelTest.h"
 #include "env/Exceptions.h"
 
 using namespace Tovra;
 
 namespace {
 
-class ProjectTest : public ::testing::Test {
+class ProjectTest : public varn_test::ModelTest {
  protected:
-  void SetUp() override {
-    GetEnvironment().PlcConfig.SymbolicAddr = 0;
-    varn_test::RestoreTestLimits();
-  }
 };
 
 }  // namespace

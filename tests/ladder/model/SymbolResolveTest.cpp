@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ModelFixture.h"
+#include "ModelTest.h"
 #include "model/LocalVariables.h"
 #include "model/SymbolResolve.h"
 
@@ -11,11 +11,10 @@ namespace {
 constexpr uint32_t kSbr0 = SubroutineNumberBase;
 
 // Globals Pump = V0.0 and Twin = V0.2; subroutine 0 has locals Twin (L0.0) and Own (L0.1).
-class SymbolResolveTest : public ::testing::Test {
+class SymbolResolveTest : public varn_test::ModelTest {
  protected:
   void SetUp() override {
-    GetEnvironment().PlcConfig.SymbolicAddr = 0;
-    varn_test::RestoreTestLimits();
+    ModelTest::SetUp();
     project_ = &varn_test::PushNewProject();
     SymbolTables& symbols = project_->symbolTables;
     symbols.SetRowName(0, 0, u"Pump");

@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "ModelFixture.h"
+#include "ModelTest.h"
 #include "env/Exceptions.h"
 
 using namespace Tovra;
 
 namespace {
 
-class SymbolTablesTest : public ::testing::Test {
+class SymbolTablesTest : public varn_test::ModelTest {
  protected:
   void SetUp() override {
-    SetUiLanguage(LangEnglish);
-    GetEnvironment().PlcConfig.SymbolicAddr = 0;
-    varn_test::RestoreTestLimits();
+    ModelTest::SetUp();
     symbols_ = &varn_test::PushNewProject().symbolTables;
   }
   // Sets one row's fields through the operations.
