@@ -150,6 +150,9 @@ CommPort::~CommPort() { Close(); }
 
 bool CommPort::Open(int32_t kind, std::u16string_view linkName, std::u16string_view linkParameter,
                     std::u16string_view linkParameterAdvanced) {
+  if (kind < PortKindPipe || kind > PortKindControlCan) return false;
+  // One link at a time: a link still open is closed before another one is opened.
+  Close();
   bool ok = false;
   switch (kind) {
     case PortKindPipe: ok = OpenPipe(linkName); break;

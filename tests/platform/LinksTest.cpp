@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -105,6 +106,18 @@ TEST(SerialPort, ReadEndsAtTheGapAfterTheLastCharacter) {
   EXPECT_EQ(port.Read(buffer, 10), 6);
   EXPECT_EQ(port.WaitForInput(10), 0);
   plat::ClosePseudoTerminal(pty);
+}
+
+TEST(SerialPortList, HoldsDevicePortsOnly) {
+  const auto ports = plat::ListSerialPorts();
+  EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end()));
+  for (const std::string& port : ports) {
+    EXPECT_EQ(port.rfind("/dev/", 0), 0u) << port;
+    // Consoles and pseudo-terminals have no device behind them.
+    EXPECT_NE(port, "/dev/tty") << port;
+    EXPECT_NE(port, "/dev/console") << port;
+    EXPECT_NE(port.rfind("/dev/pts", 0), 0u) << port;
+  }
 }
 
 TEST(CanChannel, CarriesFramesBetweenNodesOfOneBus) {

@@ -188,6 +188,19 @@ TEST(CommPort, TcpConnectsFromItsTexts) {
   }
 }
 
+TEST(CommPort, OpeningAnotherLinkClosesTheOneOpen) {
+  linktest::UsePrivateCanBus();
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindKvaser, u"0,1,0", u"500000,0,0,1,2", u""));
+  const int handle = port.KvaserHandle();
+  ASSERT_TRUE(port.Open(PortKindUdp, u"127.0.0.1", u"7", u""));
+  plat::kv::HandleInfo info;
+  EXPECT_FALSE(plat::kv::GetHandleInfo(handle, info));  // the channel was given back
+  EXPECT_FALSE(port.Open(99, u"", u"", u""));            // an unknown kind touches nothing
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_EQ(port.Kind(), PortKindUdp);
+}
+
 TEST(CommPort, UdpOpensWithoutAPeer) {
   CommPort link;
   ASSERT_TRUE(link.Open(PortKindUdp, u"127.0.0.1", u"7", u""));
