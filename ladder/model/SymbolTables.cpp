@@ -41,8 +41,12 @@ uint64_t NextModelEpoch() {
   return ++counter;
 }
 
-void SymbolIndex::Build(const TableSet<SymbolTable>& tables) {
-  Invalidate();
+void SymbolIndex::EnsureBuilt(const TableSet<SymbolTable>& tables) {
+  if (built_.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (built_.load(std::memory_order_relaxed)) return;
+  byName_.clear();
+  byAddress_.clear();
   for (const auto& [id, table] : tables.current) {
     for (const SymbolRow& row : table.rows) {
       if (row.flags != RowFullyValid) continue;
@@ -50,7 +54,7 @@ void SymbolIndex::Build(const TableSet<SymbolTable>& tables) {
       byAddress_.try_emplace(row.address, row.name);
     }
   }
-  built_ = true;
+  built_.store(true, std::memory_order_release);
 }
 
 const std::u16string* SymbolIndex::AddressOf(std::u16string_view name) const {
@@ -190,7 +194,7 @@ void SymbolTables::ValidateRows() {
 }
 
 const SymbolIndex& SymbolTables::Index() const {
-  if (!index_.Built()) index_.Build(tables);
+  index_.EnsureBuilt(tables);
   return index_;
 }
 

@@ -5,7 +5,9 @@
 // (sections, access keys by data type, data-type names) that the local tables share.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,8 +33,10 @@ struct TextHash {
 };
 using TextMap = std::unordered_map<std::u16string, std::u16string, TextHash, std::equal_to<>>;
 
-// Lookups between the names and the addresses of the fully valid symbol rows, built when first
-// needed after a validation; never copied (a copy builds its own).
+// Lookups between the names and the addresses of the fully valid symbol rows, built on first
+// use after a validation; never copied (a copy builds its own). The first use may come from a
+// worker and a window at once (both only read the project), so the build runs under a lock;
+// validations, which drop it, run only while nothing else reads the project.
 class SymbolIndex {
  public:
   SymbolIndex() = default;
@@ -43,17 +47,17 @@ class SymbolIndex {
   }
 
   void Invalidate() {
-    built_ = false;
+    built_.store(false, std::memory_order_relaxed);
     byName_.clear();
     byAddress_.clear();
   }
-  bool Built() const { return built_; }
-  void Build(const TableSet<SymbolTable>& tables);
+  void EnsureBuilt(const TableSet<SymbolTable>& tables);
   const std::u16string* AddressOf(std::u16string_view name) const;
   const std::u16string* NameOf(std::u16string_view address) const;
 
  private:
-  bool built_ = false;
+  std::atomic<bool> built_{false};
+  std::mutex mutex_;
   TextMap byName_;
   TextMap byAddress_;
 };
