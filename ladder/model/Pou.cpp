@@ -218,9 +218,10 @@ bool ProgramBlocks::CheckSubroutine(uint32_t number, RepairNotes& notes) {
 void ProgramBlocks::RepairAfterLoad(RepairNotes& notes) {
   for (const PouTable* table : {&mainTable, &subroutineTable})
     for (const auto& [number, entry] : table->current)
-      for (size_t row = 0; row < entry.pou.locals.size(); ++row)
-        CheckLoadedRowType(entry.pou.locals[row].type, NameTable(entry.header.symbol, entry.header.address, number),
-                           row);
+      if (table->defaults.contains(number))
+        for (size_t row = 0; row < entry.pou.locals.size(); ++row)
+          CheckLoadedRowType(entry.pou.locals[row].type,
+                             NameTable(entry.header.symbol, entry.header.address, number), row);
   for (PouTable* table : {&mainTable, &subroutineTable}) {
     std::vector<std::u16string> names;
     for (const auto& [number, entry] : table->current)

@@ -159,7 +159,10 @@ TEST_F(ProgramBlocksTest, RepairKeepsWhatFitsAndReportsTheRest) {
   PouEntry& sbr = blocks.subroutineTable.GetOrAdd(Sbr(1));
   sbr.header = TableHeader{u"SBR_1", u"SBR1", {}};
   sbr.pou.locals = std::vector<SymbolRow>(20, SymbolRow(SectionTemp));
-  blocks.subroutineTable.GetOrAdd(Sbr(9)).header = TableHeader{u"SBR_9", u"SBR9", {}};
+  PouEntry& notAllowed = blocks.subroutineTable.GetOrAdd(Sbr(9));
+  notAllowed.header = TableHeader{u"SBR_9", u"SBR9", {}};
+  notAllowed.pou.locals = {SymbolRow(SectionIn)};
+  notAllowed.pou.locals[0].type = 40;  // dropped with its block, so not refused
   blocks.subroutineTable.GetOrAdd(Sbr(2)).header = TableHeader{u"MOVW", u"SBR2", {}};  // name not allowed
 
   RepairNotes notes;
