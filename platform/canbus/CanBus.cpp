@@ -30,11 +30,18 @@ constexpr size_t kQueueLimit = 8192;
 // The one thread with a Qt event loop that owns every bus device of the process. When the
 // program has a Qt application already, a QThread serves; otherwise the thread creates the
 // process's core application object itself.
+// The virtual bus reports every connection as information; QT_LOGGING_RULES can still bring
+// it back.
+void QuietBusDebugOutput() {
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus*.debug=false\nqt.canbus*.info=false"));
+}
+
 class LoopThread {
  public:
+  // Never destroyed: the ports of static objects may still close their buses at exit.
   static LoopThread& Get() {
-    static LoopThread loop;
-    return loop;
+    static LoopThread* loop = new LoopThread;
+    return *loop;
   }
 
   // Runs task on the loop thread; with wait, returns after it ran.
@@ -50,8 +57,6 @@ class LoopThread {
     QMetaObject::invokeMethod(context_, std::move(task),
                               wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
   }
-
-  ~LoopThread() { Stop(); }
 
   // Ends the loop. Qt's own process-wide objects behind the devices (the virtual bus's
   // server) are destroyed at exit by the main thread; the loop must be gone by then, so Stop
@@ -80,10 +85,8 @@ class LoopThread {
 
  private:
   LoopThread() {
-    // The virtual bus reports every connection at debug level; QT_LOGGING_RULES can still
-    // bring it back.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus*.debug=false"));
     if (QCoreApplication::instance()) {
+      QuietBusDebugOutput();
       qthread_ = new QThread;
       qthread_->setObjectName(QStringLiteral("can-bus"));
       qthread_->start();
@@ -96,7 +99,13 @@ class LoopThread {
       static int argc = 1;
       static char name[] = "varn-can";
       static char* argv[] = {name, nullptr};
+      // This thread is the only one of the process that uses Qt: Qt's warning that the
+      // application object lives outside the main thread does not apply.
+      const QtMessageHandler previous = qInstallMessageHandler(
+          [](QtMsgType, const QMessageLogContext&, const QString&) {});
       QCoreApplication app(argc, argv);
+      qInstallMessageHandler(previous);
+      QuietBusDebugOutput();
       QObject context;
       ready.set_value(&context);
       app.exec();
@@ -113,7 +122,10 @@ class LoopThread {
 
 std::mutex routeMutex;
 bool routeSet = false;
-CanBusRoute route;
+CanBusRoute& Route() {
+  static auto* route = new CanBusRoute;
+  return *route;
+}
 
 }  // namespace
 
@@ -132,22 +144,22 @@ struct CanChannel::State {
 CanBusRoute GetCanBusRoute() {
   std::lock_guard lock(routeMutex);
   if (!routeSet) {
-    route = {"socketcan", "can{n}"};
+    Route() = {"socketcan", "can{n}"};
     if (const char* env = std::getenv("VARN_CAN_BUS")) {
       const std::string text = env;
       const size_t colon = text.find(':');
       if (colon != std::string::npos && colon > 0 && colon + 1 < text.size()) {
-        route = {text.substr(0, colon), text.substr(colon + 1)};
+        Route() = {text.substr(0, colon), text.substr(colon + 1)};
       }
     }
     routeSet = true;
   }
-  return route;
+  return Route();
 }
 
 void SetCanBusRoute(const CanBusRoute& newRoute) {
   std::lock_guard lock(routeMutex);
-  route = newRoute;
+  Route() = newRoute;
   routeSet = true;
 }
 

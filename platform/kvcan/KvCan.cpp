@@ -19,8 +19,9 @@ struct Handle {
   std::unique_ptr<CanChannel> bus;
 };
 
-std::mutex tableMutex;
-std::vector<Handle> table;
+// Never destroyed: a port held by a static object may close its channel at exit.
+std::mutex& tableMutex = *new std::mutex;
+std::vector<Handle>& table = *new std::vector<Handle>;
 
 Handle* Find(int handle) {
   if (handle < 0 || size_t(handle) >= table.size() || !table[size_t(handle)].used) return nullptr;

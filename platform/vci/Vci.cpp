@@ -25,8 +25,9 @@ struct Device {
   Channel channels[2];
 };
 
-std::mutex devicesMutex;
-std::map<uint32_t, Device> devices;
+// Never destroyed: a port held by a static object may close its device at exit.
+std::mutex& devicesMutex = *new std::mutex;
+std::map<uint32_t, Device>& devices = *new std::map<uint32_t, Device>;
 
 Channel* FindChannel(uint32_t deviceType, uint32_t deviceIndex, uint32_t canIndex) {
   if (deviceType != kDeviceTypeUsbCan2 || canIndex > 1) return nullptr;

@@ -314,8 +314,14 @@ TEST(LinkTransfer, UsbCanRefusesOtherAdaptersAndMissingDevices) {
   EXPECT_FALSE(port.Open(PortKindUsbCan, u"0,0,0", u"3,1,2", u""));
   plat::ch375::SimAdapter(0).SetFaults({});
   EXPECT_FALSE(port.IsOpen());
-  ASSERT_TRUE(port.Open(PortKindUsbCan, u"1,0,0", u"3,1,2", u""));
+  ASSERT_TRUE(port.Open(PortKindUsbCan, u"1,0,1", u"9,1,2", u""));
   EXPECT_EQ(port.DeviceType(), 2);
+  EXPECT_EQ(port.CanChannel(), 1);
+  // The bit-rate index reaches the adapter as it stands; no acceptance filter is set.
+  const plat::ch375::SimChannelState channel = plat::ch375::SimAdapter(0).Channel(1);
+  EXPECT_TRUE(channel.bitRateSet);
+  EXPECT_EQ(channel.bitRateIndex, 9);
+  EXPECT_FALSE(channel.filterOn);
   port.Close();
   EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(plat::ch375::SimAdapter(0).IsOpen());
