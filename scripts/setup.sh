@@ -13,6 +13,7 @@ PACKAGES=(
   libusb-1.0-0-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  python3
 )
 
 missing=()
