@@ -5,6 +5,7 @@
 #include "env/Exceptions.h"
 #include "model/ConvertRule.h"
 #include "model/LadToStl.h"
+#include "model/Project.h"
 
 namespace Tovra {
 
@@ -305,5 +306,7 @@ void ConvertNetworkToStl(Network& network, const ManagerFun& library) {
     network.form = FormStl;
   }
 }
+
+void Network::ConvertToStl() { ConvertNetworkToStl(*this, CurrentProject().managerFun); }
 
 }  // namespace Tovra

@@ -99,6 +99,11 @@ struct Network {
   std::vector<std::u16string> commentLines;
 
   bool operator==(const Network&) const = default;
+
+  // Converts the ladder diagram into STL lines with the current project's instruction library
+  // and makes STL the form; an empty diagram leaves an empty network in STL form. Throws the
+  // analysis errors of a diagram without statement-list form, and leaves the network unchanged.
+  void ConvertToStl();
 };
 
 // Throws ExceptionLogicError unless the form is 1 (STL) or 2 (LAD).

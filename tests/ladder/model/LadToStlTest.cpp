@@ -6,6 +6,7 @@
 #include <typeindex>
 
 #include "LadNotation.h"
+#include "ModelFixture.h"
 #include "env/Exceptions.h"
 #include "platform/text/Text.h"
 
@@ -351,4 +352,22 @@ TEST(LadToStl, EmptyDiagramGivesAnEmptyStatementListNetwork) {
   ConvertNetworkToStl(network, FixtureLibrary());
   EXPECT_EQ(network.form, FormStl);
   EXPECT_EQ(network.lad, LadDiagram());
+}
+
+TEST(LadToStl, NetworkConvertsWithTheCurrentProjectsOwnLibrary) {
+  Project& project = varn_test::PushNewProject();
+  Network network;
+  network.lad = ParseLad(project.managerFun, kBranch);
+  network.ConvertToStl();
+  EXPECT_EQ(network.form, FormStl);
+  EXPECT_EQ(StlText(network.stlLines), (Lines{"LD I0.0", "LPS", "A I0.1", "= Q0.0", "LPP", "A I0.2", "= Q0.1"}));
+
+  // The project's copy decides, not the installed type's library.
+  project.managerFun.ConvertLadFirst[size_t(LadUnit(project.managerFun, u"NO"))].clear();
+  network.form = FormLad;
+  EXPECT_THROW(network.ConvertToStl(), ExceptionAnalyzeError_Lad_ConvertElementError);
+  EXPECT_EQ(network.form, FormLad);
+
+  GetEnvironment().ProjectList.clear();
+  EXPECT_THROW(network.ConvertToStl(), ExceptionLogicError);
 }
