@@ -125,18 +125,23 @@ bool SendPipeMessage(int fd, std::span<const uint8_t> message) {
 }
 
 PipeReceive ReceivePipeMessage(int fd, std::vector<uint8_t>& message, int timeoutMs, size_t maxSize) {
-  pollfd waiting{fd, POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&waiting, 1, timeoutMs < 0 ? -1 : timeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  if (ready < 0) return PipeReceive::Failed;
-  if (ready == 0) return PipeReceive::Timeout;
+  // Without a wait (a server that knows the socket is readable) the receive alone answers:
+  // one system call less for every frame.
+  if (timeoutMs != 0) {
+    pollfd waiting{fd, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&waiting, 1, timeoutMs < 0 ? -1 : timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return PipeReceive::Failed;
+    if (ready == 0) return PipeReceive::Timeout;
+  }
   message.resize(maxSize);
   ssize_t received;
   do {
-    received = ::recv(fd, message.data(), message.size(), MSG_TRUNC);
+    received = ::recv(fd, message.data(), message.size(), MSG_TRUNC | MSG_DONTWAIT);
   } while (received < 0 && errno == EINTR);
+  if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return PipeReceive::Timeout;
   if (received < 0) return PipeReceive::Failed;
   if (received == 0) return PipeReceive::Closed;
   if (size_t(received) > maxSize) return PipeReceive::TooLong;

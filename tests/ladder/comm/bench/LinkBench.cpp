@@ -3,9 +3,15 @@
 // set the pace (at least 5 MB/s of payload on the pipe, 2 MB/s on TCP).
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CommFakes.h"
 #include "PlcSimulator.h"
@@ -67,9 +73,43 @@ void Download(benchmark::State& state, int32_t kind) {
   std::filesystem::remove_all(folder);
 }
 
+// The floor: the same 512 round trips of frames of the same size between two threads over a
+// bare socket pair, with no protocol code at all. On a busy machine the wake-ups of the two
+// threads, not the code, set the pace; compare the download with this.
+void BM_BareRoundTrips(benchmark::State& state) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) {
+    state.SkipWithError("no socket pair");
+    return;
+  }
+  std::thread echo([fd = pair[1]] {
+    uint8_t buffer[1024];
+    for (;;) {
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0 || send(fd, buffer, 10, MSG_NOSIGNAL) != 10) return;
+    }
+  });
+  const size_t frameSize = kPackSize + 10;
+  std::vector<uint8_t> frame(frameSize);
+  uint8_t reply[1024];
+  for (auto _ : state) {
+    for (size_t sent = 0; sent < kDownloadBytes; sent += kPackSize) {
+      send(pair[0], frame.data(), frame.size(), MSG_NOSIGNAL);
+      pollfd waiting{pair[0], POLLIN, 0};
+      poll(&waiting, 1, 1000);
+      recv(pair[0], reply, sizeof reply, 0);
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDownloadBytes));
+  close(pair[0]);
+  echo.join();
+  close(pair[1]);
+}
+
 void BM_DownloadOverPipe(benchmark::State& state) { Download(state, Tovra::PortKindPipe); }
 void BM_DownloadOverTcp(benchmark::State& state) { Download(state, Tovra::PortKindTcp); }
 
+BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownloadOverPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownloadOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
