@@ -101,9 +101,15 @@ std::u16string ExprTree::Describe() const {
     const ExprNode& node = Nodes[size_t(top.node)];
     if (top.next == 0) {
       switch (node.Item.Kind) {
-        case ExprBlock: text += node.Item.Value == ExprSeries ? u"S" : u"P"; break;
-        case ExprElement: text += u"e" + number(node.Item.Value); break;
-        default: text += u"r" + number(node.Item.Value); break;
+        case ExprBlock:
+          text += node.Item.Value == ExprSeries ? u"S" : u"P";
+          break;
+        case ExprElement:
+          text += u"e" + number(node.Item.Value);
+          break;
+        default:
+          text += u"r" + number(node.Item.Value);
+          break;
       }
       if (!node.Children.empty()) text += u"(";
     }

@@ -24,6 +24,13 @@ struct EmitItem {
   int32_t Value = 0;
 };
 
+// The simulated logic stack in terms of nets, the entries LPS saved, and the items emitted.
+struct EmitState {
+  std::vector<NetPair> LogicStack;
+  std::vector<NetPair> SavedStack;
+  std::vector<EmitItem> Sequence;
+};
+
 // One input pin of an output, in the order the outputs are walked.
 struct OutputPin {
   int32_t Output = 0;
@@ -72,7 +79,7 @@ class Emitter {
       const int32_t net = pins_[p_].Net;
       if (net == 0) {
         // An output that hangs on the rail.
-        sequence_.push_back({kItemOutput, pins_[p_].Output});
+        state_.Sequence.push_back({kItemOutput, pins_[p_].Output});
         ++p_;
       } else if (net == saved) {
         // The output hangs where a saved branch starts.
@@ -91,7 +98,7 @@ class Emitter {
         ++k;
       }
     }
-    return std::move(sequence_);
+    return std::move(state_.Sequence);
   }
 
  private:
@@ -123,9 +130,14 @@ class Emitter {
           EmitStackUnit(later ? kLrd : kLpp);
           continue;
         }
-        case ExprBlock: EmitStackUnit(node.Item.Value); break;
-        case ExprElement: EmitInputElement(node.Item.Value); break;
-        default: throw ExceptionLogicError();
+        case ExprBlock:
+          EmitStackUnit(node.Item.Value);
+          break;
+        case ExprElement:
+          EmitInputElement(node.Item.Value);
+          break;
+        default:
+          throw ExceptionLogicError();
       }
       if (!spine) continue;
       const int32_t net = TopNet();
@@ -135,61 +147,62 @@ class Emitter {
   }
 
   void EmitStackUnit(int32_t unit) {
-    sequence_.push_back({kItemStack, unit});
+    state_.Sequence.push_back({kItemStack, unit});
     switch (unit) {
       case kAnd: {
-        if (logic_.size() < 2) throw ExceptionLogicError();
-        const NetPair top = logic_.back();
-        NetPair& below = logic_[logic_.size() - 2];
+        if (state_.LogicStack.size() < 2) throw ExceptionLogicError();
+        const NetPair top = state_.LogicStack.back();
+        NetPair& below = state_.LogicStack[state_.LogicStack.size() - 2];
         if (top.From != below.To) throw ExceptionLogicError();
         below.To = top.To;
-        logic_.pop_back();
+        state_.LogicStack.pop_back();
         break;
       }
       case kOr: {
-        if (logic_.size() < 2) throw ExceptionLogicError();
-        const NetPair top = logic_.back();
-        const NetPair& below = logic_[logic_.size() - 2];
+        if (state_.LogicStack.size() < 2) throw ExceptionLogicError();
+        const NetPair top = state_.LogicStack.back();
+        const NetPair& below = state_.LogicStack[state_.LogicStack.size() - 2];
         if (top.From != below.From || top.To != below.To) throw ExceptionLogicError();
-        logic_.pop_back();
+        state_.LogicStack.pop_back();
         break;
       }
       case kLps:
-        if (logic_.empty()) throw ExceptionLogicError();
-        saved_.push_back(logic_.back());
+        if (state_.LogicStack.empty()) throw ExceptionLogicError();
+        state_.SavedStack.push_back(state_.LogicStack.back());
         break;
       case kLrd:
-        if (saved_.empty()) throw ExceptionLogicError();
-        logic_.push_back(saved_.back());
+        if (state_.SavedStack.empty()) throw ExceptionLogicError();
+        state_.LogicStack.push_back(state_.SavedStack.back());
         break;
       case kLpp:
-        if (saved_.empty()) throw ExceptionLogicError();
-        logic_.push_back(saved_.back());
-        saved_.pop_back();
+        if (state_.SavedStack.empty()) throw ExceptionLogicError();
+        state_.LogicStack.push_back(state_.SavedStack.back());
+        state_.SavedStack.pop_back();
         break;
-      default: throw ExceptionLogicError();
+      default:
+        throw ExceptionLogicError();
     }
   }
 
   void EmitInputElement(int32_t input) {
     if (input < 0 || size_t(input) >= graph_.Inputs.size()) throw ExceptionLogicError();
     const std::vector<int32_t>& nets = graph_.Inputs[size_t(input)].Nets;
-    sequence_.push_back({kItemInput, input});
+    state_.Sequence.push_back({kItemInput, input});
     if (nets.size() < 2) throw ExceptionLogicError();
     if (nets.size() == 2) {
-      logic_.push_back({nets[0], nets[1]});
+      state_.LogicStack.push_back({nets[0], nets[1]});
       return;
     }
     // Each power input takes the entry computed for it, the last input's on top.
     const size_t inputs = nets.size() - 1;
-    if (logic_.size() < inputs) throw ExceptionLogicError();
-    const int32_t from = logic_.back().From;
+    if (state_.LogicStack.size() < inputs) throw ExceptionLogicError();
+    const int32_t from = state_.LogicStack.back().From;
     for (size_t i = 0; i < inputs; ++i) {
-      const NetPair& entry = logic_[logic_.size() - 1 - i];
+      const NetPair& entry = state_.LogicStack[state_.LogicStack.size() - 1 - i];
       if (entry.To != nets[inputs - 1 - i] || entry.From != from) throw ExceptionLogicError();
     }
-    logic_.resize(logic_.size() - inputs);
-    logic_.push_back({from, nets.back()});
+    state_.LogicStack.resize(state_.LogicStack.size() - inputs);
+    state_.LogicStack.push_back({from, nets.back()});
   }
 
   // Emits the outputs whose pins from the current position on hang on the top net; an output
@@ -198,7 +211,7 @@ class Emitter {
     const int32_t net = TopNet();
     while (p_ < pins_.size() && pins_[p_].Net == net) {
       if (pins_[p_].Last && HasOutputInputsOnStack(graph_.Outputs[size_t(pins_[p_].Output)])) {
-        sequence_.push_back({kItemOutput, pins_[p_].Output});
+        state_.Sequence.push_back({kItemOutput, pins_[p_].Output});
       }
       ++p_;
     }
@@ -206,9 +219,9 @@ class Emitter {
 
   bool HasOutputInputsOnStack(const PowerElement& output) const {
     const std::vector<int32_t>& nets = output.Nets;
-    if (nets.empty() || logic_.size() < nets.size()) return false;
+    if (nets.empty() || state_.LogicStack.size() < nets.size()) return false;
     for (size_t i = 0; i < nets.size(); ++i) {
-      const NetPair& entry = logic_[logic_.size() - 1 - i];
+      const NetPair& entry = state_.LogicStack[state_.LogicStack.size() - 1 - i];
       if (entry.From != 0 || entry.To != nets[nets.size() - 1 - i]) return false;
     }
     return true;
@@ -229,8 +242,8 @@ class Emitter {
   static int32_t RailNet(const std::vector<NetPair>& stack) {
     return (!stack.empty() && stack.back().From == 0) ? stack.back().To : -1;
   }
-  int32_t SavedNet() const { return RailNet(saved_); }
-  int32_t TopNet() const { return RailNet(logic_); }
+  int32_t SavedNet() const { return RailNet(state_.SavedStack); }
+  int32_t TopNet() const { return RailNet(state_.LogicStack); }
 
   const PowerGraph& graph_;
   std::vector<OutputPin> pins_;
@@ -238,9 +251,7 @@ class Emitter {
   std::vector<int64_t> lastPin_;
   std::vector<int64_t> lastPath_;
   size_t p_ = 0;
-  std::vector<NetPair> logic_;
-  std::vector<NetPair> saved_;
-  std::vector<EmitItem> sequence_;
+  EmitState state_;
 };
 
 }  // namespace
@@ -259,9 +270,14 @@ void EmitInstructions(const PowerGraph& graph, const ManagerFun& library, std::v
         if (item.Value < kAnd || item.Value > kLpp) throw ExceptionLogicError();
         organised.push_back(ResolvedInstruction{stackUnits[item.Value - 1], 0, {}, {}});
         break;
-      case kItemInput: organised.push_back(graph.Inputs[size_t(item.Value)].Instruction); break;
-      case kItemOutput: organised.push_back(graph.Outputs[size_t(item.Value)].Instruction); break;
-      default: throw ExceptionLogicError();
+      case kItemInput:
+        organised.push_back(graph.Inputs[size_t(item.Value)].Instruction);
+        break;
+      case kItemOutput:
+        organised.push_back(graph.Outputs[size_t(item.Value)].Instruction);
+        break;
+      default:
+        throw ExceptionLogicError();
     }
   }
 

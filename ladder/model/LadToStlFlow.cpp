@@ -108,8 +108,7 @@ void MergeJoin(std::vector<PowerPath>& paths, int32_t found, const std::vector<i
 }
 
 // The first two-net path whose start and end an earlier two-net path already has.
-bool FindParallelPair(const std::vector<PowerPath>& paths, const NetTables& tables, int32_t& earlier,
-                      int32_t& later) {
+bool FindParallelPair(const std::vector<PowerPath>& paths, const NetTables& tables, int32_t& earlier, int32_t& later) {
   std::unordered_map<int64_t, int32_t> seen;
   seen.reserve(paths.size());
   for (size_t k = 0; k < paths.size(); ++k) {
@@ -146,6 +145,17 @@ void MergeInto(std::vector<PowerPath>& paths, int32_t target, int32_t source, in
   kept.Tree.MergeAsBlock(blockValue, std::move(paths[size_t(source)].Tree));
   if (blockValue == ExprSeries) kept.Nets.back() = paths[size_t(source)].Nets.back();
   ErasePaths(paths, {source});
+}
+
+// The earlier path's tree becomes a parallel block of itself and the later one's.
+void MergeParallel(std::vector<PowerPath>& paths, int32_t earlier, int32_t later) {
+  MergeInto(paths, earlier, later, ExprParallel);
+}
+
+// The producer's tree becomes a series block of itself and the consumer's; it ends where the
+// consumer ended.
+void MergeSeries(std::vector<PowerPath>& paths, int32_t producer, int32_t consumer) {
+  MergeInto(paths, producer, consumer, ExprSeries);
 }
 
 // ---- graph ----------------------------------------------------------------------------------
@@ -235,9 +245,9 @@ bool ReduceGraph(std::vector<PowerPath>& paths) {
     if (FindJoin(paths, tables, first, producers)) {
       MergeJoin(paths, first, producers);
     } else if (FindParallelPair(paths, tables, first, second)) {
-      MergeInto(paths, first, second, ExprParallel);
+      MergeParallel(paths, first, second);
     } else if (FindSeriesPair(paths, tables, first, second)) {
-      MergeInto(paths, first, second, ExprSeries);
+      MergeSeries(paths, first, second);
     } else {
       break;
     }
@@ -305,7 +315,8 @@ void AnalyzePowerFlow(const CellGrid& grid, const ManagerFun& library, PowerGrap
           throw ExceptionAnalyzeError_Lad_GeneratrixOutputPlaceError();
         }
         break;
-      default: throw ExceptionAnalyzeError_Lad_PowerFlowError();
+      default:
+        throw ExceptionAnalyzeError_Lad_PowerFlowError();
     }
   }
   for (const auto* elements : {&graph.Inputs, &graph.Outputs}) {

@@ -21,9 +21,8 @@ void AppendTexts(const std::vector<PinText>& pins, std::vector<std::u16string>& 
 
 void PlaceElement(const LadElement& element, const ManagerFun& library, LadCell& cell) {
   if (element.kind < LadKindContact || element.kind > LadKindFxBox) throw ExceptionLogicError();
-  const int32_t unit =
-      library.FindLadUnit(element.name, element.kind, int32_t(element.operandsId.size()),
-                          int32_t(element.operandsIn.size()), int32_t(element.operandsOut.size()));
+  const int32_t unit = library.FindLadUnit(element.name, element.kind, int32_t(element.operandsId.size()),
+                                           int32_t(element.operandsIn.size()), int32_t(element.operandsOut.size()));
   if (unit < 0) throw ExceptionAnalyzeError_Lad_LadElementError();
   const FunLadUnit& lad = library.LadUnits[size_t(unit)];
   if (element.powerIn.size() != lad.PowerIn.size() || element.powerOut.size() != lad.PowerOut.size()) {
@@ -51,12 +50,12 @@ class Lattice {
   void LabelNets() {
     std::vector<size_t> work;
     uint32_t next = 0;
-    if (lattice_.Rows > 1) Flood(Index(1, 0), next++, work);
+    if (lattice_.Rows > 1) FloodNet(Index(1, 0), next++, work);
     for (int32_t column = 0; column < lattice_.Columns; ++column) {
       for (int32_t row = 0; row < lattice_.Rows; ++row) {
         const uint32_t word = lattice_.Nodes[size_t(row) * size_t(lattice_.Columns) + size_t(column)];
         if ((word & NodeLattice::Wire) != 0 && (word & NodeLattice::Labelled) == 0) {
-          Flood(size_t(row) * size_t(lattice_.Columns) + size_t(column), next++, work);
+          FloodNet(size_t(row) * size_t(lattice_.Columns) + size_t(column), next++, work);
         }
       }
     }
@@ -70,7 +69,7 @@ class Lattice {
 
   // Labels every marked node connected to the start. Nodes are labelled when they are queued,
   // so none is queued twice.
-  void Flood(size_t start, uint32_t label, std::vector<size_t>& work) {
+  void FloodNet(size_t start, uint32_t label, std::vector<size_t>& work) {
     const uint32_t tag = NodeLattice::Labelled | label;
     lattice_.Nodes[start] |= tag;
     work.assign(1, start);

@@ -1,8 +1,7 @@
-#include "model/ConvertRule.h"
-
 #include <gtest/gtest.h>
 
 #include "env/Exceptions.h"
+#include "model/ConvertRule.h"
 
 using namespace Tovra;
 
@@ -28,7 +27,7 @@ ResolvedInstruction Instr(int32_t unit, int32_t number, std::vector<std::u16stri
 }
 
 bool Match(const Rules& rules, const std::vector<ResolvedInstruction>& items, size_t& consumed,
-         std::vector<ResolvedInstruction>& output) {
+           std::vector<ResolvedInstruction>& output) {
   const ResolvedInstruction* cursor = items.data();
   const bool matched = MatchConversionRule(rules.Table(), cursor, items.data() + items.size(), output);
   consumed = size_t(cursor - items.data());
@@ -41,7 +40,8 @@ TEST(MatchConversionRule, TwoItemRuleBindsSharedKeyOnceAndHandsOutCommentsFromTh
   Rules rules;
   std::vector<ResolvedInstruction> output{Instr(0, 0, {})};
   size_t consumed = 0;
-  ASSERT_TRUE(Match(rules, {Instr(1, 5, {u"A", u"B"}, {u"c1"}), Instr(2, 6, {u"B"}, {u"c2", u"c3"})}, consumed, output));
+  ASSERT_TRUE(
+      Match(rules, {Instr(1, 5, {u"A", u"B"}, {u"c1"}), Instr(2, 6, {u"B"}, {u"c2", u"c3"})}, consumed, output));
   EXPECT_EQ(consumed, 2u);
   // The output is appended to; two Right items get number 0, the first the first collected entry,
   // the last all the rest (collected: the last item's comment first).

@@ -120,7 +120,8 @@ std::vector<std::string> StlText(const std::vector<StlLine>& lines) {
   for (const StlLine& line : lines) {
     std::string text = plat::Utf16ToUtf8(line.mnemonic);
     if (line.number != 0) text += "#" + std::to_string(line.number);
-    for (size_t i = 0; i < line.operands.size(); ++i) text += (i == 0 ? " " : ", ") + plat::Utf16ToUtf8(line.operands[i]);
+    for (size_t i = 0; i < line.operands.size(); ++i)
+      text += (i == 0 ? " " : ", ") + plat::Utf16ToUtf8(line.operands[i]);
     for (const std::u16string& comment : line.comment) text += " //" + plat::Utf16ToUtf8(comment);
     texts.push_back(text);
   }

@@ -1,5 +1,3 @@
-#include "model/LadToStl.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +6,7 @@
 #include "LadNotation.h"
 #include "ModelFixture.h"
 #include "env/Exceptions.h"
+#include "model/LadToStl.h"
 #include "platform/text/Text.h"
 
 using namespace Tovra;
@@ -106,11 +105,11 @@ TEST(LadToStlGrid, RailRowsFormOneNetAndLinksJoinBothRowsAndTheLinksAboveAndBelo
   EXPECT_EQ(lattice.Rows, 6);
   EXPECT_EQ(lattice.Columns, 7);
   for (int32_t row : {0, 2, 4}) {
-    EXPECT_EQ(lattice.Net(row, 0), 0) << row;  // contact inputs on the rail
-    EXPECT_EQ(lattice.Net(row, 2), 1) << row;  // contact outputs joined
+    EXPECT_EQ(lattice.Net(row, 0), 0) << row;   // contact inputs on the rail
+    EXPECT_EQ(lattice.Net(row, 2), 1) << row;   // contact outputs joined
     EXPECT_EQ(lattice.Net(row, 1), -1) << row;  // the element's middle is no wire
   }
-  EXPECT_EQ(lattice.Net(0, 3), 1);  // the coil's input
+  EXPECT_EQ(lattice.Net(0, 3), 1);   // the coil's input
   EXPECT_EQ(lattice.Net(5, 3), -1);  // no link below the last row
 }
 
@@ -222,7 +221,9 @@ TEST(LadToStl, ScenariosConvertThroughTheFixtureRules) {
       {"single rung", {"NO(I0.0) OUT(Q0.0)"}, {"LD I0.0", "= Q0.0"}},
       {"series", {"NO(I0.0) NC(I0.1) NO(I0.2) OUT(Q0.0)"}, {"LD I0.0", "AN I0.1", "A I0.2", "= Q0.0"}},
       {"parallel", {"NO(I0.0)| OUT(Q0.0)", "NC(I0.1)"}, {"LD I0.0", "ON I0.1", "= Q0.0"}},
-      {"series inside parallel", {"NO(I0.0) NO(I0.1)| OUT(Q0.0)", "NO(I0.2) -"}, {"LD I0.0", "A I0.1", "O I0.2", "= Q0.0"}},
+      {"series inside parallel",
+       {"NO(I0.0) NO(I0.1)| OUT(Q0.0)", "NO(I0.2) -"},
+       {"LD I0.0", "A I0.1", "O I0.2", "= Q0.0"}},
       {"parallel blocks in series",
        {"NO(I0.0)| NO(I0.2)| OUT(Q0.0)", "NO(I0.1) NO(I0.3)"},
        {"LD I0.0", "O I0.1", "LD I0.2", "O I0.3", "ALD", "= Q0.0"}},
@@ -290,32 +291,50 @@ TEST(LadToStl, EveryAnalysisErrorKeepsTheLadderForm) {
        {"NO(I0.0)| - NO(I0.1)| OUT(Q0.0)", ". NO(I0.4)| .|", "NO(I0.2) - NO(I0.3)"},
        typeid(ExceptionAnalyzeError_Lad_SimplifyError)},
       {"power not from the rail", {". NO(I0.0) OUT(Q0.0)"}, typeid(ExceptionAnalyzeError_Lad_PowerNotFromGeneratrix)},
-      {"rail output behind a contact", {"NO(I0.0) LBL(1)"}, typeid(ExceptionAnalyzeError_Lad_GeneratrixOutputPlaceError)},
+      {"rail output behind a contact",
+       {"NO(I0.0) LBL(1)"},
+       typeid(ExceptionAnalyzeError_Lad_GeneratrixOutputPlaceError)},
       {"no output", {"NO(I0.0) NO(I0.1)"}, typeid(ExceptionAnalyzeError_Lad_NoOutputElement)},
-      {"unknown element", {"NO(I0.0) OUT(Q0.0)"}, typeid(ExceptionAnalyzeError_Lad_LadElementError), nullptr,
+      {"unknown element",
+       {"NO(I0.0) OUT(Q0.0)"},
+       typeid(ExceptionAnalyzeError_Lad_LadElementError),
+       nullptr,
        [](LadDiagram& d) { d.elements[0].name = u"NOPE"; }},
-      {"power pins do not fit the unit", {"NO(I0.0) OUT(Q0.0)"}, typeid(ExceptionAnalyzeError_Lad_LadElementError),
-       nullptr, [](LadDiagram& d) { d.elements[1].powerIn.clear(); }},
-      {"no conversion rule for the element", {"NO(I0.0) OUT(Q0.0)"},
+      {"power pins do not fit the unit",
+       {"NO(I0.0) OUT(Q0.0)"},
+       typeid(ExceptionAnalyzeError_Lad_LadElementError),
+       nullptr,
+       [](LadDiagram& d) { d.elements[1].powerIn.clear(); }},
+      {"no conversion rule for the element",
+       {"NO(I0.0) OUT(Q0.0)"},
        typeid(ExceptionAnalyzeError_Lad_ConvertElementError),
        [unit](ManagerFun& f) { f.ConvertLadFirst[unit(f, u"NO")].clear(); }},
-      {"element without power input", {"LBL(1)", "NO(I0.0) OUT(Q0.0)"},
+      {"element without power input",
+       {"LBL(1)", "NO(I0.0) OUT(Q0.0)"},
        typeid(ExceptionAnalyzeError_Lad_PowerFlowError),
        [unit](ManagerFun& f) { f.LadUnits[unit(f, u"LBL")].PowerIn.clear(); }},
-      {"element with two power outputs", {"NO(I0.0) OUT(Q0.0)", ". OUT(Q0.1)"}, typeid(ExceptionAnalyzeError_Lad_PowerFlowError),
+      {"element with two power outputs",
+       {"NO(I0.0) OUT(Q0.0)", ". OUT(Q0.1)"},
+       typeid(ExceptionAnalyzeError_Lad_PowerFlowError),
        [unit](ManagerFun& f) { f.LadUnits[unit(f, u"NO")].PowerOut.push_back(u"OUT2"); }},
-      {"contact whose instruction ends power flow", {"NO(I0.0) OUT(Q0.0)"},
+      {"contact whose instruction ends power flow",
+       {"NO(I0.0) OUT(Q0.0)"},
        typeid(ExceptionAnalyzeError_Lad_PowerFlowError),
        [](ManagerFun& f) { f.OrgUnits[0].Type = OrgTypeOutput; }},
       {"branch from inside a parallel block",
        {"NO(I0.0)| NO(I0.1) -| OUT(Q0.0)", ". NO(I0.3) OUT(Q0.1)|", "NO(I0.2) - -"},
        typeid(ExceptionAnalyzeError_Stl_LinkMismatch)},
-      {"box on the rail has no statement form", {"TON(T37,100) OUT(Q0.0)"},
+      {"box on the rail has no statement form",
+       {"TON(T37,100) OUT(Q0.0)"},
        typeid(ExceptionAnalyzeError_Stl_ConvertElementError)},
       {"input of a two-input output shared with a coil",
-       {"NO(I0.0)| OUT(Q0.0)", ".| .", ". CTU(C0,10)", "NO(I0.1) ."}, typeid(ExceptionAnalyzeError_Lad_PowerFlowError),
+       {"NO(I0.0)| OUT(Q0.0)", ".| .", ". CTU(C0,10)", "NO(I0.1) ."},
+       typeid(ExceptionAnalyzeError_Lad_PowerFlowError),
        CounterAsOutput},
-      {"vertical link of another kind", {"NO(I0.0)| OUT(Q0.0)", ". OUT(Q0.1)"}, typeid(ExceptionLogicError), nullptr,
+      {"vertical link of another kind",
+       {"NO(I0.0)| OUT(Q0.0)", ". OUT(Q0.1)"},
+       typeid(ExceptionLogicError),
+       nullptr,
        [](LadDiagram& d) { d.elements[1].kind = LadKindCoil; }},
   };
   for (const Case& c : cases) {
