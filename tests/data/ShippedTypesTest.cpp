@@ -12,8 +12,10 @@
 #include "env/Language.h"
 #include "env/ManagerFun.h"
 #include "env/ManagerVar.h"
+#include "env/PlcType.h"
 #include "env/PluginLibraries.h"
 #include "platform/text/Text.h"
+#include "SimOptions.h"
 
 namespace {
 
@@ -133,6 +135,75 @@ TEST_P(ShippedTypes, EveryOperandKeyAcceptsSomething) {
       for (const FunOperand& operand : *pins) check(operand, unit.Name);
     }
   }
+}
+
+// The whole type as the tool loads it at start-up: description, picture, both libraries, both
+// plug-ins and the supported command codes.
+TEST_P(ShippedTypes, LoadAsPlcTypesInEveryLanguage) {
+  const std::string type = GetParam();
+  for (int language = 1; language <= 3; ++language) {
+    SCOPED_TRACE(language);
+    SetUiLanguage(language);
+    PlcType plc;
+    try {
+      plc.Load(Folder(type), kSuffixes[language - 1]);
+    } catch (const ExceptionError& error) {
+      SetUiLanguage(1);
+      FAIL() << Text(error.Message());
+    }
+    SetUiLanguage(1);
+    EXPECT_EQ(Text(plc.Name), type);
+    EXPECT_FALSE(plc.Information.empty());
+    EXPECT_TRUE(plc.Picture.has_value());
+    EXPECT_EQ(plc.FxMode, plc.ManagerVar.FxMode);
+    EXPECT_EQ(plc.FxMode, plc.ManagerFun.FxMode);
+    EXPECT_EQ(plc.ManagerFun.SbrCount, plc.ProgramBlock.SizePageSbr);
+    // The system block: Cpupack's ten sample pages fit the capacity the compiler reports against.
+    ASSERT_EQ(plc.SystemBlock.SizePage, 10);
+    int sampleBytes = 0;
+    for (int page = 0; page < plc.SystemBlock.SizePage; ++page) {
+      const unsigned char* data = nullptr;
+      int size = 0;
+      plc.SystemBlockLibrary.GetPageSample()(page, &data, &size);
+      EXPECT_GT(size, 0) << page;
+      sampleBytes += size;
+    }
+    EXPECT_LE(sampleBytes, plc.SystemBlock.SizeBinary);
+    EXPECT_EQ(plc.PlcDriverLibrary.ExcuteUserDownload()(), 0);
+    EXPECT_NE(plc.Communication.ExchSelf, 0);  // transfers go through the built-in protocol
+  }
+}
+
+// Every pack code that the programming tool or the panel editor sends is supported; nothing
+// beyond the command set is.
+TEST_P(ShippedTypes, SupportEveryCommandBothProgramsSend) {
+  PlcType plc;
+  plc.Load(Folder(GetParam()), kSuffixes[0]);
+  const uint16_t sent[] = {0x100, 0x110, 0x111, 0x120, 0x121, 0x1050, 0x210, 0x220, 0x22F, 0x230, 0x23F, 0x240,
+                           0x24F, 0x260, 0x270, 0x27F, 0x280, 0x290, 0x2A0, 0x2B0, 0x2C0, 0x2CF, 0x300, 0x310,
+                           0x311, 0x312, 0x400, 0x4FF, 0x500, 0x5FF, 0x600, 0x6FF, 0x700, 0x7FF, 0x800, 0x8FF,
+                           0x900, 0x9FF, 0xA00, 0xA01, 0xA02, 0xA03, 0xA10, 0xA11, 0xA20, 0xA21, 0xA30, 0xA31,
+                           0xA32, 0xA33, 0xA34, 0xA35, 0xA40, 0xA41, 0xB22, 0xB23, 0xB24};
+  for (uint16_t code : sent) EXPECT_TRUE(plc.SupportsCommand(code)) << std::hex << code;
+  for (uint16_t code : {0x000, 0x0FF, 0xB00, 0xB30, 0xC00, 0x1000, 0x1051, 0xFFFF}) {
+    EXPECT_FALSE(plc.SupportsCommand(code)) << std::hex << code;
+  }
+}
+
+// The simulator serves a shipped type from its folder with the type's own packet size, supported
+// codes, operand layout and memory.
+TEST_P(ShippedTypes, ServedByTheSimulator) {
+  const std::string type = GetParam();
+  plcsim::SimConfig config;
+  std::string error;
+  ASSERT_TRUE(plcsim::ParseSimOptions({"--type-folder", std::string(VARN_STAGE_DIR "/Kvel/") + type}, config, error))
+      << error;
+  PlcType plc;
+  plc.Load(Folder(type), kSuffixes[0]);
+  EXPECT_EQ(config.Type.Name, type);
+  EXPECT_EQ(config.Type.PackSize, plc.Communication.ExchPackSize);
+  EXPECT_EQ(config.Type.FxMode, plc.ManagerVar.FxMode);
+  EXPECT_EQ(config.Type.Regions.size(), plc.ManagerVar.Regions.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ShippedTypes, testing::ValuesIn(kTypes));
