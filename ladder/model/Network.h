@@ -104,6 +104,10 @@ struct Network {
   // and makes STL the form; an empty diagram leaves an empty network in STL form. Throws the
   // analysis errors of a diagram without statement-list form, and leaves the network unchanged.
   void ConvertToStl();
+  // Converts the STL lines into a ladder diagram with the current project's instruction library
+  // and makes LAD the form; a network without instructions becomes an empty LAD network. Throws
+  // the analysis errors of STL without ladder form, and leaves the network unchanged.
+  void ConvertToLad();
 };
 
 // Throws ExceptionLogicError unless the form is 1 (STL) or 2 (LAD).
