@@ -15,6 +15,8 @@
 
 namespace Tovra {
 
+class OperationReport;
+
 class Pou {
  public:
   // A block with 8 (or `networkCount`) empty LAD networks, recorded as the history's first step.
@@ -29,6 +31,15 @@ class Pou {
 
   int32_t NetworkCount() const { return static_cast<int32_t>(history.networks.size()); }
   bool Undo() { return history.Undo(); }
+
+  // Switch the block's view to STL (1) or LAD (2), converting every network in the other form;
+  // a network that cannot be converted is reported and keeps its form. Already in the view, the
+  // networks are only translated to the symbolic or absolute form. Each network's progress is
+  // reported; the undo steps are cleared.
+  void ConvertToStl(OperationReport& report, bool symbolic);
+  void ConvertToLad(OperationReport& report, bool symbolic);
+  // ConvertToStl for 1, ConvertToLad for 2, ExceptionLogicError for any other form.
+  void ConvertTo(int32_t viewForm, OperationReport& report, bool symbolic);
 
   bool HasNetworkRange() const { return state.HasNetworkRange(NetworkCount()); }
   bool HasNetworkCaret() const { return state.HasNetworkCaret(NetworkCount()); }
@@ -97,6 +108,11 @@ class ProgramBlocks {
   int32_t SizeItemInitSbr = 0;
 
   bool operator==(const ProgramBlocks&) const = default;
+
+  // Every block, its networks and the networks of its undo steps to the symbolic form (flag
+  // set) or to the absolute form (flag cleared).
+  void ShowSymbols();
+  void ShowAddresses();
 
   // Section life cycle, on the current project.
   void Reset();

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "LadDescribe.h"
+#include "ModelFixture.h"
+#include "editor/SymbolicForms.h"
+#include "env/Environment.h"
+#include "env/Exceptions.h"
+#include "ladder/comm/CommFakes.h"
+#include "model/PouConversion.h"
+#include "model/SymbolTables.h"
+#include "project/OperationReport.h"
+
+using namespace Tovra;
+using commtest::RecordingSink;
+using varn_test::Describe;
+
+namespace {
+
+constexpr uint32_t kMain = 0;
+constexpr uint32_t kSbr0 = SubroutineNumberBase;
+
+StlLine Line(const char16_t* mnemonic, std::vector<std::u16string> operands = {}) {
+  StlLine line;
+  line.mnemonic = mnemonic;
+  line.operands = std::move(operands);
+  return line;
+}
+
+Network StlNetwork(std::vector<StlLine> lines) {
+  Network network;
+  network.form = FormStl;
+  network.stlLines = std::move(lines);
+  return network;
+}
+
+// A contact feeding a coil, and an STL network without an output, which has no ladder form.
+Network Good(const char16_t* in, const char16_t* out) { return StlNetwork({Line(u"LD", {in}), Line(u"=", {out})}); }
+Network Bad() { return StlNetwork({Line(u"LD", {u"I0.7"})}); }
+
+class PouConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetEnvironment().PlcConfig.SymbolicAddr = 0;
+    varn_test::RestoreTestLimits();
+    project_ = &varn_test::PushNewProject();
+    blocks_ = &project_->programBlocks;
+  }
+  void TearDown() override { GetEnvironment().PlcConfig.SymbolicAddr = 0; }
+
+  // Puts the networks into the block as STL, with one undo step on top.
+  Pou& SetStl(uint32_t number, std::vector<Network> networks) {
+    Pou& pou = FindPou(number, *blocks_);
+    pou.history.ReplaceNetworks(std::move(networks));
+    pou.history.Push(NetworkChange(0, {}, {Good(u"I1.0", u"Q1.0")}));
+    pou.state.viewForm = FormStl;
+    return pou;
+  }
+
+  Project* project_ = nullptr;
+  ProgramBlocks* blocks_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PouConversionTest, ConvertAllPousReportsFailuresAndConvertsTheRest) {
+  SetStl(kMain, {Good(u"I0.0", u"Q0.0"), Bad(), Good(u"I0.1", u"Q0.1")});
+  SetStl(kSbr0, {Good(u"I0.2", u"Q0.2")});
+  blocks_->viewMode = FormStl;
+  RecordingSink sink;
+  {
+    OperationReport report(ReportProgress | ReportMessages, 0, 100, &sink);
+    ConvertAllPous(report, *blocks_, FormLad);
+    EXPECT_EQ(report.ErrorCount(), 1);
+    report.End();
+  }
+  EXPECT_EQ(blocks_->viewMode, FormLad);
+  EXPECT_EQ(sink.lines, (std::vector<std::u16string>{
+                            u"Compiling Program Block ...",
+                            u"    MAIN (INT0)",
+                            u"    MAIN (INT0), NETWORK 2    Error : STL, No Output Element",
+                            u"    SBR_0 (SBR0)",
+                            u"Total 1 Error(s)",
+                        }));
+  const std::vector<std::pair<std::u16string, int>> progress = {
+      {u"MAIN (INT0), NETWORK 0", 16}, {u"MAIN (INT0), NETWORK 1", 33},  {u"MAIN (INT0), NETWORK 2", 50},
+      {u"MAIN (INT0), NETWORK 3", 66}, {u"SBR_0 (SBR0), NETWORK 0", 83}, {u"SBR_0 (SBR0), NETWORK 1", 100},
+      {u"", 100}};
+  ASSERT_EQ(sink.progress.size(), progress.size());
+  for (size_t i = 0; i < progress.size(); ++i) {
+    EXPECT_EQ(sink.progress[i].text, progress[i].first);
+    EXPECT_EQ(sink.progress[i].percent, progress[i].second);
+  }
+
+  const Pou& main = FindPou(kMain, *blocks_);
+  EXPECT_EQ(main.state.viewForm, FormLad);
+  EXPECT_TRUE(main.history.steps.empty());
+  EXPECT_EQ(main.history.position, 0);
+  ASSERT_EQ(main.NetworkCount(), 4);
+  EXPECT_EQ(Describe(main.history.networks[0].lad), "NO(I1.0)0,0 OUT(Q1.0)1,0");
+  EXPECT_EQ(Describe(main.history.networks[1].lad), "NO(I0.0)0,0 OUT(Q0.0)1,0");
+  // The failing network keeps its statement list and its form.
+  EXPECT_EQ(main.history.networks[2], Bad());
+  EXPECT_EQ(main.history.networks[3].form, FormLad);
+  const Pou& sbr = FindPou(kSbr0, *blocks_);
+  EXPECT_EQ(sbr.history.networks[1].form, FormLad);
+  EXPECT_TRUE(sbr.history.steps.empty());
+
+  // The program already is in that view: nothing is said and nothing converted.
+  RecordingSink quiet;
+  OperationReport again(ReportProgress | ReportMessages, 0, 100, &quiet);
+  ConvertAllPous(again, *blocks_, FormLad);
+  EXPECT_TRUE(quiet.lines.empty());
+  EXPECT_TRUE(quiet.progress.empty());
+  EXPECT_EQ(main.history.networks[2].form, FormStl);
+
+  // Back to STL: the ladder networks convert, the STL one stays as it is.
+  OperationReport back(0, 0, 100);
+  ConvertAllPous(back, *blocks_, FormStl);
+  EXPECT_EQ(back.ErrorCount(), 0);
+  EXPECT_EQ(main.history.networks[1].form, FormStl);
+  EXPECT_EQ(main.history.networks[1].stlLines, Good(u"I0.0", u"Q0.0").stlLines);
+  EXPECT_EQ(main.history.networks[2], Bad());
+
+  OperationReport wrong(0, 0, 100);
+  EXPECT_THROW(ConvertAllPous(wrong, *blocks_, 3), ExceptionLogicError);
+  EXPECT_THROW(FindPou(kMain, *blocks_).ConvertTo(0, wrong, false), ExceptionLogicError);
+}
+
+class SymbolicPouTest : public PouConversionTest {
+ protected:
+  void SetUp() override {
+    PouConversionTest::SetUp();
+    project_->symbolTables.SetRowName(0, 0, u"Pump");
+    project_->symbolTables.SetRowAddress(0, 0, u"I0.0");
+    ASSERT_TRUE(SetPouSymbol(*blocks_, kSbr0, u"Fill"));
+  }
+};
+
+TEST_F(SymbolicPouTest, ConversionWorksOnAbsoluteTextsAndShowsSymbols) {
+  GetEnvironment().PlcConfig.SymbolicAddr = 1;
+  Pou& main = SetStl(kMain, {StlNetwork({Line(u"LD", {u"Pump"}), Line(u"Fill")})});
+  main.state.symbolic = 1;
+  blocks_->viewMode = FormStl;
+  OperationReport report(0, 0, 100);
+  ConvertAllPous(report, *blocks_, FormLad);
+  EXPECT_EQ(report.ErrorCount(), 0);
+  EXPECT_EQ(Describe(main.history.networks[1].lad), "NO(Pump)0,0 Fill()1,0");
+
+  blocks_->ShowAddresses();
+  EXPECT_EQ(main.state.symbolic, 0);
+  EXPECT_EQ(Describe(main.history.networks[1].lad), "NO(I0.0)0,0 SBR_0()1,0");
+  OperationReport toStl(0, 0, 100);
+  main.ConvertToStl(toStl, false);
+  EXPECT_EQ(main.history.networks[1].stlLines, (std::vector<StlLine>{Line(u"LD", {u"I0.0"}), Line(u"SBR0")}));
+  // Already in the view: only the addressing form changes.
+  main.ConvertToStl(toStl, true);
+  EXPECT_EQ(main.history.networks[1].stlLines, (std::vector<StlLine>{Line(u"LD", {u"Pump"}), Line(u"Fill")}));
+}
+
+TEST_F(SymbolicPouTest, ShowSymbolsReachesTheUndoSteps) {
+  Pou& main = FindPou(kMain, *blocks_);
+  main.history.ReplaceNetworks({Good(u"I0.0", u"Q0.0")});
+  // A change replaces the network; the replaced one now lives in the undo step only.
+  main.history.Push(NetworkChange(0, {Network()}, {Good(u"I0.0", u"Q0.1")}));
+  blocks_->ShowSymbols();
+  EXPECT_EQ(main.state.symbolic, 1);
+  EXPECT_EQ(main.history.networks[0], Good(u"Pump", u"Q0.1"));
+  ASSERT_TRUE(main.Undo());
+  EXPECT_EQ(main.history.networks[0], Good(u"Pump", u"Q0.0"));
+  blocks_->ShowAddresses();
+  ASSERT_TRUE(main.history.Redo());
+  EXPECT_EQ(main.history.networks[0], Good(u"I0.0", u"Q0.1"));
+
+  Network odd = Good(u"I0.0", u"Q0.0");
+  odd.form = 3;
+  EXPECT_THROW(ApplyAddressingToNetwork(true, kMain, odd), ExceptionLogicError);
+}
+
+TEST_F(SymbolicPouTest, TranslationsOfBothForms) {
+  std::vector<StlLine> lines{Line(u"LD", {u"I0.0"}), Line(u"SBR0"), Line(u"MOVW", {u"16", u"VW0"})};
+  const std::vector<StlLine> absolute = lines;
+  ToSymbolicStlNetwork(lines, kMain);
+  EXPECT_EQ(lines, (std::vector<StlLine>{Line(u"LD", {u"Pump"}), Line(u"Fill"), Line(u"MOVW", {u"16", u"VW0"})}));
+  ToAbsoluteStlNetwork(lines, kMain);
+  EXPECT_EQ(lines, absolute);
+
+  LadElement wire;
+  wire.kind = LadKindLine;
+  wire.isCell = 1;
+  wire.operandsId.emplace_back(0, u"", u"I0.0");  // wires and links are never touched
+  LadElement box;
+  box.kind = LadKindBox;
+  box.isCell = 1;
+  box.name = u"SBR_0";
+  box.operandsIn.emplace_back(0, u"IN", u"I0.0");
+  LadDiagram diagram;
+  diagram.elements = {wire, box};
+  ToSymbolicLadNetwork(diagram, kMain);
+  EXPECT_EQ(diagram.elements[0], wire);
+  EXPECT_EQ(diagram.elements[1].name, u"Fill");
+  EXPECT_EQ(diagram.elements[1].operandsIn[0].text, u"Pump");
+  ToAbsoluteLadNetwork(diagram, kMain);
+  EXPECT_EQ(diagram.elements[1], box);
+
+  EXPECT_EQ(FunctionDisplayName(kMain, *blocks_), u"MAIN (INT0)");
+  EXPECT_EQ(FunctionDisplayName(kSbr0, *blocks_), u"Fill (SBR0)");
+  EXPECT_EQ(FunctionDisplayName(77, *blocks_), u"");
+}
