@@ -220,3 +220,13 @@ TEST(StlToLadStacks, PowerGraphOfOrAndBranches) {
   // The point after a: from the rail (net 0) to a's output net.
   EXPECT_EQ(reference.Value, 0 * 65536 + graph.Inputs[0].Nets[1]);
 }
+
+TEST(StlToLadErrors, AnOutputWhosePinsDoNotFitItsUnitIsRefusedNotDropped) {
+  // A label box without its power input could not be drawn: the network must not lose it.
+  ManagerFun library = Library();
+  for (FunLadUnit& unit : library.LadUnits)
+    if (unit.Keyword == u"LBL") unit.PowerIn.clear();
+  Network network = StlNetwork("LD a; = q; LBL 1");
+  EXPECT_THROW(ConvertNetworkToLad(network, library), ExceptionAnalyzeError_Lad_ConvertElementError);
+  EXPECT_EQ(network.form, FormStl);
+}
