@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "editor/DisplayText.h"
+#include "editor/SymbolicForms.h"
 #include "env/Exceptions.h"
 #include "env/Language.h"
+#include "model/Project.h"
 
 namespace Tovra {
 
@@ -153,6 +155,42 @@ void ReportNetworkProgress(OperationReport& report, std::u16string_view displayN
                            int32_t doneInBlock) {
   if (!report.SendsProgress()) return;
   report.SendProgress(NetworkPlace(displayName, networkIndex), NetworkProgressPercent(report, doneInBlock));
+}
+
+namespace {
+
+std::u16string DataPageName(uint32_t page) { return BlockDisplayName(CurrentProject().dataBlocks.pages, page); }
+std::u16string SystemPageName(uint32_t page) { return BlockDisplayName(CurrentProject().systemBlock.pages, page); }
+std::u16string BlockName(uint32_t block) { return FunctionDisplayName(block, CurrentProject().programBlocks); }
+
+}  // namespace
+
+void ReportDataBlockName(OperationReport& report, uint32_t page) {
+  if (report.WritesMessages()) ReportNameLine(report, DataPageName(page));
+}
+
+void ReportSystemBlockName(OperationReport& report, uint32_t page) {
+  if (report.WritesMessages()) ReportNameLine(report, SystemPageName(page));
+}
+
+void ReportDataBlockError(uint32_t page, const ExceptionError& error, OperationReport& report) {
+  ReportItemError(report.WritesMessages() ? DataPageName(page) : std::u16string(), error, report);
+}
+
+void ReportSystemBlockError(uint32_t page, const ExceptionError& error, OperationReport& report) {
+  ReportItemError(report.WritesMessages() ? SystemPageName(page) : std::u16string(), error, report);
+}
+
+void ReportBlockError(uint32_t block, const ExceptionError& error, OperationReport& report) {
+  ReportItemError(report.WritesMessages() ? BlockName(block) : std::u16string(), error, report);
+}
+
+void ReportNetworkError(uint32_t block, const ExceptionError& error, OperationReport& report, int32_t networkIndex) {
+  ReportNetworkError(report.WritesMessages() ? BlockName(block) : std::u16string(), error, report, networkIndex);
+}
+
+void ReportNetworkProgress(OperationReport& report, uint32_t block, int32_t networkIndex, int32_t doneInBlock) {
+  if (report.SendsProgress()) ReportNetworkProgress(report, BlockName(block), networkIndex, doneInBlock);
 }
 
 std::u16string FormatSizePercent(int32_t size, int32_t capacity) {

@@ -109,6 +109,16 @@ int32_t NetworkProgressPercent(const OperationReport& report, int32_t doneInBloc
 void ReportNetworkProgress(OperationReport& report, std::u16string_view displayName, int32_t networkIndex,
                            int32_t doneInBlock);
 
+// The same lines named by number from the current project's tables: data-block and system-block
+// pages by page number, program blocks by block number ("symbol (address)"; empty when absent).
+void ReportDataBlockName(OperationReport& report, uint32_t page);
+void ReportSystemBlockName(OperationReport& report, uint32_t page);
+void ReportDataBlockError(uint32_t page, const ExceptionError& error, OperationReport& report);
+void ReportSystemBlockError(uint32_t page, const ExceptionError& error, OperationReport& report);
+void ReportBlockError(uint32_t block, const ExceptionError& error, OperationReport& report);
+void ReportNetworkError(uint32_t block, const ExceptionError& error, OperationReport& report, int32_t networkIndex);
+void ReportNetworkProgress(OperationReport& report, uint32_t block, int32_t networkIndex, int32_t doneInBlock);
+
 // "size * 100 / capacity" held as a float and written with one digit after the point; a
 // capacity of 0 shows 0.0 for an empty block and 100.0 otherwise.
 std::u16string FormatSizePercent(int32_t size, int32_t capacity);

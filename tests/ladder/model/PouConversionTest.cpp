@@ -206,3 +206,25 @@ TEST_F(SymbolicPouTest, TranslationsOfBothForms) {
   EXPECT_EQ(FunctionDisplayName(kSbr0, *blocks_), u"Fill (SBR0)");
   EXPECT_EQ(FunctionDisplayName(77, *blocks_), u"");
 }
+
+TEST_F(PouConversionTest, ReportLinesNamedByNumber) {
+  RecordingSink sink;
+  OperationReport report(ReportProgress | ReportMessages, 0, 100, &sink);
+  report.itemLast = 10;
+  report.itemBase = 0;
+  const uint32_t page = project_->dataBlocks.pages.ListIds().front();
+  const std::u16string pageName = BlockDisplayName(project_->dataBlocks.pages, page);
+  ASSERT_FALSE(pageName.empty());
+  ReportDataBlockName(report, page);
+  ReportDataBlockError(page, ExceptionLogicError(), report);
+  ReportBlockError(kSbr0, ExceptionLogicError(), report);
+  ReportNetworkError(kMain, ExceptionAnalyzeError_Stl_NoOutputElement(), report, 3);
+  ReportNetworkProgress(report, kSbr0, 1, 2);
+  EXPECT_EQ(report.ErrorCount(), 3);
+  EXPECT_EQ(sink.lines, (std::vector<std::u16string>{u"    " + pageName, u"    " + pageName + u"    Error : Logic Error",
+                                                      u"    SBR_0 (SBR0)    Error : Logic Error",
+                                                      u"    MAIN (INT0), NETWORK 3    Error : STL, No Output Element"}));
+  ASSERT_EQ(sink.progress.size(), 1u);
+  EXPECT_EQ(sink.progress[0].text, u"SBR_0 (SBR0), NETWORK 1");
+  EXPECT_EQ(sink.progress[0].percent, 20);
+}
