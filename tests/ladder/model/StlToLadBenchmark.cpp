@@ -65,4 +65,25 @@ void BM_StlToLad10000Networks(benchmark::State& state) {
 }
 BENCHMARK(BM_StlToLad10000Networks)->Unit(benchmark::kMillisecond);
 
+// One long network: 500 rungs of a contact in series with a parallel pair, each with two coils,
+// all on one rail.
+void BM_StlToLadLongNetwork(benchmark::State& state) {
+  const ManagerFun& library = varn_test::FixtureLibrary();
+  Network source;
+  source.form = FormStl;
+  for (int n = 0; n < 500; ++n) {
+    const std::vector<StlLine> rung = TypicalNetwork(n * 6 + 1);
+    source.stlLines.insert(source.stlLines.end(), rung.begin(), rung.end());
+  }
+  Network network;
+  for (auto _ : state) {
+    state.PauseTiming();
+    network = source;
+    state.ResumeTiming();
+    ConvertNetworkToLad(network, library);
+    benchmark::DoNotOptimize(network.lad.elements.data());
+  }
+}
+BENCHMARK(BM_StlToLadLongNetwork)->Unit(benchmark::kMillisecond);
+
 }  // namespace
