@@ -13,11 +13,15 @@ namespace {
 
 std::u16string W(const std::string& text) { return plat::Utf8ToUtf16(text); }
 
-const FunLadUnit& UnitByKeyword(const ManagerFun& library, const std::string& keyword) {
+// The unit with the keyword and as many operands as the token gives.
+const FunLadUnit& UnitByKeyword(const ManagerFun& library, const std::string& keyword, size_t operandCount) {
   for (const FunLadUnit& unit : library.LadUnits) {
-    if (unit.Keyword == W(keyword)) return unit;
+    if (unit.Keyword == W(keyword) &&
+        unit.OperandId.size() + unit.OperandIn.size() + unit.OperandOut.size() == operandCount) {
+      return unit;
+    }
   }
-  throw std::invalid_argument("no LAD unit " + keyword);
+  throw std::invalid_argument("no LAD unit " + keyword + " with " + std::to_string(operandCount) + " operands");
 }
 
 void AddPins(const std::vector<FunOperand>& operands, const std::vector<std::string>& texts, size_t& next,
@@ -28,10 +32,7 @@ void AddPins(const std::vector<FunOperand>& operands, const std::vector<std::str
 }
 
 LadElement MakeElement(const ManagerFun& library, const std::string& keyword, const std::vector<std::string>& args) {
-  const FunLadUnit& unit = UnitByKeyword(library, keyword);
-  if (args.size() != unit.OperandId.size() + unit.OperandIn.size() + unit.OperandOut.size()) {
-    throw std::invalid_argument("operand count of " + keyword);
-  }
+  const FunLadUnit& unit = UnitByKeyword(library, keyword, args.size());
   LadElement element;
   element.isCell = 1;
   element.kind = unit.Look;

@@ -193,6 +193,61 @@ TEST(LadToStlGrid, ReduceGraphRefusesABridgeAndJoinsOnlyFinishedProducersFromOne
   EXPECT_FALSE(ReduceGraph(loop));
 }
 
+// ---- instruction sequence -------------------------------------------------------------------
+
+namespace {
+
+int32_t OrgUnit(const ManagerFun& library, const char16_t* name) {
+  for (size_t i = 0; i < library.OrgUnits.size(); ++i) {
+    if (library.OrgUnits[i].Name == name) return int32_t(i);
+  }
+  return -1;
+}
+
+PowerElement Element(const char16_t* unit, const char16_t* operand, std::vector<int32_t> nets) {
+  return PowerElement{ResolvedInstruction{OrgUnit(FixtureLibrary(), unit), 0, {operand}, {}}, std::move(nets)};
+}
+
+ExprTree Series(ExprTree first, ExprTree second) {
+  first.MergeAsBlock(ExprSeries, std::move(second));
+  return first;
+}
+
+ExprTree Leaf(int32_t kind, int32_t value) { return ExprTree::Leaf(ExprItem{kind, value}); }
+
+}  // namespace
+
+TEST(LadToStlEmit, WorkedExampleSavesTheBranchNetWithLpsAndTakesItBackWithLpp) {
+  PowerGraph graph;
+  graph.Inputs = {Element(u"LD", u"a", {0, 1}), Element(u"LD", u"b", {1, 2}), Element(u"LD", u"c", {1, 3})};
+  graph.Outputs = {Element(u"OUT", u"y", {2}), Element(u"LBL", u"9", {0}), Element(u"OUT", u"z", {3})};
+  graph.Paths.push_back(PowerPath{Series(Leaf(ExprElement, 0), Leaf(ExprElement, 1)), {0, 2}});
+  graph.Paths.push_back(PowerPath{Series(Leaf(ExprReference, 1), Leaf(ExprElement, 2)), {0, 3}});
+  std::vector<ResolvedInstruction> instructions{ResolvedInstruction{}};
+  EmitInstructions(graph, FixtureLibrary(), instructions);
+  std::vector<StlLine> lines;
+  FormatStlLines(instructions, FixtureLibrary(), lines);
+  // The rail output is emitted on its own where the output order puts it.
+  EXPECT_EQ(StlText(lines), (Lines{"LD a", "LPS", "A b", "= y", "LBL 9", "LPP", "A c", "= z"}));
+}
+
+TEST(LadToStlEmit, PathsThatDoNotFitTheOutputsOrTheStackAreRefused) {
+  PowerGraph graph;
+  graph.Inputs = {Element(u"LD", u"a", {0, 1}), Element(u"LD", u"b", {2, 3})};
+  graph.Outputs = {Element(u"OUT", u"y", {3})};
+  std::vector<ResolvedInstruction> instructions;
+
+  // No path ends at the output's net.
+  graph.Paths.push_back(PowerPath{Leaf(ExprElement, 0), {0, 1}});
+  EXPECT_THROW(EmitInstructions(graph, FixtureLibrary(), instructions), ExceptionAnalyzeError_Stl_LinkMismatch);
+  // A reference to a net that nothing saved.
+  graph.Paths[0] = PowerPath{Series(Leaf(ExprReference, 1), Leaf(ExprElement, 1)), {0, 3}};
+  EXPECT_THROW(EmitInstructions(graph, FixtureLibrary(), instructions), ExceptionAnalyzeError_Stl_LinkMismatch);
+  // A series block whose parts do not chain breaks the stack simulation.
+  graph.Paths[0] = PowerPath{Series(Leaf(ExprElement, 0), Leaf(ExprElement, 1)), {0, 3}};
+  EXPECT_THROW(EmitInstructions(graph, FixtureLibrary(), instructions), ExceptionLogicError);
+}
+
 // ---- STL lines ------------------------------------------------------------------------------
 
 TEST(LadToStlLines, FormatWritesOneLinePerInstructionAndStopsAtAWrongOperandCount) {
