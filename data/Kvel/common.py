@@ -23,6 +23,9 @@ G_DATA = T("Data Operations", "数据处理", "Operações de dados")
 G_HANDY = T("Convenience Instructions", "方便指令", "Instruções de conveniência")
 G_EXTERNAL = T("External Devices", "外部设备", "Dispositivos externos")
 G_SUBROUTINE = T("Subroutines", "子程序", "Sub-rotinas")
+G_SCR = T("Sequence Control Relays", "顺序控制继电器", "Relés de controle sequencial")
+G_STRING = T("String", "字符串", "Cadeia de caracteres")
+G_COMM = T("Communication", "通信", "Comunicação")
 
 SBR_COMMENT = T("Call a subroutine", "调用子程序", "Chamar uma sub-rotina")
 

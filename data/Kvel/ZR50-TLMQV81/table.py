@@ -297,6 +297,61 @@ rows += [
         [Op("TBL", "Bvp:", "Byte", "in"), Op("LOOP", "Bc:", "Byte", "in")]),
 ]
 
+c = section(0x0B00)
+STATE = Op("S_bit", "Tv:+:tvS:", "Bit", "id")
+rows += [
+    output("LSCR", c(), Lad("Block", "SCR", ("EN",)), T("Start of a sequence control relay section", "顺序控制段开始",
+                                                     "Início de uma seção de relé de controle sequencial"), G_SCR,
+           [STATE], rail=True),
+    output("SCRT", c(), Lad("Coil", "SCRT"), T("Pass to another sequence step", "顺序控制转移", "Passar para outra etapa"),
+           G_SCR, [STATE]),
+    output("CSCRE", c(), Lad("Coil", "CSCRE"), T("Conditional end of a sequence section", "条件顺序控制结束",
+                                                 "Fim condicional de uma seção sequencial"), G_SCR),
+    output("SCRE", c(), Lad("Coil", "SCRE"), T("End of a sequence section", "顺序控制段结束", "Fim de uma seção sequencial"),
+           G_SCR, rail=True),
+]
+c = section(0x0C00)
+TEXT_IN = Op("IN", "Bcvp:", "String", "in")
+TEXT_OUT = Op("OUT", "Bvp:", "String", "out")
+rows += [
+    box("SLEN", c(), "STR_LEN", T("Length of a string", "字符串长度", "Comprimento de uma cadeia"), G_STRING,
+        [TEXT_IN, dst("OUT", "B", "Byte")]),
+    box("SCPY", c(), "STR_CPY", T("Copy a string", "复制字符串", "Copiar uma cadeia"), G_STRING, [TEXT_IN, TEXT_OUT]),
+    box("SCAT", c(), "STR_CAT", T("Append a string", "连接字符串", "Concatenar uma cadeia"), G_STRING, [TEXT_IN, TEXT_OUT]),
+    box("SSCPY", c(), "SSTR_CPY", T("Copy part of a string", "复制子字符串", "Copiar parte de uma cadeia"), G_STRING,
+        [Op("IN", "Bvp:", "String", "in"), Op("INDX", "Bcvp:", "Byte", "in"), Op("N", "Bcvp:", "Byte", "in"), TEXT_OUT]),
+    box("SFND", c(), "STR_FIND", T("Find a string in a string", "查找字符串", "Procurar uma cadeia em outra"), G_STRING,
+        [Op("IN1", "Bvp:", "String", "in"), Op("IN2", "Bvp:", "String", "in"), Op("OUT", "Bvp:", "Byte", "out")]),
+    box("CFND", c(), "CHR_FIND", T("Find a character of a set in a string", "查找字符", "Procurar um caractere em uma cadeia"),
+        G_STRING, [Op("IN1", "Bvp:", "String", "in"), Op("IN2", "Bvp:", "String", "in"), Op("OUT", "Bvp:", "Byte", "out")]),
+    box("STI", c(), "S_I", T("String to integer", "字符串转整数", "Cadeia para inteiro"), G_STRING,
+        [Op("IN", "Bvp:", "String", "in"), Op("INDX", "Bcvp:", "Byte", "in"), dst("OUT", "W", "Int")]),
+    box("ITS", c(), "I_S", T("Integer to string", "整数转字符串", "Inteiro para cadeia"), G_STRING,
+        [src("IN", "W", "Int"), Op("FMT", "Bcvp:", "Byte", "in"), TEXT_OUT]),
+]
+c = section(0x0D00)
+for op, lad_op, relation in (("=", "EQ", T("equal to", "等于", "igual a")), ("<>", "NE", T("not equal to", "不等于", "diferente de")),
+                             ("<", "LT", T("less than", "小于", "menor que")), (">", "GT", T("greater than", "大于", "maior que"))):
+    rows.append(box("FND" + op, c(), "TBL_FIND_" + lad_op,
+                    T("Find a table entry {r} a pattern", "查找表中{r}模式的项", "Procurar na tabela uma entrada {r} um padrão")
+                    .fmt(r=relation), G_TABLE,
+                    [Op("TBL", "Wvp:", "Word", "in"), src("PTN", "W", "Int"), Op("INDX", "Wvp:", "Word", "out")],
+                    caption="TBL_FIND"))
+c = section(0x0E00)
+PORT = Op("PORT", "Bc:", "Byte", "in")
+for org, keyword, comment in (
+        ("XMT", "XMT", T("Transmit a buffer in freeport mode", "自由口发送", "Transmitir um buffer em modo livre")),
+        ("RCV", "RCV", T("Receive a message in freeport mode", "自由口接收", "Receber uma mensagem em modo livre")),
+        ("NETR", "NETR", T("Read from a network station", "网络读", "Ler de uma estação da rede")),
+        ("NETW", "NETW", T("Write to a network station", "网络写", "Escrever em uma estação da rede"))):
+    rows.append(box(org, c(), keyword, comment, G_COMM, [Op("TBL", "Bvp:", "Byte", "in"), PORT]))
+rows += [
+    box("GPA", c(), "GET_ADDR", T("Read the station address of a port", "读取端口地址", "Ler o endereço de uma porta"), G_COMM,
+        [Op("ADDR", "Bvp:", "Byte", "out"), PORT]),
+    box("SPA", c(), "SET_ADDR", T("Set the station address of a port", "设置端口地址", "Ajustar o endereço de uma porta"),
+        G_COMM, [Op("ADDR", "Bcvp:", "Byte", "in"), PORT]),
+]
+
 LIBRARY = Library(0, SBR_COMMENT, G_SUBROUTINE, rows=rows)
 
 # --- Memory areas ----------------------------------------------------------------------------
