@@ -50,8 +50,15 @@ class Emitter {
         largest = std::max(largest, nets[i]);
       }
     }
+    // Saved nets are nets between elements, which need not be below the nets of the outputs.
+    for (const PowerElement& input : graph.Inputs) {
+      for (int32_t net : input.Nets) largest = std::max(largest, net);
+    }
     for (const PowerPath& path : graph.Paths) {
       for (int32_t net : path.Nets) largest = std::max(largest, net);
+      if (path.Tree.Empty()) throw ExceptionLogicError();
+      const ExprItem& leaf = path.Tree.Node(path.Tree.LeftmostLeaf()).Item;
+      if (leaf.Kind == ExprReference) largest = std::max(largest, leaf.Value);
     }
     // Where each run of pins on one net ends, and the last pin and the last path that need a
     // net, so that every "needed later" question is answered in constant time.

@@ -231,6 +231,22 @@ TEST(LadToStlEmit, WorkedExampleSavesTheBranchNetWithLpsAndTakesItBackWithLpp) {
   EXPECT_EQ(StlText(lines), (Lines{"LD a", "LPS", "A b", "= y", "LBL 9", "LPP", "A c", "= z"}));
 }
 
+TEST(LadToStlEmit, ASavedNetNumberedAboveEveryOutputNetIsStillReadBack) {
+  // Wiring may reach far to the left, so the branch net can carry the highest number.
+  PowerGraph graph;
+  graph.Inputs = {Element(u"LD", u"a", {0, 9}), Element(u"LD", u"b", {9, 1}), Element(u"LD", u"c", {9, 2}),
+                  Element(u"LD", u"d", {9, 3})};
+  graph.Outputs = {Element(u"OUT", u"y", {1}), Element(u"OUT", u"z", {2}), Element(u"OUT", u"w", {3})};
+  graph.Paths.push_back(PowerPath{Series(Leaf(ExprElement, 0), Leaf(ExprElement, 1)), {0, 1}});
+  graph.Paths.push_back(PowerPath{Series(Leaf(ExprReference, 9), Leaf(ExprElement, 2)), {0, 2}});
+  graph.Paths.push_back(PowerPath{Series(Leaf(ExprReference, 9), Leaf(ExprElement, 3)), {0, 3}});
+  std::vector<ResolvedInstruction> instructions;
+  EmitInstructions(graph, FixtureLibrary(), instructions);
+  std::vector<StlLine> lines;
+  FormatStlLines(instructions, FixtureLibrary(), lines);
+  EXPECT_EQ(StlText(lines), (Lines{"LD a", "LPS", "A b", "= y", "LRD", "A c", "= z", "LPP", "A d", "= w"}));
+}
+
 TEST(LadToStlEmit, PathsThatDoNotFitTheOutputsOrTheStackAreRefused) {
   PowerGraph graph;
   graph.Inputs = {Element(u"LD", u"a", {0, 1}), Element(u"LD", u"b", {2, 3})};
