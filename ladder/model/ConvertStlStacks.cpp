@@ -211,7 +211,10 @@ void SimulateStlStacks(const std::vector<ResolvedInstruction>& instructions, con
                                   : u == library.SysUnitLrd ? UnitLrd
                                   : u == library.SysUnitLpp ? UnitLpp
                                                             : 0;
-        if (stackUnit != 0) ApplyStackUnit(machine, stackUnit);
+        // A system unit without a stack meaning has no ladder form: refuse the network
+        // rather than let its line vanish.
+        if (stackUnit == 0) throw ExceptionAnalyzeError_Stl_ConvertElementError();
+        ApplyStackUnit(machine, stackUnit);
         break;
       }
       case OrgTypeInput:

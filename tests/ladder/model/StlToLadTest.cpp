@@ -230,3 +230,13 @@ TEST(StlToLadErrors, AnOutputWhosePinsDoNotFitItsUnitIsRefusedNotDropped) {
   EXPECT_THROW(ConvertNetworkToLad(network, library), ExceptionAnalyzeError_Lad_ConvertElementError);
   EXPECT_EQ(network.form, FormStl);
 }
+
+TEST(StlToLadErrors, ASystemUnitWithoutStackMeaningIsRefusedNotDropped) {
+  // A library may declare further system units; none of them has a ladder form.
+  ManagerFun library = Library();
+  for (FunOrgUnit& unit : library.OrgUnits)
+    if (unit.Name == u"NOT") unit.Type = OrgTypeSys;
+  Network network = StlNetwork("LD a; NOT; = q");
+  EXPECT_THROW(ConvertNetworkToLad(network, library), ExceptionAnalyzeError_Stl_ConvertElementError);
+  EXPECT_EQ(network.form, FormStl);
+}
