@@ -1,5 +1,5 @@
 // Every ladder instruction of the shipped types in a one-network program of its own, converted
-// to statement list with the type's instruction library: contacts and other elements that pass
+// to statement list with the type's instruction library and back: contacts and other elements that pass
 // power stand between a contact and a coil and fold into the series form of their instruction;
 // boxes and coils end a rung behind a contact; elements with several power inputs get a contact
 // on each; elements that hang on the power rail stand alone.
@@ -171,6 +171,25 @@ TEST_P(ShippedConversion, EveryLadderInstructionConvertsToItsStatementList) {
     std::vector<std::string> lines;
     for (const StlLine& line : network.stlLines) lines.push_back(Line(line.mnemonic, line.operands));
     EXPECT_EQ(lines, expected);
+    // And back to a ladder.
+    const std::vector<StlLine> stl = network.stlLines;
+    try {
+      network.ConvertToLad();
+    } catch (const ExceptionError& error) {
+      ADD_FAILURE() << "to LAD: " << Text(error.Message());
+      continue;
+    }
+    // The ladder laid out from the statement list is the converters' fixed point: once more
+    // round, the same statement list and the same ladder.
+    const LadDiagram laidOut = network.lad;
+    try {
+      network.ConvertToStl();
+      EXPECT_EQ(network.stlLines, stl);
+      network.ConvertToLad();
+      EXPECT_TRUE(network.lad == laidOut);
+    } catch (const ExceptionError& error) {
+      ADD_FAILURE() << "second round: " << Text(error.Message());
+    }
     ++converted;
   }
   EXPECT_GT(converted, 100);
