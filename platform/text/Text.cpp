@@ -269,8 +269,6 @@ bool IsDigit(char32_t c) {
   return c >= 0xFF10 && c <= 0xFF19;  // full-width digits, as typed by Chinese input methods
 }
 
-bool IsAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
-
 bool IsLetterOrDigit(char32_t c) { return IsLetter(c) || IsDigit(c); }
 
 bool IsSpace(char32_t c) {

@@ -29,7 +29,6 @@ std::string ToUpperAscii(std::string_view text);
 // Surrogate halves are neither letters nor digits.
 bool IsLetter(char32_t c);
 bool IsDigit(char32_t c);        // decimal digits of any script
-bool IsAsciiDigit(char32_t c);   // 0 to 9 only
 bool IsLetterOrDigit(char32_t c);
 bool IsSpace(char32_t c);
 

@@ -13,6 +13,7 @@
 #include "platform/text/Text.h"
 #include "support/FixtureTypes.h"
 #include "support/TempDir.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using varn_test::InstallFixtureType;
@@ -49,12 +50,7 @@ struct EnvironmentLoad : ::testing::Test {
     }
   }
   std::u16string LoadError(Environment& env) {
-    try {
-      env.Load();
-    } catch (const ExceptionError& e) {
-      return e.Message();
-    }
-    return u"(no error)";
+    return varn_test::ErrorText([&] { env.Load(); });
   }
 };
 

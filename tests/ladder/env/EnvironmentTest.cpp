@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 #include "support/FixtureTypes.h"
 #include "support/TempDir.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using varn_test::ReadBytes;
@@ -27,12 +28,7 @@ struct ProgramFolderFixture : ::testing::Test {
     SetUiLanguage(LangEnglish);
   }
   std::u16string LoadError(Environment& env) {
-    try {
-      env.Load();
-    } catch (const ExceptionError& e) {
-      return e.Message();
-    }
-    return u"(no error)";
+    return varn_test::ErrorText([&] { env.Load(); });
   }
 };
 

@@ -7,6 +7,7 @@
 #include "env/Exceptions.h"
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using varn_test::TempDir;
@@ -35,12 +36,8 @@ std::string Library(const std::string& body, const std::string& rootAttributes =
 // Loads the text as a library file; returns the error text, or empty on success.
 std::u16string LoadText(ManagerFun& fun, const std::string& xml, int32_t sbrCount = 0) {
   TempDir dir;
-  try {
-    fun.Load(PathOf(dir.Write("ManagerFun_en_US.xml", xml)), sbrCount);
-  } catch (const ExceptionParseXmlError& e) {
-    return e.Message();
-  }
-  return u"";
+  return varn_test::ErrorText<ExceptionParseXmlError>(
+      [&] { fun.Load(PathOf(dir.Write("ManagerFun_en_US.xml", xml)), sbrCount); }, u"");
 }
 
 std::u16string FirstDetailLine(const std::u16string& message) {

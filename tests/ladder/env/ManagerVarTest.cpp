@@ -13,6 +13,7 @@
 #include "env/Language.h"
 #include "env/XmlRead.h"
 #include "platform/text/Text.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using VarnTest::FixturePath;
@@ -52,12 +53,7 @@ const std::string kLocalAndConst =
 
 std::u16string LoadError(const std::u16string& path) {
   ManagerVar library;
-  try {
-    library.Load(path);
-  } catch (const ExceptionParseXmlError& e) {
-    return e.Message();
-  }
-  return u"(loaded)";
+  return varn_test::ErrorText<ExceptionParseXmlError>([&] { library.Load(path); }, u"(loaded)");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
 #include "support/TestText.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using varn_test::ReadBytes;
@@ -41,12 +42,7 @@ const char16_t kDefaultFile[] =
     u"</PlcConfig>\r\n";
 
 std::u16string ReadError(PlcConfig& config, const std::filesystem::path& p) {
-  try {
-    config.Read(U(p));
-  } catch (const ExceptionParseXmlError& e) {
-    return e.Message();
-  }
-  return u"(no error)";
+  return varn_test::ErrorText<ExceptionParseXmlError>([&] { config.Read(U(p)); });
 }
 
 }  // namespace

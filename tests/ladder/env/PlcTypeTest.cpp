@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 #include "support/FixtureTypes.h"
 #include "support/TempDir.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using varn_test::InstallFixtureType;
@@ -40,12 +41,7 @@ struct TypeFolder {
   }
   std::u16string LoadError() {
     PlcType type;
-    try {
-      type.Load(U(folder), u"_en_US");
-    } catch (const ExceptionError& e) {
-      return e.Message();
-    }
-    return u"(no error)";
+    return varn_test::ErrorText([&] { type.Load(U(folder), u"_en_US"); });
   }
 };
 

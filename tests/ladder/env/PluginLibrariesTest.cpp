@@ -7,6 +7,7 @@
 #include "env/Exceptions.h"
 #include "platform/os/DynamicLibrary.h"
 #include "platform/text/Text.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 
@@ -31,12 +32,7 @@ struct Peek {
 };
 
 std::u16string LoadError(PluginBinding& binding, const std::u16string& path) {
-  try {
-    binding.Load(path);
-  } catch (const ExceptionParseLibraryError& e) {
-    return e.Message();
-  }
-  return u"(no error)";
+  return varn_test::ErrorText<ExceptionParseLibraryError>([&] { binding.Load(path); });
 }
 
 }  // namespace

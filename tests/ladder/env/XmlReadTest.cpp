@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
 #include "support/TestText.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using varn_test::TempDir;
@@ -55,12 +56,7 @@ class GreetingReader : public XmlReader {
 };
 
 std::u16string ReadError(XmlReader& reader, const std::filesystem::path& p) {
-  try {
-    ReadXmlFile(reader, plat::Utf8ToUtf16(p.string()));
-  } catch (const ExceptionParseXmlError& e) {
-    return e.Message();
-  }
-  return u"(no error)";
+  return varn_test::ErrorText<ExceptionParseXmlError>([&] { ReadXmlFile(reader, plat::Utf8ToUtf16(p.string())); });
 }
 
 const std::u16string kGreeting =
