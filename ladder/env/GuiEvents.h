@@ -1,0 +1,33 @@
+// How the model and the workers tell the windows that something they show has changed. They
+// never call a window: they call NotifyMainFrame with an event number and one datum, and the
+// program's main window (or a test's recorder) turns that into redraws. The call returns after
+// the receiver has handled the event, also from a worker thread.
+#pragma once
+
+#include <cstdint>
+
+namespace Tovra {
+
+// The datum of an event: 0, an id (block, data block, table or chart number; -1 for none), or
+// the address of a record that lives during the call (a NUL-terminated char16_t text, a
+// ProgramLocation, a progress record), as the event defines it.
+using GuiDatum = std::intptr_t;
+
+class GuiEventReceiver {
+ public:
+  virtual ~GuiEventReceiver() = default;
+  virtual void OnGuiEvent(int32_t event, GuiDatum datum) = 0;
+};
+
+// Installs the receiver of every later NotifyMainFrame (nullptr: events go nowhere). The
+// program installs its main window once it exists and removes it before the window goes.
+void SetGuiEventReceiver(GuiEventReceiver* receiver);
+GuiEventReceiver* CurrentGuiEventReceiver();
+
+// Hands the event to the installed receiver; without one nothing happens.
+void NotifyMainFrame(int32_t event, GuiDatum datum = 0);
+
+// Passes a text as the datum of an event (valid while the call lasts).
+inline GuiDatum TextDatum(const char16_t* text) { return reinterpret_cast<GuiDatum>(text); }
+
+}  // namespace Tovra
