@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor/LadMetrics.h"
+#include "model/LadMetrics.h"
 #include "env/Exceptions.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/text/Text.h"

@@ -1,6 +1,6 @@
 #include "model/PouConversion.h"
 
-#include "editor/SymbolicForms.h"
+#include "model/SymbolicForms.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "model/Pou.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/DisplayText.h"
-#include "editor/SymbolicForms.h"
+#include "model/DisplayText.h"
+#include "model/SymbolicForms.h"
 #include "env/Exceptions.h"
 #include "env/Language.h"
 #include "model/Project.h"

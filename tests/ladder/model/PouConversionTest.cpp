@@ -2,7 +2,7 @@
 
 #include "LadDescribe.h"
 #include "ModelFixture.h"
-#include "editor/SymbolicForms.h"
+#include "model/SymbolicForms.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "ladder/comm/CommFakes.h"

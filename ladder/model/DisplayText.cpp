@@ -1,4 +1,4 @@
-#include "editor/DisplayText.h"
+#include "model/DisplayText.h"
 
 #include "env/NumberText.h"
 

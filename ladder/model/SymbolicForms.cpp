@@ -1,4 +1,4 @@
-#include "editor/SymbolicForms.h"
+#include "model/SymbolicForms.h"
 
 #include "model/Pou.h"
 #include "model/Project.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/DisplayText.h"
+#include "model/DisplayText.h"
 #include "model/Network.h"
 #include "model/TableSet.h"
 

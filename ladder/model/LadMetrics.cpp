@@ -1,4 +1,4 @@
-#include "editor/LadMetrics.h"
+#include "model/LadMetrics.h"
 
 namespace Tovra {
 
