@@ -27,11 +27,26 @@ void NetworkHistory::Revert(NetworkChange& change) {
   networks.insert(networks.begin() + change.index, change.takenOut.begin(), change.takenOut.end());
 }
 
-bool NetworkHistory::Push(const NetworkChange& change) {
-  // A step of the editor holds one change; the index adjustment between changes of one step
-  // therefore never applies here.
-  NetworkStep step{change};
-  Apply(step.front());
+bool NetworkHistory::Push(const NetworkChange& change) { return Push(NetworkStep{change}); }
+
+bool NetworkHistory::Push(NetworkStep step) {
+  // Indices name positions before the step: a change that lands behind one applied earlier in
+  // the step moves by what that one inserted minus what it removed. A later change at a lower
+  // position leaves the earlier ones where they are, since they are already applied.
+  for (size_t s = 0; s < step.size(); ++s) {
+    const int32_t shift = static_cast<int32_t>(step[s].putIn.size()) - static_cast<int32_t>(step[s].takenOut.size());
+    for (size_t later = s + 1; later < step.size(); ++later) {
+      if (step[later].index > step[s].index) step[later].index += shift;
+    }
+  }
+  size_t applied = 0;
+  try {
+    for (; applied < step.size(); ++applied) Apply(step[applied]);
+  } catch (...) {
+    // A change that does not fit leaves the networks as they were before the step.
+    while (applied > 0) Revert(step[--applied]);
+    throw;
+  }
   steps.erase(steps.begin() + position, steps.end());
   steps.push_back(std::move(step));
   ++position;

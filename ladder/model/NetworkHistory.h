@@ -37,6 +37,12 @@ class NetworkHistory {
   // Applies the change, drops every redoable step and records the change as a new step.
   // ExceptionLogicError, with nothing changed, when the change does not fit the networks.
   bool Push(const NetworkChange& change);
+  // The same for a step of several changes, undone and redone as one. Every index names a
+  // position in the networks as they are before the step; each change is moved by the changes
+  // applied before it at lower positions, so the changes may come in any order; a change at the
+  // same position as an earlier one works on the networks as that one left them (delete, then
+  // insert, replaces). ExceptionLogicError, with nothing changed, when a change does not fit.
+  bool Push(NetworkStep step);
   // Steps back one step; false when there is nothing to undo.
   bool Undo();
   // Applies the next step; false when there is nothing to redo.

@@ -84,6 +84,52 @@ TEST(NetworkHistory, UndoAndRedoReplayTheRecordedChanges) {
   EXPECT_EQ(Comments(history), (std::vector<std::u16string>{u"0", u"x", u"y", u"1"}));
 }
 
+// A step of several changes, every index naming a position before the step: applied as one,
+// undone and redone as one, whatever order the changes come in.
+TEST(NetworkHistory, AStepOfSeveralChangesIsUndoneAndRedoneAsOne) {
+  using V = std::vector<std::u16string>;
+  struct Case {
+    const char* what;
+    NetworkStep step;
+    V after;
+  } cases[] = {
+      {"insert before, delete behind",
+       {NetworkChange(1, {}, {Commented(u"x"), Commented(u"y")}), NetworkChange(3, std::vector<Network>(2), {})},
+       {u"0", u"x", u"y", u"1", u"2", u"5"}},
+      {"delete before, insert and edit behind",
+       {NetworkChange(0, std::vector<Network>(2), {}), NetworkChange(3, {}, {Commented(u"x")}), EditOf(5, u"e")},
+       {u"2", u"x", u"3", u"4", u"e"}},
+      {"the same changes from the end backwards",
+       {EditOf(5, u"e"), NetworkChange(3, {}, {Commented(u"x")}), NetworkChange(0, std::vector<Network>(2), {})},
+       {u"2", u"x", u"3", u"4", u"e"}},
+      {"delete, then insert at the same position",
+       {NetworkChange(2, std::vector<Network>(1), {}), NetworkChange(2, {}, {Commented(u"x")}),
+        NetworkChange(6, {}, {Commented(u"z")})},
+       {u"0", u"1", u"x", u"3", u"4", u"5", u"z"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetworkHistory history = Numbered(6);
+    const NetworkHistory before = history;
+    EXPECT_TRUE(history.Push(c.step));
+    EXPECT_EQ(Comments(history), c.after);
+    ASSERT_EQ(history.steps.size(), 1u);
+    EXPECT_TRUE(history.Undo());
+    EXPECT_EQ(history.networks, before.networks);
+    EXPECT_TRUE(history.Redo());
+    EXPECT_EQ(Comments(history), c.after);
+    EXPECT_TRUE(history.Undo());
+    EXPECT_EQ(history.networks, before.networks);
+  }
+
+  // A step whose last change does not fit leaves nothing changed and records nothing.
+  NetworkHistory history = Numbered(3);
+  EXPECT_THROW(history.Push(NetworkStep{NetworkChange(0, {}, {Commented(u"x")}), NetworkChange(3, std::vector<Network>(2), {})}),
+               ExceptionLogicError);
+  EXPECT_EQ(Comments(history), (std::vector<std::u16string>{u"0", u"1", u"2"}));
+  EXPECT_TRUE(history.steps.empty());
+}
+
 TEST(NetworkHistory, PushDiscardsWhatCouldBeRedone) {
   NetworkHistory history = Numbered(4);
   history.Push(EditOf(0, u"a"));
