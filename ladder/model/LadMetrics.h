@@ -2,7 +2,23 @@
 // a PLC type is selected and whenever the zoom changes; the views and the painter read them.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 namespace Tovra {
+
+// A piece of text drawn in one colour of the shared colour table; a list of them makes one
+// line, drawn left to right.
+struct TextRun {
+  std::u16string Text;
+  int32_t Colour = 0;
+
+  TextRun() = default;
+  TextRun(std::u16string&& text, int32_t colour) : Text(std::move(text)), Colour(colour) {}
+  TextRun(const std::u16string& text, int32_t colour) : Text(text), Colour(colour) {}
+  friend bool operator==(const TextRun&, const TextRun&) = default;
+};
 
 struct LadMetrics {
   int Zoom = 100;    // percent
