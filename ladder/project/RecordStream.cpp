@@ -1,0 +1,198 @@
+#include "project/RecordStream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "env/Helpers.h"
+#include "platform/os/SaveFile.h"
+#include "platform/text/Text.h"
+
+namespace Tovra {
+
+namespace {
+
+constexpr uint32_t kHeaderAfterKey = 5;  // the NUL and the length
+
+uint32_t ReadLength(StreamView bytes, uint32_t at) {
+  return uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) |
+         (uint32_t(bytes[at + 3]) << 24);
+}
+
+void AppendLength(uint32_t value, StreamBytes& out) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// The one record a leaf's member value must hold, with its key and length checked.
+StreamRecordRef LeafRecord(const StreamRange& range, std::string_view key, int64_t length) {
+  StreamIndex index;
+  IndexStreamRecords(range, index);
+  if (index.size() != 1 || !StreamKeyEquals(range.bytes, index[0], key)) throw ExceptionParseStreamError();
+  if (length >= 0 && index[0].end - index[0].begin != length) throw ExceptionParseStreamError();
+  return index[0];
+}
+
+void SaveLeaf(std::string_view key, const uint8_t* value, size_t size, StreamBytes& out) {
+  const size_t placeholder = BeginStreamRecord(key, out);
+  out.insert(out.end(), value, value + size);
+  EndStreamRecord(placeholder, out);
+}
+
+// A wide text as the stream can hold it: up to its first NUL, lone surrogate halves replaced.
+std::u16string StorableText(std::u16string_view text) {
+  std::u16string out(text.substr(0, text.find(u'\0')));
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char16_t c = out[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out[i] = u'\uFFFD';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+StreamRange WholeStream(StreamView bytes) {
+  if (bytes.size() > std::numeric_limits<uint32_t>::max()) throw ExceptionParseStreamError();
+  return {bytes, 0, static_cast<uint32_t>(bytes.size())};
+}
+
+void IndexStreamRecords(StreamView bytes, uint32_t begin, uint32_t end, StreamIndex& out) {
+  out.clear();
+  if (begin > end || end > bytes.size()) throw ExceptionParseStreamError();
+  uint32_t position = begin;
+  while (position < end) {
+    const uint8_t* start = bytes.data() + position;
+    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(start, 0, end - position));
+    if (!nul) throw ExceptionParseStreamError();
+    const uint32_t lengthAt = static_cast<uint32_t>(nul - bytes.data()) + 1;
+    if (end - lengthAt < 4) throw ExceptionParseStreamError();
+    const uint32_t length = ReadLength(bytes, lengthAt);
+    const uint32_t valueBegin = lengthAt + 4;
+    if (length > end - valueBegin) throw ExceptionParseStreamError();
+    out.push_back({position, valueBegin, valueBegin + length});
+    position = valueBegin + length;
+  }
+}
+
+std::string_view StreamKey(StreamView bytes, const StreamRecordRef& record) {
+  return {reinterpret_cast<const char*>(bytes.data()) + record.key, record.begin - kHeaderAfterKey - record.key};
+}
+
+bool StreamKeyEquals(StreamView bytes, const StreamRecordRef& record, std::string_view key) {
+  return StreamKey(bytes, record) == key;
+}
+
+const StreamRecordRef* FindStreamRecord(StreamView bytes, const StreamIndex& index, std::string_view key) {
+  for (const StreamRecordRef& record : index)
+    if (StreamKeyEquals(bytes, record, key)) return &record;
+  return nullptr;
+}
+
+void LoadFlagLeaf(const StreamRange& range, bool& target) {
+  target = range.bytes[LeafRecord(range, ":t", 1).begin] != 0;
+}
+
+void LoadByteLeaf(const StreamRange& range, uint8_t& target) { target = range.bytes[LeafRecord(range, ":b", 1).begin]; }
+
+void LoadIntLeaf(const StreamRange& range, int32_t& target) {
+  target = static_cast<int32_t>(ReadLength(range.bytes, LeafRecord(range, ":d", 4).begin));
+}
+
+void LoadTextLeaf(const StreamRange& range, std::u16string& target) {
+  const StreamRecordRef record = LeafRecord(range, ":s", -1);
+  std::string_view narrow(reinterpret_cast<const char*>(range.bytes.data()) + record.begin, record.end - record.begin);
+  narrow = narrow.substr(0, narrow.find('\0'));
+  NarrowToWide(narrow, target);
+}
+
+void SaveFlagLeaf(bool value, StreamBytes& out) {
+  const uint8_t byte = value ? 1 : 0;
+  SaveLeaf(":t", &byte, 1, out);
+}
+
+void SaveByteLeaf(uint8_t value, StreamBytes& out) { SaveLeaf(":b", &value, 1, out); }
+
+void SaveIntLeaf(int32_t value, StreamBytes& out) {
+  uint8_t bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+  SaveLeaf(":d", bytes, 4, out);
+}
+
+void SaveTextLeaf(std::u16string_view value, StreamBytes& out) {
+  std::string narrow;
+  if (!WideToNarrow(StorableText(value), narrow)) throw ExceptionParseStreamError();
+  SaveLeaf(":s", reinterpret_cast<const uint8_t*>(narrow.data()), narrow.size(), out);
+}
+
+size_t BeginStreamRecord(std::string_view key, StreamBytes& out) {
+  out.insert(out.end(), key.begin(), key.end());
+  out.push_back(0);
+  const size_t placeholder = out.size();
+  AppendLength(0, out);
+  return placeholder;
+}
+
+void EndStreamRecord(size_t placeholder, StreamBytes& out) {
+  const size_t length = out.size() - placeholder - 4;
+  if (length > std::numeric_limits<uint32_t>::max()) throw ExceptionParseStreamError();
+  for (int i = 0; i < 4; ++i) out[placeholder + i] = static_cast<uint8_t>(length >> (8 * i));
+}
+
+int32_t StreamStruct::Int(std::string_view key) const {
+  int32_t value = 0;
+  Member(key, value, LoadIntLeaf);
+  return value;
+}
+
+bool StreamStruct::Flag(std::string_view key) const {
+  bool value = false;
+  Member(key, value, LoadFlagLeaf);
+  return value;
+}
+
+std::u16string StreamStruct::Text(std::string_view key) const {
+  std::u16string value;
+  Member(key, value, LoadTextLeaf);
+  return value;
+}
+
+StreamBytes ReadProjectFileBytes(const std::u16string& path) {
+  const int fd = open(plat::Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ExceptionParseStreamError();
+  StreamBytes bytes;
+  uint8_t block[65536];
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failed = true;
+      break;
+    }
+    if (n == 0) break;
+    // Offsets of the stream are 32-bit: a larger file cannot be one.
+    if (bytes.size() + size_t(n) > std::numeric_limits<uint32_t>::max()) {
+      failed = true;
+      break;
+    }
+    bytes.insert(bytes.end(), block, block + n);
+  }
+  close(fd);
+  if (failed || bytes.empty()) throw ExceptionParseStreamError();
+  return bytes;
+}
+
+void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path) {
+  if (bytes.empty()) throw ExceptionParseStreamError();
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!plat::SaveFileReplacing(plat::Utf16ToUtf8(path), view)) throw ExceptionParseStreamError();
+}
+
+}  // namespace Tovra
