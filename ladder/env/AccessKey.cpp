@@ -235,10 +235,8 @@ bool OperandTextToCodeForKey(std::u16string_view text, const ManagerVar& library
                              uint32_t& word) {
   OperandAddress operand;
   OperandCode code;
-  if (!operand.ParseOperand(text)) {
-    ParseKeyForSearch(key);  // a malformed key is an error whatever the operand
-    return false;
-  }
+  // The operand is read first: a text that is no operand is refused before the key is looked at.
+  if (!operand.ParseOperand(text)) return false;
   if (!library.OperandToCodeForKey(key, operand, code)) return false;
   if (!LayoutHasKind(library.FxMode, code.Kind)) return false;
   EncodeOperandCode(library, code, word);
@@ -246,7 +244,7 @@ bool OperandTextToCodeForKey(std::u16string_view text, const ManagerVar& library
 }
 
 bool OperandCodeToTextForKey(const ManagerVar& library, std::u16string_view key, uint32_t word, std::u16string& text) {
-  ParseKeyForSearch(key);  // a malformed key is an error whatever the word
+  // The word is decoded first; the key is read by the search that follows.
   if (!HasWordLayout(library.FxMode)) return false;
   OperandCode code;
   DecodeOperandCode(word, library, code);

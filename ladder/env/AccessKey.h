@@ -54,7 +54,8 @@ bool MatchRegionAccess(const Region& region, const Access& access, const Operand
 std::u16string FindMarkerText(const OperandAddress& operand, const Region& region, const Access& access);
 
 // Text to word and back, restricted by the key; false when the key refuses the operand or a
-// step does not fit. A malformed key throws ExceptionFormatError.
+// step does not fit. The operand is read (or the word decoded) first: a text that is no operand
+// gives false whatever the key; past that, a malformed key throws ExceptionFormatError.
 bool OperandTextToCodeForKey(std::u16string_view text, const ManagerVar& library, std::u16string_view key,
                              uint32_t& word);
 bool OperandCodeToTextForKey(const ManagerVar& library, std::u16string_view key, uint32_t word, std::u16string& text);

@@ -27,6 +27,8 @@ bool ReadSigned(int radix, std::u16string_view text, uint64_t limit, int64_t& va
     negative = text[i] == u'-';
     ++i;
   }
+  // A stream reading in base 16 takes "0x" or "0X" between the sign and the digits.
+  if (radix == 16 && i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) i += 2;
   const uint64_t bound = negative ? limit + 1 : limit;
   uint64_t magnitude = 0;
   size_t digits = 0;

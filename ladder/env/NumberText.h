@@ -1,7 +1,7 @@
 // Number reading and printing on wide texts, shared by constants and operand resolution.
 // Readers skip leading white space, take an optional sign and the longest run of digits of
-// their radix, ignore whatever follows, and fail only when nothing could be read or the
-// number does not fit its type. Radixes are 8, 10 and 16.
+// their radix (in base 16 after an optional "0x" or "0X"), ignore whatever follows, and fail
+// only when nothing could be read or the number does not fit its type. Radixes are 8, 10 and 16.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
+#include "env/NumberText.h"
 #include "env/XmlFields.h"
 
 namespace Tovra {
@@ -261,29 +262,8 @@ void BindPlugin(PluginBinding& binding, const std::u16string& folder, const std:
 }  // namespace
 
 bool ParseHexInt(std::u16string_view text, uint16_t& value) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
-  if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-    i += 2;
-  }
-  uint32_t number = 0;
-  size_t digits = 0;
-  for (; i < text.size(); ++i, ++digits) {
-    const char16_t c = text[i];
-    uint32_t digit;
-    if (c >= u'0' && c <= u'9') {
-      digit = c - u'0';
-    } else if (c >= u'a' && c <= u'f') {
-      digit = c - u'a' + 10;
-    } else if (c >= u'A' && c <= u'F') {
-      digit = c - u'A' + 10;
-    } else {
-      break;
-    }
-    number = number * 16 + digit;
-    if (number > 0xFFFF) return false;
-  }
-  if (digits == 0) return false;
+  int64_t number = 0;
+  if (!ParseInt64InBase(16, text, number) || number < 0 || number > 0xFFFF) return false;
   value = uint16_t(number);
   return true;
 }

@@ -105,8 +105,9 @@ TEST_F(AccessKeyStd, KeysRestrictResolution) {
     EXPECT_EQ(Through(c.key, c.text), c.result);
   }
   uint32_t word = 0;
+  // The operand is read before the key: a malformed key throws only for a text that is an operand.
   EXPECT_THROW(OperandTextToCodeForKey(u"VB1", library_, u"Bv", word), ExceptionFormatError);
-  EXPECT_THROW(OperandTextToCodeForKey(u"", library_, u"Bv", word), ExceptionFormatError);
+  for (const char16_t* text : {u"", u"K9M0", u"M0Z9"}) EXPECT_FALSE(OperandTextToCodeForKey(text, library_, u"Bv", word));
 }
 
 TEST_F(AccessKeyStd, CodesBackThroughKeys) {
@@ -119,6 +120,10 @@ TEST_F(AccessKeyStd, CodesBackThroughKeys) {
   ASSERT_TRUE(OperandCodeToTextForKey(library_, u"Tv:+:Lv:", word, text));
   EXPECT_EQ(text, u"L1.2");
   EXPECT_THROW(OperandCodeToTextForKey(library_, u"Tv:+:", word, text), ExceptionFormatError);
+  // A library without a word layout decodes nothing, whatever the key.
+  ManagerVar noLayout = library_;
+  noLayout.FxMode = 2;
+  EXPECT_FALSE(OperandCodeToTextForKey(noLayout, u"Tv:+:", word, text));
   // A refused key leaves nothing behind for the next search.
   EXPECT_THROW(OperandCodeToTextForKey(library_, u"Tv:+:Lv", word, text), ExceptionFormatError);
   EXPECT_FALSE(OperandCodeToTextForKey(library_, u"Tv:-:Lv:", word, text));

@@ -40,6 +40,7 @@ const RoundTrip kRoundTrips[] = {
     {DataTypeByte, u"256", false},
     {DataTypeByte, u"8#17", true, 15, u"16#0F"},
     {DataTypeWord, u"16#ABCD", true, 0xABCD, u"16#ABCD"},
+    {DataTypeByte, u"16#0x1f", true, 0x1F, u"16#1F"},
     {DataTypeDword, u"4294967295", true, -1, u"16#FFFFFFFF"},
     {DataTypeDword, u"4294967296", false},
     {DataTypeSint, u"200", true, 200, u"-56"},
@@ -111,6 +112,7 @@ TEST(Constant, NormalizeTable) {
   } cases[] = {
       {DataTypeByte, u"16#ff", true, u"16#FF"},
       {DataTypeDword, u"16#1", true, u"16#00000001"},
+      {DataTypeWord, u"16#0x1f", true, u"16#001F"},
       {DataTypeWord, u"8#7", true, u"8#00000007"},
       {DataTypeInt, u"12AB", true, u"12"},
       {DataTypeInt, u"0012", true, u"12"},
@@ -257,6 +259,11 @@ TEST(NumberText, ReadersAndPrinters) {
   EXPECT_TRUE(ParseWideInt(u"-2147483648", v));
   EXPECT_FALSE(ParseWideInt(u"-", v));
   EXPECT_TRUE(ParseIntInBase(16, u"7fffffff", v));
+  EXPECT_TRUE(ParseIntInBase(16, u"-0x7fffffff", v));
+  EXPECT_EQ(v, -0x7fffffff);
+  EXPECT_TRUE(ParseIntInBase(8, u"0x7", v));  // only base 16 takes the "0x"
+  EXPECT_EQ(v, 0);
+  EXPECT_FALSE(ParseWholeIntInBase(16, u"0x1F", v));
   EXPECT_FALSE(ParseIntInBase(16, u"80000000", v));
   EXPECT_TRUE(ParseIntInBase(8, u"178", v));  // reading stops at the 8
   EXPECT_EQ(v, 15);

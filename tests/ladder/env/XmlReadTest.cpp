@@ -162,6 +162,9 @@ TEST(XmlRead, ParseIntWithRadix) {
       {u"16#7FFFFFFF", true, INT32_MAX}, {u"16#FFFFFFFF", false, 0}, {u"2147483647", true, INT32_MAX},
       {u"2147483648", false, 0},   {u"-2147483648", true, INT32_MIN}, {u"-2147483649", false, 0},
       {u"16#-80000000", true, INT32_MIN}, {u"99999999999999999999", false, 0}, {u"-", false, 0},
+      // Base 16 reads as a stream does: "0x" may stand between the sign and the digits.
+      {u"16#0x1F", true, 31},      {u"16#-0X1f", true, -31},       {u"16#0x", false, 0},
+      {u"16#0xG", false, 0},       {u"10#0x1F", true, 0},          {u"0x1F", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(plat::Utf16ToUtf8(c.text));
