@@ -101,10 +101,13 @@ void DataBlockTable::ValidateRows() {
               if (const std::u16string* name = lookups().NameOf(row.address)) row.address = *name;
             listed = true;
           }
+          // The canonical text is written back for an indexed value too; only a plain
+          // constant is a valid initial value.
           std::u16string value;
-          if (CanonicalConstant(project, row.type, row.value, value)) {
+          bool indexed = false;
+          if (CanonicalConstant(project, row.type, row.value, value, indexed)) {
             row.value = std::move(value);
-            flags |= DataValueValid;
+            if (!indexed) flags |= DataValueValid;
           }
           flags |= DataProcessed;
         }

@@ -39,10 +39,14 @@ bool FormatLocalOperand(const Project& project, std::u16string_view key, int32_t
   return project.managerVar.CodeToOperandForKey(key, code, operand) && FormatOperand(operand, text);
 }
 
-bool CanonicalConstant(const Project& project, int32_t dataType, std::u16string_view text, std::u16string& canonical) {
+bool CanonicalConstant(const Project& project, int32_t dataType, std::u16string_view text, std::u16string& canonical,
+                       bool& indexed) {
   ConstantValue value;
-  return value.Parse(project.managerVar, dataType, text) && value.IndexRegister == -1 &&
-         ConstantValue::Format(dataType, project.managerVar, value, canonical);
+  if (!value.Parse(project.managerVar, dataType, text) ||
+      !ConstantValue::Format(dataType, project.managerVar, value, canonical))
+    return false;
+  indexed = value.IndexRegister != -1;
+  return true;
 }
 
 }  // namespace Tovra

@@ -21,7 +21,9 @@ bool CanonicalOperandForKey(const Project& project, std::u16string_view key, std
 // allows and the library writes it; false when it cannot be written.
 bool FormatLocalOperand(const Project& project, std::u16string_view key, int32_t width, int32_t byteOffset,
                         int32_t bit, std::u16string& text);
-// A constant of the data type without index register, in its canonical text.
-bool CanonicalConstant(const Project& project, int32_t dataType, std::u16string_view text, std::u16string& canonical);
+// A constant of the data type in its canonical text (an FX index register printed as its
+// suffix); `indexed` tells whether it carries one.
+bool CanonicalConstant(const Project& project, int32_t dataType, std::u16string_view text, std::u16string& canonical,
+                       bool& indexed);
 
 }  // namespace Tovra

@@ -56,9 +56,11 @@ void SystemBlockTable::CheckAfterLoad(const SystemBlockSamples& plugin, RepairNo
   pages.DropTablesWithoutDefault();
   for (uint32_t id : pages.ListDefaultIds()) {
     const SystemBlockPageEntry* page = TableSet<SystemBlockPageEntry>::FindEntryById(pages.current, id);
+    // The note names the page as the file or the image held it, before its address is repaired.
+    const std::u16string stored = page ? NameTable(page->header.symbol, page->header.address, id) : std::u16string();
     if (page && pages.RepairHeader(id) && pages.IsEntryConsistent(id) && plugin.CheckPageCompatible(id, page->bytes))
       continue;
-    if (page) notes.TableReplaced(NameTable(page->header.symbol, page->header.address, id));
+    if (page) notes.TableReplaced(stored);
     pages.CopyDefaultTable(id);
   }
 }

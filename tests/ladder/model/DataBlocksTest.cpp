@@ -2,6 +2,8 @@
 
 #include "ModelTest.h"
 #include "env/Exceptions.h"
+#include "platform/text/Text.h"
+#include "support/TestText.h"
 
 using namespace Tovra;
 
@@ -58,6 +60,28 @@ TEST_F(DataBlocksTest, RowFlags) {
     Row(0, 0, c.type, c.address, c.value);
     EXPECT_EQ(data_->GetRow(0, 0).flags, c.flags) << c.what;
     EXPECT_EQ(data_->GetRowAddress(0, 0), c.storedAddress) << c.what;
+  }
+}
+
+// With an FX memory library a value may carry an index register: its text is written back in
+// canonical form like any other, but such a value is no valid initial value.
+TEST_F(DataBlocksTest, IndexedValuesAreWrittenBackButNotValid) {
+  project_->managerVar.Load(varn_test::U(std::string(VARN_FIXTURES_DIR) + "/Kvel/FixFx/ManagerVar_en_US.xml"));
+  struct Case {
+    std::u16string value;
+    int32_t flags;
+    std::u16string stored;
+  } cases[] = {
+      {u"10z2", 1 | 2 | 8, u"10Z2"},
+      {u"7v", 1 | 2 | 8, u"7V"},
+      {u"k12", DataFullyValid, u"12"},
+      {u"10z9", 1 | 2 | 8, u"10z9"},
+  };
+  for (const Case& c : cases) {
+    Row(0, 0, INT, u"d10", c.value);
+    EXPECT_EQ(data_->GetRow(0, 0).flags, c.flags) << plat::Utf16ToUtf8(c.value);
+    EXPECT_EQ(data_->GetRowAddress(0, 0), u"D10");
+    EXPECT_EQ(data_->GetRowValue(0, 0), c.stored);
   }
 }
 

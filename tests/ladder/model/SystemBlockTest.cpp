@@ -53,7 +53,9 @@ TEST(SystemBlock, CheckAfterLoad) {
   EXPECT_EQ(block.pages.Get(5).bytes, Bytes("SYS5"));  // rejected: the sample
   EXPECT_EQ(block.pages.Get(5).header.comment, u"");
   EXPECT_EQ(plugin.checked, (std::vector<uint32_t>{0, 1, 2, 4, 5}));
-  EXPECT_EQ(notes.Lines.size(), 2u);  // page 12 dropped, page 5 replaced
+  // Page 12 dropped, page 5 replaced; both named as they were stored.
+  EXPECT_EQ(notes.Lines, (std::vector<std::u16string>{u"SYS_2 (X): removed, the PLC type does not allow it",
+                                                      u"SYS_5 (X): not valid, replaced by its default"}));
 
   SystemBlockTable none;
   none.ResetDefaults(0, plugin);
