@@ -1,0 +1,226 @@
+#include "model/PanelStream.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstring>
+
+#include "lib/ExceptionError.h"
+#include "lib/PanelUtil.h"
+
+namespace Tovra {
+
+namespace {
+
+constexpr QByteArrayView kFlagLeaf(":t");
+constexpr QByteArrayView kByteLeaf(":b");
+constexpr QByteArrayView kIntLeaf(":d");
+constexpr QByteArrayView kTextLeaf(":s");
+
+void AppendU32(QByteArray& buffer, uint32_t value) {
+  for (int i = 0; i < 4; ++i) buffer.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+uint32_t ReadU32(const QByteArray& buffer, qsizetype at) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.constData()) + at;
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 | static_cast<uint32_t>(bytes[2]) << 16 |
+         static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// A leaf whose length is known before its value is written.
+void WriteLeaf(QByteArray& buffer, QByteArrayView leafKey, QByteArrayView value) {
+  buffer.append(leafKey.data(), leafKey.size());
+  buffer.append('\0');
+  AppendU32(buffer, static_cast<uint32_t>(value.size()));
+  buffer.append(value.data(), value.size());
+}
+
+// The one leaf of a field record's value, checked for its key and, when fixed, its length.
+SectionEntry FindLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end, QByteArrayView leafKey, qsizetype length) {
+  // The most frequent readers run once per field: keep one index per thread instead of
+  // allocating one per call.
+  thread_local SectionIndex index;
+  IndexStreamSections(buffer, begin, end, index);
+  if (index.size() != 1) ThrowKey("StreamSectionAmountError");
+  const SectionEntry leaf = index.front();
+  if (EntryKey(buffer, leaf) != leafKey) ThrowKey("StreamSectionNameError");
+  if (length >= 0 && leaf.End - leaf.Begin != length) ThrowKey("StreamSectionLengthError");
+  return leaf;
+}
+
+}  // namespace
+
+void ThrowKey(const char* key) { throw ExceptionError(key); }
+
+void WriteFlagLeaf(QByteArray& buffer, bool value) {
+  const char byte = value ? 1 : 0;
+  WriteLeaf(buffer, kFlagLeaf, QByteArrayView(&byte, 1));
+}
+
+void WriteByteLeaf(QByteArray& buffer, uint8_t value) {
+  const char byte = static_cast<char>(value);
+  WriteLeaf(buffer, kByteLeaf, QByteArrayView(&byte, 1));
+}
+
+void WriteIntLeaf(QByteArray& buffer, int32_t value) {
+  QByteArray bytes;
+  AppendU32(bytes, static_cast<uint32_t>(value));
+  WriteLeaf(buffer, kIntLeaf, bytes);
+}
+
+void WriteTextLeaf(QByteArray& buffer, const QString& value) {
+  QByteArray bytes;
+  WideToNarrow(value, bytes);
+  WriteLeaf(buffer, kTextLeaf, bytes);
+}
+
+qsizetype BeginRecord(QByteArray& buffer, QByteArrayView key) {
+  buffer.append(key.data(), key.size());
+  buffer.append('\0');
+  const qsizetype position = buffer.size();
+  AppendU32(buffer, 0);
+  return position;
+}
+
+void EndRecord(QByteArray& buffer, qsizetype lengthPosition) {
+  const uint32_t length = static_cast<uint32_t>(buffer.size() - lengthPosition - 4);
+  for (int i = 0; i < 4; ++i) buffer[lengthPosition + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+}
+
+void WriteIntRecord(QByteArray& buffer, QByteArrayView key, int32_t value) {
+  WriteCompoundRecord(buffer, key, [&](QByteArray& b) { WriteIntLeaf(b, value); });
+}
+
+void WriteFlagRecord(QByteArray& buffer, QByteArrayView key, bool value) {
+  WriteCompoundRecord(buffer, key, [&](QByteArray& b) { WriteFlagLeaf(b, value); });
+}
+
+void WriteTextRecord(QByteArray& buffer, QByteArrayView key, const QString& value) {
+  WriteCompoundRecord(buffer, key, [&](QByteArray& b) { WriteTextLeaf(b, value); });
+}
+
+void WriteTextRecords(QByteArray& buffer, QByteArrayView key, const QStringList& values) {
+  for (const QString& value : values) WriteTextRecord(buffer, key, value);
+}
+
+void WriteByteRecords(QByteArray& buffer, QByteArrayView key, const QByteArray& values) {
+  for (char value : values) {
+    WriteCompoundRecord(buffer, key, [&](QByteArray& b) { WriteByteLeaf(b, static_cast<uint8_t>(value)); });
+  }
+}
+
+void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end, SectionIndex& index) {
+  index.clear();
+  // Ranges come from entries of this buffer; anything else is refused like a value that runs
+  // past its range.
+  if (begin < 0 || end < begin || end > buffer.size()) ThrowKey("StreamGetSectionDataError");
+  const char* data = buffer.constData();
+  qsizetype position = begin;
+  while (position < end) {
+    const void* nul = std::memchr(data + position, 0, static_cast<size_t>(end - position));
+    if (nul == nullptr) ThrowKey("StreamGetSectionNameError");
+    const qsizetype lengthAt = static_cast<const char*>(nul) - data + 1;
+    if (end - lengthAt < 4) ThrowKey("StreamGetSectionLengthError");
+    const qsizetype valueBegin = lengthAt + 4;
+    const uint32_t length = ReadU32(buffer, lengthAt);
+    if (length > static_cast<uint64_t>(end - valueBegin)) ThrowKey("StreamGetSectionDataError");
+    index.push_back({position, valueBegin, valueBegin + static_cast<qsizetype>(length)});
+    position = valueBegin + static_cast<qsizetype>(length);
+  }
+}
+
+SectionIndex IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end) {
+  SectionIndex index;
+  IndexStreamSections(buffer, begin, end, index);
+  return index;
+}
+
+QByteArrayView EntryKey(const QByteArray& buffer, const SectionEntry& entry) {
+  // The NUL stands right before the length field.
+  return QByteArrayView(buffer.constData() + entry.Key, entry.Begin - 5 - entry.Key);
+}
+
+bool ReadFlagLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
+  return buffer[FindLeaf(buffer, begin, end, kFlagLeaf, 1).Begin] != 0;
+}
+
+uint8_t ReadByteLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
+  return static_cast<uint8_t>(buffer[FindLeaf(buffer, begin, end, kByteLeaf, 1).Begin]);
+}
+
+int32_t ReadIntLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
+  return static_cast<int32_t>(ReadU32(buffer, FindLeaf(buffer, begin, end, kIntLeaf, 4).Begin));
+}
+
+QString ReadTextLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
+  const SectionEntry leaf = FindLeaf(buffer, begin, end, kTextLeaf, -1);
+  QString text;
+  NarrowToWide(buffer.mid(leaf.Begin, leaf.End - leaf.Begin), text);
+  return text;
+}
+
+const SectionEntry* FindRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
+  for (const SectionEntry& entry : index) {
+    if (EntryKey(buffer, entry) == key) return &entry;
+  }
+  return nullptr;
+}
+
+const SectionEntry& RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
+  const SectionEntry* entry = FindRecord(key, index, buffer);
+  if (entry == nullptr) throw StreamRecordMissing{key.toByteArray()};
+  return *entry;
+}
+
+int32_t ReadIntRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
+  const SectionEntry& entry = RequireRecord(key, index, buffer);
+  return ReadIntLeaf(buffer, entry.Begin, entry.End);
+}
+
+bool ReadFlagRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
+  const SectionEntry& entry = RequireRecord(key, index, buffer);
+  return ReadFlagLeaf(buffer, entry.Begin, entry.End);
+}
+
+QString ReadTextRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
+  const SectionEntry& entry = RequireRecord(key, index, buffer);
+  return ReadTextLeaf(buffer, entry.Begin, entry.End);
+}
+
+void ReadByteRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QByteArray& target) {
+  target.clear();
+  for (const SectionEntry& entry : index) {
+    if (EntryKey(buffer, entry) == key) target.append(static_cast<char>(ReadByteLeaf(buffer, entry.Begin, entry.End)));
+  }
+}
+
+void ReadTextRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QStringList& target) {
+  target.clear();
+  for (const SectionEntry& entry : index) {
+    if (EntryKey(buffer, entry) == key) target.append(ReadTextLeaf(buffer, entry.Begin, entry.End));
+  }
+}
+
+QByteArray ReadStreamFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) ThrowFileError(path, "StreamOpenFileError");
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) ThrowFileError(path, "StreamOpenFileError");
+  if (bytes.isEmpty()) ThrowKey("StreamBufferEmpty");
+  return bytes;
+}
+
+void WriteStreamFile(const QByteArray& buffer, const QString& path) {
+  if (buffer.isEmpty()) ThrowKey("StreamBufferEmpty");
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) ThrowFileError(path, "StreamOpenFileError");
+  // Errors of the write, of the flush of the last buffered bytes and of the rename all fail
+  // the save; the old file stays as it was until the rename. The flush is checked on its own:
+  // commit() flushes too, but renames the short file even when that flush fails.
+  if (file.write(buffer) != buffer.size() || !file.flush()) {
+    file.cancelWriting();
+    ThrowFileError(path, "StreamSaveFileError");
+  }
+  if (!file.commit()) ThrowFileError(path, "StreamSaveFileError");
+}
+
+}  // namespace Tovra

@@ -1,0 +1,104 @@
+// The record stream of VarnPanel's project file and clipboard records. A record is its key
+// (ASCII, no NUL), a NUL, the value length as a little-endian u32 and the value; a value is
+// either the records of a nested type or a leaf whose two-character key names its encoding:
+// ":t" flag, ":b" byte, ":d" little-endian int32, ":s" UTF-8 text. Writers append to a buffer;
+// readers never change it and check every length against the range they were given, so any
+// buffer can be read safely.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace Tovra {
+
+// One record of an indexed range: offsets from the start of the buffer.
+struct SectionEntry {
+  qsizetype Key = 0;    // the NUL-terminated key
+  qsizetype Begin = 0;  // first value byte
+  qsizetype End = 0;    // one past the last value byte
+};
+
+using SectionIndex = std::vector<SectionEntry>;
+
+// Raised by a look-up by key that finds no record of that key. It carries no message of its
+// own: the operation that started the read fails as a whole.
+struct StreamRecordMissing {
+  QByteArray Key;
+};
+
+void WriteFlagLeaf(QByteArray& buffer, bool value);
+void WriteByteLeaf(QByteArray& buffer, uint8_t value);
+void WriteIntLeaf(QByteArray& buffer, int32_t value);
+void WriteTextLeaf(QByteArray& buffer, const QString& value);
+
+void WriteIntRecord(QByteArray& buffer, QByteArrayView key, int32_t value);
+void WriteFlagRecord(QByteArray& buffer, QByteArrayView key, bool value);
+void WriteTextRecord(QByteArray& buffer, QByteArrayView key, const QString& value);
+// One text record of the key per element; nothing for an empty list.
+void WriteTextRecords(QByteArray& buffer, QByteArrayView key, const QStringList& values);
+// One record of the key per byte, each holding a ":b" leaf; nothing for no bytes.
+void WriteByteRecords(QByteArray& buffer, QByteArrayView key, const QByteArray& values);
+
+// Opens a record of the key and returns the position of its length field; the record's value
+// is what is appended until EndRecord.
+qsizetype BeginRecord(QByteArray& buffer, QByteArrayView key);
+void EndRecord(QByteArray& buffer, qsizetype lengthPosition);
+
+// Writes one compound record: the key, then whatever the writer appends as its value.
+template <typename Writer>
+void WriteCompoundRecord(QByteArray& buffer, QByteArrayView key, Writer&& writer) {
+  const qsizetype position = BeginRecord(buffer, key);
+  writer(buffer);
+  EndRecord(buffer, position);
+}
+
+// The records of [begin, end) of the buffer, in stream order. Raises
+// "StreamGetSectionNameError" (no NUL), "StreamGetSectionLengthError" (no room for the length)
+// or "StreamGetSectionDataError" (a value that runs past the range).
+void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end, SectionIndex& index);
+SectionIndex IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end);
+inline SectionIndex IndexStreamSections(const QByteArray& buffer, const SectionEntry& entry) {
+  return IndexStreamSections(buffer, entry.Begin, entry.End);
+}
+
+// The key of an entry: the bytes from its key offset up to the NUL.
+QByteArrayView EntryKey(const QByteArray& buffer, const SectionEntry& entry);
+
+// The leaf of a field record's value range [begin, end). Raise "StreamSectionAmountError"
+// (not exactly one record), "StreamSectionNameError" (another leaf) or
+// "StreamSectionLengthError" (a flag or byte not 1 byte, an integer not 4 bytes long).
+bool ReadFlagLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
+uint8_t ReadByteLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
+int32_t ReadIntLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
+QString ReadTextLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
+
+// The first entry of the key; null when there is none.
+const SectionEntry* FindRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
+// The first entry of the key; raises StreamRecordMissing when there is none.
+const SectionEntry& RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
+
+// The value of the first record of the key (StreamRecordMissing when there is none).
+int32_t ReadIntRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
+bool ReadFlagRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
+QString ReadTextRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
+// The target emptied and refilled with every record of the key, in stream order.
+void ReadByteRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QByteArray& target);
+void ReadTextRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QStringList& target);
+
+// The whole file. "StreamOpenFileError" (with the file name) when it cannot be opened or
+// read, "StreamBufferEmpty" when it is empty.
+QByteArray ReadStreamFile(const QString& path);
+// Replaces the file by the buffer through a temporary file in the same folder, so a failed
+// write leaves the old file as it was. "StreamBufferEmpty" for an empty buffer (the file is
+// not touched), "StreamOpenFileError" when the file cannot be created, "StreamSaveFileError"
+// when a write, the flush or the rename fails.
+void WriteStreamFile(const QByteArray& buffer, const QString& path);
+
+// Raises ExceptionError with the key and no detail.
+[[noreturn]] void ThrowKey(const char* key);
+
+}  // namespace Tovra
