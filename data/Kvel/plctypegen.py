@@ -197,6 +197,13 @@ def check_regions(var):
         seen[r.slot] = r
         if not 0 < r.end - r.begin <= limit_size:
             raise TableError("region %s: size out of range" % pick(r.name, 0))
+        # The monitor reads every region in aligned double words from its start.
+        if (r.end - r.begin) % 4:
+            raise TableError("region %s: size not a multiple of 4 bytes" % pick(r.name, 0))
+        # The compiler packs constants into the constant region and an upload reads them back as
+        # constants: an operand text that named it would come back as a number.
+        if r.area == "Const" and r.use:
+            raise TableError("region %s: the constant region takes no addressing" % pick(r.name, 0))
     by_area = {}
     for r in var.regions:
         by_area.setdefault(r.area, []).append((r.begin, r.end, r.slot))

@@ -16,6 +16,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 #include "platform/text/Text.h"
+#include "ShippedProject.h"
 
 namespace {
 
@@ -23,19 +24,7 @@ using namespace Tovra;
 
 std::string Text(const std::u16string& text) { return plat::Utf16ToUtf8(text); }
 
-// Installs the shipped type once and makes a fresh project of it current.
-Project& ProjectOf(const std::string& type) {
-  Environment& env = GetEnvironment();
-  bool installed = false;
-  for (const PlcType& plc : env.PlcTypes) installed = installed || Text(plc.Name) == type;
-  if (!installed) {
-    env.PlcTypes.emplace_back().Load(plat::Utf8ToUtf16(std::string(VARN_STAGE_DIR "/Kvel/") + type), u"_en_US");
-  }
-  env.ProjectList.clear();
-  env.ProjectList.splice(env.ProjectList.end(), NewProjectNode(Project()));
-  if (!env.SelectPlcType(plat::Utf8ToUtf16(type))) throw ExceptionLogicError();
-  return CurrentProject();
-}
+Project& ProjectOf(const std::string& type) { return varn_test::NewShippedProject(type); }
 
 // An operand text that the key accepts: the first address of its first form, or a constant.
 std::u16string SampleOperand(const FunOperand& operand, const ManagerVar& var) {

@@ -261,7 +261,8 @@ TEST(ShippedTypeOperands, ResolveUnderTheirKeys) {
       {"ZR32-KPTN40", u"P63", u"Tv:+:tvP:", true},
       {"ZR32-KPTN40", u"I101", u"Tv:+:tvP:tvI:", true},
       {"ZR32-KPTN40", u"N7", u"Tv:+:tvN:", true},
-      {"ZR32-KPTN40", u"N8", u"Tv:+:tvN:", false},
+      {"ZR32-KPTN40", u"N31", u"Tv:+:tvN:", true},  // four bytes, so the monitor reads them whole
+      {"ZR32-KPTN40", u"N32", u"Tv:+:tvN:", false},
       {"ZR32-KPTN40", u"D100", u"Tvz:+:tvzY:tvzM:tvzS:tvT:tvC:wvzD:wvT:wvC:dvC:wvV:wvZ:", true},
   };
   std::string loaded;

@@ -330,13 +330,16 @@ MEMORY = VarLibrary(
         Region(15, "P", "Ri", 576, 1088, "V", T("Jump and call labels", "跳转和调用标号", "Rótulos de salto e chamada"),
                ONLY_BITS),
         Region(16, "I", "Ri", 1088, 1216, "V", T("Interrupt labels", "中断标号", "Rótulos de interrupção"), ONLY_BITS),
-        Region(17, "N", "Ri", 1216, 1217, "V", T("Master control nesting levels", "主控嵌套级", "Níveis de controle mestre"),
+        # Four bytes, although master control nests eight deep: the monitor reads every region in
+        # aligned double words, and a one-byte region would refuse that read.
+        Region(17, "N", "Ri", 1216, 1220, "V", T("Master control nesting levels", "主控嵌套级", "Níveis de controle mestre"),
                ONLY_BITS),
         Region(18, "SM", "Ri", 1280, 1880, "V", T("Special memory", "特殊存储器", "Memória especial"),
                bytewise(Marker(40, 41, -1, -1, T("Operator panel password", "操作面板密码", "Senha do painel de operação")))),
         Region(19, "L", "Local", 0, 64, "V", T("Local memory", "局部存储器", "Memória local"),
                [Access("", "Bit", "Bit", "Bit"), Access("", "Word", "Word", "Word"), Access("", "Dword", "Word", "Word")]),
-        Region(20, "CONST", "Const", 0, 4096, "VZ", T("Program constants", "程序常数", "Constantes do programa"),
+        # The constant pool is the compiler's: no operand text names it (see the standard type).
+        Region(20, "CONST", "Const", 0, 4096, "", T("Program constants", "程序常数", "Constantes do programa"),
                bytewise()),
     ])
 

@@ -399,7 +399,9 @@ MEMORY = VarLibrary(
         Region(13, "HC", "Ro", 11440, 11464, "V", T("High-speed counters", "高速计数器", "Contadores rápidos"),
                [Access("", "Dword", "Dword", "Dword")]),
         Region(14, "S", "Ro", 11464, 11496, "V", T("Sequence relays", "顺序控制继电器", "Relés de sequência"), bytewise()),
-        Region(15, "CONST", "Const", 0, 4096, "V", T("Program constants", "程序常数", "Constantes do programa"),
+        # The constant pool is the compiler's: operands in it are packed from constants and read
+        # back as constants, so no text names it (an empty Use resolves nothing).
+        Region(15, "CONST", "Const", 0, 4096, "", T("Program constants", "程序常数", "Constantes do programa"),
                bytewise()),
     ])
 
