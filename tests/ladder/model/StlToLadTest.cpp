@@ -4,6 +4,7 @@
 
 #include "LadDescribe.h"
 #include "env/Exceptions.h"
+#include "model/LadToStl.h"
 #include "model/StlToLad.h"
 #include "platform/text/Text.h"
 #include "support/TestText.h"
@@ -14,12 +15,14 @@ using varn_test::Describe;
 
 namespace {
 
+ManagerFun LoadFixtureLibrary(const char* type) {
+  ManagerFun fun;
+  fun.Load(varn_test::U(std::string(VARN_FIXTURES_DIR) + "/Kvel/" + type + "/ManagerFun_en_US.xml"), 1);
+  return fun;
+}
+
 const ManagerFun& Library() {
-  static const ManagerFun library = [] {
-    ManagerFun fun;
-    fun.Load(varn_test::U(std::string(VARN_FIXTURES_DIR) + "/Kvel/FixStd/ManagerFun_en_US.xml"), 1);
-    return fun;
-  }();
+  static const ManagerFun library = LoadFixtureLibrary("FixStd");
   return library;
 }
 
@@ -104,6 +107,20 @@ TEST(StlToLadLayout, CellPositionsAndLinks) {
     EXPECT_EQ(network.lad.columns, c.columns) << c.stl;
     EXPECT_EQ(network.lad.rows, c.rows) << c.stl;
   }
+}
+
+// The FX fixture's series and parallel forms fold a contact and the stack unit after it, in the
+// order the stack replay takes them: the element first, then AND or OR.
+TEST(StlToLadLayout, FxFixtureSeriesAndParallelForms) {
+  const ManagerFun fx = LoadFixtureLibrary("FixFx");
+  Network network = StlNetwork("LD a; A b; O c; = q");
+  const std::vector<StlLine> stl = network.stlLines;
+  ConvertNetworkToLad(network, fx);
+  EXPECT_EQ(Describe(network.lad), "NO(a)0,0 |1,0 NO(b)1,0 OUT(q)2,0 NO(c)0,1 -1,1");
+  ConvertNetworkToStl(network, fx);
+  std::vector<StlLine> back = network.stlLines;
+  for (size_t i = 0; i < back.size() && i < stl.size(); ++i) back[i].number = stl[i].number;
+  EXPECT_EQ(back, stl);
 }
 
 TEST(StlToLadLayout, ElementFieldsFromTheLadUnit) {
