@@ -204,6 +204,15 @@ class DataDisplay {
   bool MoveUp();
   bool MoveDown();
 
+  // Clipboard records (kept with the project file's records): appends the selected unit (1) or
+  // page (2) to the buffer; -1, the buffer untouched, with nothing selected.
+  int CopySelection(QByteArray& buffer) const;
+  // The same, then removes what was copied.
+  int CutSelection(QByteArray& buffer);
+  // Inserts the unit (kind 1) or adds the page (kind 2) of a clipboard record; false, nothing
+  // changed, when the bytes do not read or the unit has no page to go to.
+  bool Paste(int kind, const QByteArray& bytes);
+
  private:
   // The selected page for the operations that read a negative selection as "nothing": its
   // index, or -1.

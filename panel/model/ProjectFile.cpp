@@ -1,0 +1,378 @@
+#include "model/ProjectFile.h"
+
+#include "lib/ExceptionError.h"
+
+namespace Tovra {
+
+const char kProjectSignature[] = "QUARTZ-MERIDIAN (LCD EDITOR) 1.2";
+const char kUnitMimeType[] = "tovralcd/page/unit";
+const char kPageMimeType[] = "tovralcd/page";
+
+namespace {
+
+constexpr int32_t kDisplayWidthMin = 64, kDisplayWidthMax = 640;
+constexpr int32_t kDisplayHeightMin = 16, kDisplayHeightMax = 320;
+
+QByteArray UnitKey(QByteArrayView listKey, char code) {
+  QByteArray key = listKey.toByteArray();
+  key.append('^');
+  key.append(code);
+  return key;
+}
+
+// Each type lists its fields once, as calls on an archive: the writer appends the records, the
+// reader looks them up. The writer is handed the values through a const_cast and never
+// changes them.
+class RecordWriter {
+ public:
+  explicit RecordWriter(QByteArray& buffer) : buffer_(buffer) {}
+
+  void Int(QByteArrayView key, const int32_t& value) { WriteIntRecord(buffer_, key, value); }
+  void Flag(QByteArrayView key, const bool& value) { WriteFlagRecord(buffer_, key, value); }
+  void Text(QByteArrayView key, const QString& value) { WriteTextRecord(buffer_, key, value); }
+  void Texts(QByteArrayView key, const QStringList& values) { WriteTextRecords(buffer_, key, values); }
+  void Bytes(QByteArrayView key, const QByteArray& values) { WriteByteRecords(buffer_, key, values); }
+  template <typename T>
+  void Compound(QByteArrayView key, const T& value);
+  template <typename T>
+  void List(QByteArrayView key, const std::vector<T>& values) {
+    for (const T& value : values) Compound(key, value);
+  }
+  void Units(QByteArrayView key, const std::vector<Unit>& units) { WriteUnitList(key, units, buffer_); }
+
+ private:
+  QByteArray& buffer_;
+};
+
+class RecordReader {
+ public:
+  RecordReader(const QByteArray& buffer, qsizetype begin, qsizetype end)
+      : buffer_(buffer), index_(IndexStreamSections(buffer, begin, end)) {}
+
+  void Int(QByteArrayView key, int32_t& value) { value = ReadIntRecord(key, index_, buffer_); }
+  void Flag(QByteArrayView key, bool& value) { value = ReadFlagRecord(key, index_, buffer_); }
+  void Text(QByteArrayView key, QString& value) { value = ReadTextRecord(key, index_, buffer_); }
+  void Texts(QByteArrayView key, QStringList& values) { ReadTextRecords(key, index_, buffer_, values); }
+  void Bytes(QByteArrayView key, QByteArray& values) { ReadByteRecords(key, index_, buffer_, values); }
+  template <typename T>
+  void Compound(QByteArrayView key, T& value);
+  template <typename T>
+  void List(QByteArrayView key, std::vector<T>& values);
+  void Units(QByteArrayView key, std::vector<Unit>& units) { ReadUnitList(key, index_, buffer_, units); }
+
+ private:
+  const QByteArray& buffer_;
+  SectionIndex index_;
+};
+
+template <typename A>
+void Fields(A& a, EditBase& v) {
+  a.Int("#1", v.X);
+  a.Int("#2", v.Y);
+  a.Int("#3", v.Show);
+  a.Int("#4", v.Invert);
+}
+
+template <typename A>
+void Fields(A& a, EditFont& v) {
+  a.Text("#1", v.FontFamily);
+  a.Int("#2", v.FontSize);
+  a.Int("#3", v.FontWeight);
+  a.Flag("#4", v.FontItalic);
+}
+
+template <typename A>
+void Fields(A& a, EditAnimation& v) {
+  a.Text("#1", v.VarX);
+  a.Text("#2", v.VarY);
+  a.Text("#3", v.VarShow);
+  a.Text("#4", v.VarInvert);
+}
+
+template <typename A>
+void Fields(A& a, LibraryBitmap& v) {
+  a.Text("#1", v.Name);
+  a.Int("#2", v.Width);
+  a.Int("#3", v.Height);
+  a.Bytes("#4", v.Pixels);
+}
+
+template <typename A>
+void Fields(A& a, EditVariable& v) {
+  a.Compound("#1", static_cast<EditBase&>(v));
+  a.Compound("#2", v.Font);
+  a.Int("#3", v.EditEnable);
+  a.Flag("#4", v.EditAuto);
+  a.Int("#5", v.EditDepth);
+  a.Int("#6", v.ConstType);
+  a.Int("#7", v.CharWidth);
+  a.Int("#8", v.Digit);
+  a.Int("#9", v.ValueMin);
+  a.Int("#10", v.ValueMax);
+  a.Text("#11", v.Address);
+}
+
+template <typename A>
+void Fields(A& a, EditTextList& v) {
+  a.Compound("#1", static_cast<EditBase&>(v));
+  a.Compound("#2", v.Font);
+  a.Int("#3", v.EditEnable);
+  a.Flag("#4", v.EditLoop);
+  a.Text("#5", v.Address);
+  a.Texts("#6", v.Texts);
+}
+
+template <typename A>
+void Fields(A& a, EditBitmapList& v) {
+  a.Compound("#1", static_cast<EditBase&>(v));
+  a.Int("#2", v.EditEnable);
+  a.Flag("#3", v.EditLoop);
+  a.Text("#4", v.Address);
+  a.Texts("#5", v.Names);
+}
+
+template <typename A>
+void Fields(A& a, EditStaticText& v) {
+  a.Compound("#1", static_cast<EditBase&>(v));
+  a.Compound("#2", v.Font);
+  a.Text("#3", v.Text);
+}
+
+template <typename A>
+void Fields(A& a, EditAnimationText& v) {
+  Fields(a, static_cast<EditStaticText&>(v));
+  a.Compound("#4", v.Animation);
+}
+
+template <typename A>
+void Fields(A& a, EditStaticBitmap& v) {
+  a.Compound("#1", static_cast<EditBase&>(v));
+  a.Text("#2", v.Name);
+}
+
+template <typename A>
+void Fields(A& a, EditAnimationBitmap& v) {
+  Fields(a, static_cast<EditStaticBitmap&>(v));
+  a.Compound("#3", v.Animation);
+}
+
+template <typename A>
+void Fields(A& a, EditStaticProgressBar& v) {
+  a.Compound("#1", static_cast<EditBase&>(v));
+  a.Int("#2", v.Width);
+  a.Int("#3", v.Height);
+  a.Int("#4", v.ValueMin);
+  a.Int("#5", v.ValueMax);
+  a.Text("#6", v.Address);
+}
+
+template <typename A>
+void Fields(A& a, EditAnimationProgressBar& v) {
+  Fields(a, static_cast<EditStaticProgressBar&>(v));
+  a.Compound("#7", v.Animation);
+}
+
+// Date and time share one layout.
+template <typename A, typename DateOrTime>
+void DateTimeFields(A& a, DateOrTime& v) {
+  a.Compound("#1", static_cast<EditBase&>(v));
+  a.Compound("#2", v.Font);
+  a.Int("#3", v.EditEnable);
+}
+
+template <typename A>
+void Fields(A& a, EditDate& v) {
+  DateTimeFields(a, v);
+}
+
+template <typename A>
+void Fields(A& a, EditTime& v) {
+  DateTimeFields(a, v);
+}
+
+template <typename A>
+void Fields(A& a, Unit& v) {
+  std::visit([&](auto& unit) { Fields(a, unit); }, v);
+}
+
+template <typename A>
+void Fields(A& a, DataPage& v) {
+  a.Int("#1", v.GroupMask);
+  a.Units("#2", v.Units);
+}
+
+template <typename A>
+void Fields(A& a, DataDisplay& v) {
+  a.Int("#1", v.Width);
+  a.Int("#2", v.Height);
+  a.Int("#3", v.Scale);
+  a.Flag("#4", v.Grid);
+  a.Int("#5", v.GridWidth);
+  a.Int("#6", v.GridHeight);
+  a.Int("#7", v.UnitSelection);
+  a.List("#8", v.Pages);
+  a.List("#9", v.Bitmaps);
+  a.Compound("#A0", v.Font);
+  // The title and the password stand four times, by turns; the last pair read is the one kept.
+  const char* keys[] = {"#A1", "#A2", "#A3", "#A4", "#A5", "#A6", "#A7", "#A8"};
+  for (int i = 0; i < 8; i += 2) {
+    a.Text(keys[i], v.PassTitle);
+    a.Text(keys[i + 1], v.Password);
+  }
+}
+
+template <typename T>
+void RecordWriter::Compound(QByteArrayView key, const T& value) {
+  WriteCompoundRecord(buffer_, key, [&](QByteArray& inner) {
+    RecordWriter writer(inner);
+    Fields(writer, const_cast<T&>(value));
+  });
+}
+
+template <typename T>
+void RecordReader::Compound(QByteArrayView key, T& value) {
+  const SectionEntry& entry = RequireRecord(key, index_, buffer_);
+  RecordReader reader(buffer_, entry.Begin, entry.End);
+  Fields(reader, value);
+}
+
+template <typename T>
+void RecordReader::List(QByteArrayView key, std::vector<T>& values) {
+  values.clear();
+  for (const SectionEntry& entry : index_) {
+    if (EntryKey(buffer_, entry) != key) continue;
+    RecordReader reader(buffer_, entry.Begin, entry.End);
+    Fields(reader, values.emplace_back());
+  }
+}
+
+template <typename T>
+void WriteValue(const T& value, QByteArray& buffer) {
+  RecordWriter writer(buffer);
+  Fields(writer, const_cast<T&>(value));
+}
+
+// Turns every failure of a read into false.
+template <typename Read>
+bool Reads(Read&& read) {
+  try {
+    read();
+    return true;
+  } catch (const ExceptionError&) {
+  } catch (const StreamRecordMissing&) {
+  }
+  return false;
+}
+
+}  // namespace
+
+void WriteDataDisplay(const DataDisplay& display, QByteArray& buffer) { WriteValue(display, buffer); }
+
+void ReadDataDisplay(DataDisplay& target, qsizetype begin, qsizetype end, const QByteArray& buffer) {
+  RecordReader reader(buffer, begin, end);
+  Fields(reader, target);
+}
+
+void WriteUnitList(QByteArrayView listKey, const std::vector<Unit>& units, QByteArray& buffer) {
+  RecordWriter writer(buffer);
+  for (const Unit& unit : units) writer.Compound(UnitKey(listKey, UnitKindCode(unit)), unit);
+}
+
+void ReadUnitList(QByteArrayView listKey, const SectionIndex& index, const QByteArray& buffer, std::vector<Unit>& target) {
+  target.clear();
+  for (const SectionEntry& entry : index) {
+    const QByteArrayView key = EntryKey(buffer, entry);
+    if (key.size() != listKey.size() + 2 || !key.startsWith(listKey) || key[listKey.size()] != '^') continue;
+    std::optional<Unit> unit = MakeDefaultUnit(key.back());
+    if (!unit) continue;
+    RecordReader reader(buffer, entry.Begin, entry.End);
+    Fields(reader, *unit);
+    target.push_back(std::move(*unit));
+  }
+}
+
+QByteArray ProjectFileBytes(const DataDisplay& display) {
+  QByteArray buffer;
+  WriteTextRecord(buffer, "FileVer", QString::fromLatin1(kProjectSignature));
+  WriteCompoundRecord(buffer, "DataDisplay", [&](QByteArray& inner) { WriteDataDisplay(display, inner); });
+  return buffer;
+}
+
+bool IsUsableProject(const DataDisplay& display) {
+  if (display.Width < kDisplayWidthMin || display.Width > kDisplayWidthMax) return false;
+  if (display.Height < kDisplayHeightMin || display.Height > kDisplayHeightMax) return false;
+  // The canvas divides by the scale and steps through the grid.
+  if (display.Scale <= 0 || display.GridWidth <= 0 || display.GridHeight <= 0) return false;
+  for (const LibraryBitmap& bitmap : display.Bitmaps) {
+    const int64_t needed = BitmapByteCount(bitmap.Width, bitmap.Height);
+    if (needed < 0 || bitmap.Pixels.size() < needed) return false;
+  }
+  return true;
+}
+
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target) {
+  DataDisplay display;
+  const bool read = Reads([&] {
+    const SectionIndex index = IndexStreamSections(bytes, 0, bytes.size());
+    if (ReadTextRecord("FileVer", index, bytes) != QLatin1String(kProjectSignature)) ThrowKey("StreamSectionNameError");
+    const SectionEntry& entry = RequireRecord("DataDisplay", index, bytes);
+    ReadDataDisplay(display, entry.Begin, entry.End, bytes);
+  });
+  if (!read || !IsUsableProject(display)) return false;
+  target = std::move(display);
+  return true;
+}
+
+bool SaveProject(const DataDisplay& display, const QString& path) {
+  return Reads([&] { WriteStreamFile(ProjectFileBytes(display), path); });
+}
+
+bool SaveProject(const QString& path) { return SaveProject(GlobalDisplay(), path); }
+
+bool LoadProject(DataDisplay& display, const QString& path) {
+  QByteArray bytes;
+  return Reads([&] { bytes = ReadStreamFile(path); }) && ReadProjectFileBytes(bytes, display);
+}
+
+bool LoadProject(const QString& path) { return LoadProject(GlobalDisplay(), path); }
+
+int DataDisplay::CopySelection(QByteArray& buffer) const {
+  const int32_t page = SelectedPageIndex();
+  if (page < 0) return kClipboardNothing;
+  const DataPage& selected = Pages[static_cast<size_t>(page)];
+  const int32_t unit = SelectedUnitIndex(page);
+  if (unit >= 0) {
+    WriteUnitList("#1", {selected.Units[static_cast<size_t>(unit)]}, buffer);
+    return kClipboardUnit;
+  }
+  RecordWriter(buffer).Compound("#2", selected);
+  return kClipboardPage;
+}
+
+int DataDisplay::CutSelection(QByteArray& buffer) {
+  const int kind = CopySelection(buffer);
+  if (kind != kClipboardNothing) RemoveSelection();
+  return kind;
+}
+
+bool DataDisplay::Paste(int kind, const QByteArray& bytes) {
+  if (kind == kClipboardUnit) {
+    std::vector<Unit> units;
+    if (!Reads([&] { ReadUnitList("#1", IndexStreamSections(bytes, 0, bytes.size()), bytes, units); }) || units.empty()) return false;
+    return InsertUnit(units.front());
+  }
+  if (kind == kClipboardPage) {
+    DataPage page;
+    if (!Reads([&] { RecordReader(bytes, 0, bytes.size()).Compound("#2", page); })) return false;
+    return AddPage(page);
+  }
+  return false;
+}
+
+bool PasteClipboardRecords(DataDisplay& display, const QByteArray& unitRecord, const QByteArray& pageRecord) {
+  if (!unitRecord.isEmpty()) return display.Paste(kClipboardUnit, unitRecord);
+  if (!pageRecord.isEmpty()) return display.Paste(kClipboardPage, pageRecord);
+  return false;
+}
+
+}  // namespace Tovra

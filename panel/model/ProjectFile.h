@@ -1,0 +1,58 @@
+// The record form of the panel project: the project file (".qmx") and the clipboard records
+// of one unit or one page. Each type is written as its field records in a fixed order and read
+// back by key, so readers skip records they do not know.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <vector>
+
+#include "model/DataDisplay.h"
+#include "model/PanelStream.h"
+
+namespace Tovra {
+
+// The text of the "FileVer" record that opens every project file.
+extern const char kProjectSignature[];
+
+// What a clipboard record holds, and the MIME type that carries it.
+enum ClipboardKind : int { kClipboardNothing = -1, kClipboardUnit = 1, kClipboardPage = 2 };
+extern const char kUnitMimeType[];  // "tovralcd/page/unit"
+extern const char kPageMimeType[];  // "tovralcd/page"
+
+// The value of a "DataDisplay" record.
+void WriteDataDisplay(const DataDisplay& display, QByteArray& buffer);
+// Reads the value range [begin, end) into the target, its pages and bitmaps rebuilt. Raises
+// the stream errors and StreamRecordMissing; the target may be half filled then.
+void ReadDataDisplay(DataDisplay& target, qsizetype begin, qsizetype end, const QByteArray& buffer);
+
+// One record per unit under the list key followed by "^" and the unit's kind code.
+void WriteUnitList(QByteArrayView listKey, const std::vector<Unit>& units, QByteArray& buffer);
+// Empties the target and appends one unit per record of the list key and a known kind code, in
+// record order; other records are skipped.
+void ReadUnitList(QByteArrayView listKey, const SectionIndex& index, const QByteArray& buffer, std::vector<Unit>& target);
+
+// The whole project file of a document.
+QByteArray ProjectFileBytes(const DataDisplay& display);
+// The document of project file bytes; false, with the target untouched, when the bytes are not
+// a project file of this version or hold values the editor cannot work with (display size,
+// scale, grid steps, bitmaps shorter than their size).
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target);
+
+// False when the file could not be written; the old file then stays as it was.
+bool SaveProject(const DataDisplay& display, const QString& path);
+bool SaveProject(const QString& path);
+// False, the document unchanged, when the file cannot be read as a project.
+bool LoadProject(DataDisplay& display, const QString& path);
+bool LoadProject(const QString& path);
+
+// The values a loaded project must hold: display 64..640 x 16..320 pixels, scale and grid
+// steps above 0, every bitmap's pixels at least as many bytes as its size needs.
+bool IsUsableProject(const DataDisplay& display);
+
+// Pastes the unit record when there is one, else the page record: a clipboard that carries a
+// unit is never read as a page.
+bool PasteClipboardRecords(DataDisplay& display, const QByteArray& unitRecord, const QByteArray& pageRecord);
+
+}  // namespace Tovra

@@ -1,0 +1,334 @@
+// The project file and the clipboard records: round trips, the file's opening bytes, what a
+// load refuses (leaving the document as it was), and copy, cut and paste.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+
+#include "ModelTestSupport.h"
+#include "model/ProjectFile.h"
+
+using namespace Tovra;
+
+namespace {
+
+QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+
+// Gives the record at the key path a new key of the same length, so that it goes missing for
+// its reader while every length stays right.
+QByteArray RenameRecord(QByteArray bytes, const std::vector<QByteArray>& path, const QByteArray& newKey) {
+  qsizetype begin = 0, end = bytes.size();
+  const SectionEntry* entry = nullptr;
+  SectionIndex index;
+  for (const QByteArray& key : path) {
+    index = IndexStreamSections(bytes, begin, end);
+    entry = FindRecord(key, index, bytes);
+    if (entry == nullptr) {
+      ADD_FAILURE() << "no record " << key.toStdString();
+      return bytes;
+    }
+    begin = entry->Begin;
+    end = entry->End;
+  }
+  EXPECT_EQ(newKey.size(), path.back().size());
+  bytes.replace(entry->Key, newKey.size(), newKey);
+  return bytes;
+}
+
+// A project file of the document whose "FileVer" text is the given one.
+QByteArray WithSignature(const DataDisplay& display, const QString& signature) {
+  QByteArray bytes;
+  WriteTextRecord(bytes, "FileVer", signature);
+  return bytes + ProjectFileBytes(display).mid(51);
+}
+
+// A page record of the clipboard built by hand: a group mask and the given unit records.
+QByteArray PageRecord(const std::function<void(QByteArray&)>& records) {
+  QByteArray bytes;
+  WriteCompoundRecord(bytes, "#2", [&](QByteArray& page) {
+    WriteIntRecord(page, "#1", 3);
+    records(page);
+  });
+  return bytes;
+}
+
+Unit MarkedText(int32_t x) {
+  EditStaticText text;
+  text.X = x;
+  return text;
+}
+
+DataDisplay TwoPages() {
+  DataDisplay display;
+  DataPage page;
+  page.Units = {MarkedText(0), MarkedText(1)};
+  display.Pages = {page, DataPage()};
+  return display;
+}
+
+// The clipboard record of what the selection names in TwoPages().
+QByteArray CopiedFromTwoPages(int32_t selection) {
+  DataDisplay source = TwoPages();
+  source.UnitSelection = selection;
+  QByteArray record;
+  source.CopySelection(record);
+  return record;
+}
+
+}  // namespace
+
+TEST(PanelProjectFile, RoundTripOfEveryKind) {
+  paneltest::TempFolder temp;
+  const QString path = temp.Path() + QStringLiteral("/all.qmx");
+  const DataDisplay original = modeltest::AllKindsProject();
+  ASSERT_TRUE(SaveProject(original, path));
+
+  DataDisplay loaded;
+  NewProject(loaded);
+  ASSERT_TRUE(LoadProject(loaded, path));
+  EXPECT_EQ(loaded, original);
+  ASSERT_EQ(loaded.Pages.size(), 2u);
+  EXPECT_EQ(loaded.Pages[0].Units[1].index(), 9u);  // #2^1, #2^A, #2^1 in that order
+  EXPECT_EQ(std::get<EditVariable>(loaded.Pages[0].Units[2]).X, 3);
+  EXPECT_EQ(std::get<EditTextList>(loaded.Pages[1].Units[0]).Texts[1], QString());
+  EXPECT_EQ(ProjectFileBytes(loaded), ProjectFileBytes(original));
+
+  // A bitmap without pixels has no pixel records.
+  const QByteArray bytes = ProjectFileBytes(original);
+  const SectionIndex top = IndexStreamSections(bytes, 0, bytes.size());
+  const SectionIndex display = IndexStreamSections(bytes, *FindRecord("DataDisplay", top, bytes));
+  int bitmaps = 0;
+  for (const SectionEntry& entry : display) {
+    if (EntryKey(bytes, entry) != "#9") continue;
+    const SectionIndex fields = IndexStreamSections(bytes, entry);
+    EXPECT_EQ(FindRecord("#4", fields, bytes) != nullptr, bitmaps == 0);
+    ++bitmaps;
+  }
+  EXPECT_EQ(bitmaps, 2);
+}
+
+TEST(PanelProjectFile, OpeningBytesAndTwoRecords) {
+  const QByteArray bytes = ProjectFileBytes(modeltest::AllKindsProject());
+  const QByteArray opening = QByteArray("FileVer", 8) + Hex("27000000 3A7300 20000000") + QByteArray("QUARTZ-MERIDIAN (LCD EDITOR) 1.2");
+  ASSERT_EQ(opening.size(), 51);
+  EXPECT_EQ(bytes.left(51), opening);
+
+  const SectionIndex top = IndexStreamSections(bytes, 0, bytes.size());
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[1].Key, 51);
+  EXPECT_EQ(EntryKey(bytes, top[1]), QByteArrayView("DataDisplay"));
+  EXPECT_EQ(top[1].End, bytes.size());
+}
+
+TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
+  const DataDisplay good = modeltest::AllKindsProject();
+  const QByteArray bytes = ProjectFileBytes(good);
+  auto withDisplay = [](const std::function<void(DataDisplay&)>& change) {
+    DataDisplay display = modeltest::AllKindsProject();
+    change(display);
+    return ProjectFileBytes(display);
+  };
+  const QString signature = QString::fromLatin1(kProjectSignature);
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"signature plus one character", WithSignature(good, signature + u'x')},
+      {"signature of another version", WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1"))},
+      {"signature cut short", WithSignature(good, signature.left(31))},
+      {"no FileVer", RenameRecord(bytes, {"FileVer"}, "FileVar")},
+      {"no DataDisplay", RenameRecord(bytes, {"DataDisplay"}, "DataDisplaz")},
+      {"no #A5", RenameRecord(bytes, {"DataDisplay", "#A5"}, "#A9")},
+      {"no #3 in an EditBase", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#1", "#3"}, "#9")},
+      {"no #A0 font size", RenameRecord(bytes, {"DataDisplay", "#A0", "#2"}, "#8")},
+      {"cut after 100 bytes", bytes.left(100)},
+      {"one byte short", bytes.left(bytes.size() - 1)},
+      {"no address of a variable", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#11"}, "#12")},
+      {"display width 0", withDisplay([](DataDisplay& d) { d.Width = 0; })},
+      {"display width 641", withDisplay([](DataDisplay& d) { d.Width = 641; })},
+      {"display height 15", withDisplay([](DataDisplay& d) { d.Height = 15; })},
+      {"display height 321", withDisplay([](DataDisplay& d) { d.Height = 321; })},
+      {"scale 0", withDisplay([](DataDisplay& d) { d.Scale = 0; })},
+      {"grid width -8", withDisplay([](DataDisplay& d) { d.GridWidth = -8; })},
+      {"grid height 0", withDisplay([](DataDisplay& d) { d.GridHeight = 0; })},
+      {"bitmap one byte short", withDisplay([](DataDisplay& d) { d.Bitmaps[0].Pixels.chop(1); })},
+      {"bitmap of negative width", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = -1; })},
+      {"bitmap of 2 x 1 without pixels", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = 2, d.Bitmaps[1].Height = 1; })},
+  };
+  paneltest::TempFolder temp;
+  DataDisplay document = TwoPages();
+  const DataDisplay before = document;
+  for (const auto& [name, file] : cases) {
+    const QString path = temp.Write(QStringLiteral("bad.qmx"), file);
+    EXPECT_FALSE(LoadProject(document, path)) << name;
+    EXPECT_EQ(document, before) << name;
+  }
+  EXPECT_FALSE(LoadProject(document, temp.Write(QStringLiteral("empty.qmx"), QByteArray())));
+  EXPECT_FALSE(LoadProject(document, temp.Path() + QStringLiteral("/missing.qmx")));
+  EXPECT_EQ(document, before);
+
+  // The edges of the display ranges load.
+  for (auto [width, height] : {std::pair{64, 16}, std::pair{640, 320}}) {
+    DataDisplay edge = modeltest::AllKindsProject();
+    edge.Width = width;
+    edge.Height = height;
+    EXPECT_TRUE(ReadProjectFileBytes(ProjectFileBytes(edge), document)) << width;
+  }
+}
+
+TEST(PanelProjectFile, UnknownRecordsAreSkipped) {
+  const DataDisplay good = modeltest::AllKindsProject();
+  QByteArray extra;
+  WriteIntRecord(extra, "Extra", 1);
+  DataDisplay other = TwoPages();
+  other.Width = 320;
+  const QByteArray file = ProjectFileBytes(good);
+  // Extra records before, between and after, and a second "DataDisplay" after the first.
+  const QByteArray bytes = extra + file.left(51) + extra + file.mid(51) + extra + ProjectFileBytes(other).mid(51);
+  DataDisplay loaded;
+  ASSERT_TRUE(ReadProjectFileBytes(bytes, loaded));
+  EXPECT_EQ(loaded, good);
+
+  // Unit records of codes outside the eleven and unknown fields are skipped; the rest keep
+  // their order.
+  EditVariable variable;
+  variable.X = 1;
+  EditDate date;
+  date.X = 2;
+  const QByteArray page = PageRecord([&](QByteArray& b) {
+    WriteUnitList("#2", {variable}, b);
+    WriteCompoundRecord(b, "#2^C", [](QByteArray&) {});
+    WriteCompoundRecord(b, "#2^a", [](QByteArray&) {});
+    WriteCompoundRecord(b, "#2^", [](QByteArray&) {});
+    WriteCompoundRecord(b, "#2^1x", [](QByteArray&) {});
+    WriteUnitList("#2", {date, variable}, b);
+    WriteIntRecord(b, "#7", 7);
+  });
+  DataDisplay display;
+  ASSERT_TRUE(display.Paste(kClipboardPage, page));
+  ASSERT_EQ(display.Pages.size(), 1u);
+  EXPECT_EQ(display.Pages[0].GroupMask, 3);
+  ASSERT_EQ(display.Pages[0].Units.size(), 3u);
+  EXPECT_EQ(display.Pages[0].Units[0], Unit(variable));
+  EXPECT_EQ(display.Pages[0].Units[1], Unit(date));
+  EXPECT_EQ(display.Pages[0].Units[2], Unit(variable));
+}
+
+TEST(PanelProjectFile, SaveFailureIsFalse) {
+  paneltest::TempFolder temp;
+  EXPECT_FALSE(SaveProject(modeltest::AllKindsProject(), temp.Path() + QStringLiteral("/no/folder/x.qmx")));
+  EXPECT_FALSE(SaveProject(modeltest::AllKindsProject(), temp.Path()));
+}
+
+TEST(PanelClipboard, CopyAndCut) {
+  struct Case {
+    const char* name;
+    int32_t selection;
+    int kind;
+    int32_t selectionAfterCut;
+    size_t unitsAfterCut;  // units on page 0
+    size_t pagesAfterCut;
+  };
+  const Case cases[] = {
+      {"nothing selected", -1, kClipboardNothing, -1, 2, 2},
+      {"stale page", MakeSelection(2, 0), kClipboardNothing, MakeSelection(2, 0), 2, 2},
+      {"unit 1", MakeSelection(0, 1), kClipboardUnit, MakeSelection(0, 0), 1, 2},
+      {"page 0", MakeSelection(0, kPageItself), kClipboardPage, MakeSelection(0, kPageItself), 0, 1},
+      {"unit 0 of an empty page copies the page", MakeSelection(1, 0), kClipboardPage, MakeSelection(0, kPageItself), 2, 1},
+  };
+  for (const Case& c : cases) {
+    DataDisplay display = TwoPages();
+    display.UnitSelection = c.selection;
+    QByteArray copied("keep");
+    EXPECT_EQ(display.CopySelection(copied), c.kind) << c.name;
+    QByteArray cut("keep");
+    EXPECT_EQ(display.CutSelection(cut), c.kind) << c.name;
+    EXPECT_EQ(cut, copied) << c.name;
+    EXPECT_EQ(display.UnitSelection, c.selectionAfterCut) << c.name;
+    EXPECT_EQ(display.Pages.size(), c.pagesAfterCut) << c.name;
+    EXPECT_EQ(display.Pages.empty() ? 0 : display.Pages[0].Units.size(), c.unitsAfterCut) << c.name;
+  }
+
+  // The records: "#1^4" for the static text, "#2" for a page.
+  DataDisplay display = TwoPages();
+  display.UnitSelection = MakeSelection(0, 1);
+  QByteArray unit;
+  display.CopySelection(unit);
+  QByteArray expected;
+  WriteUnitList("#1", {MarkedText(1)}, expected);
+  EXPECT_EQ(unit, expected);
+  EXPECT_TRUE(unit.startsWith(QByteArray("#1^4", 5)));
+  display.UnitSelection = MakeSelection(0, kPageItself);
+  QByteArray page;
+  display.CopySelection(page);
+  EXPECT_TRUE(page.startsWith(QByteArray("#2", 3)));
+  EXPECT_EQ(IndexStreamSections(page, 0, page.size()).size(), 1u);
+}
+
+TEST(PanelClipboard, Paste) {
+  const QByteArray unitRecord = CopiedFromTwoPages(MakeSelection(0, 1));
+  const QByteArray pageRecord = CopiedFromTwoPages(MakeSelection(0, kPageItself));
+
+  struct Case {
+    const char* name;
+    int32_t selection;
+    int kind;
+    QByteArray bytes;
+    bool pasted;
+    int32_t selectionAfter;
+    std::vector<size_t> unitsPerPage;
+  };
+  const Case cases[] = {
+      {"unit after the selected unit", MakeSelection(0, 0), kClipboardUnit, unitRecord, true, MakeSelection(0, 1), {3, 0}},
+      {"unit onto the selected page", MakeSelection(1, kPageItself), kClipboardUnit, unitRecord, true, MakeSelection(1, 0), {2, 1}},
+      {"unit with nothing selected", -1, kClipboardUnit, unitRecord, false, -1, {2, 0}},
+      {"page with nothing selected appends", -1, kClipboardPage, pageRecord, true, MakeSelection(2, kPageItself), {2, 0, 2}},
+      {"page after the selected page", MakeSelection(0, 1), kClipboardPage, pageRecord, true, MakeSelection(1, kPageItself), {2, 2, 0}},
+      {"page record read as a unit", MakeSelection(0, 0), kClipboardUnit, pageRecord, false, MakeSelection(0, 0), {2, 0}},
+      {"unit record read as a page", MakeSelection(0, 0), kClipboardPage, unitRecord, false, MakeSelection(0, 0), {2, 0}},
+      {"kind 3", MakeSelection(0, 0), 3, unitRecord, false, MakeSelection(0, 0), {2, 0}},
+      {"broken bytes", MakeSelection(0, 0), kClipboardUnit, unitRecord.left(10), false, MakeSelection(0, 0), {2, 0}},
+      {"page without its group mask", MakeSelection(0, 0), kClipboardPage,
+       RenameRecord(pageRecord, {"#2", "#1"}, "#9"), false, MakeSelection(0, 0), {2, 0}},
+  };
+  for (const Case& c : cases) {
+    DataDisplay display = TwoPages();
+    display.UnitSelection = c.selection;
+    EXPECT_EQ(display.Paste(c.kind, c.bytes), c.pasted) << c.name;
+    EXPECT_EQ(display.UnitSelection, c.selectionAfter) << c.name;
+    std::vector<size_t> units;
+    for (const DataPage& page : display.Pages) units.push_back(page.Units.size());
+    EXPECT_EQ(units, c.unitsPerPage) << c.name;
+    if (c.pasted && c.kind == kClipboardUnit) {
+      EXPECT_EQ(*display.CurrentUnit(), MarkedText(1)) << c.name;
+    }
+  }
+
+  // Only the first unit of a unit record is pasted.
+  QByteArray twoUnits;
+  WriteUnitList("#1", {MarkedText(7), MarkedText(8)}, twoUnits);
+  DataDisplay display = TwoPages();
+  display.UnitSelection = MakeSelection(1, kPageItself);
+  ASSERT_TRUE(display.Paste(kClipboardUnit, twoUnits));
+  ASSERT_EQ(display.Pages[1].Units.size(), 1u);
+  EXPECT_EQ(display.Pages[1].Units[0], MarkedText(7));
+}
+
+TEST(PanelClipboard, UnitRecordBeforePageRecord) {
+  const QByteArray unitRecord = CopiedFromTwoPages(MakeSelection(0, 0));
+  const QByteArray pageRecord = CopiedFromTwoPages(MakeSelection(0, kPageItself));
+
+  DataDisplay display = TwoPages();
+  display.UnitSelection = MakeSelection(1, kPageItself);
+  EXPECT_TRUE(PasteClipboardRecords(display, unitRecord, pageRecord));
+  EXPECT_EQ(display.Pages.size(), 2u);
+  EXPECT_EQ(display.Pages[1].Units.size(), 1u);
+
+  // A unit that cannot be pasted does not fall back to the page.
+  display.UnitSelection = -1;
+  EXPECT_FALSE(PasteClipboardRecords(display, unitRecord, pageRecord));
+  EXPECT_EQ(display.Pages.size(), 2u);
+
+  EXPECT_TRUE(PasteClipboardRecords(display, QByteArray(), pageRecord));
+  EXPECT_EQ(display.Pages.size(), 3u);
+  EXPECT_FALSE(PasteClipboardRecords(display, QByteArray(), QByteArray()));
+  EXPECT_EQ(QByteArray(kUnitMimeType), QByteArray("tovralcd/page/unit"));
+  EXPECT_EQ(QByteArray(kPageMimeType), QByteArray("tovralcd/page"));
+}
