@@ -357,6 +357,10 @@ void ManagerFun::FindLibraryEntriesByName(const UnitQuery& query, std::vector<co
   ToPointers(StlUnits, MatchUnits(StlUnits, query.Name, size_t(query.Count), OperandCountStl), result);
 }
 
+void ManagerFun::FindStlUnitsByMnemonic(std::u16string_view name, std::vector<const FunStlUnit*>& result) const {
+  ToPointers(StlUnits, MatchUnits(StlUnits, name, std::nullopt, OperandCountStl), result);
+}
+
 void ManagerFun::FindLadUnitsByName(std::u16string_view name, std::vector<const FunLadUnit*>& result) const {
   ToPointers(LadUnits, MatchUnits(LadUnits, name, std::nullopt, PinCount), result);
 }

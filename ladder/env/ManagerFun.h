@@ -169,6 +169,8 @@ class ManagerFun {
 
   // Searches over the unit lists: the result is emptied and receives every match in list order.
   void FindLibraryEntriesByName(const UnitQuery& query, std::vector<const FunStlUnit*>& result) const;
+  // Every STL unit with the mnemonic, whatever its operand count.
+  void FindStlUnitsByMnemonic(std::u16string_view name, std::vector<const FunStlUnit*>& result) const;
   void FindLadUnitsByName(std::u16string_view name, std::vector<const FunLadUnit*>& result) const;
   void FindLadUnitsByNameAndPinCount(const UnitQuery& query, std::vector<const FunLadUnit*>& result) const;
   void FindLadUnitsByShape(const LadShapeQuery& query, std::vector<const FunLadUnit*>& result) const;

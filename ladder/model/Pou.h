@@ -41,6 +41,10 @@ class Pou {
   // ConvertToStl for 1, ConvertToLad for 2, ExceptionLogicError for any other form.
   void ConvertTo(int32_t viewForm, OperationReport& report, bool symbolic);
 
+  // The networks of the STL program text become the block's networks, with no undo steps, and
+  // the text becomes their text as the block writes it (with the current project's libraries).
+  void LoadStlText(std::u16string_view separator, std::u16string& text);
+
   bool HasNetworkRange() const { return state.HasNetworkRange(NetworkCount()); }
   bool HasNetworkCaret() const { return state.HasNetworkCaret(NetworkCount()); }
   bool HasCellCursor() const { return state.HasCellCursor(NetworkCount()); }

@@ -1,0 +1,23 @@
+// Projects for the editing engine's tests: the fixture type FIX-STD (see ModelFixture.h) or one
+// of the shipped PLC types as the build stages them, as the environment's current project.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ModelTest.h"
+#include "model/Project.h"
+#include "platform/text/Text.h"
+
+namespace varn_test {
+
+// A new project of a shipped PLC type ("ZR50-TLMQV81", "ZR32-KPTN40") with its default tables.
+Tovra::Project& PushShippedProject(const std::string& type);
+
+// The editor state of a block in the LAD (2) or STL (1) view, absolute or symbolic.
+Tovra::EditorState BlockState(int32_t viewForm, bool symbolic = false, int32_t block = 0);
+
+inline std::u16string W(std::string_view text) { return plat::Utf8ToUtf16(text); }
+inline std::string N(std::u16string_view text) { return plat::Utf16ToUtf8(text); }
+
+}  // namespace varn_test
