@@ -15,6 +15,11 @@ namespace Code = Tovra::PackCode;
 
 namespace {
 
+// The panel editor's commands on the panel image area.
+constexpr uint16_t PanelWrite = 0xB22;
+constexpr uint16_t PanelClear = 0xB23;
+constexpr uint16_t PanelReset = 0xB24;
+
 // Thrown inside a command to answer it with the refusal code.
 struct Refused {};
 
@@ -48,11 +53,20 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& item, const PlcPacket& pa
   return {item.begin() + long(begin), item.begin() + long(end)};
 }
 
+// What a PLC with a password answers while nobody is attached: the log-in and the switch to
+// ladder mode that come before it; a detach again (its first reply may have been lost, and it
+// gives nothing away); and the two resets that the download and the panel download send after
+// their detach, which start the PLC or the panel on what was just written and read nothing.
+bool ServedWithoutAttach(uint16_t code) {
+  return code == Code::Attach || code == Code::SwitchLadderMode || code == Code::Detach ||
+         code == Code::PowerUpReset || code == PanelReset;
+}
+
 bool IsPlacementWrite(uint16_t code) {
   const uint16_t group = code & 0xFF00;
   return (code & 0xFFF0) == Code::WriteDataBlock || (code & 0xFFF0) == Code::WriteSystemBlock ||
          (code & 0xFFF0) == Code::WriteSystemBlockHigh || code == Code::WriteProgramConstant ||
-         group == Code::WriteProgramBlock || group == Code::WriteProgramBlockPart2 || code == 0xB22;
+         group == Code::WriteProgramBlock || group == Code::WriteProgramBlockPart2 || code == PanelWrite;
 }
 
 std::string Hex(const std::vector<uint8_t>& bytes, size_t maskFrom, size_t maskTo) {
@@ -111,9 +125,9 @@ std::vector<uint32_t> Words(const std::vector<uint8_t>& data, size_t group) {
 void ResetForType(SimState& state) {
   state.Memory.Layout(state.Type);
   state.SystemPages.clear();
-  for (size_t i = 0; i < state.Type.SystemPages.size(); ++i) {
-    const size_t size = i < state.Type.SystemPageSizes.size() ? size_t(std::max(state.Type.SystemPageSizes[i], 0)) : 0;
-    state.SystemPages[state.Type.SystemPages[i]] = std::vector<uint8_t>(size, 0);
+  for (int page : state.Type.SystemPages) {
+    const auto sample = state.Type.SystemPageSamples.find(page);
+    state.SystemPages[page] = sample == state.Type.SystemPageSamples.end() ? std::vector<uint8_t>{} : sample->second;
   }
   state.PanelImage.assign(state.Type.PanelSize, 0xFF);
 }
@@ -259,8 +273,8 @@ std::vector<uint8_t> PlcSimulator::Execute(const PlcPacket& packet, bool& applie
   const size_t packSize = size_t(std::max<int32_t>(s.Type.PackSize, 1));
   Require(std::any_of(s.Type.Support.begin(), s.Type.Support.end(),
                       [code](const Tovra::ExchSupportEntry& entry) { return (code & entry.Mask) == entry.Value; }));
-  // A PLC with a password answers nothing but the log-in until it is attached.
-  if (s.Password && !s.Attached) Require(code == Code::Attach || code == Code::SwitchLadderMode);
+  // A PLC with a password keeps its program and data to itself until it is attached.
+  if (s.Password && !s.Attached) Require(ServedWithoutAttach(code));
 
   // Packet i of a write lands at byte i x packet size of its item.
   auto placeAt = [&](std::vector<uint8_t>& target, size_t limit) {
@@ -421,14 +435,14 @@ std::vector<uint8_t> PlcSimulator::Execute(const PlcPacket& packet, bool& applie
       SetClock(s, *time);
       return {};
     }
-    case 0xB22:  // panel image, written in place
+    case PanelWrite:  // written in place
       placeAt(s.PanelImage, s.PanelImage.size());
       return {};
-    case 0xB23:  // clear the panel image
+    case PanelClear:
       noData();
       std::fill(s.PanelImage.begin(), s.PanelImage.end(), 0xFF);
       return {};
-    case 0xB24:  // reset the panel
+    case PanelReset:
       noData();
       ++s.PanelResets;
       return {};

@@ -63,8 +63,9 @@ std::string SimUsage() {
          "\n"
          "The PLC:\n"
          "  --type-folder DIR       take name, packet size, supported codes, operand layout, memory\n"
-         "                          regions and system pages from the PLC-type folder DIR (as the\n"
-         "                          programs load it, plug-ins included); the options below change it\n"
+         "                          regions, system pages (with the system-block plug-in's samples)\n"
+         "                          and panel area size from the PLC-type folder DIR (as the programs\n"
+         "                          load it, plug-ins included); the options below change it\n"
          "  --station N             station byte, 0 to 255 (default 0); other stations get no reply\n"
          "  --name TEXT             PLC type name (default ZR50-TLMQV81)\n"
          "  --version TEXT          version text of the information reply (default \"PLCSIM 1.0\")\n"
@@ -138,6 +139,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimConfig& config, st
       config.LadderMode = false;
     } else if (option == "--fx") {
       config.Type.FxMode = 1;
+      config.Type.PackVar.reset();
     } else if (option == "--big-endian") {
       config.Type.BigEndian = true;
     } else if (option == "--long-information") {

@@ -1,6 +1,9 @@
 // Every command of the set against the simulator over its pipe, with the reply records.
+#include <functional>
+
 #include "SimHarness.h"
 #include "comm/PlcCommands.h"
+#include "env/Helpers.h"
 
 using namespace Tovra;
 using simtest::SimFixture;
@@ -240,4 +243,87 @@ TEST_F(SimFixture, RefusalsAndStations) {
   }
   context.LinkStation = 5;
   EXPECT_EQ(ReadStatus(context, step), 0);
+}
+
+// The download and the panel download against a PLC with and without a password: attach,
+// writes, detach, then the reset each of them sends after its detach. Once detached, a protected
+// PLC answers nothing of its program and data; an unprotected one answers everything.
+TEST_F(SimFixture, DownloadAndPanelOrderWithAndWithoutPassword) {
+  UsePackSize(64);
+  struct Row {
+    const char* name;
+    const char16_t* password;
+  } rows[] = {{"no password", nullptr}, {"password", u"secret"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    simulator.Update([&](plcsim::SimState& s) {
+      ResetForType(s);
+      s.Password.reset();
+      if (row.password) MakePasswordField(s.Password.emplace(), row.password);
+      s.Attached = false;
+      s.PowerUpResets = 0;
+      s.PanelResets = 0;
+      s.DataPages.clear();
+    });
+    prompts.password = row.password;
+
+    AttachPlc(context, step);
+    EraseProgram(context, step);
+    WriteDataBlock(context, step, 3, CountingWords(20, 0x01020304));
+    WriteSystemBlock(context, step, 9, Bytes(16, 0x5A));
+    WriteProgramConstant(context, step, CountingWords(4, 9));
+    WriteProgramBlock(context, step, 0, CountingWords(8, 0xA0000000));
+    WriteProgramBlockPart2(context, step, 0, CountingWords(8, 0xB0000000));
+    DetachPlc(context, step);
+    for (std::optional<uint8_t> mode : {std::optional<uint8_t>(), std::optional<uint8_t>(0), std::optional<uint8_t>(1)})
+      PowerUpReset(context, step, mode);
+    EXPECT_EQ(State().PowerUpResets, 3u);
+    EXPECT_EQ(State().Status, 1);
+
+    AttachPlc(context, step);
+    Bytes none;
+    OperationStep panelStep(false);
+    ExchangeCommand(context, panelStep, none, options, 0xB23);
+    Bytes image(100, 0x42);
+    ExchangeCommand(context, panelStep, image, options, 0xB22);
+    DetachPlc(context, step);
+    ExchangeCommand(context, panelStep, none, options, 0xB24);
+    EXPECT_EQ(State().PanelResets, 1u);
+    EXPECT_EQ(State().PanelImage[99], 0x42);
+    DetachPlc(context, step);  // a detach sent again is answered
+
+    const std::function<void()> programAndData[] = {
+        [&] { ReadStatus(context, step); },
+        [&] { ReadDataBlock(context, step, 3); },
+        [&] { ReadSystemBlock(context, step, 9); },
+        [&] {
+          std::vector<int32_t> ids;
+          ListProgramBlocks(context, step, ids);
+        },
+        [&] {
+          std::vector<uint32_t> words{Direct(3, 1, 10)};
+          ReadVariables(context, step, words);
+        },
+        [&] { WriteVariables(context, step, {Direct(3, 1, 10), 1}); },
+        [&] { WriteStatus(context, step, 0); },
+        [&] { EraseProgram(context, step); },
+    };
+    for (size_t i = 0; i < std::size(programAndData); ++i) {
+      SCOPED_TRACE(i);
+      if (row.password) {
+        try {
+          programAndData[i]();
+          ADD_FAILURE() << "answered";
+        } catch (const ExceptionExchError& e) {
+          EXPECT_EQ(e.Message().substr(0, 23), u"Receive Data Code Error");  // refused
+        }
+      } else {
+        EXPECT_NO_THROW(programAndData[i]());
+      }
+    }
+    if (row.password) {
+      EXPECT_EQ(State().DataPages.at(3), WordsToBytes(CountingWords(20, 0x01020304)));
+      EXPECT_EQ(State().Status, 1);
+    }
+  }
 }

@@ -11,6 +11,7 @@
 
 #include "CommFakes.h"
 #include "PlcSimulator.h"
+#include "SimOptions.h"
 #include "SimServer.h"
 #include "comm/ExchangeErrors.h"
 #include "platform/ipc/PipeSocket.h"
@@ -104,6 +105,18 @@ struct SimFixture : ::testing::Test {
     plcType.Communication.ExchPackSize = size;
     simulator.Update([size](plcsim::SimState& s) { s.Type.PackSize = size; });
   }
+  // The simulator as the program starts it on a PLC-type folder, fresh.
+  void UseTypeFolder(const std::string& folder) {
+    plcsim::SimConfig config;
+    std::string error;
+    ASSERT_TRUE(plcsim::ParseSimOptions({"--type-folder", folder}, config, error)) << error;
+    ASSERT_TRUE(plcsim::ApplySimConfig(config, simulator, error)) << error;
+    UsePackSize(config.Type.PackSize);
+  }
 };
+
+// The folder of a shipped PLC type in the runnable tree.
+inline std::string ShippedTypeFolder(const std::string& type) { return std::string(VARN_STAGE_DIR "/Kvel/") + type; }
+inline const char* const ShippedTypes[] = {"ZR50-TLMQV81", "ZR32-KPTN40"};
 
 }  // namespace simtest

@@ -1,10 +1,13 @@
 // The simulator's command line: a PLC-type folder, overrides and the password file.
+#include <regex>
+
 #include "SimHarness.h"
 #include "SimOptions.h"
 #include "comm/PlcCommands.h"
 #include "env/Helpers.h"
 #include "support/FixtureTypes.h"
 #include "support/TempDir.h"
+#include "sysblock/core/PageForms.h"
 
 using namespace Tovra;
 using Bytes = std::vector<uint8_t>;
@@ -92,4 +95,29 @@ TEST_F(SimFixture, ServesTheCodesOfItsType) {
   UsePackSize(128);
   EXPECT_EQ(ReadPlcName(context, step), u"FIX-STD");
   EXPECT_THROW(EraseProgram(context, step), ExceptionExchError);  // 0x100 is not among its codes
+}
+
+// A fresh simulator on a shipped type holds the system-block plug-in's sample pages as its
+// system pages, so that an upload gives pages the plug-in's sheet shows without complaint; its
+// panel area has the type's size.
+TEST_F(SimFixture, AFreshTypeHoldsThePluginsSamplePages) {
+  for (const char* type : simtest::ShippedTypes) {
+    SCOPED_TRACE(type);
+    UseTypeFolder(simtest::ShippedTypeFolder(type));
+    std::vector<int32_t> ids;
+    ListSystemBlocks(context, step, ids);
+    Cpupack::PageMap pages;
+    for (int32_t id : ids) pages[id] = ReadSystemBlock(context, step, id);
+    const Cpupack::PageMap samples = Cpupack::BuildSamplePages();
+    EXPECT_EQ(pages, samples);
+    Cpupack::SheetPages sheet(samples);
+    sheet.Load(pages);
+    EXPECT_FALSE(sheet.FirstFailure().has_value());
+
+    std::smatch size;
+    const std::string description = varn_test::ReadBytes(simtest::ShippedTypeFolder(type) + "/PlcType_en_US.xml");
+    ASSERT_TRUE(std::regex_search(description, size, std::regex("SizeBinaryLcd=\"([0-9]+)\"")));
+    EXPECT_EQ(State().PanelImage.size(), std::stoul(size[1]));
+    EXPECT_EQ(State().PanelImage, Bytes(State().PanelImage.size(), 0xFF));
+  }
 }
