@@ -1,6 +1,6 @@
 """Texts and row builders shared by the source tables of the shipped PLC types."""
 
-from plctypegen import T, Op, Lad, Stl, Instruction
+from plctypegen import T, Op, Lad, Stl, StlSequence, StlOnly, Instruction
 
 # Group names of the instruction lists (the Parent of every unit).
 G_BIT = T("Bit Logic", "位逻辑", "Lógica de bits")
@@ -75,6 +75,38 @@ def output(org, slot, lad, comment, group, ops=(), stl=None, node=1, rail=False)
     power rail itself."""
     kind = "GeneratrixOutput" if rail else ("Output" if node == 1 else "MultiOutput")
     return Instruction(org, group, comment, kind, node, ops, [Stl(stl or org, slot)], lad)
+
+
+PASSES_ON = T("{c}; passes power on at ENO when it succeeds", "{c}；成功时经ENO输出能流",
+              "{c}; passa energia adiante em ENO quando tem sucesso")
+
+
+def eno_fold(name, slot):
+    """The STL unit that ANDs a box's success (ENO) into the top of the logic stack."""
+    return StlOnly(name, slot, G_STACK, T("AND the ENO of the box before into the top of the logic stack",
+                                          "将前一个指令盒的ENO与逻辑堆栈顶部相与",
+                                          "E do ENO da caixa anterior com o topo da pilha lógica"))
+
+
+def eno_twins(rows, fold):
+    """For every box that takes power at EN and ends its rung, a twin that passes power on at ENO:
+    its own organisation and LAD unit (keyword and caption with "_ENO"), whose statement list is
+    the box followed by the fold unit. A box on its own keeps its rung-ending form, so existing
+    statement lists keep their meaning; rail boxes (labels, sequence starts) get no twin."""
+    twins = []
+    for row in rows:
+        lad = getattr(row, "lad", None)
+        if lad is None or lad.look != "Block" or lad.power_in != ("EN",) or row.org_type != "Output":
+            continue
+        own = [form for form in row.stl if form.join is None]
+        assert len(own) == 1, row.org
+        twins.append(Instruction(
+            row.org + "_ENO", row.group, PASSES_ON.fmt(c=row.comment), "Input", 1, row.ops,
+            [StlSequence((own[0].name, fold), "AND")],
+            Lad("Block", lad.keyword + "_ENO", ("EN",), ("ENO",), caption=T("{c}_ENO", "{c}_ENO", "{c}_ENO").fmt(c=lad.caption),
+                markers=lad.markers),
+            PASSES_ON.fmt(c=row.lad_comment)))
+    return twins
 
 
 # --- Shared parts of the type descriptions ---------------------------------------------------

@@ -11,7 +11,10 @@ Before writing, the table is checked for what both programs' readers would refus
 successful parse (duplicate unit keys, rules that name no unit, key sets that differ, system
 units), so a broken table fails the build instead of the program's start-up.
 
-Usage: plctypegen.py TABLE.py OUTPUT_FOLDER
+Usage: plctypegen.py TABLE.py OUTPUT_FOLDER [FORMS_FILE]
+
+FORMS_FILE, when given, receives for every ladder instruction the statement list it stands for,
+read from the table alone, so that the tests can check the converter against the table.
 """
 
 import importlib.util
@@ -78,13 +81,41 @@ class Lad:
 class Stl:
     """One statement-list form: mnemonic, instruction code and the stack unit it folds in."""
 
+    kind = "stl"
+
     def __init__(self, name, slot, join=None, comment=None):
         assert join in (None, "AND", "OR"), join
         self.name, self.slot, self.join, self.comment = name, slot, join, comment
 
 
+class StlSequence:
+    """A statement-list form made of STL units that other rows define: the first takes all the
+    operands, the ones after it take none. Written as a rule with several Left items, so that
+    the sequence folds into one instruction (with the stack unit `join` after it) and a first
+    unit that stands alone keeps its own meaning."""
+
+    kind = "sequence"
+
+    def __init__(self, names, join=None):
+        assert len(names) >= 2, names
+        assert join in (None, "AND", "OR"), join
+        self.names, self.join = tuple(names), join
+
+
+class StlOnly:
+    """A row that is only an STL unit without operands: a unit that conversion rules fold into
+    the instruction before it and that never stands alone."""
+
+    kind = "stl-only"
+
+    def __init__(self, name, slot, group, comment):
+        self.name, self.slot, self.group, self.comment = name, slot, group, comment
+
+
 class Instruction:
     """One row of a source table: an organisation unit with its STL forms and its LAD form."""
+
+    kind = "instruction"
 
     def __init__(self, org, group, comment, org_type, node, ops=(), stl=(), lad=None, lad_comment=None):
         assert org_type in ORG_TYPES, org_type
@@ -141,9 +172,34 @@ class TableError(Exception):
     pass
 
 
+# The table imports this file as a module of its own, so its rows are told apart by `kind`
+# rather than by class.
+def instructions(lib):
+    return [row for row in lib.rows if row.kind == "instruction"]
+
+
+def stl_forms(row):
+    """The forms of a row that define STL units of their own."""
+    return [form for form in row.stl if form.kind == "stl"]
+
+
 def check_library(lib):
     orgs, stls, lads, shapes, slots = {}, {}, {}, {}, {}
+
+    def add_stl(name, count, slot, owner):
+        if (name, count) in stls:
+            raise TableError("STL unit %s with %d operands given twice" % (name, count))
+        stls[(name, count)] = owner
+        if slot in slots:
+            raise TableError("instruction code 0x%X used by %s and %s" % (slot, slots[slot], name))
+        if not 0 <= slot <= 0xFFFF:
+            raise TableError("instruction code of %s outside 16 bits" % name)
+        slots[slot] = name
+
     for row in lib.rows:
+        if row.kind == "stl-only":
+            add_stl(row.name, 0, row.slot, row)
+            continue
         key = (row.org, len(row.ops))
         if key in orgs:
             raise TableError("organisation unit %s with %d operands given twice" % key)
@@ -154,16 +210,8 @@ def check_library(lib):
             raise TableError("%s needs at least one power input" % row.org)
         if row.org_type == "GeneratrixOutput" and row.node != 1:
             raise TableError("%s: a rail output has exactly one power input" % row.org)
-        for form in row.stl:
-            skey = (form.name, len(row.ops))
-            if skey in stls:
-                raise TableError("STL unit %s with %d operands given twice" % skey)
-            stls[skey] = row
-            if form.slot in slots:
-                raise TableError("instruction code 0x%X used by %s and %s" % (form.slot, slots[form.slot], form.name))
-            if not 0 <= form.slot <= 0xFFFF:
-                raise TableError("instruction code of %s outside 16 bits" % form.name)
-            slots[form.slot] = form.name
+        for form in stl_forms(row):
+            add_stl(form.name, len(row.ops), form.slot, row)
         if row.lad is not None:
             lad = row.lad
             lkey = (lad_name(row), len(row.ops))
@@ -180,6 +228,21 @@ def check_library(lib):
             passes = row.org_type in ("Input", "MultiInput")
             if len(lad.power_in) != row.node or len(lad.power_out) != (1 if passes else 0):
                 raise TableError("%s: power pins do not fit its role in power flow" % row.org)
+    # A sequence names units that rows define; its left side may stand in one rule only, or the
+    # converter would never reach the second.
+    lefts = set()
+    for row in instructions(lib):
+        for form in row.stl:
+            if form.kind == "sequence":
+                left = tuple(zip(form.names, [len(row.ops)] + [0] * (len(form.names) - 1)))
+                for name, count in left:
+                    if (name, count) not in stls:
+                        raise TableError("%s: no STL unit %s with %d operands" % (row.org, name, count))
+            else:
+                left = ((form.name, len(row.ops)),)
+            if left in lefts:
+                raise TableError("%s: the statement list %s stands for two instructions" % (row.org, left))
+            lefts.add(left)
     for name in SYSTEM_UNITS:
         if sum(1 for (org, _count) in orgs if org == name) != 1:
             raise TableError("system unit %s missing or given twice" % name)
@@ -249,7 +312,7 @@ def write_fun(lib, lang):
     out.append("<ManagerFun %s>" % attrs(root, lang))
 
     out.append("  <FunOrg>")
-    for row in lib.rows:
+    for row in instructions(lib):
         out.append("    <Unit %s>" % attrs([("Name", row.org), ("Comment", row.comment), ("Parent", row.group),
                                             ("Type", row.org_type), ("Node", row.node)], lang))
         if row.ops:
@@ -259,7 +322,11 @@ def write_fun(lib, lang):
 
     out.append("  <FunStl>")
     for row in lib.rows:
-        for form in row.stl:
+        if row.kind == "stl-only":
+            out.append("    <Unit %s/>" % attrs([("Name", row.name), ("Comment", row.comment), ("Parent", row.group),
+                                                 ("Slot", "16#%04X" % row.slot)], lang))
+            continue
+        for form in stl_forms(row):
             comment = form.comment if form.comment is not None else row.comment
             out.append("    <Unit %s>" % attrs([("Name", form.name), ("Comment", comment), ("Parent", row.group),
                                                 ("Slot", "16#%04X" % form.slot)], lang))
@@ -269,7 +336,7 @@ def write_fun(lib, lang):
     out.append("  </FunStl>")
 
     out.append("  <FunLad>")
-    for row in lib.rows:
+    for row in instructions(lib):
         lad = row.lad
         if lad is None:
             continue
@@ -288,15 +355,17 @@ def write_fun(lib, lang):
     out.append("  </FunLad>")
 
     out.append("  <ConvertStl>")
-    for row in lib.rows:
+    for row in instructions(lib):
         keys = key_chars(len(row.ops))
         for form in row.stl:
+            names = form.names if form.kind == "sequence" else (form.name,)
+            left = item(names[0], keys) + "".join(item(name, "") for name in names[1:])
             right = item(row.org, keys) + (item(form.join, "") if form.join else "")
-            out.append("    <Unit><Left>%s</Left><Right>%s</Right></Unit>" % (item(form.name, keys), right))
+            out.append("    <Unit><Left>%s</Left><Right>%s</Right></Unit>" % (left, right))
     out.append("  </ConvertStl>")
 
     out.append("  <ConvertLad>")
-    for row in lib.rows:
+    for row in instructions(lib):
         if row.lad is None:
             continue
         # The LAD unit lists its operands pin list by pin list; the rule maps each pin to the
@@ -307,6 +376,24 @@ def write_fun(lib, lang):
             item(lad_name(row), left), item(row.org, key_chars(len(row.ops)))))
     out.append("  </ConvertLad>")
     out.append("</ManagerFun>")
+    return "\n".join(out) + "\n"
+
+
+def write_forms(lib):
+    """For every ladder instruction: its LAD unit, its operand count, its role in power flow, the
+    pin (in the order id, in, out) of each STL operand, and its statement-list forms, each the
+    stack unit it folds ("-" for none) and the mnemonics of the lines it becomes."""
+    out = ["# LAD unit\toperands\trole\tpin of each STL operand\tforms (stack unit|mnemonics)"]
+    for row in instructions(lib):
+        if row.lad is None:
+            continue
+        pins = [i for pin in ("id", "in", "out") for i, o in enumerate(row.ops) if o.pin == pin]
+        forms = []
+        for form in row.stl:
+            names = form.names if form.kind == "sequence" else (form.name,)
+            forms.append("%s|%s" % (form.join or "-", " ".join(names)))
+        out.append("\t".join([lad_name(row), str(len(row.ops)), row.org_type,
+                              ",".join(str(pins.index(k)) for k in range(len(row.ops)))] + forms))
     return "\n".join(out) + "\n"
 
 
@@ -434,7 +521,7 @@ def load_table(path):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
         return 2
     table = load_table(argv[1])
@@ -451,6 +538,9 @@ def main(argv):
         write_file(os.path.join(folder, "ManagerFun_%s.xml" % suffix), write_fun(table.LIBRARY, lang))
         write_file(os.path.join(folder, "ManagerVar_%s.xml" % suffix), write_var(table.MEMORY, lang))
     write_file(os.path.join(folder, table.DESCRIPTION["Picture"]), plc_picture(table.PICTURE_ACCENT))
+    if len(argv) == 4:
+        os.makedirs(os.path.dirname(os.path.abspath(argv[3])), exist_ok=True)
+        write_file(argv[3], write_forms(table.LIBRARY))
     return 0
 
 

@@ -42,6 +42,8 @@ TYPE_WORDS = {
 
 rows = system_units({"AND": "ALD", "OR": "OLD", "LPS": "LPS", "LRD": "LRD", "LPP": "LPP"},
                     {"AND": 0x0010, "OR": 0x0011, "LPS": 0x0012, "LRD": 0x0013, "LPP": 0x0014})
+ENO_FOLD = "AENO"
+rows.append(eno_fold(ENO_FOLD, 0x0015))
 
 # --- Bit logic -------------------------------------------------------------------------------
 c = section(0x0020)
@@ -351,6 +353,9 @@ rows += [
     box("SPA", c(), "SET_ADDR", T("Set the station address of a port", "设置端口地址", "Ajustar o endereço de uma porta"),
         G_COMM, [Op("ADDR", "Bcvp:", "Byte", "in"), PORT]),
 ]
+
+# Every box with EN also comes as a twin that passes power on at ENO ("box; AENO" in STL).
+rows += eno_twins(rows, ENO_FOLD)
 
 LIBRARY = Library(0, SBR_COMMENT, G_SUBROUTINE, rows=rows)
 
