@@ -1,0 +1,332 @@
+#include "views/InplaceEditors.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "views/QtText.h"
+
+namespace Tovra {
+
+namespace {
+
+// Alt with a character does nothing while an editor has the focus: it neither types nor reaches
+// a menu's mnemonic.
+bool IsAltCharacter(const QKeyEvent* key) {
+  return (key->modifiers() & Qt::AltModifier) && !key->text().isEmpty() && key->text().at(0).isPrint();
+}
+
+bool SwallowsShortcut(QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride || !IsAltCharacter(static_cast<QKeyEvent*>(event))) return false;
+  event->accept();
+  return true;
+}
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// A context menu of the editor's own takes the focus for a moment; that does not end the edit.
+bool EndsOnFocusLoss(const QFocusEvent* event) { return event->reason() != Qt::PopupFocusReason; }
+
+}  // namespace
+
+void MoveWindowToRect(const QRect& rect, QWidget* window, bool repaint) {
+  window->setGeometry(rect);
+  if (repaint) window->update();
+}
+
+void InplaceBase::Place(const QRect& rect, bool repaint) {
+  MoveWindowToRect(rect, self_, repaint);
+  self_->show();
+  self_->raise();
+  self_->setFocus(Qt::OtherFocusReason);
+}
+
+bool InplaceBase::Deliver(InplaceResult& result, bool& closes) {
+  if (session_.ending) return false;
+  session_.ending = true;
+  result.window = self_;
+  result.controlId = controlId_;
+  result.kind = session_.kind;
+  result.subKind = session_.subKind;
+  result.closingKey = session_.closingKey;
+  closes = (handler_ ? handler_(result) : 0) == 0;
+  return true;
+}
+
+void InplaceBase::End(int key) {
+  if (!session_.open) return;
+  session_.closingKey = key;
+  InplaceResult result;
+  FillValue(result);
+  bool closes = false;
+  if (!Deliver(result, closes)) return;
+  if (closes) {
+    Close();
+    Empty();
+  }
+  Finish();
+}
+
+void InplaceBase::Close() {
+  QWidget* owner = Owner();
+  if (self_->hasFocus() && owner) owner->setFocus(Qt::OtherFocusReason);
+  session_ = InplaceSession{};
+  session_.ending = true;  // still delivering; Finish clears it
+  self_->hide();
+  self_->setGeometry(0, 0, 0, 0);
+}
+
+// ---- single-line edit boxes ----
+
+CInplaceEdit::CInplaceEdit(QWidget* parent, int controlId) : QLineEdit(parent), InplaceBase(this, controlId) {
+  hide();
+  setGeometry(0, 0, 0, 0);
+}
+
+void CInplaceEdit::Show(QPoint keyPair, const QRect& rect, const std::u16string& text, int kind) {
+  ShowBox(keyPair, rect, text, kind, 0);
+}
+
+void CInplaceEdit::ShowBox(QPoint keyPair, const QRect& rect, const std::u16string& text, int kind, int subKind) {
+  previous_ = text;
+  session_ = InplaceSession{kind, subKind, InplaceEscape, rect, keyPair, false, true};
+  setText(ToQString(text));
+  Place(rect, false);
+  lineCount_ = 1;
+}
+
+void CInplaceEdit::FillValue(InplaceResult& result) const { result.text = ToU16(text()); }
+
+void CInplaceEdit::Empty() {
+  previous_.clear();
+  lineCount_ = 0;
+  clear();
+}
+
+void CInplaceEdit::Cancel() {
+  if (!session_.open) return;
+  setText(ToQString(previous_));
+  End(InplaceEscape);
+}
+
+
+bool CInplaceEdit::event(QEvent* event) {
+  if (SwallowsShortcut(event)) return true;
+  if (wantsAllKeys_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QLineEdit::event(event);
+}
+
+void CInplaceEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsAltCharacter(event)) return event->accept();
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    setText(ToQString(previous_));
+    return End(InplaceEscape);
+  }
+  if (IsEnter(event->key())) {
+    event->accept();
+    return End(InplaceEnter);
+  }
+  QLineEdit::keyPressEvent(event);
+  if (wantsAllKeys_) event->accept();
+}
+
+void CInplaceEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+}
+
+CExtendInplaceEdit::CExtendInplaceEdit(QWidget* parent, int controlId) : CInplaceEdit(parent, controlId) {
+  wantsAllKeys_ = false;
+}
+
+// ---- multi-line comment and text editors ----
+
+CInplaceEditComment::CInplaceEditComment(QWidget* parent, int controlId) : QPlainTextEdit(parent), InplaceBase(this, controlId) {
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setTabChangesFocus(false);
+  hide();
+  setGeometry(0, 0, 0, 0);
+  connect(this, &QPlainTextEdit::textChanged, this, &CInplaceEditComment::TextChanged);
+}
+
+std::u16string CInplaceEditComment::Text() const { return ToU16(toPlainText()); }
+
+void CInplaceEditComment::Show(QPoint keyPair, const QRect& rect, const std::u16string& text) {
+  previous_ = text;
+  session_ = InplaceSession{0, 0, InplaceEscape, rect, keyPair, false, false};
+  setPlainText(ToQString(text));
+  Place(rect, false);
+  lineCount_ = document()->blockCount();
+  session_.open = true;
+}
+
+void CInplaceEditComment::FillValue(InplaceResult& result) const { result.text = Text(); }
+
+void CInplaceEditComment::Empty() {
+  previous_.clear();
+  lineCount_ = 0;
+  clear();
+}
+
+void CInplaceEditComment::Report(int key) {
+  session_.closingKey = key;
+  InplaceResult result;
+  FillValue(result);
+  bool closes = false;
+  if (Deliver(result, closes)) Finish();  // the editor stays open whatever the answer
+}
+
+
+void CInplaceEditComment::TextChanged() {
+  if (!session_.open || session_.ending) return;
+  const int lines = document()->blockCount();
+  if (lines == lineCount_) return;
+  lineCount_ = lines;
+  session_.rect.setHeight(13 * lines + 4);
+  Report(InplaceGrew);
+}
+
+bool CInplaceEditComment::event(QEvent* event) {
+  if (SwallowsShortcut(event)) return true;
+  return QPlainTextEdit::event(event);
+}
+
+void CInplaceEditComment::keyPressEvent(QKeyEvent* event) {
+  if (IsAltCharacter(event)) return event->accept();
+  const QTextCursor cursor = textCursor();
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      event->accept();
+      {
+        const bool wasOpen = session_.open;
+        session_.open = false;  // putting the old text back is no growth
+        setPlainText(ToQString(previous_));
+        session_.open = wasOpen;
+      }
+      return End(InplaceEscape);
+    case Qt::Key_Up:
+      if (!cursor.hasSelection() && cursor.blockNumber() == 0) {
+        event->accept();
+        return End(InplaceUp);
+      }
+      break;
+    case Qt::Key_Down:
+      if (!cursor.hasSelection() && cursor.blockNumber() == document()->blockCount() - 1) {
+        event->accept();
+        return End(InplaceDown);
+      }
+      break;
+    default:
+      break;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+  event->accept();
+}
+
+void CInplaceEditComment::focusOutEvent(QFocusEvent* event) {
+  QPlainTextEdit::focusOutEvent(event);
+  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+}
+
+void CInplaceEditComment::wheelEvent(QWheelEvent* event) {
+  QWidget* target = Owner();
+  event->accept();
+  if (!target) return;
+  const QPointF at = target->mapFromGlobal(event->globalPosition());
+  QWheelEvent forwarded(at, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                        event->modifiers(), event->phase(), event->inverted(), event->source());
+  QCoreApplication::sendEvent(target, &forwarded);
+}
+
+// ---- lists ----
+
+CInplaceList::CInplaceList(QWidget* parent, int controlId) : QListWidget(parent), InplaceBase(this, controlId) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
+  setUniformItemSizes(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  hide();
+  setGeometry(0, 0, 0, 0);
+}
+
+int CInplaceList::SelectedIndex() const {
+  const QList<QListWidgetItem*> items = selectedItems();
+  return items.isEmpty() ? -1 : row(items.front());
+}
+
+void CInplaceList::ShowList(QPoint keyPair, int kind, int subKind, const std::vector<std::u16string>& choices,
+                            int index, const QRect& rect) {
+  previous_ = index;
+  session_ = InplaceSession{kind, subKind, InplaceEscape, rect, keyPair, false, false};
+  clear();
+  const QFontMetrics metrics(font());
+  for (const std::u16string& choice : choices) {
+    auto* item = new QListWidgetItem(ToQString(choice), this);
+    item->setSizeHint(QSize(metrics.horizontalAdvance(item->text()), metrics.height()));
+  }
+  if (index >= 0 && index < count()) setCurrentRow(index);
+  else clearSelection();
+  Place(rect, true);
+  scrollToTop();
+  session_.open = true;
+}
+
+void CInplaceList::FillValue(InplaceResult& result) const { result.index = SelectedIndex(); }
+
+void CInplaceList::Empty() {
+  previous_ = 0;
+  clear();
+}
+
+void CInplaceList::Cancel() {
+  if (!session_.open) return;
+  if (previous_ >= 0 && previous_ < count()) setCurrentRow(previous_);
+  else clearSelection();
+  End(InplaceEscape);
+}
+
+
+void CInplaceList::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return Cancel();
+  }
+  if (IsEnter(event->key())) {
+    event->accept();
+    return End(InplaceEnter);
+  }
+  QListWidget::keyPressEvent(event);
+  event->accept();
+}
+
+void CInplaceList::focusOutEvent(QFocusEvent* event) {
+  QListWidget::focusOutEvent(event);
+  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+}
+
+void CInplaceList::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) return event->accept();
+  QListWidget::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) End(InplaceEnter);
+}
+
+void CInplaceList::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) return event->accept();
+  QListWidget::mouseReleaseEvent(event);
+}
+
+void CInplaceList::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) return event->accept();
+  QListWidget::mouseDoubleClickEvent(event);
+}
+
+}  // namespace Tovra
