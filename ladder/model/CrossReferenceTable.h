@@ -51,6 +51,9 @@ struct CrossReferenceTable {
   size_t resultCursor = 0;  // a position in searchRows; its size means no current result
 
   bool operator==(const CrossReferenceTable&) const = default;
+
+  // Empties everything, the search results included, for a project that is being replaced.
+  void Reset() { *this = CrossReferenceTable(); }
 };
 
 }  // namespace Tovra

@@ -3,6 +3,7 @@
 // and the getters come with the monitor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct BreakPointState {
   bool operator==(const BreakPointState&) const = default;
 };
 
+inline constexpr size_t MonitorIndirectCount = 512;
+
 struct MonitorCache {
   uint8_t stop = 0;
   uint8_t mark = 0;
@@ -52,6 +55,12 @@ struct MonitorCache {
   std::vector<IndirectEntry> indirect;
 
   bool operator==(const MonitorCache&) const = default;
+
+  // Rebuilds the cache for the current project's memory areas: flags cleared, run, debug and
+  // break-point records zeroed, one bit image per Di and Do region and one byte image per Di,
+  // Do, Ri, Ro and Local region (indexed by slot, one item per byte of the region rounded up
+  // to a multiple of 4, empty for other slots), and 512 free indirect entries.
+  void Layout();
 };
 
 }  // namespace Tovra

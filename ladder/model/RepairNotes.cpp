@@ -70,6 +70,11 @@ void RepairNotes::NetworksCut(std::u16string_view table, size_t kept, size_t tot
       u" redes além do limite foram removidas");
 }
 
+void RepairNotes::CellsCut(std::u16string_view table, size_t kept, size_t total) {
+  Cut(table, kept, total, u" addresses beyond the chart's cells were removed", u" 个地址超出图表单元格，已删除",
+      u" endereços além das células da tabela foram removidos");
+}
+
 std::u16string RepairNotes::Text() const {
   std::u16string text;
   JoinStrings(text, Lines, u"\r\n");

@@ -23,6 +23,8 @@ struct RepairNotes {
   void RowsCut(std::u16string_view table, size_t kept, size_t total);
   // "<table>: <cut> of <total> networks beyond the limit were removed"
   void NetworksCut(std::u16string_view table, size_t kept, size_t total);
+  // "<table>: <cut> of <total> addresses beyond the chart's cells were removed"
+  void CellsCut(std::u16string_view table, size_t kept, size_t total);
   // All lines joined by CR LF.
   std::u16string Text() const;
 

@@ -130,10 +130,12 @@ struct StreamFresh {
   static T Make() { return T{}; }
 };
 
-// Every record with the key is an entry: a structure of "key" (":d") and "value". Of two entries
-// with one key the first in the file stays.
-template <class Map, class Loader>
-void LoadStreamMap(StreamView bytes, const StreamIndex& index, std::string_view key, Map& target, Loader&& load) {
+// Entries of a map member: every record with the key is a structure of "key" (":d") and the
+// entry's value, which `load` reads from the entry's index. Of two entries with one key the
+// first stays.
+template <class Map, class LoadValue>
+void LoadStreamEntries(StreamView bytes, const StreamIndex& index, std::string_view key, Map& target,
+                       LoadValue&& load) {
   target.clear();
   StreamIndex entry;
   for (const StreamRecordRef& record : index) {
@@ -142,20 +144,51 @@ void LoadStreamMap(StreamView bytes, const StreamIndex& index, std::string_view 
     int32_t id = 0;
     LoadStreamMember(bytes, entry, "key", id, LoadIntLeaf);
     typename Map::mapped_type value = StreamFresh<typename Map::mapped_type>::Make();
-    LoadStreamMember(bytes, entry, "value", value, load);
+    load(entry, value);
     target.try_emplace(static_cast<typename Map::key_type>(id), std::move(value));
   }
 }
 
-// Entries in ascending key order (the map's order), each "key" before "value".
-template <class Map, class Saver>
-void SaveStreamMap(StreamBytes& out, std::string_view key, const Map& values, Saver&& save) {
+template <class Map, class SaveValue>
+void SaveStreamEntries(StreamBytes& out, std::string_view key, const Map& values, SaveValue&& save) {
   for (const auto& [id, value] : values) {
     const size_t placeholder = BeginStreamRecord(key, out);
     SaveStreamMember(out, "key", static_cast<int32_t>(id), SaveIntLeaf);
-    SaveStreamMember(out, "value", value, save);
+    save(value, out);
     EndStreamRecord(placeholder, out);
   }
+}
+
+// A map member: each entry holds "key" and then "value" (in ascending key order when written).
+template <class Map, class Loader>
+void LoadStreamMap(StreamView bytes, const StreamIndex& index, std::string_view key, Map& target, Loader&& load) {
+  LoadStreamEntries(bytes, index, key, target, [&](const StreamIndex& entry, typename Map::mapped_type& value) {
+    LoadStreamMember(bytes, entry, "value", value, load);
+  });
+}
+
+template <class Map, class Saver>
+void SaveStreamMap(StreamBytes& out, std::string_view key, const Map& values, Saver&& save) {
+  SaveStreamEntries(out, key, values, [&](const typename Map::mapped_type& value, StreamBytes& o) {
+    SaveStreamMember(o, "value", value, save);
+  });
+}
+
+// A map whose entry values are vectors: each entry holds "key" and then one "value" record per
+// element (only "key" for an empty vector).
+template <class Map, class Loader>
+void LoadStreamMapOfVectors(StreamView bytes, const StreamIndex& index, std::string_view key, Map& target,
+                            Loader&& load) {
+  LoadStreamEntries(bytes, index, key, target, [&](const StreamIndex& entry, typename Map::mapped_type& values) {
+    LoadStreamVector(bytes, entry, "value", values, load);
+  });
+}
+
+template <class Map, class Saver>
+void SaveStreamMapOfVectors(StreamBytes& out, std::string_view key, const Map& values, Saver&& save) {
+  SaveStreamEntries(out, key, values, [&](const typename Map::mapped_type& elements, StreamBytes& o) {
+    SaveStreamVector(o, "value", elements, save);
+  });
 }
 
 // A structure being loaded: its value range indexed once, members looked up by key.
@@ -177,6 +210,10 @@ class StreamStruct {
   template <class Map, class Loader>
   void Entries(std::string_view key, Map& target, Loader&& load) const {
     LoadStreamMap(bytes_, index_, key, target, load);
+  }
+  template <class Map, class Loader>
+  void VectorEntries(std::string_view key, Map& target, Loader&& load) const {
+    LoadStreamMapOfVectors(bytes_, index_, key, target, load);
   }
   int32_t Int(std::string_view key) const;
   bool Flag(std::string_view key) const;

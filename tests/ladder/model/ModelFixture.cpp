@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "project/ProjectList.h"
 #include "support/FixtureTypes.h"
 #include "support/TempDir.h"
 
@@ -36,20 +37,13 @@ Project& PushResetProject() {
   env.ProjectList.clear();
   env.ProjectList.splice(env.ProjectList.end(), NewProjectNode(Project()));
   if (!env.SelectPlcType(type.Name)) throw ExceptionLogicError();
-  Project& project = CurrentProject();
-  project.symbolTables.Reset();
-  project.dataBlocks.Init();
-  project.systemBlock.ResetDefaults();
-  project.programBlocks.Reset();
-  return project;
+  ResetProjectSections();
+  return CurrentProject();
 }
 
 Project& PushNewProject() {
   Project& project = PushResetProject();
-  project.symbolTables.CreateDefaultTables();
-  project.dataBlocks.CreateDefaultPages();
-  project.systemBlock.CopyDefaultsToPages();
-  project.programBlocks.CreateDefaultPous();
+  FillProjectSections();
   return project;
 }
 

@@ -1,0 +1,94 @@
+#include "project/ProjectCommands.h"
+
+#include <iterator>
+
+#include "comm/ExchangeErrors.h"
+#include "env/Environment.h"
+#include "env/GuiEvents.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectList.h"
+
+namespace Tovra {
+
+namespace {
+
+void SelectTypeOrThrow(const std::u16string& name) {
+  if (!GetEnvironment().SelectPlcType(name)) throw ExceptionInitPlcTypeError();
+}
+
+void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts) {
+  if (notes.Empty()) return;
+  std::u16string text = SayInUiLanguage(u"Parts of the project did not fit the PLC type and were changed:",
+                                        u"项目的部分内容不适合该 PLC 类型，已被更改：",
+                                        u"Partes do projeto não cabiam no tipo de PLC e foram alteradas:");
+  text += u"\r\n";
+  text += notes.Text();
+  prompts.ShowMessage(text, PromptIcon::Exclamation);
+}
+
+// The pattern of every command that builds a project: fill a fresh one, keep it on success.
+template <class Fill>
+bool BuildProject(UserPrompts& prompts, Fill fill) {
+  RepairNotes notes;
+  PushNewProject();
+  try {
+    fill(notes);
+  } catch (const ExceptionError& error) {
+    PopNewProject();
+    prompts.ShowMessage(error.Message(), PromptIcon::Hand);
+    return false;
+  }
+  DropPreviousProjects();
+  NotifyMainFrame(GuiEventProjectLoaded);
+  ShowRepairNotes(notes, prompts);
+  return true;
+}
+
+}  // namespace
+
+void NewProjectDefaults() {
+  SelectTypeOrThrow(GetEnvironment().PlcConfig.PlcName);
+  ResetProjectSections();
+  FillProjectSections();
+}
+
+void ChangePlcTypeKeepModel(const std::u16string& name, RepairNotes& notes) {
+  std::list<Project>& projects = GetEnvironment().ProjectList;
+  if (projects.size() < 2) throw ExceptionLogicError();
+  const Project& previous = *std::prev(projects.end(), 2);
+  SelectTypeOrThrow(name);
+  ResetProjectSections();
+  Project& project = CurrentProject();
+  project.symbolTables.tables.current = previous.symbolTables.tables.current;
+  project.dataBlocks.pages.current = previous.dataBlocks.pages.current;
+  project.systemBlock.pages.current = previous.systemBlock.pages.current;
+  project.programBlocks.viewMode = previous.programBlocks.viewMode;
+  project.programBlocks.mainTable.current = previous.programBlocks.mainTable.current;
+  project.programBlocks.subroutineTable.current = previous.programBlocks.subroutineTable.current;
+  project.statusCharts.charts.current = previous.statusCharts.charts.current;
+  RepairProjectSections(notes);
+}
+
+bool CreateNewProject(UserPrompts& prompts) {
+  return BuildProject(prompts, [](RepairNotes&) { NewProjectDefaults(); });
+}
+
+bool ChangePlcType(const std::u16string& name, UserPrompts& prompts) {
+  return BuildProject(prompts, [&](RepairNotes& notes) { ChangePlcTypeKeepModel(name, notes); });
+}
+
+bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts) {
+  return BuildProject(prompts, [&](RepairNotes& notes) { ReadProjectFile(path, notes); });
+}
+
+bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts) {
+  try {
+    WriteProjectFile(path);
+  } catch (const ExceptionError& error) {
+    prompts.ShowMessage(error.Message(), PromptIcon::Hand);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Tovra

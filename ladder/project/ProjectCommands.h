@@ -1,0 +1,52 @@
+// The project commands of the File menu: New, Change PLC Type, Open and Save / Save As. They run
+// on the GUI thread, only while offline (the main frame disables them otherwise).
+//
+// New, Change PLC Type and Open build the new project on a fresh project pushed onto the
+// environment's project list (ProjectList.h). On success the previous project is dropped, the
+// new one is current, and NotifyMainFrame(GuiEventProjectLoaded) tells every view to re-read it.
+// On failure the fresh project is popped: the previous project stays current exactly as it was
+// (its edits and undo history, and its own PLC type selected again: configured PLC name and
+// ladder metrics), the error's text is shown with prompts.ShowMessage and the hand icon, and
+// the result is false.
+//
+// The commands catch the core's exceptions (ExceptionError and its families) only; anything
+// else (an exhausted allocation) passes through. None of them touches the environment's
+// ProjectPath or ProjectModified: the caller sets the path and clears the modified flag after a
+// true result, and leaves both after false.
+#pragma once
+
+#include <string>
+
+#include "comm/WorkerUi.h"
+#include "model/RepairNotes.h"
+
+namespace Tovra {
+
+// New: a project of the configured PLC type (PlcConfig.PlcName) with its initial tables, pages,
+// blocks and charts. Fails with "PLC Type Error" when that type is not installed.
+bool CreateNewProject(UserPrompts& prompts);
+
+// Change PLC Type: a project of the named type that carries over the current project's symbol
+// tables, data-block pages, system-block pages and status charts by id, its program view mode,
+// and its blocks by number (header and body), then repaired for the new type. What the repair
+// dropped, cut or replaced is shown (prompts.ShowMessage, exclamation icon) after the change.
+// Fails with "PLC Type Error" when no installed type has that name.
+bool ChangePlcType(const std::u16string& name, UserPrompts& prompts);
+
+// Open: the project file at the path (version 1.1 or 1.0). Fails with "File Version Error",
+// "PLC Type Error" or "Parse Stream Error" (any format fault or file error). What the repair had
+// to change to fit the file to its PLC type is shown after the open, as for Change PLC Type.
+bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts);
+
+// Save and Save As: the current project written to the path in version 1.1, through a
+// temporary file that replaces the old one only when completely written. The project is not
+// changed. A failure ("Parse Stream Error") is shown and gives false; the old file is then as
+// it was.
+bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts);
+
+// The filling steps of New and Change PLC Type, on the current (fresh) project; they throw
+// what the commands above report.
+void NewProjectDefaults();
+void ChangePlcTypeKeepModel(const std::u16string& name, RepairNotes& notes);
+
+}  // namespace Tovra

@@ -1,0 +1,39 @@
+// The project file (".qmw"): a record stream of the top-level records "FileVer" (the signature
+// text), "PlcType" (the PLC type's name) and the sections "SymbolVar", "DataBlock",
+// "SystemBlock", "ProgramBlock" and "StatusChart". Files are written in version 1.1; version
+// 1.0 files, whose sections are laid out differently and which keep the program blocks' headers
+// in a section "SymbolFun", are read too.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/Project.h"
+#include "model/RepairNotes.h"
+#include "project/RecordStream.h"
+
+namespace Tovra {
+
+inline constexpr std::u16string_view ProjectFileSignature = u"QUARTZ-MERIDIAN 1.1";
+inline constexpr std::u16string_view ProjectFileSignatureV10 = u"QUARTZ-MERIDIAN 1.0";
+
+// The bytes of a version-1.1 file of the project: the signature, its PLC type's name and the
+// current entries of its five sections (map entries in ascending id order). Texts are code page
+// 936, with the GB18030 form of characters it cannot hold.
+StreamBytes SaveProjectBytes(const Project& project);
+// Writes the current project to the path through a replaced temporary file; the project is not
+// changed. ExceptionParseStreamError when the file cannot be written (the old file then stays).
+void WriteProjectFile(const std::u16string& path);
+
+// Reads a project file into the current project, which the caller has just pushed fresh and
+// drops again when this throws (ProjectList.h). Steps: the signature (ExceptionInitFileVerError
+// unless exactly one of the two versions), the PLC type selected by name
+// (ExceptionInitPlcTypeError when it is not installed; nothing else changed before), the
+// sections reset, the file's sections loaded, the after-load repair, whose changes go to the
+// notes. Every format fault and file error is ExceptionParseStreamError. Top-level records are
+// found by key: their order does not matter and other records are ignored.
+void ReadProjectFile(const std::u16string& path, RepairNotes& notes);
+// The same on bytes already in memory.
+void LoadProjectBytes(StreamView bytes, RepairNotes& notes);
+
+}  // namespace Tovra

@@ -1,0 +1,95 @@
+// The stored form of the project model in the record stream: every stored type with its loader
+// and saver, the five sections of a project file, and the ladder editor's two clipboard
+// payloads. Structures store their members under "#1", "#2", ... in the order given at each
+// saver; loaders require every member and skip records they do not know.
+//
+// Loaders refuse, with ExceptionParseStreamError, values that the model never holds: a view
+// mode or network form other than 1 and 2, an element kind outside 1..7, a vertical link of
+// another kind than a line, a grid position, pin or operand slot outside 0..LadMaxCoordinate
+// (a clipboard cell list, relative to the cursor, may go as far below 0), and diagram counts
+// outside 0..LadMaxExtent. A loaded diagram gets its counts recomputed from its elements.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model/DataBlocks.h"
+#include "model/Network.h"
+#include "model/Pou.h"
+#include "model/StatusChartModel.h"
+#include "model/SymbolTables.h"
+#include "model/SystemBlock.h"
+#include "project/RecordStream.h"
+
+namespace Tovra {
+
+inline constexpr int32_t LadMaxCoordinate = 0xFFFF;
+inline constexpr int32_t LadMaxExtent = 2 * (LadMaxCoordinate + 1);
+
+// A program block read from a file starts without networks: the file gives them all.
+template <>
+struct StreamFresh<PouEntry> {
+  static PouEntry Make() { return PouEntry(TableHeader(), Pou(0)); }
+};
+
+// Stored types.
+void LoadTableHeader(const StreamRange& range, TableHeader& header);
+void SaveTableHeader(const TableHeader& header, StreamBytes& out);
+void LoadSymbolRow(const StreamRange& range, SymbolRow& row);
+void SaveSymbolRow(const SymbolRow& row, StreamBytes& out);
+void LoadDataBlockRow(const StreamRange& range, DataBlockRow& row);
+void SaveDataBlockRow(const DataBlockRow& row, StreamBytes& out);
+void LoadStatusChartCell(const StreamRange& range, StatusChartCell& cell);
+void SaveStatusChartCell(const StatusChartCell& cell, StreamBytes& out);
+void LoadNetwork(const StreamRange& range, Network& network);
+void SaveNetwork(const Network& network, StreamBytes& out);
+void LoadLadElement(const StreamRange& range, LadElement& element);
+void SaveLadElement(const LadElement& element, StreamBytes& out);
+// A text leaf into a wide text (a loader of the vector member kind).
+void SaveTextValue(const std::u16string& text, StreamBytes& out);
+
+// A block's networks replace its live networks and its undo steps are cleared.
+void LoadPou(const StreamRange& range, Pou& pou);
+void SavePou(const Pou& pou, StreamBytes& out);
+
+// The sections of a version-1.1 project file. Loaders replace the current entries only (the
+// defaults, lists and limits stay those of the PLC type); of two entries with one id the first
+// stays.
+void LoadSymbolSection(const StreamRange& range, SymbolTables& tables);
+void SaveSymbolSection(const SymbolTables& tables, StreamBytes& out);
+void LoadDataBlockSection(const StreamRange& range, DataBlockTable& table);
+void SaveDataBlockSection(const DataBlockTable& table, StreamBytes& out);
+void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table);
+void SaveSystemBlockSection(const SystemBlockTable& table, StreamBytes& out);
+void LoadProgramBlockSection(const StreamRange& range, ProgramBlocks& blocks);
+void SaveProgramBlockSection(const ProgramBlocks& blocks, StreamBytes& out);
+void LoadStatusChartSection(const StreamRange& range, StatusChartModel& charts);
+void SaveStatusChartSection(const StatusChartModel& charts, StreamBytes& out);
+
+// Clipboard payloads of the ladder editor: exactly one record whose key names the content.
+inline constexpr std::string_view ClipboardNetworksKey = "clipboard_editmix";
+inline constexpr std::string_view ClipboardCellsKey = "clipboard_ladunit";
+
+// The values of the two payload records: whole networks, or the cells of one network with
+// columns and rows relative to the cell cursor.
+void SaveNetworkList(const std::vector<Network>& networks, StreamBytes& out);
+void LoadNetworkList(const StreamRange& range, std::vector<Network>& networks);
+void SaveLadElementList(const std::vector<LadElement>& elements, StreamBytes& out);
+void LoadLadElementList(const StreamRange& range, std::vector<LadElement>& elements);
+
+// Whole payloads as they go to the clipboard.
+StreamBytes MakeNetworksPayload(const std::vector<Network>& networks);
+StreamBytes MakeCellsPayload(const std::vector<LadElement>& elements);
+
+struct ClipboardPayload {
+  enum class Kind { None, Networks, Cells };
+  Kind kind = Kind::None;
+  std::vector<Network> networks;
+  std::vector<LadElement> elements;
+};
+// What the clipboard bytes hold. Kind None when they are not exactly one record with one of
+// the two keys (not ours to paste); ExceptionParseStreamError when they are malformed.
+ClipboardPayload ReadClipboardPayload(StreamView bytes);
+
+}  // namespace Tovra

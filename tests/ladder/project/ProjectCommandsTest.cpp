@@ -1,0 +1,127 @@
+// The project commands on the project list: New, Change PLC Type, Save; what they send to the
+// windows and show the user, and what a failure leaves.
+#include <gtest/gtest.h>
+
+#include "ProjectSample.h"
+#include "env/Environment.h"
+#include "ladder/model/ModelTest.h"
+#include "model/LadMetrics.h"
+#include "platform/text/Text.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectList.h"
+#include "support/RecordingGuiEvents.h"
+#include "support/TempDir.h"
+
+using namespace Tovra;
+using varn_test::RecordingPrompts;
+
+namespace {
+
+class ProjectCommands : public varn_test::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    PlcType& fx = varn_test::FxPlcType();
+    fx.DataBlock = {4, 1, 100, 4};
+    fx.StatusChart = {4, 1, 64, 4};
+    GetEnvironment().PlcConfig.ViewZoom = 100;
+    GetEnvironment().PlcConfig.PlcName = u"FIX-STD";
+  }
+
+  RecordingPrompts prompts;
+  Tovra::Test::RecordingGuiEvents events;
+};
+
+}  // namespace
+
+TEST_F(ProjectCommands, NewBuildsTheConfiguredTypesInitialProject) {
+  Project& previous = varn_test::PushSampleProject();
+  ASSERT_TRUE(CreateNewProject(prompts));
+  Environment& env = GetEnvironment();
+  ASSERT_EQ(env.ProjectList.size(), 1u);
+  const Project& project = CurrentProject();
+  EXPECT_NE(&project, &previous);
+  EXPECT_EQ(project.plcType, &varn_test::TestPlcType());
+  EXPECT_EQ(project.symbolTables.tables.ListIds(), std::vector<uint32_t>{0});
+  EXPECT_EQ(project.dataBlocks.pages.ListIds(), std::vector<uint32_t>{0});
+  EXPECT_EQ(project.systemBlock.pages.current.size(), project.systemBlock.pages.defaults.size());
+  EXPECT_EQ(ListPouNumbers(project.programBlocks), (std::vector<uint32_t>{0, SubroutineNumberBase}));
+  EXPECT_EQ(project.statusCharts.charts.ListIds(), std::vector<uint32_t>{0});
+  EXPECT_EQ(project.statusCharts.GetChartCells(0).size(), 256u);
+  EXPECT_EQ(project.monitorCache.indirect.size(), MonitorIndirectCount);
+  EXPECT_EQ(events.EventNumbers(), std::vector<int32_t>{GuiEventProjectLoaded});
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ProjectCommands, NewOfATypeNoLongerInstalledKeepsTheProject) {
+  Project& previous = varn_test::PushSampleProject();
+  GetEnvironment().PlcConfig.PlcName = u"FIX-GONE";
+  EXPECT_FALSE(CreateNewProject(prompts));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, u"PLC Type Error");
+  EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
+  EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u);
+  EXPECT_EQ(&CurrentProject(), &previous);
+  // The configuration names the type of the project that stays, so the next New works.
+  EXPECT_EQ(GetEnvironment().PlcConfig.PlcName, u"FIX-STD");
+  EXPECT_TRUE(events.EventNumbers().empty());
+}
+
+TEST_F(ProjectCommands, ChangePlcTypeCarriesTheSectionsOverByIdAndReportsTheRepairs) {
+  Project& previous = varn_test::PushSampleProject();
+  ASSERT_EQ(previous.dataBlocks.InsertPage(), 1u);
+  previous.programBlocks.viewMode = FormStl;
+  const Project before = previous;
+  PlcType& fx = varn_test::FxPlcType();
+  fx.DataBlock.SizePage = 1;  // page 1 has no place in the new type
+
+  ASSERT_TRUE(ChangePlcType(u"FIX-FX", prompts));
+  ASSERT_EQ(GetEnvironment().ProjectList.size(), 1u);
+  const Project& project = CurrentProject();
+  EXPECT_EQ(project.plcType, &fx);
+  EXPECT_EQ(GetEnvironment().PlcConfig.PlcName, u"FIX-FX");
+  EXPECT_TRUE(GetLadMetrics().Fx);
+  EXPECT_EQ(project.dataBlocks.pages.ListIds(), std::vector<uint32_t>{0});
+  EXPECT_EQ(project.dataBlocks.pages.current.at(0).rows[0].address, u"VB100");
+  EXPECT_EQ(project.symbolTables.tables.ListIds(), before.symbolTables.tables.ListIds());
+  EXPECT_EQ(project.symbolTables.tables.current.at(0).rows[0].name, u"Motor");
+  EXPECT_EQ(project.programBlocks.viewMode, FormStl);
+  EXPECT_EQ(FindPou(0, project.programBlocks).history.networks, FindPou(0, before.programBlocks).history.networks);
+  EXPECT_EQ(project.programBlocks.mainTable.current.at(0).header.comment, u"主程序");
+  EXPECT_EQ(project.statusCharts.charts.ListIds(), before.statusCharts.charts.ListIds());
+  // The FX type has no I area: the chart cell that named one is emptied, not kept unusable.
+  EXPECT_EQ(before.statusCharts.GetChartCells(0)[0].address, u"I0.0");
+  EXPECT_EQ(project.statusCharts.GetChartCells(0)[0].address, u"");
+  EXPECT_EQ(events.EventNumbers(), std::vector<int32_t>{GuiEventProjectLoaded});
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Exclamation);
+  EXPECT_NE(prompts.messages[0].text.find(u"DAT_1 (DAT1): removed"), std::u16string::npos)
+      << plat::Utf16ToUtf8(prompts.messages[0].text);
+
+  // Back to a name that no type has: nothing changes, the FX type stays selected.
+  prompts.messages.clear();
+  EXPECT_FALSE(ChangePlcType(u"FIX-GONE", prompts));
+  EXPECT_EQ(prompts.messages.at(0).text, u"PLC Type Error");
+  EXPECT_EQ(&CurrentProject(), &project);
+  EXPECT_EQ(GetEnvironment().PlcConfig.PlcName, u"FIX-FX");
+  EXPECT_TRUE(GetLadMetrics().Fx);
+}
+
+TEST_F(ProjectCommands, SaveLeavesTheProjectAndItsModifiedFlagAlone) {
+  varn_test::TempDir dir;
+  Project& project = varn_test::PushSampleProject();
+  const Project before = project;
+  Environment& env = GetEnvironment();
+  env.ProjectModified = true;
+  EXPECT_TRUE(SaveProjectFile(plat::Utf8ToUtf16((dir / "a.qmw").string()), prompts));
+  EXPECT_TRUE(env.ProjectModified);
+  EXPECT_TRUE(project.programBlocks == before.programBlocks && project.symbolTables == before.symbolTables);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_TRUE(events.EventNumbers().empty());
+
+  EXPECT_FALSE(SaveProjectFile(plat::Utf8ToUtf16((dir / "no" / "a.qmw").string()), prompts));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error");
+  EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
+  EXPECT_TRUE(env.ProjectModified);
+}

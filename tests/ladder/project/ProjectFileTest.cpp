@@ -1,0 +1,379 @@
+// Project files: save and open give the same project, top-level records by key, the failures
+// that leave the user's project as it was, values the model never holds, damaged files, and
+// version 1.0 files.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ProjectSample.h"
+#include "env/Environment.h"
+#include "ladder/model/ModelTest.h"
+#include "model/LadMetrics.h"
+#include "platform/text/Text.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectList.h"
+#include "project/ProjectStream.h"
+#include "support/TempDir.h"
+
+using namespace Tovra;
+using varn_test::RecordingPrompts;
+using varn_test::TempDir;
+
+namespace {
+
+using Records = std::vector<std::pair<std::string, StreamBytes>>;
+
+// The top-level records of a file, to be edited and written back.
+Records Split(const StreamBytes& bytes) {
+  StreamIndex index;
+  IndexStreamRecords(WholeStream(bytes), index);
+  Records records;
+  for (const StreamRecordRef& r : index)
+    records.emplace_back(std::string(StreamKey(bytes, r)), StreamBytes(bytes.begin() + r.begin, bytes.begin() + r.end));
+  return records;
+}
+
+StreamBytes Join(const Records& records) {
+  StreamBytes out;
+  for (const auto& [key, value] : records)
+    SaveStreamMember(out, key, value, [](const StreamBytes& v, StreamBytes& o) { o.insert(o.end(), v.begin(), v.end()); });
+  return out;
+}
+
+StreamBytes TextValue(std::u16string_view text) {
+  StreamBytes out;
+  SaveTextLeaf(text, out);
+  return out;
+}
+
+void Set(Records& records, const std::string& key, StreamBytes value) {
+  for (auto& [k, v] : records)
+    if (k == key) v = value;
+}
+
+void Remove(Records& records, const std::string& key) {
+  std::erase_if(records, [&](const auto& r) { return r.first == key; });
+}
+
+class ProjectFile : public varn_test::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    varn_test::FxPlcType();
+    GetEnvironment().PlcConfig.ViewZoom = 100;
+  }
+  std::u16string Path(const char* name = "p.qmw") const { return plat::Utf8ToUtf16((dir / name).string()); }
+  // The file written by the Save command for the current project.
+  StreamBytes Saved() {
+    RecordingPrompts prompts;
+    EXPECT_TRUE(SaveProjectFile(Path(), prompts));
+    return ReadProjectFileBytes(Path());
+  }
+  void WriteFile(const StreamBytes& bytes) { WriteProjectFileBytes(bytes, Path()); }
+  // Opens the file; the first message shown, or "" when none.
+  std::u16string Open(bool expectOpened) {
+    prompts.messages.clear();
+    EXPECT_EQ(OpenProjectFile(Path(), prompts), expectOpened);
+    return prompts.messages.empty() ? u"" : prompts.messages.front().text;
+  }
+
+  TempDir dir;
+  RecordingPrompts prompts;
+};
+
+}  // namespace
+
+TEST_F(ProjectFile, SaveThenOpenGivesTheSameProject) {
+  const Project saved = varn_test::PushSampleProject();
+  const StreamBytes bytes = Saved();
+  const StreamBytes fileVer = {'F', 'i', 'l', 'e', 'V', 'e', 'r', 0,   26,  0,   0,   0,   ':', 's', 0,   19,  0,   0,   0,
+                               'Q', 'U', 'A', 'R', 'T', 'Z', '-', 'M', 'E', 'R', 'I', 'D', 'I', 'A', 'N', ' ', '1', '.', '1'};
+  ASSERT_GE(bytes.size(), fileVer.size());
+  EXPECT_EQ(StreamBytes(bytes.begin(), bytes.begin() + 38), fileVer);
+
+  EXPECT_EQ(Open(true), u"");
+  EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u);
+  varn_test::ExpectSameStoredProject(saved, CurrentProject());
+  // What the file does not store is rebuilt for the type.
+  EXPECT_EQ(CurrentProject().monitorCache.indirect.size(), MonitorIndirectCount);
+  EXPECT_EQ(CurrentProject().statusCharts.charts.defaults.size(), saved.statusCharts.charts.defaults.size());
+}
+
+TEST_F(ProjectFile, TopLevelRecordsAreFoundByKeyInAnyOrder) {
+  const Project saved = varn_test::PushSampleProject();
+  Records records = Split(Saved());
+  std::reverse(records.begin(), records.end());
+  records.insert(records.begin() + 2, {"Extra", TextValue(u"nobody reads this")});
+  // Only the first record of a key counts.
+  records.push_back({"StatusChart", TextValue(u"a second, broken chart section")});
+  WriteFile(Join(records));
+  EXPECT_EQ(Open(true), u"");
+  varn_test::ExpectSameStoredProject(saved, CurrentProject());
+}
+
+TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
+  varn_test::PushSampleProject();
+  const Records good = Split(Saved());
+  using Edit = std::function<void(Records&)>;
+  struct Case {
+    const char* name;
+    Edit edit;
+    std::u16string error;
+  };
+  const Case cases[] = {
+      {"blank after the version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.1 ")); },
+       u"File Version Error"},
+      {"other version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.2")); }, u"File Version Error"},
+      {"no version", [](Records& r) { Remove(r, "FileVer"); }, u"Parse Stream Error"},
+      {"unknown type", [](Records& r) { Set(r, "PlcType", TextValue(u"FIX-NONE")); }, u"PLC Type Error"},
+      {"type name differs in case", [](Records& r) { Set(r, "PlcType", TextValue(u"fix-std")); }, u"PLC Type Error"},
+      {"no status charts", [](Records& r) { Remove(r, "StatusChart"); }, u"Parse Stream Error"},
+      // The FX type is selected before the section turns out to be missing.
+      {"other type, section missing",
+       [](Records& r) {
+         Set(r, "PlcType", TextValue(u"FIX-FX"));
+         Remove(r, "DataBlock");
+       },
+       u"Parse Stream Error"},
+      {"broken section", [](Records& r) { Set(r, "ProgramBlock", {'#'}); }, u"Parse Stream Error"},
+  };
+  for (const Case& c : cases) {
+    Project& previous = varn_test::PushSampleProject();
+    FindPou(0, previous.programBlocks).history.Push(NetworkChange(0, {}, {Network()}));
+    const Project before = previous;
+    Records records = good;
+    c.edit(records);
+    WriteFile(Join(records));
+    EXPECT_EQ(Open(false), c.error) << c.name;
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
+    EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u) << c.name;
+    EXPECT_EQ(&CurrentProject(), &previous) << c.name;
+    const Project& now = CurrentProject();
+    EXPECT_TRUE(now.plcType == before.plcType && now.symbolTables == before.symbolTables &&
+                now.dataBlocks == before.dataBlocks && now.systemBlock == before.systemBlock &&
+                now.programBlocks == before.programBlocks && now.statusCharts == before.statusCharts)
+        << c.name;
+    EXPECT_EQ(FindPou(0, CurrentProject().programBlocks).history.steps.size(), 1u) << c.name;
+    EXPECT_EQ(GetEnvironment().PlcConfig.PlcName, u"FIX-STD") << c.name;
+    EXPECT_FALSE(GetLadMetrics().Fx) << c.name;
+  }
+  // An empty file and no file at all.
+  WriteProjectFileBytes({0}, Path());
+  std::filesystem::resize_file(dir / "p.qmw", 0);
+  EXPECT_EQ(Open(false), u"Parse Stream Error");
+  std::filesystem::remove(dir / "p.qmw");
+  EXPECT_EQ(Open(false), u"Parse Stream Error");
+}
+
+TEST_F(ProjectFile, ValuesTheModelNeverHoldsAreRefused) {
+  using Edit = std::function<void(Project&)>;
+  auto element = [](Project& p, size_t i) -> LadElement& {
+    return FindPou(0, p.programBlocks).history.networks[1].lad.elements[i];
+  };
+  struct Case {
+    const char* name;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"view mode 0", [](Project& p) { p.programBlocks.viewMode = 0; }},
+      {"network form 3", [](Project& p) { FindPou(0, p.programBlocks).history.networks[0].form = 3; }},
+      {"element kind 0", [&](Project& p) { element(p, 0).kind = 0; }},
+      {"element kind 8", [&](Project& p) { element(p, 0).kind = 8; }},
+      {"vertical link of a contact", [&](Project& p) { element(p, 4).kind = LadKindContact; }},
+      {"column -1", [&](Project& p) { element(p, 0).column = -1; }},
+      {"column past the limit", [&](Project& p) { element(p, 0).column = LadMaxCoordinate + 1; }},
+      {"row -1", [&](Project& p) { element(p, 2).row = -1; }},
+      {"pin -1", [&](Project& p) { element(p, 1).powerIn[1].id = -1; }},
+      {"operand slot past the limit", [&](Project& p) { element(p, 1).operandsIn[0].index = 1 << 30; }},
+      {"negative column count", [](Project& p) { FindPou(0, p.programBlocks).history.networks[1].lad.columns = -1; }},
+      {"huge row count",
+       [](Project& p) { FindPou(0, p.programBlocks).history.networks[1].lad.rows = LadMaxExtent + 1; }},
+  };
+  for (const Case& c : cases) {
+    Project& project = varn_test::PushSampleProject();
+    c.edit(project);
+    WriteProjectFile(Path());
+    EXPECT_EQ(Open(false), u"Parse Stream Error") << c.name;
+  }
+
+  // Counts inside the range but not the diagram's are recomputed from the elements.
+  Project& project = varn_test::PushSampleProject();
+  LadDiagram& lad = FindPou(0, project.programBlocks).history.networks[1].lad;
+  const LadDiagram right = lad;
+  lad.columns = 40;
+  lad.rows = 0;
+  WriteProjectFile(Path());
+  EXPECT_EQ(Open(true), u"");
+  EXPECT_EQ(FindPou(0, CurrentProject().programBlocks).history.networks[1].lad, right);
+}
+
+TEST_F(ProjectFile, DamagedFilesFailWithTheCoreErrorsOnly) {
+  varn_test::PushSampleProject();
+  const StreamBytes good = Saved();
+  std::mt19937 random(7);
+  int opened = 0;
+  for (int round = 0; round < 300; ++round) {
+    StreamBytes bytes = good;
+    const size_t at = std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random);
+    if (round % 3 == 0) {
+      bytes.resize(at);
+    } else {
+      bytes[at] = static_cast<uint8_t>(random());
+    }
+    Tovra::PushNewProject();
+    RepairNotes notes;
+    try {
+      LoadProjectBytes(bytes, notes);
+      ++opened;
+    } catch (const ExceptionError&) {
+    }
+    PopNewProject();
+  }
+  EXPECT_GT(opened, 0);  // some bytes (in texts) change nothing structural
+}
+
+TEST_F(ProjectFile, ASystemPageAndLadNetworksAreStoredAsLaidOut) {
+  Project& project = varn_test::PushSampleProject();
+  std::vector<uint8_t>& page0 = project.systemBlock.pages.current.at(0).bytes;
+  page0.resize(17);
+  for (size_t i = 0; i < page0.size(); ++i) page0[i] = static_cast<uint8_t>(0xEE - i);
+  const StreamBytes bytes = SaveProjectBytes(project);
+  StreamIndex top;
+  IndexStreamRecords(WholeStream(bytes), top);
+  const StreamRecordRef* system = FindStreamRecord(bytes, top, "SystemBlock");
+  ASSERT_NE(system, nullptr);
+  // The first entry is page 0: "key", then "value" with its header and one byte record each.
+  StreamIndex section, entry, page;
+  IndexStreamRecords(RecordValue(bytes, *system), section);
+  IndexStreamRecords(RecordValue(bytes, section[0]), entry);
+  IndexStreamRecords(RecordValue(bytes, entry[1]), page);
+  std::vector<uint8_t> stored;
+  for (const StreamRecordRef& r : page) {
+    if (!StreamKeyEquals(bytes, r, "#2")) continue;
+    uint8_t b = 0;
+    LoadByteLeaf(RecordValue(bytes, r), b);
+    stored.push_back(b);
+  }
+  EXPECT_EQ(stored, page0);
+  SystemBlockTable back;
+  LoadSystemBlockSection(RecordValue(bytes, *system), back);
+  EXPECT_EQ(back.pages.current, project.systemBlock.pages.current);
+
+  // A LAD network still writes its STL member, empty; an empty diagram writes no elements.
+  StreamBytes network;
+  SaveNetwork(Network(), network);
+  StreamIndex members;
+  IndexStreamRecords(WholeStream(network), members);
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(StreamKey(network, members[1]), "#2");
+  EXPECT_EQ(members[1].end, members[1].begin);
+  StreamIndex diagram;
+  IndexStreamRecords(RecordValue(network, members[2]), diagram);
+  EXPECT_EQ(diagram.size(), 2u);
+}
+
+TEST_F(ProjectFile, StlNamesAndNumbersAreJoinedAndSplitAtTheLastHash) {
+  struct Case {
+    const char16_t* mnemonic;
+    int32_t number;
+    const char16_t* stored;
+    const char16_t* readMnemonic;
+    int32_t readNumber;
+  };
+  const Case cases[] = {
+      {u"CALL", 3, u"CALL#3", u"CALL", 3},
+      {u"CALL", 0, u"CALL", u"CALL", 0},
+      {u"A#B", 7, u"A#B#7", u"A#B", 7},
+      {u"LD#x", 0, u"LD#x", u"LD", 0},
+  };
+  for (const Case& c : cases) {
+    Network network;
+    network.form = FormStl;
+    StlLine line;
+    line.mnemonic = c.mnemonic;
+    line.number = c.number;
+    network.stlLines = {line};
+    StreamBytes bytes;
+    SaveNetwork(network, bytes);
+    EXPECT_NE(std::u16string(plat::Utf8ToUtf16(std::string(bytes.begin(), bytes.end()))).find(c.stored),
+              std::u16string::npos)
+        << plat::Utf16ToUtf8(c.stored);
+    Network back;
+    LoadNetwork(WholeStream(bytes), back);
+    ASSERT_EQ(back.stlLines.size(), 1u);
+    EXPECT_EQ(back.stlLines[0].mnemonic, c.readMnemonic);
+    EXPECT_EQ(back.stlLines[0].number, c.readNumber);
+  }
+}
+
+TEST_F(ProjectFile, ElementMembersAreAllRequiredAndUnknownOnesSkipped) {
+  const LadElement element = varn_test::SampleLadNetwork(2).lad.elements[1];
+  StreamBytes bytes;
+  SaveLadElement(element, bytes);
+  const Records members = Split(bytes);
+  ASSERT_EQ(members.back().first, "#11");
+
+  Records extra = members;
+  extra.push_back({"#12", TextValue(u"later")});
+  LadElement back;
+  LoadLadElement(WholeStream(Join(extra)), back);
+  EXPECT_EQ(back, element);
+
+  for (const auto& [key, value] : members) {
+    Records missing = members;
+    Remove(missing, key);
+    if (key == "#6" || key == "#7" || key == "#8" || key == "#9" || key == "#10" || key == "#11") {
+      // A vector member whose records are all gone reads as empty.
+      LoadLadElement(WholeStream(Join(missing)), back);
+      continue;
+    }
+    EXPECT_THROW(LoadLadElement(WholeStream(Join(missing)), back), ExceptionParseStreamError) << key;
+  }
+}
+
+TEST_F(ProjectFile, ClipboardPayloadsRoundTrip) {
+  const Network lad = varn_test::SampleLadNetwork(3);
+  Network stl;
+  stl.form = FormStl;
+  stl.stlLines = {StlLine{u"LD", 0, {u"I0.0"}, {u"note"}}};
+  const std::vector<Network> networks = {lad, stl, Network()};
+  ClipboardPayload payload = ReadClipboardPayload(MakeNetworksPayload(networks));
+  EXPECT_EQ(payload.kind, ClipboardPayload::Kind::Networks);
+  EXPECT_EQ(payload.networks, networks);
+
+  // Cells relative to the cursor may lie left of and above it.
+  std::vector<LadElement> cells = {lad.lad.elements[0], lad.lad.elements[3]};
+  cells[0].column = -2;
+  cells[0].row = -1;
+  const StreamBytes cellBytes = MakeCellsPayload(cells);
+  const Records top = Split(cellBytes);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].first, "clipboard_ladunit");
+  EXPECT_EQ(Split(top[0].second).size(), 2u);
+  payload = ReadClipboardPayload(cellBytes);
+  EXPECT_EQ(payload.kind, ClipboardPayload::Kind::Cells);
+  EXPECT_EQ(payload.elements, cells);
+
+  // Not ours: two records, or another key. Malformed: the stream error.
+  StreamBytes two = MakeNetworksPayload({});
+  const StreamBytes more = MakeCellsPayload({});
+  two.insert(two.end(), more.begin(), more.end());
+  EXPECT_EQ(ReadClipboardPayload(two).kind, ClipboardPayload::Kind::None);
+  EXPECT_EQ(ReadClipboardPayload(Join({{"clipboard_other", {}}})).kind, ClipboardPayload::Kind::None);
+  StreamBytes badKind = MakeCellsPayload({lad.lad.elements[0]});
+  Records bad = Split(badKind);
+  Records element = Split(Split(bad[0].second)[0].second);
+  Set(element, "#4", Split(Join({{"x", [] {
+                                          StreamBytes b;
+                                          SaveIntLeaf(9, b);
+                                          return b;
+                                        }()}}))[0].second);
+  bad[0].second = Join({{"#1", Join(element)}});
+  EXPECT_THROW(ReadClipboardPayload(Join(bad)), ExceptionParseStreamError);
+}
