@@ -190,7 +190,10 @@ bool CommPort::IsOpen() const {
 void CommPort::Close() {
   if (!IsOpen()) return;
   switch (kind_) {
-    case PortKindPipe: plat::CloseFd(pipe_); break;
+    case PortKindPipe:
+      plat::CloseFd(pipe_);
+      latePipeReplies_.clear();
+      break;
     case PortKindSerial: serial_.Close(); break;
     case PortKindTcp:
     case PortKindUdp: plat::CloseFd(socket_); break;
@@ -216,6 +219,7 @@ bool CommPort::OpenPipe(std::u16string_view linkName) {
   if (fd < 0) return false;
   plat::CloseFd(pipe_);
   pipe_ = fd;
+  latePipeReplies_.clear();
   return true;
 }
 

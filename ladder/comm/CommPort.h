@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,9 @@ class CommPort : public FrameTransfer {
 
  private:
   void TransferPipe(std::vector<uint8_t>& frame);
+  static uint64_t PipeReplyKey(const std::vector<uint8_t>& frame);
+  // Forgets one late reply of that key; false when none was awaited.
+  bool TakeLatePipeReply(uint64_t key);
   void TransferSerial(std::vector<uint8_t>& frame);
   void TransferTcp(std::vector<uint8_t>& frame);
   void TransferUdp(std::vector<uint8_t>& frame);
@@ -95,6 +99,9 @@ class CommPort : public FrameTransfer {
 
   int32_t kind_ = PortKindNone;
   int pipe_ = -1;
+  // Keys of pipe requests that timed out: their replies may still arrive.
+  static constexpr size_t kLatePipeReplies = 16;
+  std::deque<uint64_t> latePipeReplies_;
   plat::SerialPort serial_;
   int socket_ = -1;
   int32_t kvaserHandle_ = -1;

@@ -78,19 +78,53 @@ void CommPort::TransferFrame(std::vector<uint8_t>& frame) {
   }
 }
 
+// What tells the replies on the pipe apart: the function and, for a packet, its pack code and
+// packet index, which a reply repeats from its request.
+uint64_t CommPort::PipeReplyKey(const std::vector<uint8_t>& frame) {
+  if (frame.size() < 2) return ~uint64_t(0);
+  uint64_t key = uint64_t(frame[1]) << 32;
+  if (frame[1] == PlcFunctionPacket && frame.size() >= PlcFrameHeaderSize + 4)
+    key |= uint64_t(ReadBe16(&frame[4])) << 16 | ReadBe16(&frame[6]);
+  return key;
+}
+
+bool CommPort::TakeLatePipeReply(uint64_t key) {
+  const auto late = std::find(latePipeReplies_.begin(), latePipeReplies_.end(), key);
+  if (late == latePipeReplies_.end()) return false;
+  latePipeReplies_.erase(late);
+  return true;
+}
+
 // The simulator's pipe: one message out, one message back. The reply is awaited no longer
-// than the reply time-out, so a silent simulator cannot hold the link for ever.
+// than the reply time-out, so a silent simulator cannot hold the link for ever. A reply that
+// comes after its request timed out must not answer a later request: what waits in the pipe
+// before a request goes out is such a reply and is dropped, and one that arrives while a
+// request waits is known by the pack code and index of the timed-out request it repeats.
 void CommPort::TransferPipe(std::vector<uint8_t>& frame) {
-  if (!plat::SendPipeMessage(pipe_, frame)) throw ExceptionExchSendDataError();
   std::vector<uint8_t> reply;
-  switch (plat::ReceivePipeMessage(pipe_, reply, replyTimeout_, kLinkReplyCapacity)) {
-    case plat::PipeReceive::Message:
-      if (reply.empty()) throw ExceptionExchReceiveDataLengthError();
-      frame = std::move(reply);
-      return;
-    case plat::PipeReceive::Timeout: throw ExceptionExchTimeoutError();
-    case plat::PipeReceive::Closed: throw ExceptionExchReceiveDataLengthError();
-    default: throw ExceptionExchReceiveDataError();
+  for (;;) {
+    const plat::PipeReceive stale = plat::ReceivePipeMessage(pipe_, reply, 0, kLinkReplyCapacity);
+    if (stale != plat::PipeReceive::Message && stale != plat::PipeReceive::TooLong) break;
+    TakeLatePipeReply(PipeReplyKey(reply));
+  }
+  if (!plat::SendPipeMessage(pipe_, frame)) throw ExceptionExchSendDataError();
+  const uint64_t key = PipeReplyKey(frame);
+  const plat::Deadline deadline(replyTimeout_);
+  for (;;) {
+    switch (plat::ReceivePipeMessage(pipe_, reply, deadline.Left(), kLinkReplyCapacity)) {
+      case plat::PipeReceive::Message:
+        if (reply.empty()) throw ExceptionExchReceiveDataLengthError();
+        if (PipeReplyKey(reply) != key && TakeLatePipeReply(PipeReplyKey(reply))) continue;
+        frame = std::move(reply);
+        return;
+      case plat::PipeReceive::Timeout:
+        // Its reply may still come; only the last few are looked out for.
+        latePipeReplies_.push_back(key);
+        if (latePipeReplies_.size() > kLatePipeReplies) latePipeReplies_.pop_front();
+        throw ExceptionExchTimeoutError();
+      case plat::PipeReceive::Closed: throw ExceptionExchReceiveDataLengthError();
+      default: throw ExceptionExchReceiveDataError();
+    }
   }
 }
 

@@ -61,7 +61,9 @@ struct SimState {
 enum class FaultKind { DropReply, CorruptCrc, WrongCode, WrongIndex, Delay };
 
 // A fault for the next replies: applied to `Count` replies (of one pack code when given; a probe
-// has no pack code and matches only a fault without one).
+// has no pack code and matches only a fault without one). A delayed reply goes out after
+// DelayMs; on a pipe it goes out earlier when the client's next request comes first, so a
+// reply late for the client's time-out needs no guess at how long the client waits.
 struct Fault {
   FaultKind Kind = FaultKind::DropReply;
   std::optional<uint16_t> PackCode;

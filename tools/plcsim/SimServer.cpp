@@ -193,7 +193,7 @@ void SimServer::Run() {
         case TcpListener:
           if (ready) {
             const int fd = ::accept4(waiting[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) accepted.push_back({fd, roles[i] == TcpListener, {}});
+            if (fd >= 0) accepted.push_back({fd, roles[i] == TcpListener, {}, false});
           }
           break;
         case Udp:
@@ -229,9 +229,14 @@ void SimServer::ServePipe(Connection& connection, bool& closed) {
     closed = true;
     return;
   }
-  const SimReply reply = simulator_.HandleFrame(request);
+  // A request that came in before the reply to the one before it went out was sent again by a
+  // client that gave up waiting: the same request then gets the same reply without being
+  // applied a second time.
+  const SimReply reply = simulator_.HandleFrame(request, connection.ReplyOverdue);
+  connection.ReplyOverdue = false;
   if (!reply.Frame) return;
-  Pause(reply.DelayMs);
+  // A delayed reply goes out after its delay, or as soon as the client's next request is there.
+  if (reply.DelayMs > 0 && plat::WaitReadable(connection.Fd, reply.DelayMs) == 1) connection.ReplyOverdue = true;
   if (!plat::SendPipeMessage(connection.Fd, *reply.Frame)) closed = true;
 }
 

@@ -62,6 +62,7 @@ class SimServer {
     int Fd = -1;
     bool Tcp = false;
     std::vector<uint8_t> Buffer;  // TCP bytes not yet a whole request
+    bool ReplyOverdue = false;    // the last reply went out after the next request had come
   };
   void Run();
   void ServePipe(Connection& connection, bool& closed);

@@ -594,6 +594,58 @@ TEST(LinkTransfer, PipeRepliesBeyondTheBufferFail) {
   plat::CloseFd(fd);
 }
 
+// Replies on the pipe that come after their request timed out: one that waits in the pipe
+// when the next request goes out is dropped (even when that request has the same code), one
+// that comes while the next request waits is known by the code and index of its own request
+// and dropped; a reply with another code that belongs to no timed-out request (a refusal)
+// still answers.
+TEST(LinkTransfer, LatePipeRepliesNeverAnswerALaterRequest) {
+  std::string error;
+  const int server = plat::ListenPipe("LateReplySim", &error);
+  ASSERT_GE(server, 0) << error;
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindPipe, u"LateReplySim", u"", u""));
+  port.SetReplyTimeout(100);
+  int peer = accept(server, nullptr, nullptr);
+  auto reply = [](uint16_t code, uint8_t value) { return BuildPlcFrame(0, code, 0x8000, Bytes{value}); };
+  struct Step {
+    uint16_t code;
+    std::vector<Bytes> sent;      // what the PLC sends once the request is in
+    std::optional<Bytes> answer;  // nothing: the time-out
+    std::optional<Bytes> late;    // sent after the client gave up, before its next request
+  } steps[] = {
+      {0xA02, {}, std::nullopt, std::nullopt},
+      {0xA00, {reply(0xA02, 1), reply(0xA00, 2)}, reply(0xA00, 2), std::nullopt},
+      {0xA10, {}, std::nullopt, reply(0xA10, 3)},
+      {0xA30, {reply(0xA30, 4)}, reply(0xA30, 4), std::nullopt},
+      {0xA40, {}, std::nullopt, reply(0xA40, 5)},
+      {0xA40, {reply(0xA40, 6)}, reply(0xA40, 6), std::nullopt},
+      {0xA20, {}, std::nullopt, std::nullopt},
+      {0xA34, {reply(0xFFFF, 7)}, reply(0xFFFF, 7), std::nullopt},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    Bytes frame = BuildPlcFrame(0, step.code, 0x8000, {});
+    // The PLC's side of this step runs while the client waits.
+    std::thread plc([&] {
+      Bytes got;
+      if (plat::ReceivePipeMessage(peer, got, 5000, 2048) != plat::PipeReceive::Message) return;
+      for (const Bytes& out : step.sent) plat::SendPipeMessage(peer, out);
+    });
+    if (step.answer) {
+      EXPECT_NO_THROW(port.TransferFrame(frame));
+      EXPECT_EQ(frame, *step.answer);
+    } else {
+      EXPECT_TRUE(Raises<ExceptionExchTimeoutError>([&] { port.TransferFrame(frame); }));
+    }
+    plc.join();
+    if (step.late) plat::SendPipeMessage(peer, *step.late);
+  }
+  plat::CloseFd(peer);
+  int fd = server;
+  plat::CloseFd(fd);
+}
+
 }  // namespace
 
 namespace {

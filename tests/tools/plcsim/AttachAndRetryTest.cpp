@@ -152,3 +152,23 @@ TEST_F(SimFixture, DelayedReplyWithinTheTimeOut) {
   EXPECT_EQ(ReadStatus(context, step), 0);
   EXPECT_TRUE(sink.lines.empty());
 }
+
+// A reply that comes after the client gave up on it: the retry is answered and the single scan
+// is run once, and neither reply of the scan answers the commands that follow.
+TEST_F(SimFixture, ALateReplyAnswersNoLaterRequest) {
+  link->SetReplyTimeout(200);
+  simulator.Update([](plcsim::SimState& s) { s.Status = 1; });
+  // Held back until the client's retry comes in.
+  simulator.InjectFault({plcsim::FaultKind::Delay, PackCode::ExecuteScans, 1, 600000});
+  ExecuteScans(context, step, 1);
+  EXPECT_EQ(sink.lines.size(), 1u);  // the one time-out
+  EXPECT_EQ(ReadStatus(context, step), 1);
+  WriteVariables(context, step, {0x000A0131, 0x5A});  // VB10 of the register area
+  std::vector<uint32_t> words{0x000A0131};
+  ReadVariables(context, step, words);
+  EXPECT_EQ(words, std::vector<uint32_t>{0x5A});
+  const plcsim::SimState state = State();
+  EXPECT_EQ(state.ScansExecuted, 1u);
+  EXPECT_EQ(state.ReplayedPackets, 1u);
+  EXPECT_EQ(sink.lines.size(), 1u);
+}

@@ -13,8 +13,10 @@
 #include "PlcSimulator.h"
 #include "SimOptions.h"
 #include "SimServer.h"
+#include "comm/CommPort.h"
 #include "comm/ExchangeErrors.h"
 #include "platform/ipc/PipeSocket.h"
+#include "platform/text/Text.h"
 
 namespace simtest {
 
@@ -36,40 +38,19 @@ class PrivateSocketFolder {
   std::string path_;
 };
 
-// The client side of a pipe: one message out, one message back within the reply time-out.
-class PipeLink : public Tovra::FrameTransfer {
- public:
-  explicit PipeLink(const std::string& name) : fd_(plat::ConnectPipe(name)) {}
-  ~PipeLink() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool IsOpen() const { return fd_ >= 0; }
-  void TransferFrame(std::vector<uint8_t>& frame) override {
-    if (fd_ < 0) throw Tovra::ExceptionExchOpenPortError();
-    if (!plat::SendPipeMessage(fd_, frame)) throw Tovra::ExceptionExchSendDataError();
-    switch (plat::ReceivePipeMessage(fd_, frame, timeout_, 1024)) {
-      case plat::PipeReceive::Message:
-        return;
-      case plat::PipeReceive::Timeout:
-        throw Tovra::ExceptionExchTimeoutError();
-      default:
-        throw Tovra::ExceptionExchReceiveDataError();
-    }
-  }
-  int ReplyTimeout() const override { return timeout_; }
-  void SetReplyTimeout(int milliseconds) override { timeout_ = milliseconds; }
-
- private:
-  int fd_;
-  int timeout_ = 2000;
-};
+// The client side of a pipe: the programs' own communication port on the simulator's pipe.
+inline std::unique_ptr<Tovra::CommPort> OpenPipe(const std::string& name) {
+  auto port = std::make_unique<Tovra::CommPort>();
+  if (!port->Open(Tovra::PortKindPipe, plat::Utf8ToUtf16(name), u"", u"")) return nullptr;
+  return port;
+}
 
 // A running simulator and a client context with scripted prompts and a recording sink.
 struct SimFixture : ::testing::Test {
   PrivateSocketFolder folder;
   plcsim::PlcSimulator simulator;
   plcsim::SimServer server{simulator};
-  std::unique_ptr<PipeLink> link;
+  std::unique_ptr<Tovra::CommPort> link;
   Tovra::PlcType plcType;
   Tovra::ExchangeOptions options;
   commtest::RecordingSink sink;
@@ -82,8 +63,8 @@ struct SimFixture : ::testing::Test {
     plcsim::ServerOptions serverOptions;
     serverOptions.Pipes = {"TestSim"};
     ASSERT_TRUE(server.Start(serverOptions, &error)) << error;
-    link = std::make_unique<PipeLink>("\\\\.\\PIPE\\TestSim");
-    ASSERT_TRUE(link->IsOpen());
+    link = OpenPipe("\\\\.\\PIPE\\TestSim");
+    ASSERT_TRUE(link);
     context.Link = link.get();
     commtest::SetExchange(plcType, 64);
     context.Type = &plcType;

@@ -151,13 +151,13 @@ TEST(PlcSimProgram, ServesUntilTerminated) {
   const Bytes line = ReceiveUpTo(out[0], 6, 10000);
   EXPECT_EQ(std::string(line.begin(), line.end()), "ready\n");
 
-  simtest::PipeLink link("ProgramSim");
-  ASSERT_TRUE(link.IsOpen());
+  const auto link = simtest::OpenPipe("ProgramSim");
+  ASSERT_TRUE(link);
   PlcType plcType;
   commtest::SetExchange(plcType, 64);
   ExchangeOptions options;
   ExchangeContext context;
-  context.Link = &link;
+  context.Link = link.get();
   context.Type = &plcType;
   context.Options = &options;
   OperationStep step(false);
