@@ -1,11 +1,12 @@
 #include "model/PanelStream.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
+#include <string>
 
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
+#include "platform/os/SaveFile.h"
 
 namespace Tovra {
 
@@ -211,16 +212,14 @@ QByteArray ReadStreamFile(const QString& path) {
 
 void WriteStreamFile(const QByteArray& buffer, const QString& path) {
   if (buffer.isEmpty()) ThrowKey("StreamBufferEmpty");
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) ThrowFileError(path, "StreamOpenFileError");
-  // Errors of the write, of the flush of the last buffered bytes and of the rename all fail
-  // the save; the old file stays as it was until the rename. The flush is checked on its own:
-  // commit() flushes too, but renames the short file even when that flush fails.
-  if (file.write(buffer) != buffer.size() || !file.flush()) {
-    file.cancelWriting();
-    ThrowFileError(path, "StreamSaveFileError");
+  // Through a temporary file renamed over the old one: a failed write, flush or close leaves
+  // the old file as it was.
+  std::string error;
+  if (plat::SaveFileReplacing(QFile::encodeName(path).toStdString(), std::string_view(buffer.constData(), static_cast<size_t>(buffer.size())), &error)) {
+    return;
   }
-  if (!file.commit()) ThrowFileError(path, "StreamSaveFileError");
+  // A file that could not even be created counts as not opened.
+  ThrowFileError(path, error.rfind("cannot create", 0) == 0 ? "StreamOpenFileError" : "StreamSaveFileError");
 }
 
 }  // namespace Tovra

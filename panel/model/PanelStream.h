@@ -95,7 +95,7 @@ QByteArray ReadStreamFile(const QString& path);
 // Replaces the file by the buffer through a temporary file in the same folder, so a failed
 // write leaves the old file as it was. "StreamBufferEmpty" for an empty buffer (the file is
 // not touched), "StreamOpenFileError" when the file cannot be created, "StreamSaveFileError"
-// when a write, the flush or the rename fails.
+// when a write, the flush to disk, the close or the rename fails.
 void WriteStreamFile(const QByteArray& buffer, const QString& path);
 
 // Raises ExceptionError with the key and no detail.
