@@ -104,6 +104,30 @@
         <translation>Compiler Can't Find the Bitmap Resource</translation>
     </message>
     <message>
+        <source>BinaryBlockLengthError</source>
+        <translation>Unit Data Too Long (Over 65535 Bytes)</translation>
+    </message>
+    <message>
+        <source>BinaryGlyphSizeError</source>
+        <translation>Font Too Large (Glyph Over 251 Bytes)</translation>
+    </message>
+    <message>
+        <source>xWrittingPage</source>
+        <translation>Page Number: </translation>
+    </message>
+    <message>
+        <source>xWrittingUnit</source>
+        <translation>Unit Number: </translation>
+    </message>
+    <message>
+        <source>xWrittingPasswordPage</source>
+        <translation>Password Page</translation>
+    </message>
+    <message>
+        <source>xBitmapName</source>
+        <translation>Bitmap Name: </translation>
+    </message>
+    <message>
         <source>ExchOpenPortError</source>
         <translation>Open Communication Port Error</translation>
     </message>

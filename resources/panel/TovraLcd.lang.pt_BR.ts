@@ -104,6 +104,30 @@
         <translation>O Compilador Não Encontra o Recurso de Bitmap</translation>
     </message>
     <message>
+        <source>BinaryBlockLengthError</source>
+        <translation>Dados da Unidade Longos Demais (Mais de 65535 Bytes)</translation>
+    </message>
+    <message>
+        <source>BinaryGlyphSizeError</source>
+        <translation>Fonte Grande Demais (Glifo com Mais de 251 Bytes)</translation>
+    </message>
+    <message>
+        <source>xWrittingPage</source>
+        <translation>Número da Página: </translation>
+    </message>
+    <message>
+        <source>xWrittingUnit</source>
+        <translation>Número da Unidade: </translation>
+    </message>
+    <message>
+        <source>xWrittingPasswordPage</source>
+        <translation>Página de Senha</translation>
+    </message>
+    <message>
+        <source>xBitmapName</source>
+        <translation>Nome do Bitmap: </translation>
+    </message>
+    <message>
         <source>ExchOpenPortError</source>
         <translation>Erro ao Abrir Porta de Comunicação</translation>
     </message>

@@ -104,6 +104,30 @@
         <translation>编译器找不到位图资源</translation>
     </message>
     <message>
+        <source>BinaryBlockLengthError</source>
+        <translation>单元数据过长（超过65535字节）</translation>
+    </message>
+    <message>
+        <source>BinaryGlyphSizeError</source>
+        <translation>字体过大（字形超过251字节）</translation>
+    </message>
+    <message>
+        <source>xWrittingPage</source>
+        <translation>页面编号：</translation>
+    </message>
+    <message>
+        <source>xWrittingUnit</source>
+        <translation>单元编号：</translation>
+    </message>
+    <message>
+        <source>xWrittingPasswordPage</source>
+        <translation>密码页面</translation>
+    </message>
+    <message>
+        <source>xBitmapName</source>
+        <translation>位图名称：</translation>
+    </message>
+    <message>
         <source>ExchOpenPortError</source>
         <translation>打开通信端口错误</translation>
     </message>

@@ -50,7 +50,7 @@ inline Tovra::DataDisplay AllKindsProject() {
                      LibraryBitmap{QStringLiteral("empty"), 0, 0, QByteArray()}};
 
   const EditFont small(QStringLiteral("DejaVu Sans"), 8, 50, false);
-  const EditAnimation animation{QStringLiteral("VW0"), QStringLiteral("VW2"), QStringLiteral("I0.1"), QStringLiteral("M0.2")};
+  const EditAnimation animation{QStringLiteral("VW0"), QStringLiteral("VW2"), QStringLiteral("I0.1"), QStringLiteral("V0.2")};
   auto head = [](EditBase& base, int32_t x) {
     base.X = x;
     base.Y = x + 1;
