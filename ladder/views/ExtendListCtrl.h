@@ -120,6 +120,7 @@ class CExtendListCtrl : public QAbstractScrollArea {
   GridHit HitTest(QPoint viewportPoint) const;
 
   CExtendInplaceEdit& EditBox() { return *edit_; }
+  const CExtendInplaceEdit& EditBox() const { return *edit_; }
   CExtendInplaceList& ListBox() { return *list_; }
   void SetImageList(std::vector<QPixmap> images) { images_ = std::move(images); }
   QHeaderView& Header() const { return *header_; }

@@ -29,7 +29,9 @@ class GridTestView : public Base {
   int setIndexCalls = 0;
   bool acceptValues = true;
 
-  explicit GridTestView(int count = 5, QWidget* parent = nullptr) : Base(parent) {
+  // The arguments after the count go to the base grid.
+  template <class... BaseArgs>
+  explicit GridTestView(int count = 5, BaseArgs&&... baseArgs) : Base(std::forward<BaseArgs>(baseArgs)...) {
     for (int i = 0; i < count; ++i)
       records.push_back({u"name" + std::u16string(1, char16_t(u'0' + i % 10)), i % 4, u"note"});
   }

@@ -291,6 +291,49 @@ class TestExtendListCtrl : public QObject {
     QCOMPARE(image.pixelColor(plain.right(), plain.top() + 3), QColor(Qt::white));  // grid line
   }
 
+  void DropDownCellsShowTheirButtonWhenMarkedAndWideEnough() {
+    Grid g;
+    g.view.Click(1, 2);
+    auto buttonShown = [&](int row) {
+      QImage image(g.view.viewport()->size(), QImage::Format_RGB32);
+      g.view.viewport()->render(&image);
+      const QRect cell = g.view.CellRect(row, 2);
+      const QColor fill = image.pixelColor(cell.left() + 2, cell.top() + 2);
+      // The button's square is at the right end of the cell; without it the fill reaches there.
+      for (int x = cell.right() - kGridRowHeight + 3; x < cell.right() - 2; ++x)
+        if (image.pixelColor(x, cell.top() + 4) != fill) return true;
+      return false;
+    };
+    QVERIFY(buttonShown(1));
+    QVERIFY(!buttonShown(2));
+    g.view.Click(3, 2, Qt::ShiftModifier);
+    QVERIFY(buttonShown(2));
+    g.view.Header().resizeSection(2, 2 * kGridRowHeight);
+    QVERIFY(!buttonShown(1));
+  }
+
+  void ImagesSitInASquareAtTheCellsLeft() {
+    struct ImageView : View {
+      void GetCell(const GridCell& cell, CellFormat& format) override {
+        View::GetCell(cell, format);
+        if (cell.field == 2) format.image = cell.record == 0 ? 0 : 1;
+      }
+    } view;
+    QPixmap red(10, 10);
+    red.fill(Qt::red);
+    QPixmap large(40, 40);
+    large.fill(Qt::blue);
+    view.SetImageList({red, large});
+    view.Create();
+    ShowActive(view);
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    view.viewport()->render(&image);
+    const QRect small = view.CellRect(0, 3);
+    QCOMPARE(image.pixelColor(small.left() + kGridRowHeight / 2, small.center().y()), QColor(Qt::red));
+    const QRect tooLarge = view.CellRect(1, 3);
+    QVERIFY(image.pixelColor(tooLarge.left() + kGridRowHeight / 2, tooLarge.center().y()) != QColor(Qt::blue));
+  }
+
   void APaintAsksOnlyTheVisibleRows() {
     Grid g(20000);
     g.view.cellQuestions = 0;
