@@ -37,6 +37,10 @@ bool BuildProject(UserPrompts& prompts, Fill fill) {
     PopNewProject();
     prompts.ShowMessage(error.Message(), PromptIcon::Hand);
     return false;
+  } catch (...) {
+    // Not ours to report, but the user's project must be current again when it passes on.
+    PopNewProject();
+    throw;
   }
   DropPreviousProjects();
   NotifyMainFrame(GuiEventProjectLoaded);

@@ -10,9 +10,9 @@
 // the result is false.
 //
 // The commands catch the core's exceptions (ExceptionError and its families) only; anything
-// else (an exhausted allocation) passes through. None of them touches the environment's
-// ProjectPath or ProjectModified: the caller sets the path and clears the modified flag after a
-// true result, and leaves both after false.
+// else (an exhausted allocation) passes through, after the fresh project was popped. None of
+// them touches the environment's ProjectPath or ProjectModified: the caller sets the path and
+// clears the modified flag after a true result, and leaves both after false.
 #pragma once
 
 #include <string>
