@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/fdio/FdIo.h"
+#include "platform/serial/LineSpeed.h"
 
 namespace plat {
 
@@ -74,13 +75,18 @@ bool SerialPort::SetTimeouts(const SerialTimeouts& timeouts) {
 
 bool SerialPort::SetLine(const SerialLineSettings& line) {
   if (fd_ < 0) return false;
+  // A rate outside the table (14400, 187500, ...) is set through the kernel's own interface
+  // once the rest of the line is in place.
   const auto baud = std::find_if(std::begin(kBauds), std::end(kBauds),
                                  [&](const BaudEntry& e) { return e.rate == line.BaudRate; });
-  if (baud == std::end(kBauds) || line.DataBits < 5 || line.DataBits > 8) return false;
+  const bool tableRate = baud != std::end(kBauds);
+  if (line.BaudRate <= 0 || line.DataBits < 5 || line.DataBits > 8) return false;
   termios t{};
   if (tcgetattr(fd_, &t) != 0) return false;
-  cfsetispeed(&t, baud->code);
-  cfsetospeed(&t, baud->code);
+  if (tableRate) {
+    cfsetispeed(&t, baud->code);
+    cfsetospeed(&t, baud->code);
+  }
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
   static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
   t.c_cflag |= kSizes[line.DataBits - 5];
@@ -93,6 +99,7 @@ bool SerialPort::SetLine(const SerialLineSettings& line) {
   }
   if (line.StopBits == 2) t.c_cflag |= CSTOPB;
   if (tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+  if (!tableRate && !serial_detail::SetOtherLineSpeed(fd_, line.BaudRate)) return false;
   line_ = line;
   return true;
 }
@@ -101,9 +108,9 @@ bool SerialPort::GetLine(SerialLineSettings& line) const {
   termios t{};
   if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return false;
   const speed_t code = cfgetospeed(&t);
-  line.BaudRate = 0;
+  line.BaudRate = serial_detail::GetOtherLineSpeed(fd_);
   for (const auto& e : kBauds) {
-    if (e.code == code) line.BaudRate = e.rate;
+    if (line.BaudRate == 0 && e.code == code) line.BaudRate = e.rate;
   }
   switch (t.c_cflag & CSIZE) {
     case CS5: line.DataBits = 5; break;

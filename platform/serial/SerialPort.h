@@ -46,6 +46,7 @@ class SerialPort {
 
   bool SetTimeouts(const SerialTimeouts& timeouts);
   const SerialTimeouts& Timeouts() const { return timeouts_; }
+  // Any positive rate the line can carry: those of the standard table and others alike.
   bool SetLine(const SerialLineSettings& line);
   // The line as the device reports it. A pseudo-terminal keeps the rate and the stop bits but
   // always reports 8 data bits without parity.

@@ -93,6 +93,8 @@ TEST(CommPort, SerialOpensWithTheLineAndTimeoutsOfItsTexts) {
       {u"9600,8,X,0", 9600, 8, plat::SerialParity::Even, 1},  // any other letter: even
       {u"9600,8,M,3", 9600, 8, plat::SerialParity::Mark, 1},  // stop bits other than 2: one
       {u"9600,8,S,1", 9600, 8, plat::SerialParity::Space, 1},
+      {u"14400,8,N,1", 14400, 8, plat::SerialParity::None, 1},  // rates beyond the standard table
+      {u"187500,8,E,2", 187500, 8, plat::SerialParity::Even, 2},
   };
   plat::PseudoTerminal pty;
   ASSERT_TRUE(plat::OpenPseudoTerminal(pty));
@@ -131,7 +133,8 @@ TEST(CommPort, SerialRefusesBadTextsAndMissingPorts) {
       {path, u"9600,8,N", u"80,0,0,0,2000"},
       {path, u"9600,8,N,1", u"80,0,0,0"},
       {path, u"9600,x,N,1", u"80,0,0,0,2000"},
-      {path, u"12345,8,N,1", u"80,0,0,0,2000"},  // no such baud rate
+      {path, u"0,8,N,1", u"80,0,0,0,2000"},  // no rate
+      {path, u"-9600,8,N,1", u"80,0,0,0,2000"},
       {path, u"9600,9,N,1", u"80,0,0,0,2000"},
       {u"/dev/varn-no-such-port", u"9600,8,N,1", u"80,0,0,0,2000"},
       {u"varn-no-such-port", u"9600,8,N,1", u"80,0,0,0,2000"},

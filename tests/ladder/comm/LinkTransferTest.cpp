@@ -94,7 +94,7 @@ class Simulator : public ::testing::Environment {
     const std::u16string ids = u"," + W(std::to_string(kReplyId)) + u"," + W(std::to_string(kRequestId));
     return {
         {"pipe", PortKindPipe, u"\\\\.\\PIPE\\LinkSim", u"", u""},
-        {"serial", PortKindSerial, W(server.SerialPath()), u"115200,8,N,1", u"80,0,0,0,2000"},
+        {"serial", PortKindSerial, W(server.SerialPath()), u"14400,8,N,1", u"80,0,0,0,2000"},
         {"tcp", PortKindTcp, u"127.0.0.1", W(std::to_string(server.TcpPort())) + u",127.0.0.1", u""},
         {"udp", PortKindUdp, u"127.0.0.1", u"7", u""},
         {"kvaser", PortKindKvaser, u"0,0,0", u"500000,0,0" + ids, u""},
@@ -672,7 +672,7 @@ TEST(LinkTransfer, TheSimulatorProgramServesSerialAndCanLinks) {
   ASSERT_EQ(read(out[0], ready, sizeof ready), 6);
   EXPECT_EQ(std::string(ready, 6), "ready\n");
 
-  const LinkTexts links[] = {{"serial", PortKindSerial, W(link), u"9600,8,N,1", u"80,0,0,0,2000"},
+  const LinkTexts links[] = {{"serial", PortKindSerial, W(link), u"187500,8,N,1", u"80,0,0,0,2000"},
                              {"kvaser", PortKindKvaser, u"0,0,0", u"500000,0,0,520,512", u""}};
   for (const auto& texts : links) {
     SCOPED_TRACE(texts.label);
