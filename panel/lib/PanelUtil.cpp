@@ -6,6 +6,7 @@
 #include <array>
 
 #include "lib/PanelEnvironment.h"
+#include "platform/text/Text.h"
 
 namespace Tovra {
 
@@ -167,9 +168,11 @@ bool WideToNarrow(const QString& text, QByteArray& result) {
 }
 
 bool TextToPasswordBytes(const QString& password, QByteArray& result) {
-  QByteArray bytes;
-  WideToNarrow(password, bytes);
-  if (bytes.size() > 16) return false;
+  // The PLC holds the password its system block gave it, in code page 936: the field carries
+  // those bytes, as the programming tool's does.
+  std::string narrow;
+  if (!plat::WideToCp936(password.toStdU16String(), narrow) || narrow.size() > 16) return false;
+  QByteArray bytes(narrow.data(), static_cast<qsizetype>(narrow.size()));
   bytes.append(16 - bytes.size(), static_cast<char>(0xFF));
   result = bytes;
   return true;

@@ -46,8 +46,9 @@ bool PickLanguageText(const QString& value, int lang, QString& result);
 
 bool NarrowToWide(const QByteArray& text, QString& result);
 bool WideToNarrow(const QString& text, QByteArray& result);
-// The 16 password bytes of the attach request: the UTF-8 bytes, then 0xFF up to 16. False,
-// with the result untouched, when the text needs more than 16 bytes.
+// The 16 password bytes of the attach request: the text in code page 936 (a character 936
+// lacks in its GB18030 form), then 0xFF up to 16. False, with the result untouched, when the
+// text needs more than 16 bytes or does not convert.
 bool TextToPasswordBytes(const QString& password, QByteArray& result);
 
 // The running program's folder, forward slashes, no trailing slash.

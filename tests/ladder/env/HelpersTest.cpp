@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/Text.h"
+#include "support/PasswordFieldCases.h"
 
 using namespace Tovra;
 
@@ -115,31 +116,11 @@ TEST(Helpers, NarrowTextAndPasswordField) {
   ASSERT_TRUE(NarrowToWide(narrow, wide));
   EXPECT_EQ(wide, u"中文");
 
-  struct Case {
-    std::u16string password;
-    bool ok;
-    Bytes field;
-  };
-  const Bytes ff(16, 0xFF);
-  Bytes sixteen(16);
-  for (int i = 0; i < 16; ++i) sixteen[size_t(i)] = uint8_t('a' + i);
-  Bytes abc = ff;
-  abc[0] = 'a', abc[1] = 'b', abc[2] = 'c';
-  Bytes chinese = ff;
-  std::copy(narrow.begin(), narrow.end(), chinese.begin());
-  const Case cases[] = {
-      {u"", true, ff},
-      {u"abc", true, abc},
-      {u"abcdefghijklmnop", true, sixteen},
-      {u"abcdefghijklmnopq", false, {}},
-      {u"中文", true, chinese},
-      {u"中文中文中文中文中", false, {}},  // 18 narrow bytes
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(plat::Utf16ToUtf8(c.password));
+  for (const varn_test::PasswordFieldCase& c : varn_test::PasswordFieldCases()) {
+    SCOPED_TRACE(c.name);
     Bytes field{1};
-    EXPECT_EQ(MakePasswordField(field, c.password), c.ok);
-    EXPECT_EQ(field, c.ok ? c.field : Bytes{1});
+    EXPECT_EQ(MakePasswordField(field, c.password), c.field.has_value());
+    EXPECT_EQ(field, c.field.value_or(Bytes{1}));
   }
 }
 

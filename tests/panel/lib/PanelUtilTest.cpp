@@ -5,6 +5,7 @@
 
 #include "PanelTestSupport.h"
 #include "lib/PanelUtil.h"
+#include "support/PasswordFieldCases.h"
 
 using namespace Tovra;
 using paneltest::TempFolder;
@@ -133,22 +134,16 @@ TEST(PanelUtil, SplitAndJoinTexts) {
   EXPECT_EQ(joined, QStringLiteral("x, y"));
 }
 
+// The same field bytes as the programming tool sends: code page 936.
 TEST(PanelUtil, PasswordBytes) {
-  QByteArray bytes;
-  EXPECT_TRUE(TextToPasswordBytes(QString(), bytes));
-  EXPECT_EQ(bytes, QByteArray(16, '\xFF'));
-  EXPECT_TRUE(TextToPasswordBytes(QStringLiteral("abc"), bytes));
-  EXPECT_EQ(bytes, QByteArray("abc") + QByteArray(13, '\xFF'));
-  EXPECT_TRUE(TextToPasswordBytes(QStringLiteral("0123456789abcdef"), bytes));
-  EXPECT_EQ(bytes, QByteArray("0123456789abcdef"));
-  // Non-ASCII characters count with all their UTF-8 bytes: 5 x 3 bytes + 1 = 16 fits, 17 not.
-  EXPECT_TRUE(TextToPasswordBytes(QStringLiteral("密码密码密a"), bytes));
-  EXPECT_EQ(bytes.size(), 16);
-  EXPECT_EQ(bytes.left(3), QByteArray("\xE5\xAF\x86"));
-  bytes = "kept";
-  EXPECT_FALSE(TextToPasswordBytes(QStringLiteral("密码密码密ab"), bytes));
-  EXPECT_EQ(bytes, QByteArray("kept"));
-  EXPECT_FALSE(TextToPasswordBytes(QStringLiteral("0123456789abcdefg"), bytes));
+  for (const varn_test::PasswordFieldCase& c : varn_test::PasswordFieldCases()) {
+    SCOPED_TRACE(c.name);
+    QByteArray bytes = "kept";
+    EXPECT_EQ(TextToPasswordBytes(QString::fromStdU16String(c.password), bytes), c.field.has_value());
+    const QByteArray expected =
+        c.field ? QByteArray(reinterpret_cast<const char*>(c.field->data()), qsizetype(c.field->size())) : "kept";
+    EXPECT_EQ(bytes, expected);
+  }
 }
 
 TEST(PanelUtil, NarrowWideRoundTrip) {
