@@ -22,12 +22,42 @@ function(varn_stage target)
     RUNTIME_OUTPUT_DIRECTORY ${dest}
     LIBRARY_OUTPUT_DIRECTORY ${dest}
     BUILD_RPATH "$ORIGIN")
+  # In a sanitizer tree the tests start staged programs (the simulator): they report as the
+  # test programs do.
+  get_target_property(type ${target} TYPE)
+  if(VARN_SANITIZE AND type STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerOptions.cpp)
+  endif()
 endfunction()
 
-# varn_add_gtest(name SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.
-# Tests run from the build tree with the stage folder and the fixtures at hand.
+# varn_collect_links(target out [DEPENDENCIES]): appends to the list `out` every target that
+# `target` links, directly or through the libraries it links; with DEPENDENCIES also the targets
+# it was made to depend on (such as a plug-in that it loads).
+function(varn_collect_links target out)
+  set(seen ${${out}})
+  set(props LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+  if(ARGN STREQUAL "DEPENDENCIES")
+    list(APPEND props MANUALLY_ADDED_DEPENDENCIES)
+  endif()
+  foreach(prop ${props})
+    get_target_property(libs ${target} ${prop})
+    if(libs)
+      foreach(lib ${libs})
+        if(TARGET ${lib} AND NOT lib IN_LIST seen)
+          list(APPEND seen ${lib})
+          varn_collect_links(${lib} seen ${ARGN})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# varn_add_gtest(name SOURCES ... LIBS ... [THREADS]): one GoogleTest executable registered with
+# CTest. Tests run from the build tree with the stage folder and the fixtures at hand.
+# THREADS marks a program whose tests start threads, which the ThreadSanitizer tree runs.
 function(varn_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -40,9 +70,36 @@ function(varn_add_gtest name)
   foreach(plugin fixture_sysblock_plugin fixture_driver_plugin fixture_driver_plugin_no_upload)
     add_dependencies(${name} ${plugin})
   endforeach()
+  set_target_properties(${name} PROPERTIES VARN_THREADS "${ARG_THREADS}")
+  # What the program links is known only once its folder has been read to the end. (A deferred
+  # call reads its variables when it runs, so the name goes in as text.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL varn_register_gtest [[${name}]])")
+endfunction()
+
+# Registers a GoogleTest program with its label: "core" for a program that neither links nor
+# loads Qt Widgets, "core-threads" for such a program marked THREADS, "windows" for the rest. A
+# sanitizer tree builds (varn_sanitized_tests) and runs (ctest -L core, or -L threads under
+# ThreadSanitizer) only the ones its label names; the others stay unbuilt there.
+function(varn_register_gtest name)
+  set(links "")
+  varn_collect_links(${name} links DEPENDENCIES)
+  get_target_property(threads ${name} VARN_THREADS)
+  if("Qt6::Widgets" IN_LIST links)
+    set(label windows)
+  elseif(threads)
+    set(label core-threads)
+  else()
+    set(label core)
+  endif()
+  if(VARN_SANITIZE AND NOT label STREQUAL "windows")
+    if(NOT VARN_SANITIZE MATCHES "thread" OR label STREQUAL "core-threads")
+      add_dependencies(varn_sanitized_tests ${name})
+    endif()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerOptions.cpp)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${label})
 endfunction()
 
 # varn_add_qtest(name SOURCES ... LIBS ...): one QtTest executable (widgets run offscreen).
@@ -56,7 +113,7 @@ function(varn_add_qtest name)
     VARN_STAGE_DIR="${VARN_STAGE_DIR}"
     VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS windows)
 endfunction()
 
 # varn_add_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program; built, not run by CTest.

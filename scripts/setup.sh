@@ -14,6 +14,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   python3
+  # clang with libFuzzer and its sanitizer runtimes builds the fuzz programs
+  clang libclang-rt-14-dev
 )
 
 missing=()
