@@ -1,6 +1,7 @@
 #include "views/ExtendListCtrl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -358,6 +359,8 @@ void CExtendListCtrl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CExtendListCtrl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+void CExtendListCtrl::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void CExtendListCtrl::focusOutEvent(QFocusEvent* event) {
   state_.LoseFocus();

@@ -145,6 +145,9 @@ class CExtendListCtrl : public QAbstractScrollArea {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // Menus open on the right button's release (RightButtonReleased); the windows behind the grid
+  // must not open theirs.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // What an editor was opened on, so that a late commit never writes into another cell.

@@ -160,6 +160,11 @@ class TestGridView : public QObject {
     QTest::mouseClick(view.viewport(), Qt::RightButton, {}, view.PointOf(1, 1));
     QCOMPARE(QApplication::activePopupWidget(), &menu);
     menu.close();
+    // The platform's context-menu request stops at the grid: no window behind opens a menu.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, view.PointOf(1, 1));
+    request.ignore();
+    QApplication::sendEvent(view.viewport(), &request);
+    QVERIFY(request.isAccepted());
   }
 
   void EditCommandsGoToAnOpenEditBox() {
