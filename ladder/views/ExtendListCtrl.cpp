@@ -246,11 +246,21 @@ QRect CExtendListCtrl::CellRect(int32_t listRow, int32_t listColumn) const {
                header_->sectionSize(listColumn), kGridRowHeight);
 }
 
-GridHit CExtendListCtrl::HitTest(QPoint point) const {
+int32_t CExtendListCtrl::LiveRows(const GridCounts& counts) const {
+  return std::min(itemCount_, std::max(0, counts.ListRows()));
+}
+
+bool CExtendListCtrl::InModel(const GridCounts& counts, const GridCell& cell) const {
+  return cell.Exists() && ListRowOf(counts, cell.record, cell.subRow) < LiveRows(counts) && cell.field < counts.fields &&
+         cell.subRow < counts.rowsPerRecord && cell.subColumn < counts.subColumns &&
+         ListColumnOf(counts, cell.field, cell.subColumn) < columns_;
+}
+
+GridHit CExtendListCtrl::HitTest(QPoint point) {
   if (point.y() < 0 || point.x() < 0) return {};
   const int32_t row = TopRow() + point.y() / kGridRowHeight;
   const int column = header_->logicalIndexAt(point.x());
-  if (row >= itemCount_ || column < 0 || column >= columns_) return {};
+  if (row >= LiveRows(Counts()) || column < 0 || column >= columns_) return {};
   return {row, column};
 }
 
@@ -262,7 +272,8 @@ void CExtendListCtrl::paintEvent(QPaintEvent*) {
   if (!ShowsRows() || columns_ == 0) return;
   const GridCounts counts = Counts();
   const int32_t top = TopRow();
-  const int32_t end = std::min<int64_t>(itemCount_, int64_t(top) + viewport()->height() / kGridRowHeight + 1);
+  // Rows the model no longer has (it shrank and the resynchronisation has not come yet) stay blank.
+  const int32_t end = std::min<int64_t>(LiveRows(counts), int64_t(top) + viewport()->height() / kGridRowHeight + 1);
   for (int32_t row = top; row < end; ++row) DrawRow(painter, row, (row - top) * kGridRowHeight, counts);
 }
 
@@ -370,7 +381,7 @@ void CExtendListCtrl::focusOutEvent(QFocusEvent* event) {
 // ---- keys and typing ----
 
 void CExtendListCtrl::ClearCursorCell() {
-  if (!HasCursor()) return;
+  if (!InModel(Counts(), state_.cursor)) return;
   bool changed = false;
   switch (GetEditKind(state_.cursor)) {
     case GridEditBox: changed = SetEditText(state_.cursor, u""); break;
@@ -418,6 +429,7 @@ void CExtendListCtrl::inputMethodEvent(QInputMethodEvent* event) {
 void CExtendListCtrl::TypeText(const QString& text, Qt::KeyboardModifiers modifiers) {
   // Ctrl and Alt chords are commands and menu keys, not typing.
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return;
+  if (!InModel(Counts(), state_.cursor)) return;
   if (GetEditKind(state_.cursor) != GridEditBox || edit_->isVisible()) return;
   QString typed;
   for (QChar c : text)
@@ -433,7 +445,7 @@ void CExtendListCtrl::OpenEditor(const QString& typed) {
   const GridCell cell = state_.cursor;
   const int32_t row = ListRowOf(counts, cell.record, cell.subRow);
   const int32_t column = ListColumnOf(counts, cell.field, cell.subColumn);
-  if (row >= itemCount_ || column >= columns_) return;
+  if (!InModel(counts, cell)) return;
   const QRect rect = CellRect(row, column);
   const GridEditKind kind = GetEditKind(cell);
   const QColor text = GetCellColor(cell, CellText + CellCursor);
@@ -475,9 +487,10 @@ void CExtendListCtrl::OpenEditor(const QString& typed) {
 
 bool CExtendListCtrl::OpenedCellMatches(const InplaceResult& result, GridCell& cell) {
   if (result.kind != opened_.listRow || result.subKind != opened_.listColumn) return false;
-  if (result.kind < 0 || result.kind >= itemCount_ || result.subKind < 1 || result.subKind >= columns_) return false;
-  cell = CellAtListPosition(Counts(), result.kind, result.subKind);
-  return cell.Exists();
+  if (result.kind < 0 || result.subKind < 1) return false;
+  const GridCounts counts = Counts();
+  cell = CellAtListPosition(counts, result.kind, result.subKind);
+  return InModel(counts, cell);
 }
 
 int CExtendListCtrl::OnEditResult(const InplaceResult& result) {

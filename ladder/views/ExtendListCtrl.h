@@ -117,7 +117,7 @@ class CExtendListCtrl : public QAbstractScrollArea {
   int32_t TopRow() const;
   // The rectangle of a list row and column in the viewport.
   QRect CellRect(int32_t listRow, int32_t listColumn) const;
-  GridHit HitTest(QPoint viewportPoint) const;
+  GridHit HitTest(QPoint viewportPoint);
 
   CExtendInplaceEdit& EditBox() { return *edit_; }
   const CExtendInplaceEdit& EditBox() const { return *edit_; }
@@ -170,6 +170,10 @@ class CExtendListCtrl : public QAbstractScrollArea {
   void UpdateScrollRanges();
   void LayoutHeader();
   int FullRowsVisible() const;
+  // The list rows the model still has: a model can shrink before the grid is resynchronised, and
+  // a row past its records is neither drawn nor handed to the view.
+  int32_t LiveRows(const GridCounts& counts) const;
+  bool InModel(const GridCounts& counts, const GridCell& cell) const;
 
   QHeaderView* header_;
   QStandardItemModel* headerModel_;

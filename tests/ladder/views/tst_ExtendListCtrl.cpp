@@ -266,6 +266,21 @@ class TestExtendListCtrl : public QObject {
     QCOMPARE(g.view.setIndexCalls, 0);
   }
 
+  void AModelThatShrankBeforeItsResyncIsNotAskedForLostRecords() {
+    Grid g;
+    g.view.Click(4, 1);
+    g.view.records.resize(2);  // the view's records.at() throws on a lost record
+    QImage image(g.view.viewport()->size(), QImage::Format_RGB32);
+    g.view.viewport()->render(&image);
+    QTest::keyClick(&g.view, Qt::Key_Delete);
+    QTest::keyClick(&g.view, Qt::Key_Return);
+    QTest::keyClick(&g.view, Qt::Key_A);
+    QVERIFY(!g.view.EditBox().isVisible());
+    QCOMPARE(g.view.setTextCalls, 0);
+    g.view.Click(3, 1);  // a lost row is empty space
+    QVERIFY(!g.view.HasCursor());
+  }
+
   void ShrinkingToNothingLeavesNoCursor() {
     Grid g;
     g.view.Click(4, 3, {});
