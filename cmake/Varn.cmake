@@ -53,6 +53,10 @@ function(varn_collect_links target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# Tests never read or write the user's own settings folder: a settings file left there by the
+# programs would otherwise be read before the tests' own.
+set(VARN_TEST_CONFIG_HOME ${CMAKE_BINARY_DIR}/test-config-home)
+
 # varn_add_gtest(name SOURCES ... LIBS ... [THREADS]): one GoogleTest executable registered with
 # CTest. Tests run from the build tree with the stage folder and the fixtures at hand.
 # THREADS marks a program whose tests start threads, which the ThreadSanitizer tree runs.
@@ -99,7 +103,9 @@ function(varn_register_gtest name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${label})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${VARN_TEST_CONFIG_HOME}"
+               TIMEOUT 300 LABELS ${label})
 endfunction()
 
 # varn_add_qtest(name SOURCES ... LIBS ...): one QtTest executable (widgets run offscreen).
@@ -113,7 +119,8 @@ function(varn_add_qtest name)
     VARN_STAGE_DIR="${VARN_STAGE_DIR}"
     VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS windows)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${VARN_TEST_CONFIG_HOME}" TIMEOUT 300 LABELS windows)
 endfunction()
 
 # varn_add_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program; built, not run by CTest.

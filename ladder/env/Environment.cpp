@@ -46,6 +46,19 @@ std::u16string Environment::ConfigPath() { return ProgramFolder() + u"/Kvel.xml"
 
 std::u16string Environment::PlcTypesFolder() { return ProgramFolder() + u"/Kvel"; }
 
+std::u16string Environment::UserConfigPath() {
+  const std::string folder = plat::UserConfigFolder();
+  return folder.empty() ? std::u16string() : plat::Utf8ToUtf16(folder + "/Kvel.xml");
+}
+
+bool Environment::HasUserConfig() {
+  const std::u16string user = UserConfigPath();
+  std::error_code error;
+  return !user.empty() && std::filesystem::is_regular_file(std::filesystem::path(plat::Utf16ToUtf8(user)), error);
+}
+
+std::u16string Environment::ActiveConfigPath() { return HasUserConfig() ? UserConfigPath() : ConfigPath(); }
+
 namespace {
 
 // The sub-folders of a folder whose names do not begin with ".", as full paths, sorted by name
@@ -70,7 +83,7 @@ std::vector<std::u16string> ListTypeFolders(const std::u16string& folder) {
 
 void Environment::Load() {
   ProjectList.emplace_back();
-  PlcConfig.Read(ConfigPath());
+  PlcConfig.Read(ActiveConfigPath());
   if (!FindLanguage(PlcConfig.Lang)) throw ExceptionParseXmlError();
   SetUiLanguage(PlcConfig.Lang);
 
@@ -100,7 +113,31 @@ bool Environment::SelectPlcType(const std::u16string& name) {
 
 void Environment::Save() {
   if (!ProjectList.empty()) ProjectList.pop_back();
-  PlcConfig.Write(ConfigPath());
+  // Once the settings had to go to the user's folder, that copy is the one start-up reads.
+  if (HasUserConfig() && WriteUserConfig(UserConfigPath())) return;
+  try {
+    PlcConfig.Write(ConfigPath());
+  } catch (const ExceptionParseXmlError&) {
+    const std::u16string user = UserConfigPath();
+    if (user.empty() || !WriteUserConfig(user)) throw;  // the program folder's error
+  }
+}
+
+bool Environment::WriteUserConfig(const std::u16string& path) const {
+  // The folder holds the user's settings only: no one else reads or writes it.
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder = fs::path(plat::Utf16ToUtf8(path)).parent_path();
+  if (!fs::is_directory(folder, error)) {
+    fs::create_directories(folder, error);
+    fs::permissions(folder, fs::perms::owner_all, error);
+  }
+  try {
+    PlcConfig.Write(path);
+    return true;
+  } catch (const ExceptionParseXmlError&) {
+    return false;
+  }
 }
 
 Environment& GetEnvironment() {

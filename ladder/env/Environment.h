@@ -64,7 +64,7 @@ class Environment {
   std::recursive_mutex LinkLock;  // goes with OnlineState; guards the port and the exchanges
   std::list<Project> ProjectList;  // the open project is the last element
 
-  // Start-up: appends an empty project, reads Kvel.xml next to the program and sets the
+  // Start-up: appends an empty project, reads Kvel.xml (ActiveConfigPath) and sets the
   // language from it (a Lang outside 1..3 throws ExceptionParseXmlError without detail), then
   // loads every PLC-type folder under Kvel in the language's files (sub-folders in name order;
   // none gives ExceptionLogicError) and selects the configured type, or names the first type
@@ -74,14 +74,25 @@ class Environment {
   // with its own copies of the type's libraries, and sets the ladder metrics. False, and
   // nothing changed, when no type has the name.
   bool SelectPlcType(const std::u16string& name);
-  // Exit: drops the open project and writes Kvel.xml next to the program (throws
-  // ExceptionParseXmlError when it cannot be written; the old file then stays as it was).
+  // Exit: drops the open project and writes Kvel.xml next to the program. When that cannot be
+  // written (an installed program's folder), the file goes to the user's settings folder instead,
+  // and from then on that copy is read and written, so the settings last. Throws the program
+  // folder's ExceptionParseXmlError when neither can be written; the old files then stay as
+  // they were.
   void Save();
 
   // The program's folder ("/" separated, without a trailing "/") and the configuration file.
   static std::u16string ProgramFolder();
   static std::u16string ConfigPath();
   static std::u16string PlcTypesFolder();
+  // The configuration in the user's settings folder (empty when there is no such folder).
+  static std::u16string UserConfigPath();
+  // The file start-up reads: the user's copy when there is one, else the one next to the program.
+  static std::u16string ActiveConfigPath();
+
+ private:
+  static bool HasUserConfig();
+  bool WriteUserConfig(const std::u16string& path) const;
 };
 
 // The Environment of the running program.

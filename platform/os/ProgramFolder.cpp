@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <mutex>
 #include <vector>
 
@@ -10,6 +12,12 @@ namespace plat {
 namespace {
 std::mutex g_mutex;
 std::string g_override;
+std::string g_configOverride;
+
+std::string WithoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
 
 std::string ExecutablePath() {
   // The link's length is not known in advance: grow the buffer until the path fits.
@@ -36,8 +44,24 @@ std::string ProgramFolder() {
 
 void SetProgramFolder(const std::string& folder) {
   std::lock_guard lock(g_mutex);
-  g_override = folder;
-  while (g_override.size() > 1 && g_override.back() == '/') g_override.pop_back();
+  g_override = WithoutTrailingSlash(folder);
+}
+
+std::string UserConfigFolder() {
+  {
+    std::lock_guard lock(g_mutex);
+    if (!g_configOverride.empty()) return g_configOverride;
+  }
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return WithoutTrailingSlash(xdg) + "/varn";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return WithoutTrailingSlash(home) + "/.config/varn";
+  return {};
+}
+
+void SetUserConfigFolder(const std::string& folder) {
+  std::lock_guard lock(g_mutex);
+  g_configOverride = WithoutTrailingSlash(folder);
 }
 
 }  // namespace plat

@@ -1,4 +1,5 @@
-// The folder of the running program, where its configuration and PLC-type folders live.
+// The folder of the running program, where its configuration and PLC-type folders live, and the
+// user's own settings folder for what the program folder cannot take.
 #pragma once
 
 #include <string>
@@ -12,5 +13,13 @@ std::string ProgramFolder();
 // Points ProgramFolder at another folder (tests use a temporary one); an empty text goes back
 // to the executable's folder.
 void SetProgramFolder(const std::string& folder);
+
+// The user's own folder of the suite's settings: $XDG_CONFIG_HOME/varn when that is an absolute
+// path, else $HOME/.config/varn, or the folder set by SetUserConfigFolder. Empty when neither
+// variable gives one. Not created here.
+std::string UserConfigFolder();
+// Points UserConfigFolder at another folder (tests use a temporary one); an empty text goes back
+// to the environment's.
+void SetUserConfigFolder(const std::string& folder);
 
 }  // namespace plat

@@ -21,10 +21,12 @@ struct ProgramFolderFixture : ::testing::Test {
   TempDir dir;
   void SetUp() override {
     plat::SetProgramFolder(dir.Path().string());
+    plat::SetUserConfigFolder((dir / "home-config" / "varn").string());
     varn_test::InstallFixtureType(dir.Path(), "FixStd");
   }
   void TearDown() override {
     plat::SetProgramFolder("");
+    plat::SetUserConfigFolder("");
     SetUiLanguage(LangEnglish);
   }
   std::u16string LoadError(Environment& env) {
@@ -126,15 +128,45 @@ TEST_F(ProgramFolderFixture, SaveDropsTheOpenProjectAndWritesTheConfiguration) {
   EXPECT_EQ(ReadBytes(dir / "Kvel.xml"), PlcConfig().ToFileBytes());
 }
 
-TEST_F(ProgramFolderFixture, SaveThatCannotWriteThrowsAfterDroppingTheProject) {
-  plat::SetProgramFolder((dir / "gone").string());
-  Environment env;
-  env.ProjectList.emplace_back();
-  try {
-    env.Save();
-    ADD_FAILURE() << "no error";
-  } catch (const ExceptionParseXmlError& e) {
-    EXPECT_EQ(e.Message(), u"Parse XML Error\r\n  Open file error : \"" + Environment::ConfigPath() + u"\"");
+TEST_F(ProgramFolderFixture, SaveFallsBackToTheUserFolderWhichStartUpThenReadsFirst) {
+  const std::filesystem::path userCopy = dir / "home-config" / "varn" / "Kvel.xml";
+  const std::u16string programError = [&] {
+    plat::SetProgramFolder((dir / "gone").string());
+    return u"Parse XML Error\r\n  Open file error : \"" + Environment::ConfigPath() + u"\"";
+  }();
+
+  // Neither the program folder nor the user's can take the file: the program folder's error,
+  // and the project is dropped all the same.
+  dir.Write("home-config", "a file where the folder should be");
+  {
+    Environment env;
+    env.ProjectList.emplace_back();
+    EXPECT_EQ(varn_test::ErrorText<ExceptionParseXmlError>([&] { env.Save(); }), programError);
+    EXPECT_TRUE(env.ProjectList.empty());
   }
-  EXPECT_TRUE(env.ProjectList.empty());
+  std::filesystem::remove(dir / "home-config");
+
+  // The program folder cannot be written: the settings go to the user's own folder (made private).
+  {
+    Environment env;
+    env.PlcConfig.Lang = 2;
+    env.Save();
+    EXPECT_EQ(ReadBytes(userCopy), env.PlcConfig.ToFileBytes());
+    EXPECT_EQ(std::filesystem::status(userCopy.parent_path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+  }
+
+  // The next start, with a program folder that has its own file, reads the user's copy first,
+  // and its exit writes there again, leaving the program folder's file alone.
+  plat::SetProgramFolder(dir.Path().string());
+  PlcConfig programCopy;
+  programCopy.Lang = 3;
+  programCopy.Write(Environment::ConfigPath());
+  Environment next;
+  next.Load();
+  EXPECT_EQ(next.UiLanguage(), 2);
+  next.PlcConfig.ViewZoom = 150;
+  next.Save();
+  EXPECT_EQ(ReadBytes(userCopy), next.PlcConfig.ToFileBytes());
+  EXPECT_EQ(ReadBytes(dir / "Kvel.xml"), programCopy.ToFileBytes());
 }
