@@ -1,0 +1,42 @@
+#include "views/GuiThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <exception>
+
+#include "env/ExceptionBase.h"
+#include "views/MessageBox.h"
+#include "views/ResourceTables.h"
+
+namespace Tovra {
+
+bool OnGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+void RunGuarded(const std::function<void()>& work) {
+  std::u16string message;
+  try {
+    work();
+    return;
+  } catch (const ExceptionError& e) {
+    message = e.Message();
+  } catch (const std::exception& e) {
+    message = QString::fromLocal8Bit(e.what()).toStdU16String();
+  } catch (...) {
+    message = UiText("UnknownError").toStdU16String();
+  }
+  ShowErrorBox(message, 16);
+}
+
+void RunOnGuiThread(const std::function<void()>& work) {
+  if (OnGuiThread()) {
+    RunGuarded(work);
+    return;
+  }
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&work] { RunGuarded(work); }, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace Tovra

@@ -1,0 +1,155 @@
+#include "views/MessageBox.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include "platform/widgets/DialogUnits.h"
+#include "views/GuiThread.h"
+#include "views/ResourceTables.h"
+
+namespace Tovra {
+
+namespace {
+
+QPointer<QWidget> gOwner;
+
+// Button slots in the order of the buttons_ array.
+int SlotOf(int id) {
+  switch (id) {
+    case IdOk: return 0;
+    case IdYes: return 1;
+    case IdNo: return 2;
+    case IdCancel: return 3;
+    default: return -1;
+  }
+}
+
+QStyle::StandardPixmap PixmapOf(int icon) {
+  switch (icon) {
+    case IconStop: return QStyle::SP_MessageBoxCritical;
+    case IconQuestion: return QStyle::SP_MessageBoxQuestion;
+    case IconExclamation: return QStyle::SP_MessageBoxWarning;
+    default: return QStyle::SP_MessageBoxInformation;
+  }
+}
+
+}  // namespace
+
+int IconForFlag(int flag) {
+  switch (flag) {
+    case 16: return IconStop;
+    case 32: return IconQuestion;
+    case 48: return IconExclamation;
+    default: return IconInformation;
+  }
+}
+
+MessageBoxDialog::MessageBoxDialog(QWidget* parent, int templateNumber, int icon, std::u16string_view text)
+    : QDialog(parent) {
+  setWindowTitle(DialogCaption(templateNumber));
+  setSizeGripEnabled(true);
+
+  icon_ = new QLabel(this);
+  icon_->setGeometry(plat::DuRect(3, 3, 21, 20));
+  const int side = std::min(icon_->width(), icon_->height());
+  icon_->setPixmap(style()->standardIcon(PixmapOf(icon), nullptr, this).pixmap(side, side));
+  icon_->setAlignment(Qt::AlignCenter);
+
+  // A read-only multi-line text, so that long error texts with line breaks can be read and copied.
+  text_ = new QPlainTextEdit(this);
+  text_->setReadOnly(true);
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text_->setFrameShape(QFrame::NoFrame);
+  text_->viewport()->setAutoFillBackground(false);
+  text_->setGeometry(plat::DuRect(32, 4, 234, 50));
+  // Line ends as the model writes them (CR LF) become plain line breaks.
+  QString shown = QString::fromStdU16String(std::u16string(text));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text_->setPlainText(shown);
+
+  switch (templateNumber) {
+    case TemplateYesNo:
+      AddButton(IdYes, DialogText(templateNumber, IdYes), 81);
+      AddButton(IdNo, DialogText(templateNumber, IdNo), 138);
+      break;
+    case TemplateYesNoCancel:
+      AddButton(IdYes, DialogText(templateNumber, IdYes), 53);
+      AddButton(IdNo, DialogText(templateNumber, IdNo), 109);
+      AddButton(IdCancel, DialogText(templateNumber, IdCancel), 165);
+      break;
+    default:
+      AddButton(IdOk, DialogText(TemplateOk, IdOk), 110);
+      break;
+  }
+
+  initialSize_ = plat::DuSize(270, 76);
+  resize(initialSize_);
+  setMinimumSize(initialSize_.width() * 3 / 4, initialSize_.height() * 3 / 4);
+  initialText_ = text_->geometry();
+  for (int i = 0; i < 4; ++i)
+    if (buttons_[i]) initialButtons_[i] = buttons_[i]->geometry();
+}
+
+void MessageBoxDialog::AddButton(int id, const QString& text, int x) {
+  auto* button = new QPushButton(text, this);
+  button->setGeometry(plat::DuRect(x, 58, 50, 14));
+  const bool first = std::none_of(std::begin(buttons_), std::end(buttons_), [](QPushButton* b) { return b; });
+  button->setDefault(first);
+  button->setAutoDefault(true);
+  connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
+  buttons_[SlotOf(id)] = button;
+}
+
+QPushButton* MessageBoxDialog::Button(int id) const {
+  const int slot = SlotOf(id);
+  return slot < 0 ? nullptr : buttons_[slot];
+}
+
+void MessageBoxDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (initialSize_.isEmpty()) return;
+  const int dW = width() - initialSize_.width();
+  const int dH = height() - initialSize_.height();
+  // The text grows with the box; the buttons stay centred under it, at the bottom.
+  text_->setGeometry(initialText_.adjusted(0, 0, dW, dH));
+  for (int i = 0; i < 4; ++i)
+    if (buttons_[i]) buttons_[i]->setGeometry(initialButtons_[i].translated(dW / 2, dH));
+  update();
+}
+
+void SetDialogOwner(QWidget* owner) { gOwner = owner; }
+
+QWidget* DialogOwner() { return gOwner.data(); }
+
+int RunMessageBox(int templateNumber, int icon, std::u16string_view text) {
+  // Closing the box without a button (Escape, the close box) counts as Cancel.
+  int result = IdCancel;
+  const std::u16string copy(text);
+  RunOnGuiThread([&] {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    MessageBoxDialog box(DialogOwner(), templateNumber, icon, copy);
+    const int answer = box.exec();
+    result = answer == QDialog::Rejected ? IdCancel : answer;
+  });
+  return result;
+}
+
+int ShowErrorBox(std::u16string_view text, int iconFlag) {
+  return RunMessageBox(TemplateOk, IconForFlag(iconFlag), text);
+}
+
+int AskYesNo(std::u16string_view question, int iconFlag) {
+  return RunMessageBox(TemplateYesNo, IconForFlag(iconFlag), question);
+}
+
+int AskYesNoCancel(std::u16string_view question) {
+  return RunMessageBox(TemplateYesNoCancel, IconQuestion, question);
+}
+
+}  // namespace Tovra

@@ -1,0 +1,105 @@
+// The file dialogs of the project commands: where they open, what a cancel leaves, the suffix a
+// bare name gets, and the question before a save replaces a file.
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/ModalScript.h"
+#include "views/FileDialogs.h"
+
+using namespace Tovra;
+
+namespace {
+
+// Types the name into the dialog and presses its OK button.
+void Choose(QFileDialog* dialog, const QString& name) {
+  dialog->selectFile(name);
+  static_cast<QDialog*>(dialog)->accept();  // the file dialog's own checks run
+}
+
+std::u16string U(const QString& s) { return s.toStdU16String(); }
+
+}  // namespace
+
+class TestFileDialogs : public QObject {
+  Q_OBJECT
+ private slots:
+  void startFolder() {
+    QCOMPARE(DialogStartFolder(u""), QDir::homePath());
+    QCOMPARE(DialogStartFolder(u"/data/plc/line1.qmw"), QString("/data/plc/"));
+    QCOMPARE(DialogStartFolder(u"line1.qmw"), QDir::homePath());
+  }
+
+  void cancelLeavesThePath() {
+    varn_test::ModalScript script;
+    QString folderSeen;
+    script.onFileDialog = [&](QFileDialog* dialog) {
+      folderSeen = dialog->directory().absolutePath();
+      dialog->reject();
+    };
+    QTemporaryDir dir;
+    std::u16string path = U(dir.filePath("old.qmw"));
+    QVERIFY(!AskOpenProjectFile(path));
+    QCOMPARE(path, U(dir.filePath("old.qmw")));
+    QCOMPARE(folderSeen, dir.path());
+  }
+
+  void aBareNameGetsTheKindsSuffix() {
+    QTemporaryDir dir;
+    varn_test::ModalScript script;
+    script.onFileDialog = [&](QFileDialog* dialog) { Choose(dialog, dir.filePath("line1")); };
+    std::u16string path;
+    QVERIFY(AskSaveProjectFile(path));
+    QCOMPARE(path, U(dir.filePath("line1.qmw")));
+    QVERIFY(AskSaveBinaryFile(path));
+    QCOMPARE(path, U(dir.filePath("line1.bin")));
+    QVERIFY(script.boxes.empty());
+  }
+
+  void aSaveAsksBeforeReplacingAFileWhateverTheFilter() {
+    QTemporaryDir dir;
+    QFile project(dir.filePath("line1.qmw"));
+    QVERIFY(project.open(QIODevice::WriteOnly));
+    project.close();
+    // The program image's dialog, with a project file's name typed in: No goes back to the
+    // dialog (cancelled here), Yes takes the name.
+    varn_test::ModalScript script({7, 6});
+    int opened = 0;
+    script.onFileDialog = [&](QFileDialog* dialog) {
+      if (++opened == 2) {
+        dialog->reject();
+      } else {
+        dialog->selectNameFilter(dialog->nameFilters().last());
+        Choose(dialog, dir.filePath("line1.qmw"));
+      }
+    };
+    std::u16string path = U(dir.filePath("image.bin"));
+    QVERIFY(!AskSaveBinaryFile(path));
+    QCOMPARE(path, U(dir.filePath("image.bin")));
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QVERIFY(script.boxes[0].text.contains(QDir::toNativeSeparators(dir.filePath("line1.qmw"))));
+
+    QVERIFY(AskSaveBinaryFile(path));
+    QCOMPARE(path, U(dir.filePath("line1.qmw")));
+    QCOMPARE(script.boxes.size(), size_t(2));
+  }
+
+  void openingAsksNothingAndFiltersByKind() {
+    QTemporaryDir dir;
+    QStringList filters;
+    varn_test::ModalScript script;
+    script.onFileDialog = [&](QFileDialog* dialog) {
+      filters = dialog->nameFilters();
+      Choose(dialog, dir.filePath("old.pmw"));
+    };
+    std::u16string path;
+    QVERIFY(AskOpenPmwFile(path));
+    QCOMPARE(path, U(dir.filePath("old.pmw")));
+    QCOMPARE(filters, (QStringList{"MITSUBISHI SW0PC-FXGP Files (*.pmw)", "All Files (*)"}));
+    QVERIFY(script.boxes.empty());
+  }
+};
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_FileDialogs.moc"

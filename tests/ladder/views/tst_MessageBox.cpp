@@ -1,0 +1,152 @@
+// The program's message box: its three forms in the three languages, its icon choice, how it
+// grows and shrinks, how it ends, and a box asked for from a worker thread.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QPushButton>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+#include "env/Language.h"
+#include "support/ModalScript.h"
+#include "views/GuiThread.h"
+#include "views/MessageBox.h"
+
+using namespace Tovra;
+
+class TestMessageBox : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() { SetUiLanguage(LangEnglish); }
+
+  void formsHaveTheirButtonsInEveryLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QStringList>("buttons");  // OK, Yes, No, Cancel as present
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("en ok") << 1 << int(TemplateOk) << QStringList{"OK"} << "Varn Soft";
+    QTest::newRow("en yes/no") << 1 << int(TemplateYesNo) << QStringList{"Yes", "No"} << "Varn Soft";
+    QTest::newRow("en yes/no/cancel") << 1 << int(TemplateYesNoCancel) << QStringList{"Yes", "No", "Cancel"}
+                                      << "Varn Soft";
+    QTest::newRow("zh yes/no/cancel") << 2 << int(TemplateYesNoCancel) << QStringList{"是", "否", "取消"}
+                                      << "Varn Soft";
+    QTest::newRow("pt yes/no") << 3 << int(TemplateYesNo) << QStringList{"Sim", "Não"} << "Varn Soft";
+    QTest::newRow("pt ok") << 3 << int(TemplateOk) << QStringList{"OK"} << "Varn Soft";
+  }
+  void formsHaveTheirButtonsInEveryLanguage() {
+    QFETCH(int, language);
+    QFETCH(int, form);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, caption);
+    SetUiLanguage(language);
+    MessageBoxDialog box(nullptr, form, IconStop, u"text");
+    QStringList seen;
+    for (int id : {IdOk, IdYes, IdNo, IdCancel})
+      if (QPushButton* b = box.Button(id)) seen << b->text();
+    QCOMPARE(seen, buttons);
+    QCOMPARE(box.windowTitle(), caption);
+    // The first button is the default one, so Enter takes it.
+    const int first = form == TemplateOk ? IdOk : IdYes;
+    QVERIFY(box.Button(first)->isDefault());
+  }
+
+  void iconFlags() {
+    const std::pair<int, int> cases[] = {{16, IconStop}, {32, IconQuestion}, {48, IconExclamation},
+                                         {64, IconInformation}, {0, IconInformation}, {17, IconInformation}};
+    for (auto [flag, icon] : cases) QCOMPARE(IconForFlag(flag), icon);
+  }
+
+  void longTextWithLineBreaksScrollsInAReadOnlyField() {
+    std::u16string text = u"Parse XML Error\r\n  Open file error : \"/x/Kvel.xml\"";
+    for (int i = 0; i < 40; ++i) text += u"\r\nline";
+    MessageBoxDialog box(nullptr, TemplateOk, IconStop, text);
+    box.show();
+    QPlainTextEdit* field = box.TextControl();
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(field->document()->blockCount(), 42);
+    QVERIFY(!field->toPlainText().contains(u'\r'));
+    QVERIFY(field->verticalScrollBar()->maximum() > 0);
+  }
+
+  void growingMovesTheButtonsAndShrinkingStopsAtThreeQuarters() {
+    MessageBoxDialog box(nullptr, TemplateYesNoCancel, IconQuestion, u"?");
+    box.show();
+    const QSize initial = box.size();
+    const QRect yes = box.Button(IdYes)->geometry();
+    const QRect cancel = box.Button(IdCancel)->geometry();
+    const QRect text = box.TextControl()->geometry();
+    const QRect icon = box.IconControl()->geometry();
+    box.resize(initial + QSize(100, 30));
+    QCOMPARE(box.Button(IdYes)->geometry(), yes.translated(50, 30));
+    QCOMPARE(box.Button(IdCancel)->geometry(), cancel.translated(50, 30));
+    QCOMPARE(box.Button(IdYes)->size(), yes.size());
+    QCOMPARE(box.TextControl()->geometry(), text.adjusted(0, 0, 100, 30));
+    QCOMPARE(box.IconControl()->geometry(), icon);
+    QCOMPARE(box.minimumSize(), QSize(initial.width() * 3 / 4, initial.height() * 3 / 4));
+    box.resize(10, 10);
+    QCOMPARE(box.size(), box.minimumSize());
+  }
+
+  void resultsOfTheButtonsAndOfEscape_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("answer");  // 0: Escape
+    QTest::addColumn<int>("result");
+    QTest::newRow("ok") << int(TemplateOk) << int(IdOk) << int(IdOk);
+    QTest::newRow("ok box, escape") << int(TemplateOk) << 0 << int(IdCancel);
+    QTest::newRow("yes") << int(TemplateYesNo) << int(IdYes) << int(IdYes);
+    QTest::newRow("no") << int(TemplateYesNo) << int(IdNo) << int(IdNo);
+    QTest::newRow("yes/no box, escape") << int(TemplateYesNo) << 0 << int(IdCancel);
+    QTest::newRow("cancel") << int(TemplateYesNoCancel) << int(IdCancel) << int(IdCancel);
+    QTest::newRow("yes/no/cancel box, escape") << int(TemplateYesNoCancel) << 0 << int(IdCancel);
+  }
+  void resultsOfTheButtonsAndOfEscape() {
+    QFETCH(int, form);
+    QFETCH(int, answer);
+    QFETCH(int, result);
+    varn_test::ModalScript script({answer});
+    QCOMPARE(RunMessageBox(form, IconInformation, u"question"), result);
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, QString("question"));
+  }
+
+  void helpersPickTheirForm() {
+    varn_test::ModalScript script({IdOk, IdNo, IdCancel});
+    QCOMPARE(ShowErrorBox(u"error"), IdOk);
+    QCOMPARE(AskYesNo(u"yes or no"), IdNo);
+    QCOMPARE(AskYesNoCancel(u"save?"), IdCancel);
+    QCOMPARE(script.boxes[0].buttons, QStringList{"OK"});
+    QCOMPARE(script.boxes[1].buttons, (QStringList{"Yes", "No"}));
+    QCOMPARE(script.boxes[2].buttons, (QStringList{"Yes", "No", "Cancel"}));
+  }
+
+  void aWorkerWaitsForItsAnswerWhichTheGuiThreadGives() {
+    varn_test::ModalScript script({IdYes});
+    std::atomic<int> answer{0};
+    std::atomic<bool> boxOnGuiThread{false};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      answer = AskYesNo(u"Stop the PLC?");
+      RunOnGuiThread([&] { boxOnGuiThread = OnGuiThread(); });
+      done = true;
+    });
+    varn_test::ProcessEventsUntil([&] { return done.load(); });
+    worker.join();
+    QCOMPARE(answer.load(), int(IdYes));
+    QVERIFY(boxOnGuiThread.load());
+    QCOMPARE(script.boxes.size(), size_t(1));
+  }
+
+  void anErrorInGuiWorkIsShownAndDoesNotReachTheCaller() {
+    varn_test::ModalScript script({IdOk});
+    bool after = false;
+    RunOnGuiThread([] { throw std::runtime_error("broken"); });
+    after = true;
+    QVERIFY(after);
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, QString("broken"));
+  }
+};
+
+QTEST_MAIN(TestMessageBox)
+#include "tst_MessageBox.moc"

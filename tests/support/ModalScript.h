@@ -1,0 +1,82 @@
+// Answers the program's modal message boxes and file dialogs in widget tests: while it lives, each
+// box that opens is recorded (caption, text, buttons) and closed with the next scripted answer; a
+// file dialog goes to the scripted handler. Runs inside the dialogs' own event loops, so the code
+// under test runs unchanged.
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "views/MessageBox.h"
+
+namespace varn_test {
+
+struct SeenBox {
+  QString caption;
+  QString text;
+  QStringList buttons;  // texts, in the order OK, Yes, No, Cancel
+  QPixmap icon;
+};
+
+class ModalScript : public QObject {
+ public:
+  // answers: button ids (1 OK, 6 Yes, 7 No, 2 Cancel) for the boxes in the order they open; 0
+  // closes a box with Escape. Boxes beyond the script are closed with Escape.
+  explicit ModalScript(std::deque<int> answers = {}) : answers_(std::move(answers)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start();
+  }
+
+  // Called with each file dialog that opens; it must accept or reject it.
+  std::function<void(QFileDialog*)> onFileDialog = [](QFileDialog* dialog) { dialog->reject(); };
+  // Called with any other modal dialog; it must close it.
+  std::function<void(QDialog*)> onOtherDialog = [](QDialog* dialog) { dialog->reject(); };
+
+  std::vector<SeenBox> boxes;
+  int fileDialogs = 0;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == handled_) return;
+    handled_ = modal;
+    if (auto* box = qobject_cast<Tovra::MessageBoxDialog*>(modal)) {
+      SeenBox seen{box->windowTitle(), box->TextControl()->toPlainText(), {}, {}};
+      for (int id : {Tovra::IdOk, Tovra::IdYes, Tovra::IdNo, Tovra::IdCancel})
+        if (QPushButton* b = box->Button(id)) seen.buttons << b->text();
+      boxes.push_back(seen);
+      const int answer = answers_.empty() ? 0 : answers_.front();
+      if (!answers_.empty()) answers_.pop_front();
+      if (QPushButton* button = answer ? box->Button(answer) : nullptr) {
+        button->click();
+      } else {
+        box->reject();
+      }
+    } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      ++fileDialogs;
+      onFileDialog(files);
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      onOtherDialog(dialog);
+    }
+  }
+
+  std::deque<int> answers_;
+  QTimer timer_;
+  QPointer<QWidget> handled_;
+};
+
+// Runs the event loop until the condition holds (no time limit of its own; the test runner's
+// time-out catches a hang).
+template <class F>
+void ProcessEventsUntil(F&& condition) {
+  while (!condition()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+}  // namespace varn_test
