@@ -1,0 +1,105 @@
+#include "app/QtWorkerUi.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "app/MainFrame.h"
+#include "views/GuiThread.h"
+#include "views/MessageBox.h"
+#include "views/ProgressRecord.h"
+
+namespace Tovra {
+
+MainFrameEvents::MainFrameEvents(MainFrame* frame) : frame_(frame) {}
+
+void MainFrameEvents::OnGuiEvent(int32_t event, GuiDatum datum) {
+  RunOnGuiThread([&] {
+    if (frame_) frame_->RouteGuiEvent(event, datum);
+  });
+}
+
+QtProgressSink::QtProgressSink(MainFrame* frame) : frame_(frame) {}
+
+void QtProgressSink::ShowProgress(std::u16string_view text, int percent, int secondPercent) {
+  const std::u16string copy(text);
+  const ProgressRecord record{copy.c_str(), static_cast<uint32_t>(std::max(percent, 0)),
+                              static_cast<uint32_t>(std::max(secondPercent, 0))};
+  RunOnGuiThread([&] {
+    if (frame_) frame_->RouteCode(0x800E, ProgressDatum(&record));
+  });
+}
+
+void QtProgressSink::AppendOutputLine(std::u16string_view line) {
+  const std::u16string copy(line);
+  NotifyMainFrame(0x007, TextDatum(copy.c_str()));
+}
+
+bool QtUserPrompts::AskYesNo(std::u16string_view text, PromptIcon icon) {
+  return Tovra::AskYesNo(text, static_cast<int>(icon)) == IdYes;
+}
+
+void QtUserPrompts::ShowMessage(std::u16string_view text, PromptIcon icon) {
+  ShowErrorBox(text, static_cast<int>(icon));
+}
+
+bool QtUserPrompts::AskPlcPassword(std::u16string&) { return false; }
+
+bool QtClipboard::Open() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+unsigned QtClipboard::RegisterFormat(std::u16string_view name) {
+  if (name.empty()) return 0;
+  const QString mime = QStringLiteral("application/x-") + QString::fromStdU16String(std::u16string(name)).toLower();
+  for (size_t i = 0; i < formats_.size(); ++i)
+    if (formats_[i] == mime) return static_cast<unsigned>(i + 1);
+  formats_.push_back(mime);
+  return static_cast<unsigned>(formats_.size());
+}
+
+bool QtClipboard::PutText(std::u16string_view text) {
+  bool done = false;
+  RunOnGuiThread([&] {
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(std::u16string(text)));
+    done = true;
+  });
+  return done;
+}
+
+bool QtClipboard::PutData(unsigned format, const std::vector<uint8_t>& data) {
+  if (format == 0 || format > formats_.size()) return false;
+  bool done = false;
+  RunOnGuiThread([&] {
+    auto* mime = new QMimeData;
+    mime->setData(formats_[format - 1], QByteArray(reinterpret_cast<const char*>(data.data()),
+                                                   static_cast<qsizetype>(data.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    done = true;
+  });
+  return done;
+}
+
+bool QtClipboard::GetText(std::u16string& out) {
+  bool found = false;
+  RunOnGuiThread([&] {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText()) return;
+    out = mime->text().toStdU16String();
+    found = true;
+  });
+  return found;
+}
+
+bool QtClipboard::GetData(unsigned format, std::vector<uint8_t>& out) {
+  if (format == 0 || format > formats_.size()) return false;
+  bool found = false;
+  RunOnGuiThread([&] {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(formats_[format - 1])) return;
+    const QByteArray bytes = mime->data(formats_[format - 1]);
+    out.assign(bytes.begin(), bytes.end());
+    found = true;
+  });
+  return found;
+}
+
+}  // namespace Tovra

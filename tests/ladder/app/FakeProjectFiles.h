@@ -1,0 +1,40 @@
+// Project operations for the shell's tests: each records its calls, and each can be made to fail
+// the way the real ones do (their own error box, then false).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/ProjectFiles.h"
+#include "views/MessageBox.h"
+
+namespace varn_test {
+
+class FakeProjectFiles : public Tovra::ProjectFiles {
+ public:
+  bool failNew = false;
+  bool failSave = false;
+  std::u16string failOpenPath;  // opening this path fails
+  std::vector<std::u16string> calls;
+
+  bool CreateNew() override {
+    calls.push_back(u"new");
+    return Result(failNew);
+  }
+  bool Open(const std::u16string& path) override {
+    calls.push_back(u"open " + path);
+    return Result(path == failOpenPath);
+  }
+  bool Save(const std::u16string& path) override {
+    calls.push_back(u"save " + path);
+    return Result(failSave);
+  }
+
+ private:
+  static bool Result(bool fail) {
+    if (fail) Tovra::ShowErrorBox(u"Parse Stream Error", 16);
+    return !fail;
+  }
+};
+
+}  // namespace varn_test

@@ -1,0 +1,51 @@
+// Help pages are found inside the help folder only.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/HelpViewer.h"
+#include "support/TempDir.h"
+
+using namespace Tovra;
+
+TEST(HelpPages, OnlyFilesInsideTheHelpFolder) {
+  varn_test::TempDir dir;
+  std::filesystem::create_directories(dir / "help" / "en_US" / "instructions");
+  dir.Write("help/en_US/index.htm", "<p>index</p>");
+  dir.Write("help/en_US/instructions/bit_logic.htm", "<p>LD</p>");
+  dir.Write("secret.txt", "no");
+  std::filesystem::create_symlink(dir / "secret.txt", dir / "help" / "en_US" / "link.htm");
+  const QString folder = QString::fromStdString((dir / "help" / "en_US").string());
+  const QString root = QString::fromStdString(std::filesystem::canonical(dir / "help" / "en_US").string());
+
+  struct Case {
+    const char* page;
+    const char* file;  // relative to the folder; nullptr: refused
+    const char* anchor;
+  };
+  const Case cases[] = {
+      {"", "index.htm", ""},
+      {"#top", "index.htm", "top"},
+      {"instructions/bit_logic.htm#LD", "instructions/bit_logic.htm", "LD"},
+      {"instructions\\bit_logic.htm", "instructions/bit_logic.htm", ""},
+      {"instructions/../index.htm", "index.htm", ""},
+      {"../../secret.txt", nullptr, ""},
+      {"instructions/../../../secret.txt", nullptr, ""},
+      {"link.htm", nullptr, ""},
+      {"missing.htm", nullptr, ""},
+      {"instructions", nullptr, ""},
+      {"/etc/passwd", nullptr, ""},
+      {"file:///etc/passwd", nullptr, ""},
+      {"http://example.com/x.htm", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<QUrl> url = ResolveHelpPage(folder, QString::fromUtf8(c.page));
+    if (!c.file) {
+      EXPECT_FALSE(url.has_value()) << c.page;
+      continue;
+    }
+    ASSERT_TRUE(url.has_value()) << c.page;
+    EXPECT_EQ(url->toLocalFile(), root + "/" + c.file) << c.page;
+    EXPECT_EQ(url->fragment(), QString(c.anchor)) << c.page;
+  }
+}

@@ -1,0 +1,278 @@
+// Start-up and exit of the program: the fatal start-up errors in the program's own box, the
+// main window of a good start, a project named on the command line, the language commands
+// across a restart, help and the test pipe, and an exit that cannot write its settings.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QMenuBar>
+#include <QtTest>
+#include <chrono>
+#include <filesystem>
+
+#include "FakeProjectFiles.h"
+#include "app/HelpViewer.h"
+#include "app/MainFrame.h"
+#include "app/VarnSoftApp.h"
+#include "env/Environment.h"
+#include "platform/os/ProgramFolder.h"
+#include "platform/text/Text.h"
+#include "support/FixtureTypes.h"
+#include "support/ModalScript.h"
+#include "support/TempDir.h"
+#include "views/OutputPane.h"
+
+using namespace Tovra;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+}  // namespace
+
+class TestStartUp : public QObject {
+  Q_OBJECT
+  std::unique_ptr<varn_test::TempDir> dir;
+  std::unique_ptr<Environment> env;
+  std::unique_ptr<varn_test::FakeProjectFiles> files;
+  std::unique_ptr<VarnSoftApp> app;
+
+  // A program folder with the fixture PLC type and a configuration in the language.
+  void Install(int language, bool withType = true) {
+    if (withType) varn_test::InstallFixtureType(dir->Path(), "FixStd");
+    PlcConfig config;
+    config.Lang = language;
+    config.PlcName = u"FIX-STD";
+    config.Write(Environment::ConfigPath());
+  }
+  // A new run of the program in the same folders.
+  void NewRun() {
+    app.reset();
+    env = std::make_unique<Environment>();
+    files = std::make_unique<varn_test::FakeProjectFiles>();
+    app = std::make_unique<VarnSoftApp>(*env, *files);
+    app->StartDelay = 0ms;
+  }
+  PlcConfig WrittenConfig() {
+    PlcConfig config;
+    config.Read(Environment::ConfigPath());
+    return config;
+  }
+
+ private slots:
+  void init() {
+    dir = std::make_unique<varn_test::TempDir>();
+    plat::SetProgramFolder(dir->Path().string());
+    plat::SetUserConfigFolder((dir->Path() / "user" / "varn").string());
+    fs::create_directories(dir->Path() / "runtime");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((dir->Path() / "runtime").string()));
+    NewRun();
+  }
+  void cleanup() {
+    app.reset();
+    env.reset();
+    plat::SetProgramFolder("");
+    plat::SetUserConfigFolder("");
+    SetUiLanguage(LangEnglish);
+    dir.reset();
+  }
+
+  void fatalStartUpErrorsEndTheProgram_data() {
+    QTest::addColumn<int>("language");  // 0 with no type: an empty Kvel folder; -1: no Kvel.xml
+    QTest::addColumn<bool>("withType");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no Kvel.xml") << -1 << true << "Parse XML Error\n  Open file error : \"%1/Kvel.xml\"";
+    QTest::newRow("Lang 0") << 0 << true << "Parse XML Error";
+    QTest::newRow("empty Kvel folder") << 1 << false << "Logic Error\n  Folder \"Kvel\" is Empty!";
+    QTest::newRow("empty Kvel folder, Chinese") << 2 << false << "逻辑错误\n  Folder \"Kvel\" is Empty!";
+  }
+  void fatalStartUpErrorsEndTheProgram() {
+    QFETCH(int, language);
+    QFETCH(bool, withType);
+    QFETCH(QString, text);
+    if (language >= 0) {
+      Install(language, withType);
+    } else {
+      varn_test::InstallFixtureType(dir->Path(), "FixStd");
+    }
+    fs::create_directories(dir->Path() / "Kvel");
+    varn_test::ModalScript script({IdOk});
+    QVERIFY(!app->InitInstance({"varnsoft"}));
+    QCOMPARE(script.boxes.size(), size_t(1));
+    if (text.contains("%1")) text = text.arg(QString::fromStdString(dir->Path().string()));
+    QCOMPARE(script.boxes[0].text, text);
+    QCOMPARE(script.boxes[0].buttons.size(), 1);
+    QVERIFY(!app->Frame());
+    QVERIFY(files->calls.empty());
+  }
+
+  void aGoodStartShowsTheMaximisedWindow() {
+    Install(1);
+    app->StartDelay = 150ms;
+    const auto start = std::chrono::steady_clock::now();
+    QVERIFY(app->InitInstance({"varnsoft"}));
+    // The hold counts from the load; it is the least time before the window.
+    QVERIFY(std::chrono::steady_clock::now() - start >= 150ms);
+    MainFrame* frame = app->Frame();
+    QVERIFY(frame);
+    QVERIFY(frame->isMaximized());
+    QCOMPARE(frame->windowTitle(), QString("Varn Soft - []"));
+    QCOMPARE(files->calls, std::vector<std::u16string>{u"new"});
+    QCOMPARE(frame->tabifiedDockWidgets(frame->Pane(PaneKind::StatusChart)).size(), 1);
+    QCOMPARE(env->PlcTypes.size(), size_t(1));
+    // There is no help configuration here: the program runs and says so in the output pane.
+    QCOMPARE(frame->Output()->View()->count(), 1);
+    QVERIFY(frame->Output()->View()->item(0)->text().startsWith("The help pages of the instructions are not available"));
+    // Model events reach the frame now.
+    env->ProjectModified = false;
+    NotifyMainFrame(0xA00);
+    QCOMPARE(frame->windowTitle(), QString("Varn Soft - [*]"));
+  }
+
+  void aFailedNewProjectEndsTheProgram() {
+    Install(1);
+    files->failNew = true;
+    varn_test::ModalScript script({IdOk});
+    QVERIFY(!app->InitInstance({"varnsoft"}));
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QVERIFY(!app->Frame());
+  }
+
+  void aProjectOnTheCommandLine() {
+    Install(1);
+    const QString relative = "line1.qmw";
+    const std::u16string absolute = QFileInfo(relative).absoluteFilePath().toStdU16String();
+    QVERIFY(app->InitInstance({"varnsoft", relative}));
+    QCOMPARE(files->calls, (std::vector<std::u16string>{u"new", u"open " + absolute}));
+    QCOMPARE(app->Frame()->windowTitle(), "Varn Soft - [" + Q(absolute) + "]");
+    QVERIFY(!env->ProjectModified);
+    QCOMPARE(Q(env->ProjectPath), Q(absolute));
+  }
+
+  void aBrokenProjectOnTheCommandLineLeavesTheEmptyProject() {
+    Install(1);
+    files->failOpenPath = u"/nowhere/broken.qmw";
+    varn_test::ModalScript script({IdOk});
+    QVERIFY(app->InitInstance({"varnsoft", "/nowhere/broken.qmw"}));
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, QString("Parse Stream Error"));
+    QCOMPARE(app->Frame()->windowTitle(), QString("Varn Soft - []"));
+    QVERIFY(env->ProjectPath.empty());
+  }
+
+  void languageChangeTakesEffectAtTheNextStart() {
+    Install(1);
+    QVERIFY(app->InitInstance({"varnsoft"}));
+    {
+      // The language in use: nothing is asked.
+      varn_test::ModalScript script;
+      app->OnLanguage(LangEnglish);
+      QVERIFY(script.boxes.empty());
+      // While a PLC command runs: nothing either.
+      env->OnlineState = 6;
+      app->OnLanguage(LangChinese);
+      QVERIFY(script.boxes.empty());
+      env->OnlineState = 0;
+    }
+    {
+      varn_test::ModalScript script({IdYes});
+      app->OnLanguage(LangChinese);
+      QCOMPARE(script.boxes.size(), size_t(1));
+      QCOMPARE(script.boxes[0].text, QString("Rungmo will now exit in order to change options"));
+      QCOMPARE(script.boxes[0].buttons, (QStringList{"Yes", "No"}));
+    }
+    QVERIFY(app->Frame()->isHidden());
+    QCOMPARE(env->PlcConfig.Lang, 2);
+    QCOMPARE(env->UiLanguage(), 1);  // this run keeps its language
+    QCOMPARE(app->ExitInstance(0), 0);
+    QCOMPARE(WrittenConfig().Lang, 2);
+
+    NewRun();
+    QVERIFY(app->InitInstance({"varnsoft"}));
+    QCOMPARE(env->UiLanguage(), 2);
+    QCOMPARE(app->Frame()->menuBar()->actions().first()->text(), QString("文件(&F)"));
+    QCOMPARE(app->Frame()->windowTitle(), QString("Varn Soft - []"));
+  }
+
+  void languageChosenButCloseCancelledStillHoldsForTheNextStart() {
+    Install(1);
+    QVERIFY(app->InitInstance({"varnsoft"}));
+    env->ProjectModified = true;
+    {
+      varn_test::ModalScript script({IdYes, IdCancel});
+      app->OnLanguage(LangPortuguese);
+      QCOMPARE(script.boxes.size(), size_t(2));
+    }
+    QVERIFY(app->Frame()->isVisible());
+    QCOMPARE(env->PlcConfig.Lang, 3);
+    {
+      // Answering No to the question changes nothing.
+      varn_test::ModalScript script({IdNo});
+      app->OnLanguage(LangChinese);
+    }
+    QCOMPARE(env->PlcConfig.Lang, 3);
+    app->Frame()->hide();
+    QCOMPARE(app->ExitInstance(0), 0);
+    QCOMPARE(WrittenConfig().Lang, 3);
+  }
+
+  void helpWhileACommandRunsGoesToTheTestPipe() {
+    Install(1);
+    varn_test::InstallFixtureType(dir->Path(), "FixStd");
+    dir->Write("helpcfg.xml", "<HelpManager><Region Name=\"LD\" File=\"instructions/bit_logic.htm#LD\"/></HelpManager>");
+    fs::create_directories(dir->Path() / "help" / "en_US" / "instructions");
+    dir->Write("help/en_US/instructions/bit_logic.htm", "<h1><a name=\"LD\">LD</a></h1>");
+    dir->Write("help/en_US/index.htm", "<h1>Varn Soft</h1>");
+    const fs::path pipeFolder = dir->Path() / "runtime" / "varn";
+    fs::create_directories(pipeFolder);
+    fs::permissions(pipeFolder, fs::perms::owner_all);
+    const std::string pipe = (pipeFolder / "tamsktest").string();
+    QCOMPARE(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+
+    NewRun();  // the pipe's place follows the runtime folder
+    QVERIFY(app->InitInstance({"varnsoft"}));
+    QVERIFY(app->Pipe().IsOpen());
+    QCOMPARE(app->Frame()->Output()->View()->count(), 0);  // the help configuration was read
+
+    env->OnlineState = 7;
+    app->ShowHelpTopic(u"LD");
+    char bytes[64] = {};
+    const ssize_t n = read(reader, bytes, sizeof bytes);
+    std::string expected;
+    QVERIFY(plat::WideToCp936(u"无法进入帮助\r\n", expected));
+    QCOMPARE(std::string(bytes, n > 0 ? size_t(n) : 0), expected);
+    QVERIFY(!app->Viewer());
+
+    env->OnlineState = 3;
+    app->ShowHelpTopic(u"LD");
+    QVERIFY(app->Viewer() && app->Viewer()->isVisible());
+    QVERIFY(app->Viewer()->Browser()->source().toLocalFile().endsWith("instructions/bit_logic.htm"));
+    QCOMPARE(app->Viewer()->Browser()->source().fragment(), QString("LD"));
+    QVERIFY(read(reader, bytes, sizeof bytes) <= 0);  // nothing more on the pipe
+    // A region without a page opens the help's front page.
+    app->ShowHelpTopic(u"NOPE");
+    QVERIFY(app->Viewer()->Browser()->source().toLocalFile().endsWith("index.htm"));
+    close(reader);
+  }
+
+  void anExitThatCannotWriteTheSettingsSaysSo() {
+    Install(1);
+    QVERIFY(app->InitInstance({"varnsoft"}));
+    app->Frame()->hide();
+    // Neither the program folder nor the user's settings folder can take the file.
+    const std::string moved = (dir->Path().string() + "-moved");
+    plat::SetProgramFolder(moved);
+    dir->Write("user", "a file where the folder should be");
+    varn_test::ModalScript script({IdOk});
+    QCOMPARE(app->ExitInstance(3), 0);
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, QString::fromStdString("Parse XML Error\n  Open file error : \"" + moved + "/Kvel.xml\""));
+  }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_StartUp.moc"
