@@ -30,6 +30,11 @@ int32_t MaxOperandSlot(const LadElement& element) {
   return MaxIndex(element.operandsOut, MaxIndex(element.operandsIn, -1));
 }
 
+int32_t MaxInputPinIndex(const LadElement& element) { return MaxIndex(element.powerIn, -1); }
+int32_t MaxOutputPinIndex(const LadElement& element) { return MaxIndex(element.powerOut, -1); }
+int32_t MaxInputOperandSlot(const LadElement& element) { return MaxIndex(element.operandsIn, -1); }
+int32_t MaxOutputOperandSlot(const LadElement& element) { return MaxIndex(element.operandsOut, -1); }
+
 int32_t LadElement::ColumnSpan() const {
   CheckKind(kind);
   if (kind != LadKindFxBox) return 1;

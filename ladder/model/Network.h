@@ -62,6 +62,11 @@ struct LadElement {
 int32_t MaxPinIndex(const LadElement& element);
 // Largest operand slot over the input and output operands, -1 for none.
 int32_t MaxOperandSlot(const LadElement& element);
+// The same over one list.
+int32_t MaxInputPinIndex(const LadElement& element);
+int32_t MaxOutputPinIndex(const LadElement& element);
+int32_t MaxInputOperandSlot(const LadElement& element);
+int32_t MaxOutputOperandSlot(const LadElement& element);
 
 struct LadDiagram {
   LadDiagram() = default;

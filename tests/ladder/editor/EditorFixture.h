@@ -2,12 +2,22 @@
 // of the shipped PLC types as the build stages them, as the environment's current project.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "ModelTest.h"
 #include "model/Project.h"
 #include "platform/text/Text.h"
+
+namespace Tovra {
+inline void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+inline void PrintTo(const LadCellRef& c, std::ostream* os) {
+  *os << "{" << c.column << ", " << c.row << ", " << int(c.body) << int(c.upper) << int(c.lower) << "}";
+}
+}  // namespace Tovra
 
 namespace varn_test {
 
