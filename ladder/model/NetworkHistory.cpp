@@ -1,5 +1,8 @@
 #include "model/NetworkHistory.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "env/Exceptions.h"
 
 namespace Tovra {
@@ -15,16 +18,29 @@ void NetworkHistory::TakeOut(int32_t index, Network& slot) {
   networks.erase(networks.begin() + index);
 }
 
+// Moves the networks at the index into the slots and puts copies of the incoming ones in their
+// place. As many as both lists have are exchanged where they stand, so that an edit inside one
+// network of a long block moves none of the others; only the difference is erased or inserted.
+void NetworkHistory::Exchange(int32_t index, std::vector<Network>& slots, const std::vector<Network>& incoming) {
+  const size_t common = std::min(slots.size(), incoming.size());
+  const auto at = networks.begin() + index;
+  for (size_t i = 0; i < common; ++i) {
+    slots[i] = std::move(at[std::ptrdiff_t(i)]);
+    at[std::ptrdiff_t(i)] = incoming[i];
+  }
+  for (size_t i = common; i < slots.size(); ++i) slots[i] = std::move(at[std::ptrdiff_t(i)]);
+  networks.erase(at + std::ptrdiff_t(common), at + std::ptrdiff_t(slots.size()));
+  networks.insert(networks.begin() + index + std::ptrdiff_t(common), incoming.begin() + std::ptrdiff_t(common), incoming.end());
+}
+
 void NetworkHistory::Apply(NetworkChange& change) {
   if (!Fits(change, false)) throw ExceptionLogicError();
-  for (Network& slot : change.takenOut) TakeOut(change.index, slot);
-  networks.insert(networks.begin() + change.index, change.putIn.begin(), change.putIn.end());
+  Exchange(change.index, change.takenOut, change.putIn);
 }
 
 void NetworkHistory::Revert(NetworkChange& change) {
   if (!Fits(change, true)) throw ExceptionLogicError();
-  for (Network& slot : change.putIn) TakeOut(change.index, slot);
-  networks.insert(networks.begin() + change.index, change.takenOut.begin(), change.takenOut.end());
+  Exchange(change.index, change.putIn, change.takenOut);
 }
 
 bool NetworkHistory::Push(const NetworkChange& change) { return Push(NetworkStep{change}); }

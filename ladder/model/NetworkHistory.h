@@ -58,6 +58,7 @@ class NetworkHistory {
   void TakeOut(int32_t index, Network& slot);
 
  private:
+  void Exchange(int32_t index, std::vector<Network>& slots, const std::vector<Network>& incoming);
   // Whether applying (or reverting) the change keeps inside the networks.
   bool Fits(const NetworkChange& change, bool reverting) const;
 };

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ModelTest.h"
 #include "model/Project.h"
@@ -26,6 +27,11 @@ Tovra::Project& PushShippedProject(const std::string& type);
 
 // The editor state of a block in the LAD (2) or STL (1) view, absolute or symbolic.
 Tovra::EditorState BlockState(int32_t viewForm, bool symbolic = false, int32_t block = 0);
+
+// The rows of a diagram in the notation of LadNotation.h: one token per column, "." for an
+// empty cell, "|" behind a cell where a vertical link starts; trailing empty cells and rows are
+// left out.
+std::vector<std::string> FormatLad(const Tovra::LadDiagram& diagram);
 
 inline std::u16string W(std::string_view text) { return plat::Utf8ToUtf16(text); }
 inline std::string N(std::u16string_view text) { return plat::Utf16ToUtf8(text); }
