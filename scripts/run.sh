@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, starts the PLC simulator with the default PLC type and VarnSoft
-# against it (on its default link, the simulator pipe).
+# Sets up the machine, builds, starts the PLC simulator and VarnSoft against it (on VarnSoft's
+# default link, the simulator pipe). Arguments go to VarnSoft (a project file to open).
+# Without a display, run it under a virtual one: xvfb-run -a scripts/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,13 +10,41 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B build -G Ninja
 cmake --build build -j "$(nproc)"
 STAGE=build/stage
-SIM_ARGS=(--type-folder "$STAGE/Kvel/ZR50-TLMQV81")
-if [ ! -x "$STAGE/varnsoft" ]; then
-  echo "VarnSoft's windows are not part of this version yet; starting the PLC simulator alone" >&2
-  echo "(pipe TovraSim; stop it with Ctrl+C)." >&2
-  exec "$STAGE/plcsim" "${SIM_ARGS[@]}"
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "There is no display to show VarnSoft on. On a machine without one, run:" >&2
+  echo "  xvfb-run -a scripts/run.sh" >&2
+  exit 1
 fi
-"$STAGE/plcsim" "${SIM_ARGS[@]}" &
+
+# The simulator plays the PLC type that VarnSoft will use: the configured one (the user's own
+# settings copy first, as VarnSoft reads it), else the first type folder in name order.
+CONFIG="$STAGE/Kvel.xml"
+case "${XDG_CONFIG_HOME:-}" in
+  /*) USER_CONFIG="$XDG_CONFIG_HOME/varn/Kvel.xml" ;;
+  *) USER_CONFIG="${HOME:-/nonexistent}/.config/varn/Kvel.xml" ;;
+esac
+[ -f "$USER_CONFIG" ] && CONFIG="$USER_CONFIG"
+TYPE_FOLDER=$(python3 - "$CONFIG" "$STAGE/Kvel" <<'PY'
+import os, re, sys
+config, kvel = sys.argv[1], sys.argv[2]
+try:
+    name = re.search(r'PlcName="([^"]*)"', open(config, encoding="utf-16").read()).group(1)
+except (OSError, UnicodeError, AttributeError):
+    name = ""
+folders = sorted(f for f in os.listdir(kvel) if not f.startswith(".") and os.path.isdir(os.path.join(kvel, f)))
+def type_name(folder):
+    try:
+        found = re.search(r'<PlcType\s[^>]*?\bName="([^"]*)"', open(os.path.join(kvel, folder, "PlcType_en_US.xml"), encoding="utf-8").read())
+        return found.group(1) if found else None
+    except OSError:
+        return None
+chosen = next((f for f in folders if type_name(f) == name), folders[0])
+print(os.path.join(kvel, chosen))
+PY
+)
+
+"$STAGE/plcsim" --type-folder "$TYPE_FOLDER" &
 SIM=$!
 trap 'kill $SIM 2>/dev/null || true' EXIT
 "$STAGE/varnsoft" "$@"

@@ -1,9 +1,11 @@
-// Help pages are found inside the help folder only.
+// Help pages are found inside the help folder only, and the shipped ones are all there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/HelpViewer.h"
+#include "env/HelpConfig.h"
+#include "platform/text/Text.h"
 #include "support/TempDir.h"
 
 using namespace Tovra;
@@ -47,5 +49,22 @@ TEST(HelpPages, OnlyFilesInsideTheHelpFolder) {
     ASSERT_TRUE(url.has_value()) << c.page;
     EXPECT_EQ(url->toLocalFile(), root + "/" + c.file) << c.page;
     EXPECT_EQ(url->fragment(), QString(c.anchor)) << c.page;
+  }
+}
+
+TEST(HelpPages, EveryInstructionPageOfTheHelpConfigurationIsThereInEveryLanguage) {
+  HelpConfig config;
+  config.Load(plat::Utf8ToUtf16(std::string(VARN_STAGE_DIR) + "/helpcfg.xml"));
+  ASSERT_FALSE(config.Entries().empty());
+  for (const char* language : {"en_US", "zh_CN", "pt_BR"}) {
+    const QString folder = QString(VARN_STAGE_DIR) + "/help/" + language;
+    for (const char* page : {"", "commands.htm"}) EXPECT_TRUE(ResolveHelpPage(folder, page)) << language << " " << page;
+    for (const auto& [region, page] : config.Entries()) {
+      const std::optional<QUrl> url = ResolveHelpPage(folder, QString::fromStdU16String(page));
+      ASSERT_TRUE(url) << language << " " << plat::Utf16ToUtf8(page);
+      const std::string text = varn_test::ReadBytes(url->toLocalFile().toStdString());
+      EXPECT_NE(text.find("name=\"" + url->fragment().toStdString() + "\""), std::string::npos)
+          << language << " " << plat::Utf16ToUtf8(page);
+    }
   }
 }
