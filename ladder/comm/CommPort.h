@@ -63,6 +63,7 @@ class CommPort : public FrameTransfer {
   int32_t DeviceIndex() const { return deviceIndex_; }
   int32_t CanChannel() const { return canChannel_; }
   const plat::SerialPort& Serial() const { return serial_; }
+  plat::SerialPort& Serial() { return serial_; }
 
   uint16_t UdpServerPort() const { return udpServerPort_; }
   void SetUdpServerPort(uint16_t port) { udpServerPort_ = port; }

@@ -75,14 +75,15 @@ std::optional<std::string> PipeSocketPath(std::string_view pipeName) {
   return PipeSocketFolder() + "/" + name;
 }
 
-bool PreparePipeSocketFolder(std::string* error) {
-  const std::string folder = PipeSocketFolder();
+bool PreparePipeSocketFolder(std::string* error) { return PrepareSocketFolder(PipeSocketFolder(), ::getuid(), error); }
+
+bool PrepareSocketFolder(const std::string& folder, unsigned owner, std::string* error) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     return SetError(error, "cannot create " + folder + ": " + std::strerror(errno));
   struct stat info;
   if (::lstat(folder.c_str(), &info) != 0) return SetError(error, "cannot examine " + folder + ": " + std::strerror(errno));
   // Another user's folder, or a link planted in a shared /tmp, must not receive our sockets.
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+  if (!S_ISDIR(info.st_mode) || info.st_uid != owner)
     return SetError(error, folder + " is not a folder of this user");
   if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
     return SetError(error, "cannot restrict " + folder + ": " + std::strerror(errno));

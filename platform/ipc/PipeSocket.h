@@ -22,6 +22,9 @@ std::optional<std::string> PipeSocketPath(std::string_view pipeName);
 
 // Creates the folder when missing and checks that it is a real folder of ours with mode 0700.
 bool PreparePipeSocketFolder(std::string* error = nullptr);
+// The same for a folder and the user who must own it: a symbolic link, anything but a folder
+// or a folder of another user is refused; a folder open to others is closed to mode 0700.
+bool PrepareSocketFolder(const std::string& folder, unsigned owner, std::string* error = nullptr);
 
 // A listening socket for the pipe name; a stale socket file nobody serves is replaced, a live one
 // is not. -1 with a message on failure.

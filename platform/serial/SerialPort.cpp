@@ -146,12 +146,17 @@ void SerialPort::ClearModemLines() {
 }
 
 bool SerialPort::TakeLineErrors() {
-  serial_icounter_struct counts{};
-  // Ports without counters (pseudo-terminals, some USB adapters) report no errors.
-  if (fd_ < 0 || ioctl(fd_, TIOCGICOUNT, &counts) != 0) return false;
-  const uint64_t total = uint64_t(counts.frame) + uint64_t(counts.parity) +
-                         uint64_t(counts.overrun) + uint64_t(counts.brk) +
-                         uint64_t(counts.buf_overrun);
+  if (fd_ < 0) return false;
+  uint64_t total = 0;
+  if (lineErrorCounter_) {
+    if (!lineErrorCounter_(fd_, total)) return false;
+  } else {
+    serial_icounter_struct counts{};
+    // Ports without counters (pseudo-terminals, some USB adapters) report no errors.
+    if (ioctl(fd_, TIOCGICOUNT, &counts) != 0) return false;
+    total = uint64_t(counts.frame) + uint64_t(counts.parity) + uint64_t(counts.overrun) + uint64_t(counts.brk) +
+            uint64_t(counts.buf_overrun);
+  }
   const bool fresh = total != lineErrors_;
   lineErrors_ = total;
   return fresh;

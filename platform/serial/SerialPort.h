@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ class SerialPort {
   void ClearModemLines();
   // True when line errors (framing, parity, overrun, break) happened since the last call.
   bool TakeLineErrors();
+  // Where the running count of line errors comes from: the driver's counters, unless a test
+  // counts errors of its own on a line that has none (a pseudo-terminal). False: no count.
+  using LineErrorCounter = std::function<bool(int fd, uint64_t& count)>;
+  void SetLineErrorCounter(LineErrorCounter counter) { lineErrorCounter_ = std::move(counter); }
 
   // Writes all bytes within the write time-out.
   bool Write(const uint8_t* data, size_t size);
@@ -73,6 +78,7 @@ class SerialPort {
   SerialTimeouts timeouts_;
   SerialLineSettings line_;
   uint64_t lineErrors_ = 0;
+  LineErrorCounter lineErrorCounter_;
 };
 
 // Device paths of the serial ports the system knows (from /sys/class/tty), sorted.

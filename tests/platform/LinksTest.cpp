@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,68 @@ TEST(PipeNames, MapToLowerCaseSocketNamesAndRefuseOthers) {
       EXPECT_FALSE(path.has_value()) << c.pipe;
     }
   }
+}
+
+// The folder of the pipe sockets: made private when missing, a loose one of ours closed to
+// 0700; a symbolic link (as one planted in a shared /tmp), a file or another user's folder
+// receives no socket and is left as it is.
+TEST(PipeFolder, IsAPrivateFolderOfItsOwnUser) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/varn-folder-XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const std::string base = pattern;
+  const unsigned me = getuid();
+  auto folderOf = [](const std::string& path, mode_t mode) {
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);  // past the umask
+  };
+  struct Row {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    unsigned owner;
+    bool accepted;
+    mode_t modeAfter;  // of the folder, or of a link's target
+  } rows[] = {
+      {"missing", [](const std::string&) {}, me, true, 0700},
+      {"ours, open to others", [&](const std::string& f) { folderOf(f, 0755); }, me, true, 0700},
+      {"ours, private", [&](const std::string& f) { folderOf(f, 0700); }, me, true, 0700},
+      {"a link to a folder of ours",
+       [&](const std::string& f) {
+         folderOf(f + "-target", 0755);
+         ASSERT_EQ(symlink((f + "-target").c_str(), f.c_str()), 0);
+       },
+       me, false, 0755},
+      {"a file", [](const std::string& f) { std::ofstream(f) << "x"; }, me, false, 0644},
+      {"another user's", [&](const std::string& f) { folderOf(f, 0755); }, me + 1, false, 0755},
+  };
+  int i = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = base + "/f" + std::to_string(i++);
+    row.make(folder);
+    std::string error;
+    EXPECT_EQ(plat::PrepareSocketFolder(folder, row.owner, &error), row.accepted) << error;
+    EXPECT_EQ(error.empty(), row.accepted);
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, row.modeAfter);
+  }
+
+  // The server refuses to listen in a planted link; as root, in a folder it gave another user.
+  setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+  ASSERT_EQ(symlink((base + "/f0").c_str(), (base + "/varn").c_str()), 0);
+  std::string error;
+  EXPECT_EQ(plat::ListenPipe("Planted", &error), -1);
+  EXPECT_NE(error.find("not a folder of this user"), std::string::npos) << error;
+  if (getuid() == 0) {
+    fs::remove(base + "/varn");
+    folderOf(base + "/varn", 0700);
+    ASSERT_EQ(chown((base + "/varn").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(plat::ListenPipe("Given", &error), -1);
+  }
+  linktest::UsePrivatePipeFolder();
+  std::error_code ignored;
+  fs::remove_all(base, ignored);
 }
 
 TEST(MessagePipe, KeepsMessagesWholeAndReportsTimeoutsAndOverlongMessages) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "LinkTestSupport.h"
+#include "comm/ExchangeErrors.h"
 #include "platform/fdio/FdIo.h"
 #include "platform/kvcan/KvCan.h"
 #include "platform/ipc/PipeSocket.h"
@@ -148,6 +149,33 @@ TEST(CommPort, SerialRefusesBadTextsAndMissingPorts) {
   }
   // A failed open left the port free for the next one.
   EXPECT_TRUE(port.Open(PortKindSerial, path, u"9600,8,N,1", u"80,0,0,0,2000"));
+  plat::ClosePseudoTerminal(pty);
+}
+
+// Line errors reported after the request went out purge the port's input, so that what the
+// failed line brought in before the reply is not taken for it.
+TEST(CommPort, SerialLineErrorsPurgeTheInputAsTheLinkDoes) {
+  plat::PseudoTerminal pty;
+  ASSERT_TRUE(plat::OpenPseudoTerminal(pty));
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindSerial, W(pty.PortPath), u"9600,8,N,1", u"80,0,0,0,2000"));
+  port.SetReplyTimeout(300);
+  uint64_t errors = 0;
+  int asked = 0;
+  port.Serial().SetLineErrorCounter([&](int fd, uint64_t& count) {
+    if (++asked == 2) {  // after the write: garbage in the input, and an error with it
+      const uint8_t garbage[] = {0xEE, 0xEE, 0xEE};
+      EXPECT_TRUE(plat::WriteAll(pty.Master, garbage, sizeof garbage, 1000));
+      EXPECT_EQ(plat::WaitReadable(fd, 5000), 1);
+      ++errors;
+    }
+    count = errors;
+    return true;
+  });
+  std::vector<uint8_t> frame = {0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00, 0xCE, 0xDF};
+  EXPECT_THROW(port.TransferFrame(frame), ExceptionExchTimeoutError);  // no reply but the garbage
+  EXPECT_EQ(asked, 2);
+  port.Close();
   plat::ClosePseudoTerminal(pty);
 }
 

@@ -258,21 +258,33 @@ TEST(LinkTransfer, CanRepliesAreJoinedAndBrokenOnesFail) {
   const std::u16string ids = u"," + W(std::to_string(kPeerReplyId)) + u"," + W(std::to_string(kPeerRequestId));
   const LinkTexts links[] = {{"kvaser", PortKindKvaser, u"0,0,0", u"500000,0,0" + ids, u""},
                              {"controlcan", PortKindControlCan, u"0,0,0", u"3" + ids, u""}};
+  // Remote and extended frames on the reply identifier (with a header that would fail the
+  // transfer) are passed over by ControlCAN only: the channel-handle library reads no flags.
+  auto flagged = [](bool remote, bool extended) {
+    plat::CanMessage m = Piece(kPeerReplyId, 0x2B, 8);
+    m.Remote = remote;
+    m.Extended = extended;
+    return m;
+  };
   struct Case {
     const char* label;
     std::vector<plat::CanMessage> reply;
     size_t expected;  // bytes of the joined reply; 0: the transfer fails
+    bool controlCanOnly = false;
   } cases[] = {
       {"pieces of other frames skipped", {Piece(0x123, 0x2D, 8), Piece(kPeerReplyId, 0x2C, 8), Piece(kPeerReplyId, 0x2D, 6)}, 6},
       {"piece of three bytes", {Piece(kPeerReplyId, 0x2C, 3)}, 0},
       {"foreign header", {Piece(kPeerReplyId, 0x2B, 8)}, 0},
       {"1024 bytes fit", std::vector<plat::CanMessage>(256, Piece(kPeerReplyId, 0x2C, 8)), 1024},
       {"1028 bytes do not", std::vector<plat::CanMessage>(257, Piece(kPeerReplyId, 0x2C, 8)), 0},
+      {"remote piece skipped", {flagged(true, false), Piece(kPeerReplyId, 0x2D, 6)}, 2, true},
+      {"extended piece skipped", {flagged(false, true), Piece(kPeerReplyId, 0x2D, 6)}, 2, true},
   };
   cases[3].reply.back() = Piece(kPeerReplyId, 0x2D, 8);
   cases[4].reply.back() = Piece(kPeerReplyId, 0x2D, 8);
   for (const auto& link : links) {
     for (const auto& c : cases) {
+      if (c.controlCanOnly && link.kind != PortKindControlCan) continue;
       SCOPED_TRACE(std::string(link.label) + ": " + c.label);
       CanPeer peer([&] { return c.reply; });
       CommPort port;
@@ -560,6 +572,24 @@ TEST(LinkTransfer, UdpTakesRepliesOnlyFromThePlcAndGivesUpAfter4Seconds) {
   EXPECT_GE(ElapsedMs(start), 4000);
   EXPECT_LT(ElapsedMs(start), 6000);
   EXPECT_GE(peer.Requests().size(), 9u);  // resent all along
+}
+
+// A reply datagram that does not fit the 1024-byte buffer fails the transfer; it is not cut.
+TEST(LinkTransfer, UdpRepliesBeyondTheBufferFail) {
+  for (const size_t frameBytes : {size_t(1024 - 11), size_t(1024 - 10)}) {
+    SCOPED_TRACE(frameBytes);
+    UdpPeer peer([&](UdpPeer& p, const Bytes& request, const sockaddr_in& from) {
+      p.Send(UdpPeer::ReplyTo(request, Bytes(frameBytes, 0x11)), from);
+    });
+    UdpLink link(peer);
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    if (11 + frameBytes <= 1024) {
+      ASSERT_NO_THROW(link.port.TransferFrame(frame));
+      EXPECT_EQ(frame, Bytes(frameBytes, 0x11));
+    } else {
+      EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { link.port.TransferFrame(frame); }));
+    }
+  }
 }
 
 TEST(LinkTransfer, UdpUnreadableTextsAreSendErrors) {
