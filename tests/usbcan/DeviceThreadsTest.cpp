@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -101,13 +103,19 @@ TEST(DeviceThreads, FramesCrossTheSimulatedAdapterBothWays) {
 
 namespace {
 
-// Forwards to the simulated adapter and watches for misuse: calls on a closed device, and
-// two readers or two packet writers at once.
+// Forwards to the simulated adapter and watches every call: calls on a closed device, two
+// readers or two packet writers at once, and where the close record and the device's close
+// come from. The device threads are known by a thread-local mark whose end is their end, so
+// at the close the driver knows for certain whether a device thread still lives.
 class WatchingDriver final : public Driver {
  public:
+  WatchingDriver() : owner_(std::this_thread::get_id()) {}
+
   bool OpenDevice(uint32_t index) override {
     const bool opened = SimulatedDriver().OpenDevice(index);
-    closed_.store(!opened);
+    std::lock_guard lock(mutex_);
+    closed_ = !opened;
+    readsSinceOpen_ = packetsSinceOpen_ = 0;
     return opened;
   }
   bool SetTimeout(uint32_t index, uint32_t writeMs, uint32_t readMs) override {
@@ -119,62 +127,122 @@ class WatchingDriver final : public Driver {
     const bool result = SimulatedDriver().ReadData(index, buffer, length);
     std::this_thread::sleep_for(std::chrono::microseconds(300));  // widen the window for a second reader
     readers_.fetch_sub(1);
+    Seen(readsSinceOpen_);
     return result;
   }
   bool WriteData(uint32_t index, const uint8_t* buffer, uint32_t& length) override {
     const bool packet = length == kDataPacketSize;
-    if (packet) Enter(packetWriters_, maxPacketWriters_);
-    else if (closed_.load()) misuse_.fetch_add(1);
+    if (packet) {
+      Enter(packetWriters_, maxPacketWriters_);
+    } else {
+      std::lock_guard lock(mutex_);
+      if (closed_) ++misuse_;
+      if (length >= 4 && LoadLe32(buffer) == kCloseCommand) CheckClosing();
+    }
     const bool result = SimulatedDriver().WriteData(index, buffer, length);
     if (packet) {
       std::this_thread::sleep_for(std::chrono::microseconds(300));
       packetWriters_.fetch_sub(1);
+      Seen(packetsSinceOpen_);
     }
     return result;
   }
   void CloseDevice(uint32_t index) override {
-    closed_.store(true);
+    {
+      std::lock_guard lock(mutex_);
+      CheckClosing();
+      closed_ = true;
+      ++closes_;
+    }
     SimulatedDriver().CloseDevice(index);
   }
 
-  int Misuse() const { return misuse_.load(); }
+  // Until both device threads of the open device have made a call.
+  bool WaitForBothThreads() {
+    std::unique_lock lock(mutex_);
+    return seen_.wait_for(lock, std::chrono::seconds(30),
+                          [this] { return readsSinceOpen_ > 0 && packetsSinceOpen_ > 0; });
+  }
+
+  int Misuse() const { return misuse_; }
   int MaxReaders() const { return maxReaders_.load(); }
   int MaxPacketWriters() const { return maxPacketWriters_.load(); }
+  int Closes() const { return closes_; }
+  // Close records or device closes made while a device thread lived, or by another thread
+  // than the one that closes the device.
+  int CloseOrderFaults() const { return closeOrderFaults_; }
 
  private:
+  // Marks a device thread for as long as it lives.
+  struct Mark {
+    WatchingDriver* driver = nullptr;
+    ~Mark() {
+      if (!driver) return;
+      std::lock_guard lock(driver->mutex_);
+      --driver->liveDeviceThreads_;
+    }
+  };
+  void Register() {
+    thread_local Mark mark;
+    if (std::this_thread::get_id() == owner_ || mark.driver) return;
+    mark.driver = this;
+    ++liveDeviceThreads_;
+  }
   void Enter(std::atomic<int>& inside, std::atomic<int>& most) {
-    if (closed_.load()) misuse_.fetch_add(1);
+    {
+      std::lock_guard lock(mutex_);
+      Register();
+      if (closed_) ++misuse_;
+    }
     const int now = inside.fetch_add(1) + 1;
     int seen = most.load();
     while (now > seen && !most.compare_exchange_weak(seen, now)) {
     }
   }
+  void Seen(int& counter) {
+    {
+      std::lock_guard lock(mutex_);
+      ++counter;
+    }
+    seen_.notify_all();
+  }
+  void CheckClosing() {
+    if (liveDeviceThreads_ != 0 || std::this_thread::get_id() != owner_) ++closeOrderFaults_;
+  }
 
-  std::atomic<bool> closed_{true};
-  std::atomic<int> misuse_{0};
+  const std::thread::id owner_;
+  std::mutex mutex_;
+  std::condition_variable seen_;
+  bool closed_ = true;
+  int misuse_ = 0;
+  int liveDeviceThreads_ = 0;
+  int readsSinceOpen_ = 0, packetsSinceOpen_ = 0;
+  int closes_ = 0;
+  int closeOrderFaults_ = 0;
   std::atomic<int> readers_{0}, maxReaders_{0};
   std::atomic<int> packetWriters_{0}, maxPacketWriters_{0};
 };
 
-WatchingDriver& Watcher() {
-  static WatchingDriver driver;
-  return driver;
-}
-
-Driver& SelectWatcher() { return Watcher(); }
+// The driver of the test that runs; each test has a fresh one, so a repeated run counts anew.
+WatchingDriver* watcher = nullptr;
+Driver& SelectWatcher() { return *watcher; }
 
 }  // namespace
 
-// Close joins both threads before it closes the device, and a second open (also after the
-// result 87) closes first instead of starting a second pair of threads on the same state.
-TEST(DeviceThreads, CloseAndReopenLeaveOnePairOfThreadsAndNoneAfterTheClose) {
+// Close stops both device threads before it writes the close record and closes the device,
+// all on the closing thread; a second open (also after the result 87) closes first instead of
+// starting a second pair of threads on the same state.
+TEST(DeviceThreads, CloseStopsBothThreadsFirstAndReopenLeavesOnePair) {
   constexpr uint32_t kIndex = 4;
   SimulatedAdapter& adapter = SimAdapter(kIndex);
   adapter.Reset();
+  WatchingDriver driver;
+  watcher = &driver;
   Tarnlink::SystemClock clock;
   Tarnlink::Core core(&SelectWatcher, clock, true);
   std::vector<CanFrame> frames(12);
   for (int cycle = 0; cycle < 12; ++cycle) {
+    SCOPED_TRACE(cycle);
     SimFaults faults;
     if (cycle % 4 == 3) {
       faults.failWrite = [](std::span<const uint8_t> bytes) { return LoadLe32(bytes.data()) == kStatusRequest; };
@@ -185,14 +253,17 @@ TEST(DeviceThreads, CloseAndReopenLeaveOnePairOfThreadsAndNoneAfterTheClose) {
     adapter.SetFaults({});
     core.Transmit(1, kIndex, 0, frames.data(), uint32_t(frames.size()));
     adapter.InjectRead(std::vector<uint8_t>(64, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    ASSERT_TRUE(driver.WaitForBothThreads());
     if (cycle % 2 == 0) continue;  // open again without closing
     EXPECT_EQ(core.CloseDevice(1, kIndex), TARNLINK_OK);
     EXPECT_FALSE(adapter.IsOpen());
   }
   core.CloseDevice(1, kIndex);
-  EXPECT_EQ(Watcher().Misuse(), 0);
-  EXPECT_EQ(Watcher().MaxReaders(), 1);
-  EXPECT_EQ(Watcher().MaxPacketWriters(), 1);
+  EXPECT_EQ(driver.Closes(), 12);
+  EXPECT_EQ(driver.CloseOrderFaults(), 0);
+  EXPECT_EQ(driver.Misuse(), 0);
+  EXPECT_EQ(driver.MaxReaders(), 1);
+  EXPECT_EQ(driver.MaxPacketWriters(), 1);
+  watcher = nullptr;
   adapter.Reset();
 }
