@@ -1,13 +1,14 @@
 #include "lib/PanelEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
 #include "lib/XmlRead.h"
+#include "platform/os/SaveFile.h"
 
 namespace Tovra {
 
@@ -84,9 +85,10 @@ void PanelEnvironment::Load(const QString& path) {
 }
 
 void PanelEnvironment::Save(const QString& path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) ThrowFileError(path, "XmlSaveFileError");
-  QXmlStreamWriter writer(&file);
+  // Written whole into memory, then through a temporary file renamed over the old one: a write
+  // that fails only when the last bytes reach the disk still leaves the old file as it was.
+  QByteArray bytes;
+  QXmlStreamWriter writer(&bytes);
   writer.setAutoFormatting(false);
   writer.writeStartDocument();
   writer.writeEmptyElement(kRoot);
@@ -101,7 +103,11 @@ void PanelEnvironment::Save(const QString& path) const {
     }
   }
   writer.writeEndDocument();
-  if (writer.hasError() || !file.commit()) ThrowFileError(path, "XmlSaveFileError");
+  if (writer.hasError() ||
+      !plat::SaveFileReplacing(QFile::encodeName(path).toStdString(),
+                               std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+    ThrowFileError(path, "XmlSaveFileError");
+  }
 }
 
 QString ChooseLangSuffix(int32_t lang, const QString& kvelFolder, const QString& systemLocaleName) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
-#include <QFileDevice>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "PanelTestSupport.h"
@@ -138,14 +140,28 @@ TEST(PanelEnvironment, SaveFailureIsReported) {
   EXPECT_EQ(ExpectError([&] { PanelEnvironment().Save(temp.Path()); }).key, QByteArray("XmlSaveFileError"));
 }
 
+// A write that fails half-way (beyond the file size limit, which binds root too, as a full
+// disk does) leaves the old file as it was and no temporary beside it.
 TEST(PanelEnvironment, FailedSaveKeepsTheOldFile) {
   TempFolder temp;
-  if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
-  const QString path = temp.Write(QStringLiteral("ro/KvelEnvir.xml"), "<TovraEnvir Lang=\"2\"/>");
-  QFile::setPermissions(temp.Path() + QStringLiteral("/ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  EXPECT_EQ(ExpectError([&] { PanelEnvironment().Save(path); }).key, QByteArray("XmlSaveFileError"));
-  QFile::setPermissions(temp.Path() + QStringLiteral("/ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString path = temp.Write(QStringLiteral("KvelEnvir.xml"), "<TovraEnvir Lang=\"2\"/>");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  QByteArray key;
+  try {
+    PanelEnvironment().Save(path);
+  } catch (const ExceptionError& e) {
+    key = e.Key();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(key, QByteArray("XmlSaveFileError"));
   EXPECT_EQ(ReadAll(path), QByteArray("<TovraEnvir Lang=\"2\"/>"));
+  EXPECT_EQ(QDir(temp.Path()).entryList(QDir::Files), QStringList{QStringLiteral("KvelEnvir.xml")});
 }
 
 TEST(PanelEnvironment, LanguageSuffix) {
