@@ -182,6 +182,9 @@ TEST(PageForms, ChecksReportTheFirstFailingField) {
          Retentive(s).count[3] = u"256";
        },
        CheckFailure{RetentiveForm::CountControl(0), T::NumberOfElements, range}},
+      {"ranges covering exactly 800 bytes", 4, [](SheetPages& s) { Retentive(s).count[1] = u"366"; }, std::nullopt},
+      {"ranges covering 801 bytes", 4, [](SheetPages& s) { Retentive(s).count[1] = u"367"; },
+       CheckFailure{RetentiveForm::CountControl(0), T::NumberOfElements, range}},
       {"no area adds nothing", 4,
        [](SheetPages& s) {
          Retentive(s).area[1] = -1;

@@ -281,6 +281,49 @@ TEST_F(ExchangeFixture, NoProgressStepStillCarriesContext) {
   EXPECT_EQ(sleeps, (std::vector<int>{100, 100}));
 }
 
+// Each failed attempt writes a retry line; a time-out or a wrong index is tried again after
+// the pause, a reply with another pack code (the PLC refusing) is not.
+TEST_F(ExchangeFixture, RetriesByKindOfFailure) {
+  auto replyWith = [](int codeDelta, uint16_t indexFlip) -> ScriptedLink::Responder {
+    return [=](const Bytes& request) {
+      const auto packet = ParsePacket(ParseFrame(request)->Body);
+      return BuildPlcFrame(request[0], uint16_t(packet->PackCode + codeDelta), uint16_t(packet->Index ^ indexFlip), {});
+    };
+  };
+  struct Row {
+    const char* name;
+    std::vector<ScriptedLink::Responder> script;
+    size_t attempts;
+    std::vector<int> pauses;
+    const char16_t* error;  // nullptr: the command succeeds
+  } rows[] = {
+      {"two time-outs, then the reply", {Throws(), Throws(), Echo()}, 3, {100, 100}, nullptr},
+      {"three time-outs", {Throws(), Throws(), Throws()}, 3, {100, 100}, u"Timeout Waiting COM Port\r\n    Write (1/1)"},
+      {"another index, then the reply", {replyWith(0, 0x8000), Echo()}, 2, {100}, nullptr},
+      {"another pack code", {replyWith(1, 0), Echo()}, 1, {}, u"Receive Data Code Error\r\n    Write (1/1)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    link.requests.clear();
+    link.script.assign(row.script.begin(), row.script.end());
+    sink.lines.clear();
+    sleeps.clear();
+    OperationStep step(true, &sink);
+    step.Text = u"Write";
+    Bytes data{1, 2, 3};
+    try {
+      ExchangeCommand(context, step, data, options, 0x240);
+      EXPECT_EQ(row.error, nullptr) << "succeeded";
+    } catch (const ExceptionExchError& e) {
+      ASSERT_NE(row.error, nullptr) << "failed";
+      EXPECT_EQ(e.Message(), row.error);
+    }
+    EXPECT_EQ(link.requests.size(), row.attempts);
+    EXPECT_EQ(sink.lines.size(), row.attempts - (row.error ? 0 : 1));
+    EXPECT_EQ(sleeps, row.pauses);
+  }
+}
+
 TEST_F(ExchangeFixture, RetryLinesInTheUiLanguage) {
   struct Guard {
     ~Guard() { SetUiLanguage(LangEnglish); }

@@ -402,6 +402,13 @@ TEST(LadToStl, EveryAnalysisErrorKeepsTheLadderForm) {
        {"NO(I0.0)| OUT(Q0.0)", ".| .", ". CTU(C0,10)", "NO(I0.1) ."},
        typeid(ExceptionAnalyzeError_Lad_PowerFlowError),
        CounterAsOutput},
+      {"a line after the first that does not fit its statement unit",
+       {"NO(I0.0) OUT(Q0.0)"},
+       typeid(ExceptionLogicError),
+       [](ManagerFun& f) {
+         FunStlUnit& coil = f.StlUnits[size_t(f.FindStlUnit(u"=", 1))];
+         coil.Operands.push_back(coil.Operands.front());
+       }},
       {"vertical link of another kind",
        {"NO(I0.0)| OUT(Q0.0)", ". OUT(Q0.1)"},
        typeid(ExceptionLogicError),
