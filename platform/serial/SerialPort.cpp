@@ -210,16 +210,16 @@ long SerialPort::Read(uint8_t* buffer, size_t capacity) {
   return long(got);
 }
 
-std::vector<std::string> ListSerialPorts() {
+std::vector<std::string> ListSerialPorts(const std::string& ttyClassFolder) {
   std::vector<std::string> ports;
-  DIR* dir = opendir("/sys/class/tty");
+  DIR* dir = opendir(ttyClassFolder.c_str());
   if (!dir) return ports;
   while (dirent* e = readdir(dir)) {
     const std::string name = e->d_name;
     if (name.empty() || name[0] == '.') continue;
     // Only ports backed by a device (UARTs, USB adapters); virtual consoles have none.
     struct stat st {};
-    const std::string deviceLink = "/sys/class/tty/" + name + "/device/driver";
+    const std::string deviceLink = ttyClassFolder + "/" + name + "/device/driver";
     if (stat(deviceLink.c_str(), &st) != 0) continue;
     ports.push_back("/dev/" + name);
   }

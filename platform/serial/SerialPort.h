@@ -81,8 +81,9 @@ class SerialPort {
   LineErrorCounter lineErrorCounter_;
 };
 
-// Device paths of the serial ports the system knows (from /sys/class/tty), sorted.
-std::vector<std::string> ListSerialPorts();
+// Device paths of the serial ports the system knows (from the tty class folder of sysfs),
+// sorted.
+std::vector<std::string> ListSerialPorts(const std::string& ttyClassFolder = "/sys/class/tty");
 
 // A pseudo-terminal for the simulator and the tests: the controlling side stays with the
 // caller; the port side is in raw mode and is opened by path like any serial port. The port

@@ -172,14 +172,34 @@ TEST(SerialPort, ReadEndsAtTheGapAfterTheLastCharacter) {
   plat::ClosePseudoTerminal(pty);
 }
 
+// Ports with a driver behind them, from a tty class folder laid out as sysfs lays it out (a
+// port's device is a link there, as is its driver), and from the machine's own.
 TEST(SerialPortList, HoldsDevicePortsOnly) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/varn-sysfs-XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const fs::path root = pattern;
+  const fs::path devices = root / "devices";
+  fs::create_directories(devices / "uart" / "driver");
+  fs::create_directories(devices / "usb" / "driver");
+  fs::create_directories(devices / "nodriver");
+  fs::create_directories(root / "class");
+  fs::create_directories(devices / "uart" / "tty" / "ttyS0");
+  fs::create_directory_symlink(devices / "uart", devices / "uart" / "tty" / "ttyS0" / "device");
+  fs::create_directory_symlink(devices / "uart" / "tty" / "ttyS0", root / "class" / "ttyS0");  // the port a link
+  for (const char* name : {"ttyUSB0", "ttyS1", "tty1", "console", "ptmx"}) fs::create_directories(root / "class" / name);
+  fs::create_directory_symlink(devices / "usb", root / "class" / "ttyUSB0" / "device");
+  fs::create_directory_symlink(devices / "nodriver", root / "class" / "ttyS1" / "device");
+  std::ofstream(root / "class" / ".hidden") << "";
+  EXPECT_EQ(plat::ListSerialPorts((root / "class").string()), (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}));
+  EXPECT_TRUE(plat::ListSerialPorts((root / "none").string()).empty());
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+
   const auto ports = plat::ListSerialPorts();
   EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end()));
   for (const std::string& port : ports) {
     EXPECT_EQ(port.rfind("/dev/", 0), 0u) << port;
-    // Consoles and pseudo-terminals have no device behind them.
-    EXPECT_NE(port, "/dev/tty") << port;
-    EXPECT_NE(port, "/dev/console") << port;
     EXPECT_NE(port.rfind("/dev/pts", 0), 0u) << port;
   }
 }
