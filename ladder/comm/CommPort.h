@@ -33,6 +33,10 @@ constexpr int kDefaultReplyTimeout = 2000;
 // The reply buffer of every link: a longer reply fails.
 constexpr size_t kLinkReplyCapacity = 1024;
 
+// How long the TCP link waits for each part of a reply: the reply time-out in whole seconds,
+// so below one second it does not wait.
+int TcpReplyWaitMs(int replyTimeoutMs);
+
 // The sequence number of UDP transfers: one counter for the process, increased before every
 // transfer (the first sends 136), never 0xFFFFFFFF. Touched only under the link lock.
 uint32_t UdpSequenceNumber();

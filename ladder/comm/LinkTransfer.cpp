@@ -59,6 +59,8 @@ void PutLe32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
+int TcpReplyWaitMs(int replyTimeoutMs) { return (replyTimeoutMs / 1000) * 1000; }
+
 uint32_t UdpSequenceNumber() { return udpSequence; }
 void SetUdpSequenceNumber(uint32_t value) { udpSequence = value; }
 uint32_t NextUdpSequenceNumber(uint32_t value) { return value >= 0xFFFFFFFEu ? 0 : value + 1; }
@@ -155,8 +157,7 @@ void CommPort::TransferTcp(std::vector<uint8_t>& frame) {
   out.insert(out.end(), frame.begin(), frame.end() - 2);
   if (::send(socket_, out.data(), out.size(), MSG_NOSIGNAL) < 1) throw ExceptionExchSendDataError();
 
-  // Each wait lasts the reply time-out in whole seconds: below one second it does not wait.
-  const int waitMs = (replyTimeout_ / 1000) * 1000;
+  const int waitMs = TcpReplyWaitMs(replyTimeout_);
   uint8_t buffer[kLinkReplyCapacity];
   size_t got = 0;
   for (;;) {

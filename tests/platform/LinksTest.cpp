@@ -138,36 +138,40 @@ TEST(MessagePipe, KeepsMessagesWholeAndReportsTimeoutsAndOverlongMessages) {
   plat::CloseFd(server);
 }
 
+// Bursts with a pause between them are one reply while the pause is shorter than the gap; the
+// gap after the last character ends the read; a read never takes more than it was offered.
 TEST(SerialPort, ReadEndsAtTheGapAfterTheLastCharacter) {
   plat::PseudoTerminal pty;
   ASSERT_TRUE(plat::OpenPseudoTerminal(pty));
   plat::SerialPort port;
   ASSERT_TRUE(port.Open(pty.PortPath));
   plat::SerialTimeouts t;
-  t.ReadInterval = 300;  // wide, so a busy machine cannot split the reply
+  t.ReadInterval = 60000;  // longer than any pause below, however busy the machine
   ASSERT_TRUE(port.SetTimeouts(t));
 
-  // Two bursts 20 ms apart are one reply; the gap after them ends it.
+  // The second burst goes only once the reader took the first and waits for more.
+  const pid_t reader = gettid();
   std::thread plc([&] {
     const uint8_t a[] = {1, 2, 3};
     const uint8_t b[] = {4, 5};
+    const linktest::ThreadSleeps waiting = linktest::WaitUntilAsleep(reader, -1);
     plat::WriteAll(pty.Master, a, sizeof a, 1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    linktest::WaitUntilAsleep(reader, waiting.count);
     plat::WriteAll(pty.Master, b, sizeof b, 1000);
   });
-  ASSERT_EQ(port.WaitForInput(2000), 1);
   uint8_t buffer[1024];
-  const long n = port.Read(buffer, sizeof buffer);
+  const long n = port.Read(buffer, 5);
   plc.join();
   ASSERT_EQ(n, 5);
   EXPECT_EQ(buffer[4], 5);
 
-  // A read never takes more than it was offered.
+  t.ReadInterval = 50;
+  ASSERT_TRUE(port.SetTimeouts(t));
   const uint8_t many[16] = {};
   ASSERT_TRUE(plat::WriteAll(pty.Master, many, sizeof many, 1000));
-  ASSERT_EQ(port.WaitForInput(2000), 1);
+  ASSERT_EQ(port.WaitForInput(5000), 1);
   EXPECT_EQ(port.Read(buffer, 10), 10);
-  EXPECT_EQ(port.Read(buffer, 10), 6);
+  EXPECT_EQ(port.Read(buffer, sizeof buffer), 6);  // the gap ended it
   EXPECT_EQ(port.WaitForInput(10), 0);
   plat::ClosePseudoTerminal(pty);
 }

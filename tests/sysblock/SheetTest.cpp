@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,32 +22,26 @@ using sysblock_test::Bytes;
 namespace {
 
 // Runs steps one after the other from a timer, so that they also run inside the modal loops of
-// the sheet and its message boxes. A step answers false while what it waits for is not there.
-// Clicks are queued, so that a step never blocks in a modal loop it opened itself.
+// the sheet and its message boxes. A step answers false while what it waits for is not there,
+// however long that takes (a script that never finishes is ended by the test runner's own
+// limit, not by a time of ours). Clicks are queued, so that a step never blocks in a modal loop
+// it opened itself.
 class ModalScript {
  public:
   using Step = std::function<bool()>;
   explicit ModalScript(std::initializer_list<Step> steps) : steps_(steps) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
     timer_.start(5);
-    clock_.start();
   }
-  bool Finished() const { return steps_.empty() && !timedOut_; }
+  bool Finished() const { return steps_.empty(); }
 
  private:
   void Tick() {
-    if (clock_.elapsed() > 20000) {  // a hung script must not hang the test
-      timedOut_ = true;
-      if (QWidget* modal = QApplication::activeModalWidget()) QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-      return;
-    }
     if (!steps_.empty() && steps_.front()()) steps_.pop_front();
   }
 
   std::deque<Step> steps_;
   QTimer timer_;
-  QElapsedTimer clock_;
-  bool timedOut_ = false;
 };
 
 QDialog* Sheet() {

@@ -201,7 +201,8 @@ TEST(CommPort, TcpConnectsFromItsTexts) {
   ASSERT_TRUE(link.Open(PortKindTcp, u"localhost", port + u",0.0.0.0", u""));
   link.Close();
 
-  const std::u16string closedPort = W(std::to_string(linktest::FreePort()));
+  const linktest::HeldPort nobodyListens;
+  const std::u16string closedPort = W(std::to_string(nobodyListens.Port()));
   struct Case {
     std::u16string host, parameter;
   } failures[] = {

@@ -195,6 +195,7 @@ TEST(StlToLadErrors, NetworkStaysInStl) {
     EXPECT_EQ(network, before);
     try {
       ConvertNetworkToLad(network, Library());
+      ADD_FAILURE() << "converted";
     } catch (const ExceptionAnalyzeError& error) {
       EXPECT_EQ(plat::Utf16ToUtf8(error.Message()), c.error);
     }

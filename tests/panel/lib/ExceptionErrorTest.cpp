@@ -38,6 +38,7 @@ TEST(PanelException, KeyEquals) {
 TEST(PanelException, FileErrorDetail) {
   try {
     ThrowFileError(QStringLiteral("/x/KvelEnvir.xml"), "XmlOpenFileError");
+    ADD_FAILURE() << "not thrown";
   } catch (const ExceptionError& e) {
     EXPECT_EQ(e.Key(), QByteArray("XmlOpenFileError"));
     EXPECT_EQ(e.Detail(), TranslateKey("xFileName") + QStringLiteral("/x/KvelEnvir.xml\r\n"));
@@ -50,6 +51,7 @@ TEST(PanelException, XmlErrorHasThreeLinesOrFourAfterAReaderError) {
   while (!good.isStartElement() || good.name() != QLatin1String("B")) good.readNext();
   try {
     ThrowXmlError(QStringLiteral("f.xml"), "XmlValueError", good);
+    ADD_FAILURE() << "not thrown";
   } catch (const ExceptionError& e) {
     const QStringList lines = e.Detail().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);  // three lines, each ended by CR LF
@@ -63,6 +65,7 @@ TEST(PanelException, XmlErrorHasThreeLinesOrFourAfterAReaderError) {
   while (!bad.atEnd()) bad.readNext();
   try {
     ThrowXmlError(QStringLiteral("f.xml"), "XmlParseErrr", bad);
+    ADD_FAILURE() << "not thrown";
   } catch (const ExceptionError& e) {
     const QStringList lines = e.Detail().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 5);
@@ -86,6 +89,7 @@ TEST(PanelException, TextsInTheThreeLanguages) {
     QCoreApplication::installTranslator(&translator);
     try {
       ThrowFileError(QStringLiteral("/x/KvelEnvir.xml"), "XmlOpenFileError");
+      ADD_FAILURE() << "not thrown";
     } catch (const ExceptionError& e) {
       EXPECT_EQ(e.Text(), QString::fromUtf8(openError)) << locale;
     }

@@ -148,6 +148,7 @@ TEST_F(SimFixture, ResentWritePacketIsAppliedOnce) {
 }
 
 TEST_F(SimFixture, DelayedReplyWithinTheTimeOut) {
+  link->SetReplyTimeout(60000);  // far beyond the delay, however busy the machine
   simulator.InjectFault({plcsim::FaultKind::Delay, std::nullopt, 1, 50});
   EXPECT_EQ(ReadStatus(context, step), 0);
   EXPECT_TRUE(sink.lines.empty());
@@ -156,11 +157,12 @@ TEST_F(SimFixture, DelayedReplyWithinTheTimeOut) {
 // A reply that comes after the client gave up on it: the retry is answered and the single scan
 // is run once, and neither reply of the scan answers the commands that follow.
 TEST_F(SimFixture, ALateReplyAnswersNoLaterRequest) {
-  link->SetReplyTimeout(200);
+  ExpectLostReplies();
   simulator.Update([](plcsim::SimState& s) { s.Status = 1; });
   // Held back until the client's retry comes in.
   simulator.InjectFault({plcsim::FaultKind::Delay, PackCode::ExecuteScans, 1, 600000});
   ExecuteScans(context, step, 1);
+  link->SetReplyTimeout(2000);
   EXPECT_EQ(sink.lines.size(), 1u);  // the one time-out
   EXPECT_EQ(ReadStatus(context, step), 1);
   WriteVariables(context, step, {0x000A0131, 0x5A});  // VB10 of the register area
