@@ -424,11 +424,12 @@ void MainFrame::UpdateTitle() {
   setWindowTitle(title);
 }
 
+// The windows have re-read the new project already; the title follows its path and flag.
 void MainFrame::NewProject() {
   if (!SavePrompt() || !files_.CreateNew()) return;
   env_.ProjectPath.clear();
   env_.ProjectModified = false;
-  RouteGuiEvent(0x001, 0);
+  RouteGuiEvent(0x000, 0);
 }
 
 void MainFrame::OpenProject() {
@@ -437,7 +438,7 @@ void MainFrame::OpenProject() {
   if (!AskOpenProjectFile(path) || !files_.Open(path)) return;
   env_.ProjectPath = path;
   env_.ProjectModified = false;
-  RouteGuiEvent(0x001, 0);
+  RouteGuiEvent(0x000, 0);
 }
 
 bool MainFrame::SavePrompt() {

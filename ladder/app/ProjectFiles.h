@@ -1,13 +1,15 @@
 // The project operations that the shell's commands run: a new project, opening and saving a
 // project file. Each shows its own error box on failure and then returns false, leaving the
-// current project as it was. Tests plug in their own.
+// current project as it was; a new or opened project has been announced to the windows (event
+// 0x001) when it returns true. None of them sets the project's path or modified flag: the
+// caller does. Tests plug in their own.
 #pragma once
 
 #include <string>
 
 namespace Tovra {
 
-class Environment;
+class UserPrompts;
 
 class ProjectFiles {
  public:
@@ -17,17 +19,16 @@ class ProjectFiles {
   virtual bool Save(const std::u16string& path) = 0;
 };
 
-// The program's own: a fresh project of the current PLC type; opening and saving project files
-// are not available in this version and report so.
-class EnvironmentProjectFiles : public ProjectFiles {
+// The program's own: the project commands of the core, reporting through the given prompts.
+class CoreProjectFiles : public ProjectFiles {
  public:
-  explicit EnvironmentProjectFiles(Environment& env) : env_(env) {}
+  explicit CoreProjectFiles(UserPrompts& prompts) : prompts_(prompts) {}
   bool CreateNew() override;
   bool Open(const std::u16string& path) override;
   bool Save(const std::u16string& path) override;
 
  private:
-  Environment& env_;
+  UserPrompts& prompts_;
 };
 
 }  // namespace Tovra

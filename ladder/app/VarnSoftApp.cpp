@@ -80,7 +80,7 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
     if (files_.Open(path)) {
       env_.ProjectPath = path;
       env_.ProjectModified = false;
-      NotifyMainFrame(0x001);
+      NotifyMainFrame(0x000);  // the windows have the project; the title its path
     }
     break;
   }

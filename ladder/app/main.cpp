@@ -1,5 +1,6 @@
 // VarnSoft, the PLC programming tool.
 #include "app/ProjectFiles.h"
+#include "app/QtWorkerUi.h"
 #include "app/VarnApplication.h"
 #include "app/VarnSoftApp.h"
 #include "editor/GdiTables.h"
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
   QApplication::setFont(Tovra::GdiFont(0));
 
   Tovra::Environment& env = Tovra::GetEnvironment();
-  Tovra::EnvironmentProjectFiles files(env);
+  Tovra::QtUserPrompts prompts;
+  Tovra::CoreProjectFiles files(prompts);
   Tovra::VarnSoftApp app(env, files);
   // A start-up that failed has shown why; the configuration is left as it was.
   if (!app.InitInstance(QApplication::arguments())) return 1;

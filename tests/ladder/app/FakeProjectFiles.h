@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ProjectFiles.h"
+#include "env/GuiEvents.h"
 #include "views/MessageBox.h"
 
 namespace varn_test {
@@ -19,11 +20,11 @@ class FakeProjectFiles : public Tovra::ProjectFiles {
 
   bool CreateNew() override {
     calls.push_back(u"new");
-    return Result(failNew);
+    return Announced(Result(failNew));
   }
   bool Open(const std::u16string& path) override {
     calls.push_back(u"open " + path);
-    return Result(path == failOpenPath);
+    return Announced(Result(path == failOpenPath));
   }
   bool Save(const std::u16string& path) override {
     calls.push_back(u"save " + path);
@@ -31,6 +32,11 @@ class FakeProjectFiles : public Tovra::ProjectFiles {
   }
 
  private:
+  // A new project is announced to the windows, as the real operations do.
+  static bool Announced(bool ok) {
+    if (ok) Tovra::NotifyMainFrame(0x001);
+    return ok;
+  }
   static bool Result(bool fail) {
     if (fail) Tovra::ShowErrorBox(u"Parse Stream Error", 16);
     return !fail;

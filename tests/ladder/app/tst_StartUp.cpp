@@ -5,18 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QtTest>
 #include <chrono>
 #include <filesystem>
 
 #include "FakeProjectFiles.h"
+#include "app/AboutDialog.h"
 #include "app/HelpViewer.h"
 #include "app/MainFrame.h"
+#include "app/ProjectFiles.h"
+#include "app/QtWorkerUi.h"
 #include "app/VarnSoftApp.h"
 #include "env/Environment.h"
+#include "env/Helpers.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/text/Text.h"
+#include "project/ProjectCommands.h"
 #include "support/FixtureTypes.h"
 #include "support/ModalScript.h"
 #include "support/TempDir.h"
@@ -29,6 +35,19 @@ namespace fs = std::filesystem;
 namespace {
 
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+// The project commands of the core work on the program's one environment: each run starts it
+// empty, as a new process would.
+Environment& FreshGlobalEnvironment() {
+  Environment& env = GetEnvironment();
+  env.ProjectList.clear();
+  env.PlcTypes.clear();
+  env.PlcConfig = PlcConfig();
+  env.ProjectPath.clear();
+  env.ProjectModified = false;
+  env.OnlineState = 0;
+  return env;
+}
 
 }  // namespace
 
@@ -162,6 +181,45 @@ class TestStartUp : public QObject {
     QVERIFY(env->ProjectPath.empty());
   }
 
+  void projectFilesOfTheCoreOnTheCommandLine() {
+    Install(1);
+    QtUserPrompts prompts;
+    CoreProjectFiles core(prompts);
+    const std::u16string good = plat::Utf8ToUtf16((dir->Path() / "line1.qmw").string());
+    const std::u16string broken = plat::Utf8ToUtf16(dir->Write("broken.qmw", "not a project").string());
+    {
+      VarnSoftApp run(FreshGlobalEnvironment(), core);
+      run.StartDelay = 0ms;
+      QVERIFY(run.InitInstance({"varnsoft"}));
+      QVERIFY(SaveProjectFile(good, prompts));
+      run.Frame()->hide();
+      run.ExitInstance(0);
+    }
+    {
+      VarnSoftApp run(FreshGlobalEnvironment(), core);
+      run.StartDelay = 0ms;
+      QVERIFY(run.InitInstance({"varnsoft", Q(good)}));
+      QCOMPARE(run.Frame()->windowTitle(), "Varn Soft - [" + Q(good) + "]");
+      QVERIFY(!GetEnvironment().ProjectModified);
+      QCOMPARE(GetEnvironment().ProjectList.size(), size_t(1));
+      run.Frame()->hide();
+      run.ExitInstance(0);
+    }
+    {
+      VarnSoftApp run(FreshGlobalEnvironment(), core);
+      run.StartDelay = 0ms;
+      varn_test::ModalScript script({IdOk});
+      QVERIFY(run.InitInstance({"varnsoft", Q(broken)}));
+      QCOMPARE(script.boxes.size(), size_t(1));
+      QCOMPARE(script.boxes[0].text, QString("Parse Stream Error"));
+      QCOMPARE(run.Frame()->windowTitle(), QString("Varn Soft - []"));
+      QCOMPARE(GetEnvironment().ProjectList.size(), size_t(1));
+      run.Frame()->hide();
+      run.ExitInstance(0);
+    }
+    FreshGlobalEnvironment();
+  }
+
   void languageChangeTakesEffectAtTheNextStart() {
     Install(1);
     QVERIFY(app->InitInstance({"varnsoft"}));
@@ -257,6 +315,47 @@ class TestStartUp : public QObject {
     app->ShowHelpTopic(u"NOPE");
     QVERIFY(app->Viewer()->Browser()->source().toLocalFile().endsWith("index.htm"));
     close(reader);
+  }
+
+  void aboutHelpAndTheClipboardOfARunningProgram() {
+    Install(3);
+    fs::create_directories(dir->Path() / "help" / "pt_BR");
+    dir->Write("help/pt_BR/index.htm", "<h1>Ajuda</h1>");
+    QVERIFY(app->InitInstance({"varnsoft"}));
+    QStringList seen;
+    varn_test::ModalScript script;
+    script.onOtherDialog = [&](QDialog* dialog) {
+      seen << dialog->windowTitle();
+      if (auto* about = qobject_cast<AboutDialog*>(dialog)) seen << about->VersionText()->text();
+      dialog->reject();
+    };
+    app->OnAppAbout();
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0], QString("Sobre o Varn Soft"));
+    // The build date in the compiler's form, as "Jul 21 2017".
+    QVERIFY2(QRegularExpression(R"(^Varn Soft V1\.3 \([A-Z][a-z]{2} [ 123]\d \d{4}\)$)").match(seen[1]).hasMatch(),
+             qPrintable(seen[1]));
+    env->OnlineState = 2;  // a command from the offline state: neither About nor Help
+    app->OnAppAbout();
+    app->OnHelp();
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(!app->Viewer());
+    env->OnlineState = 0;
+    app->OnHelp();
+    QVERIFY(app->Viewer()->Browser()->source().toLocalFile().endsWith("help/pt_BR/index.htm"));
+
+    // The core's clipboard reaches the system clipboard, private blocks included.
+    QVERIFY(SetClipboardText(u"LD  I0.0\tcomentário"));
+    std::u16string text;
+    QVERIFY(GetClipboardText(text));
+    QCOMPARE(Q(text), QString("LD  I0.0\tcomentário"));
+    QVERIFY(PrivateClipboardFormat() != 0);
+    const std::vector<uint8_t> bytes{0, 1, 2, 0xFF};
+    QVERIFY(SetClipboardBytes(bytes));
+    std::vector<uint8_t> back;
+    QVERIFY(GetClipboardBytes(back));
+    QCOMPARE(back, bytes);
+    QVERIFY(!GetClipboardText(text));  // the private block replaced the text
   }
 
   void anExitThatCannotWriteTheSettingsSaysSo() {
