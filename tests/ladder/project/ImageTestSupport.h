@@ -17,6 +17,7 @@
 #include "model/PouConversion.h"
 #include "model/StlText.h"
 #include "project/OperationReport.h"
+#include "project/ImageParser.h"
 #include "project/ProgramImage.h"
 #include "project/ProjectList.h"
 
@@ -96,6 +97,30 @@ class ImageTest : public ModelTest {
     const int32_t count = report.ErrorCount();
     report.End();
     return {std::move(image), count};
+  }
+
+  // Parses the image into a fresh project of the current project's type, which stays current;
+  // the error count.
+  static int32_t ParseIntoFresh(const Tovra::ProgramImage& image, Tovra::ProgressSink* sink = nullptr) {
+    Tovra::PushNewProjectForType();
+    Tovra::ResetProjectSections();
+    Tovra::OperationReport report(sink ? Tovra::ReportMessages : 0, 0, 100, sink);
+    Tovra::RepairNotes notes;
+    Tovra::ParseProjectImage(report, image, notes);
+    const int32_t count = report.ErrorCount();
+    report.End();
+    return count;
+  }
+
+  // The STL text of every network of a block, one string per network.
+  static std::vector<std::u16string> BlockText(const Tovra::Project& project, uint32_t block) {
+    std::vector<std::u16string> texts;
+    for (const Tovra::Network& network : Tovra::FindPou(block, project.programBlocks).history.networks) {
+      std::u16string text;
+      for (const Tovra::StlLine& line : network.stlLines) text += Tovra::FormatStlLine(line) + u"\n";
+      texts.push_back(std::move(text));
+    }
+    return texts;
   }
 
  private:

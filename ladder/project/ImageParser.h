@@ -1,0 +1,63 @@
+// The program image read back into the current project: data-block pages, system-block pages
+// and program blocks whose networks come back in STL form. What the compiler drops (symbols,
+// comments, the LAD form, the names of locals) does not come back: locals are named by their
+// kind and position (IN1, IN_OUT1, OUT1, ...).
+//
+// The caller pushes a fresh project, resets its sections from the PLC type, runs
+// ParseProjectImage and drops the fresh project again when the report counts any error:
+//
+//   PushNewProjectForType(); ResetProjectSections();
+//   OperationReport report(0, 0, 100);
+//   RepairNotes notes;
+//   ParseProjectImage(report, image, notes);
+//   if (report.ErrorCount() != 0) { PopNewProject(); throw ExceptionParseBinaryError(); }
+//
+// The image comes from the PLC or a plug-in and is not trusted: every page, header, operand word
+// and pool reference is checked, and a bad one fails its page, block or network with a reported
+// error, never the process.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/ConvertRecords.h"
+#include "model/DataBlocks.h"
+#include "model/Network.h"
+#include "model/RepairNotes.h"
+#include "model/SymbolRow.h"
+#include "project/ProgramImage.h"
+
+namespace Tovra {
+
+class OperationReport;
+
+// The three passes in order; what the after-load repairs change goes to the notes.
+void ParseProjectImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
+void ParseDataBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
+void ParseSystemBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
+void ParseProgramBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
+
+// Rows of one data page; ExceptionParseBinaryDataError.
+std::vector<DataBlockRow> ParseDataRows(std::span<const uint32_t> words, const DataBlockTable& table);
+// Locals of one argument page; ExceptionParseBinaryArgumentError.
+std::vector<SymbolRow> ParseArgumentPage(std::span<const uint32_t> words);
+// "IN", "IN_OUT" or "OUT" and the counter; ExceptionLogicError for another kind.
+std::u16string LocalArgumentName(int32_t kind, int32_t counter);
+
+// The networks of one instruction page. The page is walked instruction by instruction, so a
+// network ends only at a marker where a header could start; a network that fails is reported
+// under the block's number and its index and left out.
+std::vector<Network> ParseInstructionPage(const ProgramImage& image, OperationReport& report, uint32_t block,
+                                          std::span<const uint32_t> words);
+// The instructions of one network's words; ExceptionParseBinaryInstructionError, or
+// ExceptionParseBinaryError for a constant outside the pool.
+std::vector<ResolvedInstruction> decodeInstructionWords(const ProgramImage& image, std::span<const uint32_t> words);
+
+uint32_t ReadPoolNumber(int64_t index, int32_t width, const ProgramImage& image);
+// The STRING constant at the index (length byte and characters); ExceptionParseBinaryError when
+// it runs past the pool.
+void ReadPoolString(int64_t index, ConstantValue& constant, const ProgramImage& image);
+
+}  // namespace Tovra
