@@ -10,9 +10,12 @@ VarnApplication::VarnApplication(int& argc, char** argv) : QApplication(argc, ar
 }
 
 bool VarnApplication::notify(QObject* receiver, QEvent* event) {
-  bool handled = false;
-  RunGuarded([&] { handled = QApplication::notify(receiver, event); });
-  return handled;
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowCaughtError();
+    return false;
+  }
 }
 
 }  // namespace Tovra

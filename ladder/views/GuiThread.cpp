@@ -15,11 +15,10 @@ bool OnGuiThread() {
   return !app || QThread::currentThread() == app->thread();
 }
 
-void RunGuarded(const std::function<void()>& work) {
+void ShowCaughtError() {
   std::u16string message;
   try {
-    work();
-    return;
+    throw;
   } catch (const ExceptionError& e) {
     message = e.Message();
   } catch (const std::exception& e) {
@@ -28,6 +27,14 @@ void RunGuarded(const std::function<void()>& work) {
     message = UiText("UnknownError").toStdU16String();
   }
   ShowErrorBox(message, 16);
+}
+
+void RunGuarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (...) {
+    ShowCaughtError();
+  }
 }
 
 void RunOnGuiThread(const std::function<void()>& work) {

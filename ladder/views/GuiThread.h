@@ -18,4 +18,7 @@ void RunOnGuiThread(const std::function<void()>& work);
 // handler of window events, so that an error never ends the program.
 void RunGuarded(const std::function<void()>& work);
 
+// Shows the exception being handled in the error box (call it inside a catch block).
+void ShowCaughtError();
+
 }  // namespace Tovra
