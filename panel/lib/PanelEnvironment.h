@@ -5,8 +5,11 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace Tovra {
+
+class LinkPort;
 
 struct PanelEnvironment {
   int32_t Lang = 1;  // 1 English, 2 Simplified Chinese, 3 Brazilian Portuguese, else the system's
@@ -29,6 +32,11 @@ struct PanelEnvironment {
   uint32_t ColorSelected = 0xFF0000DCu;
   uint32_t ColorBackground = 0xFFBDCDDAu;
   int32_t RootOpen = 0;  // reader state of Load: 1 inside the root element
+  // The one port to the PLC. InitLink makes and prepares it once at start-up, CleanupLink
+  // releases it at exit; both belong to the link library, which owns the port.
+  std::shared_ptr<LinkPort> Port;
+  void InitLink();
+  void CleanupLink();
 
   // Reads the file; fields read before a failure keep their new values. Raises ExceptionError.
   void Load(const QString& path);

@@ -173,9 +173,9 @@ void PlcTypeEntry::ParseExchSupport() {
   support_ = support;
 }
 
-bool PlcTypeEntry::SupportsPackCode(int code) const {
+bool SupportListHasPackCode(const QList<uint32_t>& support, int code) {
   const uint32_t c = static_cast<uint32_t>(code);
-  for (uint32_t e : support_) {
+  for (uint32_t e : support) {
     if ((c & (e >> 16)) == (e & 0xFFFF)) return true;
   }
   return false;

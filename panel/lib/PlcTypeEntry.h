@@ -62,6 +62,9 @@ struct PlcTypeDescription {
   } Communication;
 };
 
+// True when some entry e of a support list has (code AND (e >> 16)) equal to (e AND 0xFFFF).
+bool SupportListHasPackCode(const QList<uint32_t>& support, int code);
+
 class PlcTypeEntry {
  public:
   // Reads the description, then the instruction and memory-area libraries of its folder in the
@@ -72,8 +75,7 @@ class PlcTypeEntry {
   const QString& PlcName() const { return description_.PlcName; }
   uint32_t SizeBinaryLcd() const { return description_.ProgramBlock.SizeBinaryLcd; }
   uint32_t PackSize() const { return description_.Communication.ExchPackSize; }
-  // True when some entry e has (code AND (e >> 16)) equal to (e AND 0xFFFF).
-  bool SupportsPackCode(int code) const;
+  bool SupportsPackCode(int code) const { return SupportListHasPackCode(support_, code); }
   const QList<uint32_t>& SupportList() const { return support_; }
   const QString& Path() const { return path_; }
   const QString& Folder() const { return folder_; }

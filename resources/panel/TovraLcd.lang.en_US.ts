@@ -187,5 +187,73 @@
         <source>ExchPlcNameError</source>
         <translation>The connected PLC's type is Not equal to project!</translation>
     </message>
+    <message>
+        <source>ExchPackSizeError</source>
+        <translation>The PLC Type Has No Communication Packet Size</translation>
+    </message>
+    <message>
+        <source>xDownloadingProgress</source>
+        <translation>Downloading Progress</translation>
+    </message>
+    <message>
+        <source>xTovraLcdDevice</source>
+        <translation>LCD Varn</translation>
+    </message>
+    <message>
+        <source>xOpenPortErrorAsk</source>
+        <translation>Open Communication Port Error, View the Communication Settings?</translation>
+    </message>
+    <message>
+        <source>xStopPlcAsk</source>
+        <translation>PLC is running,Stop it now?</translation>
+    </message>
+    <message>
+        <source>xSwitchToLadderModeAsk</source>
+        <translation>Switch to Ladder Mode ?</translation>
+    </message>
+    <message>
+        <source>xSwitchingToLadderModePleaseRetryLater</source>
+        <translation>Switching to Ladder Mode, Please Retry Later .</translation>
+    </message>
+    <message>
+        <source>xPleaseInputPassowrdForPlc</source>
+        <translation>The PLC was password protected,Please input a login passowrd</translation>
+    </message>
+    <message>
+        <source>xPlcAttach</source>
+        <translation>Attach to PLC</translation>
+    </message>
+    <message>
+        <source>xGetPlcName</source>
+        <translation>Get PLC's Name</translation>
+    </message>
+    <message>
+        <source>xStatusRead</source>
+        <translation>Read Status</translation>
+    </message>
+    <message>
+        <source>xStatusWrite</source>
+        <translation>Write Status</translation>
+    </message>
+    <message>
+        <source>xPlcDetach</source>
+        <translation>Detach from PLC</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdClear</source>
+        <translation>Clear LCD Data</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdWrite</source>
+        <translation>Writting LCD Data</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdReset</source>
+        <translation>LCD Data Operation Finished and Reset</translation>
+    </message>
+    <message>
+        <source>xPlcLeftStopped</source>
+        <translation>The PLC was stopped for the download and has not been started again.</translation>
+    </message>
 </context>
 </TS>

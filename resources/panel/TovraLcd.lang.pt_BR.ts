@@ -187,5 +187,73 @@
         <source>ExchPlcNameError</source>
         <translation>O tipo do CLP conectado não é igual ao do projeto!</translation>
     </message>
+    <message>
+        <source>ExchPackSizeError</source>
+        <translation>O Tipo de CLP Não Tem Tamanho de Pacote de Comunicação</translation>
+    </message>
+    <message>
+        <source>xDownloadingProgress</source>
+        <translation>Progresso do Download</translation>
+    </message>
+    <message>
+        <source>xTovraLcdDevice</source>
+        <translation>LCD Varn</translation>
+    </message>
+    <message>
+        <source>xOpenPortErrorAsk</source>
+        <translation>Erro ao Abrir Porta de Comunicação, Ver as Configurações de Comunicação?</translation>
+    </message>
+    <message>
+        <source>xStopPlcAsk</source>
+        <translation>O CLP está em execução, pará-lo agora?</translation>
+    </message>
+    <message>
+        <source>xSwitchToLadderModeAsk</source>
+        <translation>Mudar para o Modo Ladder ?</translation>
+    </message>
+    <message>
+        <source>xSwitchingToLadderModePleaseRetryLater</source>
+        <translation>Mudando para o Modo Ladder, Tente Novamente Mais Tarde .</translation>
+    </message>
+    <message>
+        <source>xPleaseInputPassowrdForPlc</source>
+        <translation>O CLP está protegido por senha, digite uma senha de acesso</translation>
+    </message>
+    <message>
+        <source>xPlcAttach</source>
+        <translation>Conectar ao CLP</translation>
+    </message>
+    <message>
+        <source>xGetPlcName</source>
+        <translation>Obter o Nome do CLP</translation>
+    </message>
+    <message>
+        <source>xStatusRead</source>
+        <translation>Ler Estado</translation>
+    </message>
+    <message>
+        <source>xStatusWrite</source>
+        <translation>Escrever Estado</translation>
+    </message>
+    <message>
+        <source>xPlcDetach</source>
+        <translation>Desconectar do CLP</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdClear</source>
+        <translation>Limpar Dados do LCD</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdWrite</source>
+        <translation>Escrevendo Dados do LCD</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdReset</source>
+        <translation>Operação de Dados do LCD Concluída e Reiniciada</translation>
+    </message>
+    <message>
+        <source>xPlcLeftStopped</source>
+        <translation>O CLP foi parado para o download e não foi iniciado novamente.</translation>
+    </message>
 </context>
 </TS>

@@ -187,5 +187,73 @@
         <source>ExchPlcNameError</source>
         <translation>所连接PLC的类型与项目不一致！</translation>
     </message>
+    <message>
+        <source>ExchPackSizeError</source>
+        <translation>该PLC类型没有通信包大小</translation>
+    </message>
+    <message>
+        <source>xDownloadingProgress</source>
+        <translation>下载进度</translation>
+    </message>
+    <message>
+        <source>xTovraLcdDevice</source>
+        <translation>LCD Varn</translation>
+    </message>
+    <message>
+        <source>xOpenPortErrorAsk</source>
+        <translation>打开通信端口错误，查看通信设置？</translation>
+    </message>
+    <message>
+        <source>xStopPlcAsk</source>
+        <translation>PLC正在运行，现在停止它吗？</translation>
+    </message>
+    <message>
+        <source>xSwitchToLadderModeAsk</source>
+        <translation>切换到梯形图模式？</translation>
+    </message>
+    <message>
+        <source>xSwitchingToLadderModePleaseRetryLater</source>
+        <translation>正在切换到梯形图模式，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>xPleaseInputPassowrdForPlc</source>
+        <translation>PLC受密码保护，请输入登录密码</translation>
+    </message>
+    <message>
+        <source>xPlcAttach</source>
+        <translation>连接PLC</translation>
+    </message>
+    <message>
+        <source>xGetPlcName</source>
+        <translation>读取PLC名称</translation>
+    </message>
+    <message>
+        <source>xStatusRead</source>
+        <translation>读取状态</translation>
+    </message>
+    <message>
+        <source>xStatusWrite</source>
+        <translation>写入状态</translation>
+    </message>
+    <message>
+        <source>xPlcDetach</source>
+        <translation>断开PLC</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdClear</source>
+        <translation>清除LCD数据</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdWrite</source>
+        <translation>写入LCD数据</translation>
+    </message>
+    <message>
+        <source>xBinaryLcdReset</source>
+        <translation>LCD数据操作完成并复位</translation>
+    </message>
+    <message>
+        <source>xPlcLeftStopped</source>
+        <translation>PLC已为下载而停止，尚未重新启动。</translation>
+    </message>
 </context>
 </TS>

@@ -6,15 +6,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/canbus/CanBus.h"
+#include "platform/fdio/FdIo.h"
 
 namespace linktest {
 
@@ -100,6 +107,92 @@ inline uint16_t UsePrivateCanBus() {
   const uint16_t port = held->Port();
   plat::SetCanBusRoute({"virtualcan", "tcp://127.0.0.1:" + std::to_string(port) + "/can{n}"});
   return port;
+}
+
+// A TCP peer on a free loopback port that records what it gets and answers each piece it
+// receives by a script.
+class TcpPeer {
+ public:
+  using Bytes = std::vector<uint8_t>;
+  explicit TcpPeer(std::function<void(int fd, const Bytes& request)> answer) : answer_(std::move(answer)) {
+    listener_ = LoopbackSocket(SOCK_STREAM, port_);
+    thread_ = std::thread([this] {
+      int fd = accept(listener_, nullptr, nullptr);
+      uint8_t buffer[2048];
+      while (fd >= 0) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received.assign(buffer, buffer + n);
+        answer_(fd, received);
+      }
+      plat::CloseFd(fd);
+    });
+  }
+  ~TcpPeer() {
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    plat::CloseFd(listener_);
+  }
+  uint16_t Port() const { return port_; }
+  Bytes received;
+
+ private:
+  std::function<void(int, const Bytes&)> answer_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+inline void SendBytes(int fd, const std::vector<uint8_t>& bytes) { send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+// A peer on CAN bus 0 that keeps the pieces of the requests on its request identifier and
+// answers each request's last piece (header byte 0x2B) with the script's messages.
+class CanPeer {
+ public:
+  CanPeer(uint32_t requestId, std::function<std::vector<plat::CanMessage>()> answer)
+      : requestId_(requestId), answer_(std::move(answer)) {
+    channel_ = plat::CanChannel::Open(plat::ResolveCanBus(0), 0);
+    thread_ = std::thread([this] {
+      plat::CanMessage m;
+      while (running_) {
+        if (!channel_ || channel_->Read(&m, 1, 20) == 0 || m.Id != requestId_) continue;
+        {
+          std::lock_guard lock(mutex_);
+          received_.push_back(m);
+        }
+        if (m.Data[3] != 0x2B) continue;
+        for (const plat::CanMessage& out : answer_()) channel_->Write(out);
+      }
+    });
+  }
+  ~CanPeer() {
+    running_ = false;
+    thread_.join();
+  }
+  std::vector<plat::CanMessage> Received() {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+
+ private:
+  uint32_t requestId_;
+  std::function<std::vector<plat::CanMessage>()> answer_;
+  std::unique_ptr<plat::CanChannel> channel_;
+  std::mutex mutex_;
+  std::vector<plat::CanMessage> received_;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+// One piece of a CAN reply: the 4-byte header with its code, then fill bytes up to the length.
+inline plat::CanMessage CanPiece(uint32_t id, uint8_t code, uint8_t length, uint8_t fill = 0) {
+  plat::CanMessage m;
+  m.Id = id;
+  m.Length = length;
+  const uint8_t header[4] = {0x02, 0x24, 0x00, code};
+  std::copy_n(header, 4, m.Data);
+  std::fill(m.Data + 4, m.Data + 8, fill);
+  return m;
 }
 
 }  // namespace linktest

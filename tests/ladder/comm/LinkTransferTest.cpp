@@ -220,39 +220,9 @@ TEST(CanPieces, CutIntoFourByteBodiesBehindTheirHeaders) {
   }
 }
 
-// A peer on the bus that answers each request with the given pieces.
-class CanPeer {
- public:
-  explicit CanPeer(std::function<std::vector<plat::CanMessage>()> answer) : answer_(std::move(answer)) {
-    channel_ = plat::CanChannel::Open(plat::ResolveCanBus(0), 0);
-    thread_ = std::thread([this] {
-      plat::CanMessage m;
-      while (running_) {
-        if (channel_->Read(&m, 1, 20) == 0 || m.Id != kPeerRequestId || m.Data[3] != CanLastPieceToPlc) continue;
-        for (const plat::CanMessage& out : answer_()) channel_->Write(out);
-      }
-    });
-  }
-  ~CanPeer() {
-    running_ = false;
-    thread_.join();
-  }
+using linktest::CanPeer;
 
- private:
-  std::function<std::vector<plat::CanMessage>()> answer_;
-  std::unique_ptr<plat::CanChannel> channel_;
-  std::atomic<bool> running_{true};
-  std::thread thread_;
-};
-
-plat::CanMessage Piece(uint32_t id, uint8_t code, uint8_t length) {
-  plat::CanMessage m;
-  m.Id = id;
-  m.Length = length;
-  const uint8_t header[4] = {0x02, 0x24, 0x00, code};
-  std::copy_n(header, 4, m.Data);
-  return m;
-}
+plat::CanMessage Piece(uint32_t id, uint8_t code, uint8_t length) { return linktest::CanPiece(id, code, length); }
 
 TEST(LinkTransfer, CanRepliesAreJoinedAndBrokenOnesFail) {
   const std::u16string ids = u"," + W(std::to_string(kPeerReplyId)) + u"," + W(std::to_string(kPeerRequestId));
@@ -286,7 +256,7 @@ TEST(LinkTransfer, CanRepliesAreJoinedAndBrokenOnesFail) {
     for (const auto& c : cases) {
       if (c.controlCanOnly && link.kind != PortKindControlCan) continue;
       SCOPED_TRACE(std::string(link.label) + ": " + c.label);
-      CanPeer peer([&] { return c.reply; });
+      CanPeer peer(kPeerRequestId, [&] { return c.reply; });
       CommPort port;
       ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
       port.SetReplyTimeout(1000);
@@ -349,39 +319,11 @@ TEST(LinkTransfer, UsbCanRefusesOtherAdaptersAndMissingDevices) {
   EXPECT_FALSE(plat::ch375::SimAdapter(0).IsOpen());
 }
 
-// A TCP peer that records what it gets and answers by a script.
-class TcpPeer {
- public:
-  explicit TcpPeer(std::function<void(int fd, const Bytes& request)> answer) : answer_(std::move(answer)) {
-    listener_ = linktest::LoopbackSocket(SOCK_STREAM, port_);
-    thread_ = std::thread([this] {
-      int fd = accept(listener_, nullptr, nullptr);
-      uint8_t buffer[2048];
-      while (fd >= 0) {
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        received.assign(buffer, buffer + n);
-        answer_(fd, received);
-      }
-      plat::CloseFd(fd);
-    });
-  }
-  ~TcpPeer() {
-    shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    plat::CloseFd(listener_);
-  }
-  std::u16string Parameter() const { return W(std::to_string(port_)) + u",127.0.0.1"; }
-  Bytes received;
+using linktest::SendBytes;
+using linktest::TcpPeer;
 
- private:
-  std::function<void(int, const Bytes&)> answer_;
-  int listener_ = -1;
-  uint16_t port_ = 0;
-  std::thread thread_;
-};
-
-void SendBytes(int fd, const Bytes& bytes) { send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+// The link parameter that reaches the peer: its port, then the address.
+std::u16string TcpParameter(const TcpPeer& peer) { return W(std::to_string(peer.Port())) + u",127.0.0.1"; }
 
 Bytes TcpReply(size_t bodySize, uint16_t claimed) {
   Bytes out{0x12, 0x34, 0x56, 0x78, uint8_t(claimed >> 8), uint8_t(claimed)};  // bytes 0-3 not looked at
@@ -401,7 +343,7 @@ TEST(LinkTransfer, TcpHeaderTakesThePlaceOfTheCrcAndSegmentsAreJoined) {
     SendBytes(fd, Bytes(reply.begin() + 100, reply.end()));
   });
   CommPort port;
-  ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", peer.Parameter(), u""));
+  ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", TcpParameter(peer), u""));
   Bytes frame = {0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00};
   AppendFrameCrc(frame);
   port.TransferFrame(frame);
@@ -426,7 +368,7 @@ TEST(LinkTransfer, TcpRefusesRepliesBeyondTheBufferOrTheHeader) {
     SCOPED_TRACE(c.label);
     TcpPeer peer([&](int fd, const Bytes&) { SendBytes(fd, c.reply); });
     CommPort port;
-    ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", peer.Parameter(), u""));
+    ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", TcpParameter(peer), u""));
     port.SetReplyTimeout(c.timeout);
     Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
     if (c.ok) {
@@ -450,7 +392,7 @@ TEST(LinkTransfer, TcpWaitsWholeSeconds) {
     SendBytes(fd, TcpReply(8, 8));
   });
   CommPort port;
-  ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", peer.Parameter(), u""));
+  ASSERT_TRUE(port.Open(PortKindTcp, u"127.0.0.1", TcpParameter(peer), u""));
   port.SetReplyTimeout(500);
   Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
   EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));
