@@ -341,10 +341,17 @@ QByteArray TcpReply(int bodySize, uint16_t claimed) {
 
 }  // namespace
 
+// The reply comes in pieces, each sent only once the link has taken the one before and waits
+// again, so the link must join them.
 TEST(LinkPortTcp, TheHeaderTakesThePlaceOfTheCrcAndPiecesAreJoined) {
-  TcpPeer peer([](int fd, const std::vector<uint8_t>&) {
+  const pid_t client = gettid();
+  TcpPeer peer([client](int fd, const std::vector<uint8_t>&) {
     const QByteArray reply = TcpReply(0x105, 0x105);
-    for (qsizetype at = 0; at < reply.size(); at += 100) SendBytes(fd, reply.mid(at, 100));
+    long sleeps = -1;
+    for (qsizetype at = 0; at < reply.size(); at += 100) {
+      sleeps = linktest::WaitUntilAsleep(client, sleeps).count;
+      SendBytes(fd, reply.mid(at, 100));
+    }
   });
   LinkPort port;
   ASSERT_TRUE(port.Open(LinkKindTcp, QStringLiteral("127.0.0.1"), PortOf(peer), {}));
