@@ -29,7 +29,9 @@ int32_t BoxOperandCentre(const LadElement& element, int32_t slot, int32_t y) {
   return y + (MaxPinIndex(element) + 1) * m.CellHeight + (m.CellHeight * slot) / 3 + m.CellHeight / 6;
 }
 
-// Text line n (0 above the symbol, 1 below it) of a contact or coil.
+// Text line n (0 above the symbol, 1 below it) of a contact or coil. The operands take the lines
+// in list order, id operands first: the libraries keep the bit of a contact or coil as its id
+// operand, which must be shown as much as input and output operands are.
 Rect ContactTextLine(size_t line, Point at) {
   if (line > 1) return kEmpty;
   const LadMetrics& m = GetLadMetrics();
@@ -173,6 +175,7 @@ Rect IdOperandRect(const LadElement& element, size_t index, Point at) {
   CheckElementKind(element);
   if (!element.isCell || index >= element.operandsId.size()) return kEmpty;
   const LadMetrics& m = GetLadMetrics();
+  if (IsContactOrCoil(element.kind)) return ContactTextLine(index, at);
   if (element.kind == LadKindBox) return {at.x + 1, at.y, at.x + m.CellWidth - 1, at.y + m.TextLineHeight};
   if (element.kind == LadKindFxBox) return FxOperandCell(int32_t(index) + 1, at);
   return kEmpty;
@@ -182,7 +185,7 @@ Rect InputOperandRect(const LadElement& element, size_t index, Point at) {
   CheckElementKind(element);
   if (!element.isCell || index >= element.operandsIn.size()) return kEmpty;
   const LadMetrics& m = GetLadMetrics();
-  if (IsContactOrCoil(element.kind)) return ContactTextLine(index, at);
+  if (IsContactOrCoil(element.kind)) return ContactTextLine(element.operandsId.size() + index, at);
   if (element.kind == LadKindBox) {
     const int32_t centre = BoxOperandCentre(element, element.operandsIn[index].index, at.y);
     return TextLine(at.x - m.CellWidth + 1, at.x - 1, centre);
@@ -195,7 +198,8 @@ Rect OutputOperandRect(const LadElement& element, size_t index, Point at) {
   CheckElementKind(element);
   if (!element.isCell || index >= element.operandsOut.size()) return kEmpty;
   const LadMetrics& m = GetLadMetrics();
-  if (IsContactOrCoil(element.kind)) return ContactTextLine(index + element.operandsIn.size(), at);
+  if (IsContactOrCoil(element.kind))
+    return ContactTextLine(element.operandsId.size() + element.operandsIn.size() + index, at);
   if (element.kind == LadKindBox) {
     const int32_t centre = BoxOperandCentre(element, element.operandsOut[index].index, at.y);
     return TextLine(at.x + m.CellWidth + 1, at.x + 2 * m.CellWidth - 1, centre);

@@ -28,7 +28,8 @@ Rect LadBodyRect(const LadDiagram& diagram, const EditorState& state, Point orig
 // in this network.
 Rect LadCursorRect(const LadDiagram& diagram, const EditorState& state, Point origin);
 
-// Element parts, at the origin of the element's cell.
+// Element parts, at the origin of the element's cell. A contact or coil has two text lines, above
+// and below its symbol, which its id, input and output operands take in this order.
 Rect SymbolInnerRect(const LadElement& element, Point at);
 Rect ElementNameRect(const LadElement& element, Point at);
 Rect BoxFrameRect(const LadElement& element, Point at);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/CrossReferenceTable.h"
 #include "model/EditorState.h"
 #include "model/NetworkHistory.h"
 #include "model/RepairNotes.h"
@@ -44,6 +45,30 @@ class Pou {
   // The networks of the STL program text become the block's networks, with no undo steps, and
   // the text becomes their text as the block writes it (with the current project's libraries).
   void LoadStlText(std::u16string_view separator, std::u16string& text);
+
+  // Network commands. Each records at most one change through the history and answers true
+  // exactly when it did; afterwards the selection is cleared or is the new network range.
+  // Cut and copy need a network range; the list receives copies of its networks.
+  bool CutNetworks(std::vector<Network>& out);
+  bool CopyNetworks(std::vector<Network>& out) const;
+  // Inserts the (non-empty) list before the selected or current network, or at 0 in a block
+  // without networks, and selects it.
+  bool PasteNetworks(const std::vector<Network>& networks);
+  // The network range, or the current network.
+  bool DeleteNetworks();
+  // An empty network in the block's view form before the selection (at 0 without one), or
+  // behind it; it becomes the selected range.
+  bool InsertNetwork();
+  bool InsertNetworkBelow();
+  void SelectAll();
+  // The same with the networks as STL program text (text in and out, with the separator).
+  bool CutNetworksAsText(std::u16string& text, std::u16string_view separator);
+  bool CopyNetworksAsText(std::u16string& text, std::u16string_view separator) const;
+  bool PasteNetworksFromText(std::u16string& text, std::u16string_view separator);
+
+  // Replaces the operand at an STL location in the STL view or a LAD location in the LAD view
+  // when it still equals the searched text; one undo step, true when it changed the network.
+  bool ReplaceAt(const ProgramLocation& location, std::u16string_view text, std::u16string_view replacement);
 
   bool HasNetworkRange() const { return state.HasNetworkRange(NetworkCount()); }
   bool HasNetworkCaret() const { return state.HasNetworkCaret(NetworkCount()); }

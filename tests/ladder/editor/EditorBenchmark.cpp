@@ -1,9 +1,15 @@
 // An edit inside one network costs what that network costs, whatever the length of its block:
-// cell commands with their undo on a block of 20 and of 5,000 ladder networks.
+// cell commands with their undo on a block of 20 and of 5,000 ladder networks. The cross
+// reference of a project of 10,000 networks.
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
+#include "EditorFixture.h"
 #include "LadNotation.h"
 #include "editor/EditorCommands.h"
+#include "editor/LadElementText.h"
+#include "model/CrossReferenceTable.h"
 #include "model/LadMetrics.h"
 
 using namespace Tovra;
@@ -55,5 +61,43 @@ void BM_DryRunInsertColumn(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(CanInsertColumn(pou));
 }
 BENCHMARK(BM_DryRunInsertColumn)->Arg(20)->Arg(5000);
+
+// A project of the standard shipped type whose main block holds n ladder networks of two
+// contacts, a coil and a move box each, over varying addresses.
+Tovra::Project& ProjectWithNetworks(int64_t n) {
+  Project& project = varn_test::PushShippedProject("ZR50-TLMQV81");
+  const EditorState state = varn_test::BlockState(FormLad);
+  std::vector<Network> networks(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) {
+    const std::u16string k = varn_test::W(std::to_string(i % 100));
+    const char16_t* texts[] = {u"LAD_LD I", u"LAD_LDN M", u"LAD_OUT Q", u"LAD_MOVW VW"};
+    std::vector<LadElement> elements;
+    for (int32_t c = 0; c < 4; ++c) {
+      std::u16string text = texts[c];
+      text += c == 3 ? k + u", VW" + varn_test::W(std::to_string(200 + 2 * (i % 50))) : varn_test::W(std::to_string(i % 8)) + u"." + varn_test::W(std::to_string(c));
+      LadElement element;
+      if (!ParseElementText(text, element, state, project)) throw std::runtime_error("no element");
+      element.column = c;
+      elements.push_back(std::move(element));
+    }
+    networks[size_t(i)].lad = LadDiagram(std::move(elements));
+  }
+  FindPou(0, project.programBlocks).history.ReplaceNetworks(std::move(networks));
+  return project;
+}
+
+void BM_CrossReference(benchmark::State& state) {
+  Project& project = ProjectWithNetworks(state.range(0));
+  CrossReferenceTable& table = project.crossReference;
+  for (auto _ : state) {
+    table.Clear();
+    table.CollectDataBlockUses(project);
+    table.CollectProgramUses(project);
+    table.BuildRows(project);
+    benchmark::DoNotOptimize(table.rows.data());
+  }
+  state.counters["uses"] = double(table.rows.size());
+}
+BENCHMARK(BM_CrossReference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ModelTest.h"
 #include "model/Project.h"
 #include "platform/text/Text.h"
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "EditorFixture.h"
+#include "EditorTest.h"
 #include "LadDescribe.h"
 #include "LadNotation.h"
 #include "model/LadMetrics.h"
@@ -22,18 +22,11 @@ namespace {
 
 constexpr int32_t kNetwork = 2;
 
-class LadCellEditTest : public varn_test::ModelTest {
+class LadCellEditTest : public varn_test::EditorTest {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
-    saved_ = GetLadMetrics();
-    SetLadMetrics(100, false);
-    project_ = &varn_test::PushNewProject();
-    pou_ = &FindPou(0, project_->programBlocks);
-  }
-  void TearDown() override {
-    SetLadMetrics(saved_.Zoom, saved_.Fx);
-    ModelTest::TearDown();
+    EditorTest::SetUp();
+    pou_ = main_;
   }
 
   // Network 2 holds the diagram; the cursor stands in it; the history is empty.
@@ -49,8 +42,6 @@ class LadCellEditTest : public varn_test::ModelTest {
   }
   const LadDiagram& Diagram() const { return pou_->history.networks[kNetwork].lad; }
 
-  LadMetrics saved_;
-  Project* project_ = nullptr;
   Pou* pou_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "ModelTest.h"
 #include "LadDescribe.h"
 #include "env/AccessKey.h"
 #include "env/Constant.h"

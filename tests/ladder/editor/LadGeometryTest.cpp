@@ -156,6 +156,12 @@ TEST_F(LadGeometryTest, ElementRectangles) {
     e.operandsOut = Slots({0, 1});
     return e;
   }();
+  const LadElement idContact = [] {
+    LadElement e = Cell(LadKindFxContact);
+    e.operandsId = Slots({0});
+    e.operandsIn = Slots({0});
+    return e;
+  }();
   const LadElement box = Box(Pins({0}), Pins({0}), Slots({0, 1}), Slots({0}));
   const LadElement boxWithId = Box(Pins({0, 1}), Pins({0}), Slots({0}), Slots({}), 1);
   const LadElement fx = FxBox(1, 2, 1);
@@ -178,6 +184,8 @@ TEST_F(LadGeometryTest, ElementRectangles) {
       {"contact line 1", InputOperandRect(contact, 1, at), {101, 238, 201, 252}},
       {"a contact has no third line", InputOperandRect(contact, 2, at), {}},
       {"coil outputs continue the lines", OutputOperandRect(coil, 0, at), {101, 238, 201, 252}},
+      {"an id operand takes the first line", IdOperandRect(idContact, 0, at), {101, 202, 201, 216}},
+      {"and pushes an input operand to the second", InputOperandRect(idContact, 0, at), {101, 238, 201, 252}},
       {"past the lines", OutputOperandRect(coil, 1, at), {}},
       {"box frame", BoxFrameRect(box, at), {108, 203, 194, 288}},
       {"box frame with id and two pin rows", BoxFrameRect(boxWithId, at), {108, 217, 194, 324}},

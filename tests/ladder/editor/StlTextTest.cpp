@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "ModelTest.h"
 #include "env/AccessKey.h"
 #include "env/Constant.h"
 #include "env/OperandResolve.h"
