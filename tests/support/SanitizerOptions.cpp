@@ -11,6 +11,10 @@ const char* __asan_default_options() { return "abort_on_error=0:detect_leaks=1:s
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
+// Fontconfig keeps its font cache until the process ends and never frees it; a test that lays
+// out text with a real font would otherwise fail on that library's own allocations.
+const char* __lsan_default_suppressions() { return "leak:libfontconfig.so.1\n"; }
+
 const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
 
 // Qt and GLib are not built for ThreadSanitizer: the hand-over of work to a Qt event-loop thread
