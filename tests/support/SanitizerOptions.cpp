@@ -11,9 +11,14 @@ const char* __asan_default_options() { return "abort_on_error=0:detect_leaks=1:s
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
-// Fontconfig keeps its font cache until the process ends and never frees it; a test that lays
-// out text with a real font would otherwise fail on that library's own allocations.
-const char* __lsan_default_suppressions() { return "leak:libfontconfig.so.1\n"; }
+// Fontconfig, FreeType and Qt's font database keep their font caches until the process ends and
+// never free them; a test that lays out text with a real font would otherwise fail on those
+// libraries' own allocations.
+const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so.1\n"
+         "leak:libfreetype.so.6\n"
+         "leak:libQt6Gui.so.6\n";
+}
 
 const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
 
