@@ -26,9 +26,9 @@ void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts) {
   prompts.ShowMessage(text, PromptIcon::Exclamation);
 }
 
-// The pattern of every command that builds a project: fill a fresh one, keep it on success.
-template <class Fill>
-bool BuildProject(UserPrompts& prompts, Fill fill) {
+}  // namespace
+
+bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill) {
   RepairNotes notes;
   PushNewProject();
   try {
@@ -47,8 +47,6 @@ bool BuildProject(UserPrompts& prompts, Fill fill) {
   ShowRepairNotes(notes, prompts);
   return true;
 }
-
-}  // namespace
 
 void NewProjectDefaults() {
   SelectTypeOrThrow(GetEnvironment().PlcConfig.PlcName);
@@ -74,15 +72,15 @@ void ChangePlcTypeKeepModel(const std::u16string& name, RepairNotes& notes) {
 }
 
 bool CreateNewProject(UserPrompts& prompts) {
-  return BuildProject(prompts, [](RepairNotes&) { NewProjectDefaults(); });
+  return RunProjectBuildingCommand(prompts, [](RepairNotes&) { NewProjectDefaults(); });
 }
 
 bool ChangePlcType(const std::u16string& name, UserPrompts& prompts) {
-  return BuildProject(prompts, [&](RepairNotes& notes) { ChangePlcTypeKeepModel(name, notes); });
+  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) { ChangePlcTypeKeepModel(name, notes); });
 }
 
 bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts) {
-  return BuildProject(prompts, [&](RepairNotes& notes) { ReadProjectFile(path, notes); });
+  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) { ReadProjectFile(path, notes); });
 }
 
 bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts) {

@@ -15,6 +15,7 @@
 // clears the modified flag after a true result, and leaves both after false.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "comm/WorkerUi.h"
@@ -43,6 +44,11 @@ bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts);
 // changed. A failure ("Parse Stream Error") is shown and gives false; the old file is then as
 // it was.
 bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts);
+
+// The pattern of every command that builds a project: a fresh project is pushed and filled;
+// on success the previous one is dropped, the views are told (GuiEventProjectLoaded) and what
+// the repair noted is shown; on a core error the fresh project is popped and the error shown.
+bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill);
 
 // The filling steps of New and Change PLC Type, on the current (fresh) project; they throw
 // what the commands above report.
