@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,11 @@ struct ProgramImage {
 
   bool operator==(const ProgramImage&) const = default;
 };
+
+// Words as they travel: four bytes each, least significant first; a remainder of 1 to 3 bytes
+// is dropped on the way back.
+std::vector<uint8_t> ImageWordBytes(const ImageWords& words);
+ImageWords ImageBytesToWords(std::span<const uint8_t> bytes);
 
 // The highest page numbers the download's pack codes can carry (the number goes into 4 bits,
 // and system pages from 16 on into a second code).

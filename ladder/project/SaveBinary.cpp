@@ -32,14 +32,6 @@ constexpr uint16_t PowerUpReset = 0xA03;
 // Block n and interrupt n: n; subroutine n (0x10000 + n): 0x80 + n.
 uint16_t BlockCode(int32_t block) { return uint16_t((block & 0x7F) | ((block >> 9) & 0x80)); }
 
-std::vector<uint8_t> WordBytes(const ImageWords& words) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(4 * words.size());
-  for (uint32_t word : words)
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(word >> shift));
-  return bytes;
-}
-
 // The largest packet data a frame's 16-bit packet-length field can count.
 constexpr int32_t kMaxPacketData = 0xFFFF - int32_t(PlcPacketHeaderSize);
 
@@ -86,14 +78,14 @@ std::vector<uint8_t> EncodeDownloadRecords(const ProgramImage& image, uint8_t st
   command(Code::EraseProgram, {});
   // The compiler refuses page numbers the codes cannot carry; the id keeps its four bits.
   for (const auto& [page, words] : image.dataPages)
-    command(uint16_t(Code::WriteDataBlock | (page & 0xF)), WordBytes(words));
+    command(uint16_t(Code::WriteDataBlock | (page & 0xF)), ImageWordBytes(words));
   for (const auto& [page, bytes] : image.systemPages)
     command(uint16_t((page < 16 ? Code::WriteSystemBlock : Code::WriteSystemBlockHigh) | (page & 0xF)), bytes);
-  command(Code::WriteProgramConstant, WordBytes(image.constantPool));
+  command(Code::WriteProgramConstant, ImageWordBytes(image.constantPool));
   for (const auto& [block, words] : image.argumentPages)
-    command(uint16_t(Code::WriteProgramBlock | BlockCode(block)), WordBytes(words));
+    command(uint16_t(Code::WriteProgramBlock | BlockCode(block)), ImageWordBytes(words));
   for (const auto& [block, words] : image.instructionPages)
-    command(uint16_t(Code::WriteProgramBlockPart2 | BlockCode(block)), WordBytes(words));
+    command(uint16_t(Code::WriteProgramBlockPart2 | BlockCode(block)), ImageWordBytes(words));
   command(Code::Detach, {});
   command(Code::PowerUpReset, {});  // run the PLC and initialise its variables
   return out;

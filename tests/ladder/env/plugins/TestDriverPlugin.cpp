@@ -127,3 +127,8 @@ TEST_EXPORT void TestDriverSetResults(int download, int upload) {
   S().uploadResult = static_cast<PlcDriverBool>(upload);
 }
 TEST_EXPORT void TestDriverReset(void) { S() = State(); }
+// A page the next upload hands back, as if a download had stored it (kind: 0 data, 1 system,
+// 2 constants, 3 arguments, 4 instructions).
+TEST_EXPORT void TestDriverSetUploadPage(int kind, int id, const unsigned char* data, int size) {
+  S().downloaded[{kind, id}].assign(data, data + (size > 0 ? size : 0));
+}

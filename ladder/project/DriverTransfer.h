@@ -1,0 +1,37 @@
+// Download and upload for a PLC type whose transfers go through its driver plug-in instead of
+// the built-in protocol. The pages cross as byte buffers numbered as in the program image: data
+// and system pages by page number, argument and instruction pages by block number, the
+// constant pool as page 0; words as four bytes, least significant first. This system compiles
+// and parses; the plug-in only keeps the pages and moves them by its own link.
+//
+// Both run on the GUI thread. What a plug-in hands back is untrusted: a page is taken only for
+// the numbers the type defines, and no more bytes than the type has room for are copied.
+#pragma once
+
+#include "comm/WorkerUi.h"
+#include "env/PluginLibraries.h"
+#include "project/ProgramImage.h"
+
+namespace Tovra {
+
+class PlcType;
+
+// NotifyMainFrame event: the online or command state changed.
+inline constexpr int32_t GuiEventStateChanged = 2;
+
+// Compiles the current project and hands every non-empty page to the plug-in, then lets it
+// download. False, with the error shown (hand icon, when it has a text), on compile errors
+// ("Parse Binary Error": nothing handed over) or when the plug-in reports failure ("Download
+// Data Error"). The project and the command state are not changed.
+bool DownloadThroughPlugin(UserPrompts& prompts);
+// Inside the command state: lets the plug-in upload, reads its pages into an image and parses
+// that into a fresh project of the current project's type, which then replaces the current one
+// (no file path, modified). On any failure the previous project stays current and the error is
+// shown; the command state is left in every case.
+bool UploadThroughPlugin(UserPrompts& prompts);
+
+// The pages the plug-in hands back for the type's default numbers, each cut to what the type
+// has room for.
+ProgramImage ReadPluginImage(const PlcDriverLibrary& driver, const PlcType& type);
+
+}  // namespace Tovra
