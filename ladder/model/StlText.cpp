@@ -134,6 +134,16 @@ bool NetworkToTextLines(std::vector<std::u16string>& out, const std::vector<StlL
   return true;
 }
 
+std::vector<std::u16string> StlEditTextLines(const std::vector<StlLine>& lines) {
+  std::vector<std::u16string> text;
+  text.reserve(lines.size());
+  for (const StlLine& line : lines) {
+    text.push_back(FormatStlLine(line));
+    for (size_t i = 1; i < line.comment.size(); ++i) text.push_back(u"//" + line.comment[i]);
+  }
+  return text;
+}
+
 namespace {
 
 StlLine ParseOrRawStlLine(std::u16string_view text, const EditorState& state, const Project& project) {

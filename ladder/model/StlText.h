@@ -48,6 +48,10 @@ bool ParseStlLine(std::u16string_view text, StlLine& out, const EditorState& sta
 void FillRawStlLine(std::u16string_view text, StlLine& out);
 
 bool NetworkToTextLines(std::vector<std::u16string>& out, const std::vector<StlLine>& lines);
+// The text of the lines for the in-place STL editor: as NetworkToTextLines, but a line with more
+// than one comment line keeps them all, the further ones as "//" lines of their own, so that the
+// editor shows and stores every comment.
+std::vector<std::u16string> StlEditTextLines(const std::vector<StlLine>& lines);
 // One STL line per text line: parsed, or the raw line when the parser refuses it.
 bool TextLinesToNetwork(std::vector<StlLine>& out, const std::vector<std::u16string>& textLines,
                         const EditorState& state, const Project& project = CurrentProject());
