@@ -44,7 +44,12 @@ const Network& BlockEditor::Work(int32_t index) {
   return pou_.history.networks[size_t(index)];
 }
 
-int32_t BlockEditor::Height(int32_t index) { return NetworkHeight(Work(index), pou_.state); }
+int32_t BlockEditor::Height(int32_t index) {
+  // Only the current network can hold the cursor or an open edit.
+  if (index != pou_.state.selectionFirst)
+    return PlainNetworkHeight(pou_.history.networks[size_t(index)], pou_.state.viewForm);
+  return NetworkHeight(Work(index), pou_.state);
+}
 
 int32_t BlockEditor::NetworkTop(int32_t index) {
   int32_t top = HeaderHeightOfBlock;

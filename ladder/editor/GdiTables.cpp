@@ -96,7 +96,10 @@ QString ToQString(std::u16string_view text) {
 void DrawLine(QPainter& painter, const QString& text, const Rect& rect, int colour, unsigned flags) {
   if (rect.right <= rect.left || rect.bottom <= rect.top || text.isEmpty()) return;
   const QFontMetrics metrics(painter.font());
-  QString shown = metrics.elidedText(text, Qt::ElideRight, rect.right - rect.left);
+  // The ellipsis only where the text is wider than the rectangle by the measure the runs are laid
+  // out with; the elision's own measure may count a text as a fraction of a pixel wider.
+  const int width = rect.right - rect.left;
+  QString shown = metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
   painter.setPen(GdiColour(colour));
   painter.setBackgroundMode(Qt::TransparentMode);
   painter.drawText(ToQRect(rect), int(AlignmentOf(flags)) | Qt::TextSingleLine, shown);

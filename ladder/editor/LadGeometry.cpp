@@ -75,9 +75,13 @@ int32_t LadRowsShown(const LadDiagram& diagram, const EditorState& state) {
   return std::max(std::max(diagram.rows, CursorRow(state)) + 1, 2);
 }
 
-int32_t LadBodyHeight(const LadDiagram& diagram, const EditorState& state) {
+int32_t LadBodyHeightOfRows(int32_t rows) {
   const LadMetrics& m = GetLadMetrics();
-  return LadRowsShown(diagram, state) * m.CellHeight - m.CellHeightTwoThirds;
+  return std::max(rows + 1, 2) * m.CellHeight - m.CellHeightTwoThirds;
+}
+
+int32_t LadBodyHeight(const LadDiagram& diagram, const EditorState& state) {
+  return LadBodyHeightOfRows(std::max(diagram.rows, CursorRow(state)));
 }
 
 Rect LadBodyRect(const LadDiagram& diagram, const EditorState& state, Point origin) {

@@ -22,6 +22,8 @@ namespace Tovra {
 // diagram or the cell cursor when it stands in this network.
 int32_t LadBodyWidth(const LadDiagram& diagram, const EditorState& state);
 int32_t LadBodyHeight(const LadDiagram& diagram, const EditorState& state);
+// The same for a body whose cursor, if any, is elsewhere.
+int32_t LadBodyHeightOfRows(int32_t rows);
 int32_t LadRowsShown(const LadDiagram& diagram, const EditorState& state);
 Rect LadBodyRect(const LadDiagram& diagram, const EditorState& state, Point origin);
 // The cursor cell; narrow in the last column and low in the last row. Empty without a cursor

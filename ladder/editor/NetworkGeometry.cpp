@@ -44,15 +44,33 @@ int32_t NetworkKey(const Network& network, const EditorState& state) {
   return key;
 }
 
+namespace {
+
+int32_t CommentHeightOf(size_t lines) { return int32_t(std::max<size_t>(lines, 1)) * CommentLinePitch + CommentAreaExtra; }
+int32_t StlBodyHeightOf(int32_t linesShown) { return linesShown * StlLinePitch + 4; }
+
+}  // namespace
+
 int32_t NetworkCommentHeight(const Network& network, const EditorState& state) {
-  const size_t lines = IsCommentEditedHere(state) ? state.commentEdit.lines.size() : network.commentLines.size();
-  return int32_t(std::max<size_t>(lines, 1)) * CommentLinePitch + CommentAreaExtra;
+  return CommentHeightOf(IsCommentEditedHere(state) ? state.commentEdit.lines.size() : network.commentLines.size());
 }
 
 int32_t StlLinesShown(const Network& network, const EditorState& state) {
   const bool edited = state.IsCursorInDrawnNetwork() && state.stlEdit.active;
   const size_t lines = edited ? state.stlEdit.lines.size() : network.stlLines.size();
   return int32_t(std::max<size_t>(lines, 1));
+}
+
+int32_t PlainNetworkHeight(const Network& network, int32_t viewForm) {
+  int32_t body = InvalidBodyHeight;
+  switch (FormViewKey(network.form, viewForm)) {
+    case KeyStlInStl: body = StlBodyHeightOf(int32_t(std::max<size_t>(network.stlLines.size(), 1))); break;
+    case KeyLadInLad: body = LadBodyHeightOfRows(network.lad.rows); break;
+    case KeyStlInLad:
+    case KeyLadInStl: break;
+    default: throw ExceptionLogicError();
+  }
+  return HeaderHeight + CommentHeightOf(network.commentLines.size()) + body;
 }
 
 int32_t NetworkBodyWidth(const Network& network, const EditorState& state) {
@@ -66,7 +84,7 @@ int32_t NetworkBodyWidth(const Network& network, const EditorState& state) {
 
 int32_t NetworkBodyHeight(const Network& network, const EditorState& state) {
   switch (NetworkKey(network, state)) {
-    case KeyStlInStl: return StlLinesShown(network, state) * StlLinePitch + 4;
+    case KeyStlInStl: return StlBodyHeightOf(StlLinesShown(network, state));
     case KeyLadInLad: return LadBodyHeight(network.lad, state);
     default: return InvalidBodyHeight;
   }

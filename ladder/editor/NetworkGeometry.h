@@ -30,6 +30,10 @@ int32_t NetworkRowCount(const Network& network, const EditorState& state);
 int32_t NetworkLineCount(const Network& network, const EditorState& state);
 // Header, comment and body; margin and right strip.
 int32_t NetworkHeight(const Network& network, const EditorState& state);
+// The height of a network that holds neither the cursor nor an in-place edit, in a view: what
+// it measures does not depend on the rest of the state (a block's long run of such networks is
+// measured with it).
+int32_t PlainNetworkHeight(const Network& network, int32_t viewForm);
 int32_t NetworkWidth(const Network& network, const EditorState& state);
 
 Rect NetworkMarginRect(const Network& network, const EditorState& state, Point origin);

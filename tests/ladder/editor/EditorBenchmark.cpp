@@ -3,10 +3,16 @@
 // reference of a project of 10,000 networks.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "EditorFixture.h"
 #include "LadNotation.h"
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "editor/BlockEditor.h"
 #include "editor/EditorCommands.h"
 #include "editor/LadElementText.h"
 #include "model/CrossReferenceTable.h"
@@ -99,5 +105,33 @@ void BM_CrossReference(benchmark::State& state) {
   state.counters["uses"] = double(table.rows.size());
 }
 BENCHMARK(BM_CrossReference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Painting needs a GUI application; offscreen, created once.
+void EnsureGuiApplication() {
+  static int argc = 1;
+  static char name[] = "bench_ladder_editor";
+  static char* argv[] = {name, nullptr};
+  if (QGuiApplication::instance()) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
+}
+
+// The visible part (900 x 700 pixels) of a block of n ladder networks, scrolled to its end.
+void BM_PaintVisiblePart(benchmark::State& state) {
+  EnsureGuiApplication();
+  Project& project = ProjectWithNetworks(state.range(0));
+  Pou& pou = FindPou(0, project.programBlocks);
+  pou.state = varn_test::BlockState(FormLad);
+  BlockEditor editor(pou, project);
+  const int32_t bottom = editor.DocumentHeight();
+  const Rect visible{0, bottom - 700, 900, bottom};
+  QImage image(900, 700, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    editor.Paint(painter, visible);
+  }
+}
+BENCHMARK(BM_PaintVisiblePart)->Arg(20)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -257,3 +257,29 @@ TEST(GdiTables, OneRunIsTheWholeTextAndNoRunDrawsNothing) {
   EXPECT_GT(green.second - green.first, 20);  // all four letters, not only the run's one
   EXPECT_EQ(InkColumns(none, [](QRgb p) { return !IsWhite(p); }).first, -1);
 }
+
+TEST(GdiTables, RunsThatFitAreDrawnWhole) {
+  // Each run is drawn in a box as wide as it measures: it must not lose its end to an ellipsis.
+  auto ink = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += IsWhite(image.pixel(x, y)) ? 0 : 1;
+    return count;
+  };
+  const Rect rect{2, 0, 198, 40};
+  for (const std::u16string& text : {std::u16string(u"NETWORK 0"), std::u16string(u"LD  I0.0  //go")}) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    QImage whole = Canvas(), runs = Canvas();
+    {
+      QPainter painter(&whole);
+      DrawTextInRect(painter, text, rect, 0, 0, TextVCentre);
+    }
+    std::vector<ColourSpan> spans;
+    for (size_t i = 0; i < text.size(); i += 2) spans.push_back({int32_t(std::min<size_t>(2, text.size() - i)), 0});
+    {
+      QPainter painter(&runs);
+      DrawTextRuns(painter, text, rect, 0, spans, TextVCentre);
+    }
+    EXPECT_NEAR(ink(runs), ink(whole), ink(whole) / 10);
+  }
+}

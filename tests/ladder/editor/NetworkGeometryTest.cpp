@@ -71,6 +71,7 @@ TEST_F(NetworkGeometryTest, Extents) {
     EXPECT_EQ(NetworkHeight(c.network, c.state), c.height);
     EXPECT_EQ(NetworkRowCount(c.network, c.state), c.rows);
     EXPECT_EQ(NetworkLineCount(c.network, c.state), c.lines);
+    if (!c.state.IsCursorInDrawnNetwork()) EXPECT_EQ(PlainNetworkHeight(c.network, c.state.viewForm), c.height);
   }
 }
 

@@ -1,0 +1,217 @@
+// Painting of reference networks on an offscreen image at several zooms and in the FX form,
+// checked by a few pixels at the places the ladder metrics give, never by whole images.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+
+#include "EditorTest.h"
+#include "FakeLiveValues.h"
+#include "LadNotation.h"
+#include "editor/BlockEditor.h"
+#include "editor/GdiTables.h"
+#include "editor/LadGeometry.h"
+#include "editor/LadPainter.h"
+#include "editor/NetworkGeometry.h"
+#include "editor/NetworkPainter.h"
+
+using namespace Tovra;
+
+namespace {
+
+const QRgb kSentinel = qRgb(1, 2, 3);
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+QRgb Table(int colour) { return GdiColour(colour).rgb(); }
+
+QImage Paint(int width, int height, const std::function<void(QPainter&)>& paint) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(kSentinel);
+  QPainter painter(&image);
+  paint(painter);
+  return image;
+}
+
+// Every pixel outside the rectangle still has the sentinel colour.
+bool UntouchedOutside(const QImage& image, const Rect& r) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((x < r.left || x >= r.right || y < r.top || y >= r.bottom) && image.pixel(x, y) != kSentinel) return false;
+  return true;
+}
+
+bool AnyPixel(const QImage& image, const Rect& r, const std::function<bool(QRgb)>& test) {
+  for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
+    for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
+      if (test(image.pixel(x, y))) return true;
+  return false;
+}
+
+bool Olive(QRgb p) { return qRed(p) > qBlue(p) + 60 && qGreen(p) > qBlue(p) + 60 && std::abs(qRed(p) - qGreen(p)) < 30; }
+
+class PainterTest : public varn_test::EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    state_ = varn_test::BlockState(FormLad);
+    state_.workNetwork = 0;
+  }
+  Network Lad(const std::vector<std::string>& rows) {
+    Network network;
+    network.lad = varn_test::ParseLad(varn_test::FixtureLibrary(), rows);
+    return network;
+  }
+  EditorState state_;
+};
+
+}  // namespace
+
+TEST_F(PainterTest, LadderNetworkAtEachZoom) {
+  struct Case {
+    int zoom;
+    bool fx;
+  };
+  for (const Case c : {Case{75, false}, Case{100, false}, Case{200, false}, Case{100, true}}) {
+    SCOPED_TRACE(std::to_string(c.zoom) + (c.fx ? " FX" : ""));
+    SetLadMetrics(c.zoom, c.fx);
+    const LadMetrics& m = GetLadMetrics();
+    const Network network = Lad({"NO(I0.0)| . . OUT(V0.0)", "NO(I0.1)"});
+    const int w = NetworkWidth(network, state_), h = NetworkHeight(network, state_);
+    const QImage image = Paint(w + 40, h + 40, [&](QPainter& p) { PaintNetwork(p, network, state_, {0, 0}); });
+    EXPECT_TRUE(UntouchedOutside(image, {0, 0, w, h}));
+    const int bodyTop = 17 + 17, mid = bodyTop + m.CellHeight / 2, cx = 32 + m.CellWidth / 2;
+    // The margin line and the break-point column.
+    EXPECT_EQ(image.pixel(31, mid), kBlack);
+    EXPECT_EQ(image.pixel(5, mid), Table(18));
+    // The contact's two bars, the contact width apart, with the leads running into them.
+    const int left = cx - m.ContactWidth / 2, right = cx + m.ContactWidth / 2 - 1;
+    for (int x : {left, right}) {
+      EXPECT_EQ(image.pixel(x, mid - m.ContactHeight / 2), kBlack) << x;
+      EXPECT_EQ(image.pixel(x, mid + m.ContactHeight / 2), kBlack) << x;
+      EXPECT_EQ(image.pixel(x, mid - m.ContactHeight / 2 - 1), kWhite) << x;
+    }
+    EXPECT_EQ(image.pixel(left - 1, mid), kBlack);
+    EXPECT_EQ(image.pixel(32, mid), kBlack);
+    EXPECT_EQ(image.pixel(left + 1, mid - m.ContactHeight / 2), kWhite);
+    // The vertical link on the cell's right edge down to the next row's middle.
+    EXPECT_EQ(image.pixel(32 + m.CellWidth - 1, mid + m.CellHeight / 2), kBlack);
+    EXPECT_EQ(image.pixel(32 + m.CellWidth - 1, mid + m.CellHeight + 1), kWhite);
+    // The coil's left bracket; a coil has no lead to its cell's right edge.
+    const int coil = 32 + 3 * m.CellWidth + m.CellWidth / 2;
+    EXPECT_EQ(image.pixel(coil - m.CoilWidth / 2, mid), kBlack);
+    EXPECT_EQ(image.pixel(32 + 4 * m.CellWidth - 2, mid), kWhite);
+    // The contact's address above it.
+    EXPECT_TRUE(AnyPixel(image, {32, bodyTop, 32 + m.CellWidth, bodyTop + m.CellHeight / 3},
+                         [](QRgb p) { return qGray(p) < 128; }));
+  }
+}
+
+TEST_F(PainterTest, NothingOutsideTheBody) {
+  const LadDiagram diagram =
+      Lad({"NO(I0.0) MOV_W(VW0,VW2) . NC(I0.1)|", "- - - OUT(V0.1)", ". TON(T0,100)"}).lad;
+  EditorState state = state_;
+  state.selectionFirst = state.selectionEnd = 0;
+  state.cursorColumn = 6;
+  state.cursorRow = 4;
+  const Rect body = LadBodyRect(diagram, state, {10, 20});
+  const QImage image =
+      Paint(body.right + 60, body.bottom + 60, [&](QPainter& p) { PaintLadNetwork(p, diagram, {10, 20}, state); });
+  EXPECT_TRUE(UntouchedOutside(image, body));
+}
+
+TEST_F(PainterTest, CursorSelectionAndLiveValues) {
+  varn_test::FakeLiveValues values(project_->managerVar);
+  values.SetValue(u"I0.0", u"1");
+  values.powerFlow = PowerFlows;
+  const Network network = Lad({"NO(I0.0) . OUT(V0.0)"});
+  EditorState state = state_;
+  state.selectionFirst = state.selectionEnd = 0;
+  state.cursorColumn = 1;
+  state.cursorRow = 0;
+  state.selectedCells = {};
+  const LadMetrics& m = GetLadMetrics();
+  const Point body{32, 34};
+  QImage image = Paint(900, 200, [&](QPainter& p) { PaintNetwork(p, network, state, {0, 0}, values); });
+  // The cursor cell in its colour.
+  EXPECT_EQ(image.pixel(body.x + m.CellWidth + 10, body.y + 10), Table(14));
+  // The power-flow mark fills the contact's inner rectangle; the live value is drawn in olive.
+  const Rect inner = SymbolInnerRect(network.lad.elements[0], body);
+  EXPECT_EQ(image.pixel(inner.left, inner.top), Table(8));
+  EXPECT_TRUE(AnyPixel(image, IdOperandRect(network.lad.elements[0], 0, body), Olive));
+  // Offline the same network has no mark and no value.
+  image = Paint(900, 200, [&](QPainter& p) { PaintNetwork(p, network, state, {0, 0}); });
+  EXPECT_EQ(image.pixel(inner.left, inner.top), kWhite);
+  EXPECT_FALSE(AnyPixel(image, IdOperandRect(network.lad.elements[0], 0, body), Olive));
+
+  // A selected element is drawn on top with its outline in the highlight colour.
+  state.cursorColumn = 0;
+  state.selectedCells = {{0, 0, 1}};
+  image = Paint(900, 200, [&](QPainter& p) {
+    PaintLadNetwork(p, network.lad, body, state);
+    PaintSelectedElements(p, body, network.lad, state);
+  });
+  EXPECT_EQ(image.pixel(body.x + m.PinStub, body.y + 20), Table(21));
+  // A network in the selected range has the highlight background.
+  state.selectionEnd = 1;
+  image = Paint(900, 200, [&](QPainter& p) { PaintNetwork(p, network, state, {0, 0}); });
+  EXPECT_EQ(image.pixel(body.x + 2 * m.CellWidth + 10, body.y + 10), Table(21));
+}
+
+TEST_F(PainterTest, StlBodyHeaderAndMarkers) {
+  varn_test::FakeLiveValues values(project_->managerVar);
+  values.powerFlow = PowerFlows;
+  Network network;
+  network.form = FormStl;
+  network.stlLines = {{u"LD", 0, {u"I0.0"}, {}}, {u"NOPE", 0, {}, {}}, {u"=", 0, {u"V0.0"}, {}}};
+  EditorState state = varn_test::BlockState(FormStl);
+  state.workNetwork = 0;
+  state.selectionFirst = state.selectionEnd = 0;
+  state.cursorColumn = 0;
+  state.cursorRow = 2;
+  state.breakNetwork = 0;
+  state.breakLine = 0;
+  state.stepNetwork = 0;
+  state.stepLine = 2;
+  const QImage image = Paint(500, 120, [&](QPainter& p) { PaintNetwork(p, network, state, {0, 0}, values); });
+  const int body = 34;
+  // The power-flow mark of a known line; none for the unknown line, whose text is red.
+  EXPECT_EQ(image.pixel(32 + 411, body + 2 + 5), Table(8));
+  EXPECT_EQ(image.pixel(32 + 411, body + 2 + 13 + 5), kWhite);
+  EXPECT_TRUE(AnyPixel(image, {32 + 6, body + 15, 32 + 410, body + 28},
+                       [](QRgb p) { return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60; }));
+  // The cursor line.
+  EXPECT_EQ(image.pixel(32 + 300, body + 2 + 26 + 6), Table(14));
+  // The header of the network that holds the debug step, the break-point box and the arrow.
+  EXPECT_EQ(image.pixel(32 + 400, 1), Table(16));
+  EXPECT_EQ(image.pixel(8, 8), Table(15));
+  EXPECT_EQ(image.pixel(1, 8), Table(16));
+  EXPECT_EQ(image.pixel(20, 17 + 13 * 3), Table(15));  // the arrow on STL line 2
+  EXPECT_EQ(image.pixel(17, 17 + 13 * 3), kBlack);
+
+  // A network the view cannot show: "INVALID" in red on the body.
+  const QImage invalid = Paint(900, 120, [&](QPainter& p) { PaintNetwork(p, network, varn_test::BlockState(FormLad), {0, 0}); });
+  EXPECT_TRUE(AnyPixel(invalid, {32, 34, 32 + 748, 34 + 26},
+                       [](QRgb p) { return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60; }));
+}
+
+TEST_F(PainterTest, BlockPaintsTheVisibleNetworks) {
+  std::vector<Network> networks(6);
+  for (Network& network : networks) network = Lad({"NO(I0.0) OUT(V0.0)"});
+  main_->history.ReplaceNetworks(networks);
+  main_->state = varn_test::BlockState(FormLad);
+  BlockEditor editor(*main_, *project_);
+  // Each network is 106 high: network 3 starts at 17 + 318 = 335.
+  const Rect visible{0, 300, 800, 500};
+  const QImage image = Paint(800, 200, [&](QPainter& p) { editor.Paint(p, visible); });
+  EXPECT_TRUE(UntouchedOutside(image, {0, 0, 800, 200}));
+  const int top3 = editor.NetworkTop(3) - visible.top;
+  EXPECT_EQ(image.pixel(31, top3 + 60), kBlack);
+  EXPECT_EQ(image.pixel(100, top3 + 8), kWhite);  // header row
+  EXPECT_EQ(image.pixel(100, top3 + 17 + 8), Table(20));  // comment area
+  // The block header is drawn only when it is visible.
+  const QImage top = Paint(800, 100, [&](QPainter& p) { editor.Paint(p, {0, 0, 800, 100}); });
+  EXPECT_EQ(top.pixel(5, 5), Table(18));
+  EXPECT_EQ(top.pixel(31, 5), kBlack);
+}
