@@ -154,6 +154,21 @@ const std::vector<CommandRow> kCommands = {
     {20247, "fx_hline", nullptr, Disabled},
     {20248, "fx_vline", nullptr, Disabled},
     {20249, "fx_invert", nullptr, Disabled},
+    // Table windows: served by the view that has the focus
+    {20301, nullptr, nullptr, nullptr},
+    {20302, nullptr, nullptr, nullptr},
+    {20341, nullptr, nullptr, nullptr},
+    {20346, nullptr, nullptr, nullptr},
+    {20347, nullptr, nullptr, nullptr},
+    {20348, nullptr, nullptr, nullptr},
+    {20349, nullptr, nullptr, nullptr},
+    {20350, nullptr, nullptr, nullptr},
+    {20361, nullptr, nullptr, nullptr},
+    {20362, nullptr, nullptr, nullptr},
+    {20363, nullptr, nullptr, nullptr},
+    {20364, nullptr, nullptr, nullptr},
+    {20381, nullptr, nullptr, nullptr},
+    {20382, nullptr, nullptr, nullptr},
 };
 
 const std::array<ToolBarLayout, 4> kToolBars = {{

@@ -57,6 +57,9 @@ unsigned QtClipboard::RegisterFormat(std::u16string_view name) {
 }
 
 bool QtClipboard::PutText(std::u16string_view text) {
+  // The core ends a clipboard text with a NUL, as the platform it came from stored it; other
+  // programs here would paste that NUL as a character.
+  text = text.substr(0, text.find(u'\0'));
   bool done = false;
   RunOnGuiThread([&] {
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(std::u16string(text)));

@@ -103,7 +103,7 @@ int CGridTabHost::OnFrameAction(int32_t code, GuiDatum datum) {
   return 1;
 }
 
-CGridView* CGridTabHost::CommandTarget() const {
+CGridView* CGridTabHost::FocusedView() const {
   CGridView* view = ActiveView();
   return view && view->OwnsFocus() ? view : nullptr;
 }

@@ -45,7 +45,7 @@ class CGridTabHost : public QWidget, public FrameActionTarget {
   int TabCount() const;
   QString TabLabel(int tab) const;
   // The view a menu or toolbar command goes to first: the active one while it owns the focus.
-  CGridView* CommandTarget() const;
+  CGridView* FocusedView() const;
   QTabWidget& Tabs() const { return *tabs_; }
   void SetOnlineStateSource(OnlineStateSource source) { onlineState_ = std::move(source); }
 

@@ -31,7 +31,7 @@ int CGridView::OnFrameAction(int32_t code, GuiDatum) {
   return 1;
 }
 
-bool CGridView::ShowsRows() const { return ViewsShowModel(onlineState_ ? onlineState_() : 0); }
+bool CGridView::ShowsRows() const { return ViewsShowModel(LinkState()); }
 
 void CGridView::RightButtonReleased(QPoint global) {
   if (popup_ && !popup_->isEmpty()) popup_->popup(global);

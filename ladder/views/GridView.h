@@ -76,6 +76,8 @@ class CGridView : public CExtendListCtrl, public FrameActionTarget {
 
   bool ShowsRows() const override;
   void RightButtonReleased(QPoint global) override;
+  // The link state the view goes by now.
+  int LinkState() const { return onlineState_ ? onlineState_() : 0; }
 
  private:
   bool HasField(const GridCell& cell);

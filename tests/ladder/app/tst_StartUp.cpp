@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QtTest>
@@ -349,6 +351,7 @@ class TestStartUp : public QObject {
     std::u16string text;
     QVERIFY(GetClipboardText(text));
     QCOMPARE(Q(text), QString("LD  I0.0\tcomentário"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("LD  I0.0\tcomentário"));  // no NUL for other programs
     QVERIFY(PrivateClipboardFormat() != 0);
     const std::vector<uint8_t> bytes{0, 1, 2, 0xFF};
     QVERIFY(SetClipboardBytes(bytes));

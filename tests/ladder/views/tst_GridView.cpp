@@ -259,10 +259,10 @@ class TestGridView : public QObject {
     AddSheet(1, u"Valves");
     Host h;
     h.host->ActiveView()->clearFocus();
-    QVERIFY(!h.host->CommandTarget());
+    QVERIFY(!h.host->FocusedView());
     h.host->setFocus();
     QVERIFY(h.host->ActiveView()->hasFocus());
-    QCOMPARE(h.host->CommandTarget(), h.host->ActiveView());
+    QCOMPARE(h.host->FocusedView(), h.host->ActiveView());
   }
 
   void ATableTheSetCannotNameChangesNothing() {

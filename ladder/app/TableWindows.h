@@ -1,0 +1,12 @@
+// The table windows of the main frame: the function and variable symbols and the data blocks
+// as child frames.
+#pragma once
+
+namespace Tovra {
+
+class MainFrame;
+
+// Gives the main frame the makers of its table windows.
+void InstallTableWindows(MainFrame& frame);
+
+}  // namespace Tovra

@@ -1,0 +1,55 @@
+// The local variables of the program block shown in the program editor: one row per variable
+// (local address, symbol, variable section, data type, comment), with the row commands and the
+// block commands of the editor. The block is named by number (the view's table id) and follows
+// the editor's active tab.
+#pragma once
+
+#include <string>
+
+#include "views/TableView.h"
+
+namespace Tovra {
+
+class CProgramEditorVarView : public CTableView {
+  Q_OBJECT
+ public:
+  explicit CProgramEditorVarView(QWidget* parent = nullptr);
+
+  // The block shown first: MAIN or the first interrupt, else the first subroutine, else none.
+  bool Create() override;
+  uint32_t PouNumber() const { return TableId(); }
+
+  int32_t GetRecordCount() override;
+  void GetCell(const GridCell& cell, CellFormat& format) override;
+  GridEditKind GetEditKind(const GridCell& cell) override;
+  bool IsCharAllowed(const GridCell& cell, char16_t character) override;
+  void GetListItems(const GridCell& cell, std::vector<std::u16string>& items) override;
+  std::u16string GetEditText(const GridCell& cell) override;
+  bool SetEditText(const GridCell& cell, std::u16string_view text) override;
+  int32_t GetListIndex(const GridCell& cell) override;
+  bool SetListIndex(const GridCell& cell, int32_t index) override;
+
+  // Also 0x8902: another block is shown (its number the datum).
+  int OnFrameAction(int32_t code, GuiDatum datum) override;
+
+ protected:
+  CellRole RoleOf(int32_t field, int32_t subColumn) override;
+  int TextColourOf(const GridCell& cell, CellRole role) override;
+  bool QueryCommand(int number, bool& enabled) override;
+  void DoCommand(int number) override;
+
+ private:
+  bool BlockExists() const;
+  void RowsChanged(int32_t row);
+  void DeleteBlock(bool subroutine);
+};
+
+// The pane above the networks that holds the grid.
+class CProgramEditorVarPane : public CTableViewFrame {
+  Q_OBJECT
+ public:
+  explicit CProgramEditorVarPane(QWidget* parent = nullptr);
+  CProgramEditorVarView& VarView() const { return static_cast<CProgramEditorVarView&>(View()); }
+};
+
+}  // namespace Tovra

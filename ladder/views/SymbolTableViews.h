@@ -1,0 +1,89 @@
+// The windows that edit the names of a project: the function symbols (one row per program
+// block: symbol, address, comment) and the variable symbol tables (one tab per table: symbol,
+// address, data type, comment). Both read the current project at every question and edit it
+// only while the link is offline.
+#pragma once
+
+#include <string>
+
+#include "model/SymbolTables.h"
+#include "views/TableView.h"
+
+namespace Tovra {
+
+class ProgramBlocks;
+
+// The place of a block in the list of all blocks (MAIN and interrupts, then subroutines); -1
+// when no current block has the number.
+int32_t BlockOrdinal(const ProgramBlocks& blocks, uint32_t number);
+
+class CSymbolFunView : public CTableView {
+  Q_OBJECT
+ public:
+  explicit CSymbolFunView(QWidget* parent = nullptr);
+
+  int32_t GetRecordCount() override;
+  void GetCell(const GridCell& cell, CellFormat& format) override;
+  GridEditKind GetEditKind(const GridCell& cell) override;
+  bool IsCharAllowed(const GridCell& cell, char16_t character) override;
+  void GetListItems(const GridCell& cell, std::vector<std::u16string>& items) override;
+  std::u16string GetEditText(const GridCell& cell) override;
+  bool SetEditText(const GridCell& cell, std::u16string_view text) override;
+  int32_t GetListIndex(const GridCell& cell) override;
+  bool SetListIndex(const GridCell& cell, int32_t index) override;
+
+ protected:
+  CellRole RoleOf(int32_t field, int32_t subColumn) override;
+  bool QueryCommand(int number, bool& enabled) override;
+  void DoCommand(int number) override;
+
+ private:
+  uint32_t CursorBlock();
+  void GoToBlock(uint32_t number);
+  void DeleteBlock(bool subroutine);
+};
+
+class CSymbolVarView : public CTableView {
+  Q_OBJECT
+ public:
+  explicit CSymbolVarView(QWidget* parent = nullptr);
+
+  int32_t GetRecordCount() override;
+  void GetCell(const GridCell& cell, CellFormat& format) override;
+  GridEditKind GetEditKind(const GridCell& cell) override;
+  bool IsCharAllowed(const GridCell& cell, char16_t character) override;
+  void GetListItems(const GridCell& cell, std::vector<std::u16string>& items) override;
+  std::u16string GetEditText(const GridCell& cell) override;
+  bool SetEditText(const GridCell& cell, std::u16string_view text) override;
+  int32_t GetListIndex(const GridCell& cell) override;
+  bool SetListIndex(const GridCell& cell, int32_t index) override;
+
+ protected:
+  CellRole RoleOf(int32_t field, int32_t subColumn) override;
+  int TextColourOf(const GridCell& cell, CellRole role) override;
+  bool QueryCommand(int number, bool& enabled) override;
+  void DoCommand(int number) override;
+
+ private:
+  bool TableExists() const;
+  void Cut();
+  void Paste();
+  void DeleteTable();
+};
+
+// The function symbol window: one view over every block.
+class CSymbolFunFrm : public CTableViewFrame {
+  Q_OBJECT
+ public:
+  explicit CSymbolFunFrm(QWidget* parent = nullptr);
+  CSymbolFunView& FunView() const { return static_cast<CSymbolFunView&>(View()); }
+};
+
+// The variable symbol window: one tab per symbol table of the project.
+class CSymbolVarFrm : public CTableTabFrame {
+  Q_OBJECT
+ public:
+  explicit CSymbolVarFrm(QWidget* parent = nullptr);
+};
+
+}  // namespace Tovra

@@ -1,0 +1,98 @@
+// The table windows inside the main frame: opened from the View commands, their commands reached
+// through the frame's routing, and the events they send coming back to them as the frame's
+// actions (new tabs, new rows) on the program's real project.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+#include "FakeProjectFiles.h"
+#include "ModelFixture.h"
+#include "app/MainFrame.h"
+#include "app/QtWorkerUi.h"
+#include "app/TableWindows.h"
+#include "env/Environment.h"
+#include "env/Language.h"
+#include "model/Pou.h"
+#include "views/DataBlockViews.h"
+#include "views/MessageBox.h"
+#include "views/SymbolTableViews.h"
+#include "views/TableView.h"
+
+using namespace Tovra;
+
+class TestTableWindows : public QObject {
+  Q_OBJECT
+  std::unique_ptr<varn_test::FakeProjectFiles> files;
+  std::unique_ptr<MainFrame> frame;
+  std::unique_ptr<MainFrameEvents> events;
+  Project* project = nullptr;
+
+  template <class Window>
+  Window* Open(ChildKind kind, int command) {
+    frame->RunCommand(command);
+    QMdiSubWindow* child = frame->ChildFrame(kind);
+    return child ? dynamic_cast<Window*>(child->widget()) : nullptr;
+  }
+
+ private slots:
+  void init() {
+    SetUiLanguage(LangEnglish);
+    GetEnvironment().OnlineState = 0;
+    varn_test::RestoreTestLimits();
+    project = &varn_test::PushNewProject();
+    files = std::make_unique<varn_test::FakeProjectFiles>();
+    frame = std::make_unique<MainFrame>(GetEnvironment(), *files);
+    InstallTableWindows(*frame);
+    events = std::make_unique<MainFrameEvents>(frame.get());
+    SetGuiEventReceiver(events.get());
+    SetDialogOwner(frame.get());
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+  }
+  void cleanup() {
+    SetGuiEventReceiver(nullptr);
+    SetDialogOwner(nullptr);
+    events.reset();
+    frame.reset();
+  }
+
+  void VariableSymbolsGetANewTabThroughTheRouting() {
+    auto* window = Open<CSymbolVarFrm>(ChildKind::VariableSymbol, 20167);
+    QVERIFY(window);
+    QCOMPARE(frame->ChildFrame(ChildKind::VariableSymbol)->windowTitle(), QString("Variable Symbol"));
+    QCOMPARE(window->TabCount(), 1);
+    window->ActiveView()->setFocus();
+    QVERIFY(frame->CommandUiOf(CmdInsertSymbolTable).enabled);
+    frame->RunCommand(CmdInsertSymbolTable);
+    QCOMPARE(project->symbolTables.tables.ListIds(), (std::vector<uint32_t>{0, 1}));
+    QCOMPARE(window->TabCount(), 2);
+    QCOMPARE(window->ActiveView()->TableId(), 1u);
+    QVERIFY(GetEnvironment().ProjectModified);
+  }
+
+  void DataBlocksAndFunctionSymbolsFollowTheirEvents() {
+    auto* blocks = Open<CDataBlockFrm>(ChildKind::DataBlock, 20163);
+    QVERIFY(blocks);
+    blocks->ActiveView()->setFocus();
+    frame->RunCommand(CmdInsertDataBlock);
+    QCOMPARE(blocks->TabCount(), 2);
+    QCOMPARE(blocks->ActiveView()->TableId(), 1u);
+
+    auto* functions = Open<CSymbolFunFrm>(ChildKind::FunctionSymbol, 20166);
+    QVERIFY(functions);
+    QCOMPARE(functions->FunView().ListRowCount(), 2);
+    // A block inserted in the program editor reaches the function symbols through its event.
+    project->programBlocks.InsertSubroutine();
+    NotifyMainFrame(0x901, GuiDatum(SubroutineNumberBase + 1));
+    QCOMPARE(functions->FunView().ListRowCount(), 3);
+    // A new project rebuilds the data-block tabs.
+    QVERIFY(frame->ChildFrame(ChildKind::DataBlock));
+    varn_test::PushNewProject();
+    NotifyMainFrame(0x001);
+    QCOMPARE(blocks->TabCount(), 1);
+  }
+};
+
+QTEST_MAIN(TestTableWindows)
+#include "tst_TableWindows.moc"
