@@ -1,7 +1,9 @@
 #include "app/TableWindows.h"
 
 #include "app/MainFrame.h"
+#include "views/CrossReferenceViews.h"
 #include "views/DataBlockViews.h"
+#include "views/GuiThread.h"
 #include "views/SymbolTableViews.h"
 
 namespace Tovra {
@@ -10,6 +12,11 @@ void InstallTableWindows(MainFrame& frame) {
   frame.SetChildFactory(ChildKind::FunctionSymbol, [] { return new CSymbolFunFrm; });
   frame.SetChildFactory(ChildKind::VariableSymbol, [] { return new CSymbolVarFrm; });
   frame.SetChildFactory(ChildKind::DataBlock, [] { return new CDataBlockFrm; });
+  // The cross reference is built anew for every window: it shows the project as it is now.
+  frame.SetChildFactory(ChildKind::CrossReference, [] {
+    RunGuarded(&RebuildCrossReference);
+    return new CCrossReferFrm;
+  });
 }
 
 }  // namespace Tovra

@@ -1,5 +1,5 @@
-// The table windows of the main frame: the function and variable symbols and the data blocks
-// as child frames.
+// The table windows of the main frame: the function and variable symbols, the data blocks and
+// the cross reference as child frames.
 #pragma once
 
 namespace Tovra {

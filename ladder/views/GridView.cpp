@@ -76,14 +76,14 @@ QColor CGridView::GetCellColor(const GridCell& cell, int32_t code) {
   switch (code) {
     case CellText + CellOrdinary:
     case CellText + CellCursor:
-    case CellText + CellSelected: return GdiColour(TextColourOf(cell, RoleOf(cell.field, cell.subColumn)));
+    case CellText + CellSelected: return GdiColour(TextColourOf(cell, RoleOfCell(cell)));
     default: return CExtendListCtrl::GetCellColor(cell, code);
   }
 }
 
 QBrush CGridView::GetCellBrush(const GridCell& cell, int32_t code) {
   if (!HasField(cell)) return CExtendListCtrl::GetCellBrush(cell, code);
-  const CellRole role = RoleOf(cell.field, cell.subColumn);
+  const CellRole role = RoleOfCell(cell);
   switch (code) {
     case CellFill + CellOrdinary:
       if (role == CellRole::Face) return GdiBrush(ColourButtonFace);

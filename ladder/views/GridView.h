@@ -70,6 +70,9 @@ class CGridView : public CExtendListCtrl, public FrameActionTarget {
 
  protected:
   virtual CellRole RoleOf(int32_t field, int32_t subColumn) = 0;
+  // The role of one cell; its sub-column's by default, a view whose cells differ down a column
+  // answers per cell.
+  virtual CellRole RoleOfCell(const GridCell& cell) { return RoleOf(cell.field, cell.subColumn); }
   // The shared colour of a cell's text: green for comments, black otherwise; a view that marks
   // invalid cells answers the invalid-text colour for them.
   virtual int TextColourOf(const GridCell& cell, CellRole role);

@@ -107,7 +107,8 @@ QMenu* BuildTablePopup(int resourceNumber, CTableView* owner) {
 
 CTableView::CTableView(int32_t actionGroup, std::vector<TableColumn> columns, QWidget* parent)
     : CGridView(actionGroup, parent), columns_(std::move(columns)) {
-  for (const TableColumn& column : columns_) headers_.push_back(column.header ? HeaderText(column.header) : u"");
+  for (const TableColumn& column : columns_)
+    headers_.push_back(column.fixedText ? column.fixedText : column.header ? HeaderText(column.header) : u"");
 }
 
 void CTableView::GetColumnHeader(int32_t, int32_t subColumn, CellFormat& format) {

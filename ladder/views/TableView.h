@@ -66,11 +66,13 @@ class CTableView;
 // when the resource has no such menu.
 QMenu* BuildTablePopup(int resourceNumber, CTableView* owner);
 
-// One sub-column of a table view: the key of its header text (none for an empty header) and its
-// width in pixels.
+// One sub-column of a table view: the key of its header text in the resource tables (none for an
+// empty header), its width in pixels, and a text that is the same in every language instead of
+// the key.
 struct TableColumn {
   const char* header;
   int32_t width;
+  const char16_t* fixedText = nullptr;
 };
 
 // A grid view of a table window: one list row per record, the same sub-columns in every field

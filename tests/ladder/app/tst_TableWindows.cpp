@@ -13,6 +13,7 @@
 #include "env/Environment.h"
 #include "env/Language.h"
 #include "model/Pou.h"
+#include "views/CrossReferenceViews.h"
 #include "views/DataBlockViews.h"
 #include "views/MessageBox.h"
 #include "views/SymbolTableViews.h"
@@ -91,6 +92,26 @@ class TestTableWindows : public QObject {
     varn_test::PushNewProject();
     NotifyMainFrame(0x001);
     QCOMPARE(blocks->TabCount(), 1);
+  }
+
+  void TheCrossReferenceIsBuiltForEveryNewWindow() {
+    DataBlockTable& data = project->dataBlocks;
+    data.SetRowType(0, 0, 1);
+    data.SetRowAddress(0, 0, u"VB10");
+    data.SetRowValue(0, 0, u"5");
+    auto* first = Open<CCrossReferFrm>(ChildKind::CrossReference, 20168);
+    QVERIFY(first);
+    QCOMPARE(first->ValueView().ListRowCount(), 1);
+    data.SetRowAddress(0, 0, u"VB11");
+    data.SetRowType(0, 1, 1);
+    data.SetRowAddress(0, 1, u"VB12");
+    data.SetRowValue(0, 1, u"5");
+    QPointer<CCrossReferFrm> old = first;
+    auto* second = Open<CCrossReferFrm>(ChildKind::CrossReference, 20168);
+    QVERIFY(second);
+    QVERIFY(old.isNull());
+    QCOMPARE(second->ValueView().ListRowCount(), 2);
+    QCOMPARE(project->crossReference.rows[0].address, u"VB11");
   }
 };
 

@@ -1,0 +1,188 @@
+#include "views/CrossReferenceViews.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "editor/GdiTables.h"
+#include "model/CrossReferenceTable.h"
+#include "model/Project.h"
+#include "views/QtText.h"
+#include "views/ResourceTables.h"
+
+namespace Tovra {
+
+namespace {
+
+constexpr int32_t kEventRefreshed = 0xF00;
+constexpr int32_t kEventLocation = 0xF01;
+constexpr int32_t kViewGroup = 0x8F00;
+constexpr int kPopupMenu = 130;
+
+const CrossReferenceTable& Table() { return CurrentProject().crossReference; }
+
+// The columns of a usage map: the address, then one narrow column per position.
+std::vector<TableColumn> MapColumns(bool bytes) {
+  static const char16_t* const digits[] = {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"};
+  std::vector<TableColumn> columns{{nullptr, 80}};
+  for (int i = 0; i < (bytes ? 10 : 8); ++i) columns.push_back({nullptr, 30, digits[i]});
+  return columns;
+}
+
+}  // namespace
+
+void RebuildCrossReference() {
+  CrossReferenceTable& table = CurrentProject().crossReference;
+  table.Clear();
+  table.CollectDataBlockUses();
+  table.CollectProgramUses();
+  table.BuildRows();
+}
+
+// ---- shared ----
+
+CCrossReferBaseView::CCrossReferBaseView(std::vector<TableColumn> columns, QWidget* parent)
+    : CTableView(kViewGroup, std::move(columns), parent) {
+  SetPopupMenu(BuildTablePopup(kPopupMenu, this));
+}
+
+bool CCrossReferBaseView::QueryCommand(int number, bool& enabled) {
+  if (number != CmdRefresh) return false;
+  enabled = ViewsShowModel(LinkState());
+  return true;
+}
+
+void CCrossReferBaseView::DoCommand(int number) {
+  if (number != CmdRefresh) return;
+  RebuildCrossReference();
+  NotifyMainFrame(kEventRefreshed, 0);
+}
+
+// ---- uses ----
+
+CCrossReferView::CCrossReferView(QWidget* parent)
+    : CCrossReferBaseView(
+          {{"HeaderAddress", 100}, {"HeaderSymbol", 100}, {"HeaderLocation", 220}, {"HeaderContext", 150}}, parent) {}
+
+int32_t CCrossReferView::GetRecordCount() { return int32_t(Table().rows.size()); }
+
+void CCrossReferView::GetCell(const GridCell& cell, CellFormat& format) {
+  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
+  const CrossReferenceRow& row = Table().rows.at(size_t(cell.record));
+  switch (cell.subColumn) {
+    case 0: format.text = row.address; break;
+    case 1: format.text = row.symbol; break;
+    case 2: format.text = row.place; break;
+    case 3: format.text = row.context; break;
+    default: break;
+  }
+}
+
+CellRole CCrossReferView::RoleOf(int32_t, int32_t) { return CellRole::Pale; }
+
+bool CCrossReferView::QueryCommand(int number, bool& enabled) {
+  if (number != CmdLocation) return CCrossReferBaseView::QueryCommand(number, enabled);
+  enabled = ViewsShowModel(LinkState()) && HasCursor();
+  return true;
+}
+
+void CCrossReferView::DoCommand(int number) {
+  if (number != CmdLocation) return CCrossReferBaseView::DoCommand(number);
+  const std::vector<CrossReferenceRow>& rows = Table().rows;
+  if (!HasCursor() || CursorRecord() >= int32_t(rows.size())) return;
+  // The location lives in the table for the whole call.
+  NotifyMainFrame(kEventLocation, reinterpret_cast<GuiDatum>(&rows[size_t(CursorRecord())].location));
+}
+
+void CCrossReferView::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) RunNumber(CmdLocation);
+}
+
+// ---- usage maps ----
+
+CCrossReferMapView::CCrossReferMapView(bool bytes, QWidget* parent)
+    : CCrossReferBaseView(MapColumns(bytes), parent), bytes_(bytes) {}
+
+int32_t CCrossReferMapView::GetRecordCount() {
+  return int32_t(bytes_ ? Table().byteRows.size() : Table().bitRows.size());
+}
+
+void CCrossReferMapView::GetCell(const GridCell& cell, CellFormat& format) {
+  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
+  const UsageRow& row = (bytes_ ? Table().byteRows : Table().bitRows).at(size_t(cell.record));
+  if (cell.subColumn == 0) {
+    format.text = row.label;
+  } else if (size_t(cell.subColumn) <= row.marks.size()) {
+    format.text = std::u16string_view(row.marks).substr(size_t(cell.subColumn - 1), 1);
+  }
+}
+
+bool CCrossReferMapView::PositionExists(const GridCell& cell) const {
+  const std::vector<std::vector<uint8_t>>& flags = bytes_ ? Table().byteCells : Table().bitCells;
+  if (cell.subColumn < 1 || cell.record < 0 || size_t(cell.record) >= flags.size()) return false;
+  const std::vector<uint8_t>& row = flags[size_t(cell.record)];
+  return size_t(cell.subColumn - 1) < row.size() && row[size_t(cell.subColumn - 1)] != 0;
+}
+
+CellRole CCrossReferMapView::RoleOf(int32_t, int32_t subColumn) {
+  return subColumn == 0 ? CellRole::Face : CellRole::Pale;
+}
+
+CellRole CCrossReferMapView::RoleOfCell(const GridCell& cell) {
+  return PositionExists(cell) ? CellRole::Pale : CellRole::Face;
+}
+
+int CCrossReferMapView::TextColourOf(const GridCell& cell, CellRole) {
+  return PositionExists(cell) ? ColourUsedBit : ColourText;
+}
+
+// ---- frame ----
+
+CCrossReferFrm::CCrossReferFrm(QWidget* parent)
+    : QWidget(parent),
+      tabs_(new QTabWidget(this)),
+      value_(new CCrossReferView),
+      bit_(new CCrossReferBitView),
+      byte_(new CCrossReferByteView) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tabs_);
+  tabs_->setTabPosition(QTabWidget::South);
+  tabs_->setDocumentMode(true);
+  tabs_->setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::StrongFocus);
+  const char* labels[] = {"TabValue", "TabBit", "TabByte"};
+  CTableView* views[] = {value_, bit_, byte_};
+  for (int i = 0; i < 3; ++i) {
+    views[i]->Create();
+    tabs_->addTab(views[i], UiText(labels[i]));
+  }
+  tabs_->setCurrentIndex(0);
+}
+
+CTableView* CCrossReferFrm::ActiveView() const { return qobject_cast<CTableView*>(tabs_->currentWidget()); }
+
+int CCrossReferFrm::OnFrameAction(int32_t code, GuiDatum datum) {
+  for (CTableView* view :
+       {static_cast<CTableView*>(value_), static_cast<CTableView*>(bit_), static_cast<CTableView*>(byte_)})
+    view->OnFrameAction(code, datum);
+  return 1;
+}
+
+bool CCrossReferFrm::UpdateCommand(int id, CommandUi& ui) {
+  CTableView* view = ActiveView();
+  return view && view->UpdateCommand(id, ui);
+}
+
+void CCrossReferFrm::RunCommand(int id) {
+  if (CTableView* view = ActiveView()) view->RunCommand(id);
+}
+
+void CCrossReferFrm::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (CTableView* view = ActiveView()) view->setFocus(event->reason());
+}
+
+}  // namespace Tovra
