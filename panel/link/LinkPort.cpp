@@ -116,6 +116,21 @@ long KvaserRateConstant(int32_t bitRate) {
   return plat::kv::canBITRATE_500K;
 }
 
+std::vector<KvaserChannel> ListKvaserChannels() {
+  std::vector<KvaserChannel> channels;
+  int count = 0;
+  if (plat::kv::canGetNumberOfChannels(&count) < 0) return channels;
+  for (int c = 0; c < count; ++c) {
+    char16_t description[256] = {};
+    if (plat::kv::canGetChannelData(c, plat::kv::canCHANNELDATA_DEVDESCR_UNICODE, description, sizeof description) < 0) {
+      continue;
+    }
+    description[255] = u'\0';
+    channels.push_back({c, QString::fromUtf16(description) + QStringLiteral(" (Channel %1)").arg(c + 1)});
+  }
+  return channels;
+}
+
 int ScanLinkFields(const QString& text, const char* format, std::vector<int64_t>& fields) {
   fields.clear();
   qsizetype at = 0;

@@ -49,6 +49,15 @@ int32_t KvaserBusSpeedOrFallback(int32_t bitRate);
 // The library's predefined rate constant of a speed (of the fall-back for an unlisted one).
 long KvaserRateConstant(int32_t bitRate);
 
+// A Kvaser channel the settings dialog offers: its number, which is what the first field of
+// LinkName stores, and its shown name. Channels whose description cannot be read are left out
+// of the list, so a row of it is not a channel number.
+struct KvaserChannel {
+  int32_t Channel = 0;
+  QString Name;
+};
+std::vector<KvaserChannel> ListKvaserChannels();
+
 // Reads the fields of a link text the way its format gives them: 'd' a decimal number (blanks
 // before it skipped, an optional sign), 'c' one character as it stands, any other character
 // must stand there literally. Returns how many fields were read before the text stopped

@@ -173,6 +173,18 @@ CanBusRoute ResolveCanBus(int n) {
   return r;
 }
 
+std::vector<CanBusDevice> ListCanBusDevices(const std::string& plugin) {
+  std::vector<CanBusDevice> devices;
+  LoopThread::Get().Run(
+      [&] {
+        for (const QCanBusDeviceInfo& info : QCanBus::instance()->availableDevices(QString::fromStdString(plugin))) {
+          devices.push_back({info.name().toStdString(), info.description().toStdString()});
+        }
+      },
+      true);
+  return devices;
+}
+
 CanChannel::CanChannel(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 std::unique_ptr<CanChannel> CanChannel::Open(const CanBusRoute& where, int bitRate,

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -34,6 +35,14 @@ CanBusRoute GetCanBusRoute();
 void SetCanBusRoute(const CanBusRoute& route);
 // The plugin and the device name of channel n.
 CanBusRoute ResolveCanBus(int n);
+
+// A bus device that a Qt CAN plugin lists.
+struct CanBusDevice {
+  std::string Name;         // such as "can0"
+  std::string Description;  // the plugin's words for it
+};
+// The devices the plugin lists now, asked on the bus thread.
+std::vector<CanBusDevice> ListCanBusDevices(const std::string& plugin);
 
 class CanChannel {
  public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canbus/CanBus.h"
+#include "platform/text/Text.h"
 
 namespace plat::kv {
 
@@ -30,6 +31,23 @@ Handle* Find(int handle) {
 
 const auto kStart = std::chrono::steady_clock::now();
 
+// Channels looked for on the buses the route reaches.
+constexpr int kChannelLimit = 64;
+
+// The listed device that channel n's bus is: its name, or the last part of a device address
+// (the virtual bus's "tcp://host:port/can0").
+const CanBusDevice* DeviceOfChannel(const std::vector<CanBusDevice>& devices, int n) {
+  const std::string device = ResolveCanBus(n).Device;
+  for (const CanBusDevice& d : devices) {
+    if (device == d.Name) return &d;
+    if (device.size() > d.Name.size() && device.compare(device.size() - d.Name.size(), d.Name.size(), d.Name) == 0 &&
+        device[device.size() - d.Name.size() - 1] == '/') {
+      return &d;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 long BitRateOf(long freq) {
@@ -48,6 +66,28 @@ long BitRateOf(long freq) {
 }
 
 void canInitializeLibrary() {}
+
+int canGetNumberOfChannels(int* channelCount) {
+  if (!channelCount) return canERR_PARAM;
+  const std::vector<CanBusDevice> devices = ListCanBusDevices(GetCanBusRoute().Plugin);
+  *channelCount = 0;
+  for (int n = 0; n < kChannelLimit; ++n) {
+    if (DeviceOfChannel(devices, n)) *channelCount = n + 1;
+  }
+  return canOK;
+}
+
+int canGetChannelData(int channel, int item, void* buffer, size_t bufferSize) {
+  if (item != canCHANNELDATA_DEVDESCR_UNICODE || !buffer) return canERR_PARAM;
+  if (channel < 0 || channel >= kChannelLimit) return canERR_NOTFOUND;
+  const std::vector<CanBusDevice> devices = ListCanBusDevices(GetCanBusRoute().Plugin);
+  const CanBusDevice* device = DeviceOfChannel(devices, channel);
+  if (!device) return canERR_NOTFOUND;
+  const std::u16string text = Utf8ToUtf16(device->Description);
+  if ((text.size() + 1) * sizeof(char16_t) > bufferSize) return canERR_PARAM;
+  std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  return canOK;
+}
 
 int canUnloadLibrary() {
   std::lock_guard lock(tableMutex);

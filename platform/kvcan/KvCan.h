@@ -3,6 +3,7 @@
 // negative status; handles are small non-negative numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat::kv {
@@ -48,7 +49,17 @@ constexpr unsigned canMSG_RTR = 0x01;
 constexpr unsigned canMSG_STD = 0x02;
 constexpr unsigned canMSG_EXT = 0x04;
 
+// Channel data items.
+constexpr int canCHANNELDATA_DEVDESCR_UNICODE = 25;
+
 void canInitializeLibrary();
+// One more than the highest channel (of 0 to 63) whose bus the route reaches; channels below
+// it may still be missing.
+int canGetNumberOfChannels(int* channelCount);
+// canCHANNELDATA_DEVDESCR_UNICODE: the description of the channel's bus as NUL-terminated
+// UTF-16 text. canERR_NOTFOUND for a channel whose bus is not there; canERR_PARAM for another
+// item or a buffer too small for the text.
+int canGetChannelData(int channel, int item, void* buffer, size_t bufferSize);
 // Closes every handle still open.
 int canUnloadLibrary();
 int canOpenChannel(int channel, int flags);

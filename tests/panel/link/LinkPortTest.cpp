@@ -397,3 +397,27 @@ TEST(LinkPortTcp, AClosedConnectionFailsTheReply) {
   QByteArray frame = ReadStatusRequest();
   EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, 1000); }), "ExchReceiveDataError");
 }
+
+TEST(LinkPortKvaser, ChannelsAreListedWithTheirNumbers) {
+  // This program's channels reach the virtual bus, which has two channels.
+  int count = -1;
+  ASSERT_EQ(plat::kv::canGetNumberOfChannels(&count), plat::kv::canOK);
+  EXPECT_EQ(count, 2);
+  const std::vector<KvaserChannel> channels = ListKvaserChannels();
+  ASSERT_EQ(channels.size(), 2u);
+  for (int32_t c : {0, 1}) {
+    EXPECT_EQ(channels[size_t(c)].Channel, c);
+    EXPECT_TRUE(channels[size_t(c)].Name.endsWith(QStringLiteral(" (Channel %1)").arg(c + 1))) << channels[size_t(c)].Name.toStdString();
+    EXPECT_GT(channels[size_t(c)].Name.size(), QStringLiteral(" (Channel 1)").size());
+  }
+  char16_t text[4];
+  EXPECT_EQ(plat::kv::canGetChannelData(2, plat::kv::canCHANNELDATA_DEVDESCR_UNICODE, text, sizeof text), plat::kv::canERR_NOTFOUND);
+  EXPECT_EQ(plat::kv::canGetChannelData(0, plat::kv::canCHANNELDATA_DEVDESCR_UNICODE, text, sizeof text), plat::kv::canERR_PARAM);
+  EXPECT_EQ(plat::kv::canGetChannelData(0, 24, text, sizeof text), plat::kv::canERR_PARAM);
+
+  // A route that reaches none of the plugin's buses lists no channel.
+  const plat::CanBusRoute saved = plat::GetCanBusRoute();
+  plat::SetCanBusRoute({"virtualcan", "tcp://127.0.0.1:" + std::to_string(paneltest::CanBusPort()) + "/can{n}x"});
+  EXPECT_TRUE(ListKvaserChannels().empty());
+  plat::SetCanBusRoute(saved);
+}
