@@ -47,26 +47,26 @@ bool ThreadLcdWrite::download(const QByteArray& image) {
 bool ThreadLcdWrite::download(const QByteArray& image, const LinkSettings& settings, const LinkPlcType& type) {
   // An empty job is the stop request: an empty image must not end the worker.
   if (image.isEmpty()) return false;
-  QMutexLocker lock(&jobMutex_);
+  std::unique_lock lock(jobMutex_);
   if (busy_ || pending_) return false;
   job_ = Job{image, settings, type};
   pending_ = true;
   busy_ = true;
-  jobCondition_.wakeAll();
+  jobCondition_.notify_all();
   return true;
 }
 
 bool ThreadLcdWrite::isBusy() {
-  QMutexLocker lock(&jobMutex_);
+  std::unique_lock lock(jobMutex_);
   return busy_;
 }
 
 void ThreadLcdWrite::stop() {
   {
-    QMutexLocker lock(&jobMutex_);
+    std::unique_lock lock(jobMutex_);
     job_ = Job{};
     pending_ = true;
-    jobCondition_.wakeAll();
+    jobCondition_.notify_all();
   }
   wait();
 }
@@ -75,8 +75,8 @@ void ThreadLcdWrite::run() {
   for (;;) {
     Job job;
     {
-      QMutexLocker lock(&jobMutex_);
-      while (!pending_) jobCondition_.wait(&jobMutex_);
+      std::unique_lock lock(jobMutex_);
+      jobCondition_.wait(lock, [this] { return pending_; });
       pending_ = false;
       if (job_.Image.isEmpty()) return;
       job = std::move(job_);
@@ -84,7 +84,7 @@ void ThreadLcdWrite::run() {
     }
     const int code = Perform(job);
     {
-      QMutexLocker lock(&jobMutex_);
+      std::unique_lock lock(jobMutex_);
       busy_ = false;
     }
     // Reported once the worker takes the next download: whoever hears of the end may start one.

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMutex>
-#include <QWaitCondition>
+#include <condition_variable>
+#include <mutex>
 
 #include "link/LcdExchange.h"
 #include "link/LinkPort.h"
@@ -54,8 +54,9 @@ class ThreadLcdWrite : public MessageSwapper {
   PanelEnvironment& environment_;
   LinkPort& port_;
   Job job_;
-  QWaitCondition jobCondition_;
-  QMutex jobMutex_;
+  // The hand-over of a request; never held during a download.
+  std::condition_variable jobCondition_;
+  std::mutex jobMutex_;
   bool pending_ = false;
   bool busy_ = false;
 };
