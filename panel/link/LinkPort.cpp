@@ -172,7 +172,10 @@ void LinkPort::Init() {
   plat::kv::canInitializeLibrary();
 }
 
-void LinkPort::Cleanup() { Close(); }
+void LinkPort::Cleanup() {
+  Close();
+  plat::kv::canUnloadLibrary();
+}
 
 bool LinkPort::IsOpen() const {
   switch (kind_) {

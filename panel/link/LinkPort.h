@@ -73,7 +73,7 @@ class LinkPort : public FrameLink {
 
   // Everything closed, kind -1, identifiers 0.
   void Init();
-  // Closes what is still open.
+  // Closes what is still open and lets go of the CAN library's handles.
   void Cleanup();
 
   // The port belongs to one download at a time, from before its open to after its close.
