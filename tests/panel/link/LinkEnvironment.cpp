@@ -1,6 +1,7 @@
-// The test program's shared set-up: a GUI application (the image builder draws glyphs, the
-// swapper needs a GUI thread), private pipe and CAN bus folders, the simulator in its own
-// process on every transport, and the GUI stand-in.
+// The test program's shared set-up: an application (the swapper needs a GUI thread), private
+// pipe and CAN bus folders, the simulator in its own process on every transport, and the GUI
+// stand-in.
+#include <QCoreApplication>
 #include <memory>
 
 #include "LinkSupport.h"
@@ -30,7 +31,10 @@ class LinkEnvironment : public ::testing::Environment {
     linktest::UsePrivatePipeFolder();
     // The application comes before any CAN channel: the bus layer then serves its devices from
     // a thread of this application instead of making one of its own.
-    modeltest::EnsureGuiApplication();
+    static int argc = 1;
+    static char name[] = "test_panel_link";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
     Shared().canPort = linktest::UsePrivateCanBus();
     Shared().gui = std::make_unique<FakeGui>();
     Shared().peer = std::make_unique<SimPeer>(std::vector<std::string>{

@@ -8,7 +8,6 @@
 #include "lib/PanelEnvironment.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "link/ThreadLcdWrite.h"
-#include "model/GlyphRasterizer.h"
 #include "model/LcdImageBuilder.h"
 #include "panel/model/ImageTestSupport.h"
 
@@ -22,7 +21,7 @@ namespace {
 constexpr qsizetype kPackSize = 128;
 
 // A compiled project of every element kind, with a bitmap of set pixels long enough to make
-// whole packets of 0xFF.
+// whole packets of 0xFF. The glyphs have fixed metrics: the download carries any image alike.
 const QByteArray& BuiltImage() {
   static const QByteArray image = [] {
     DataDisplay display = modeltest::AllKindsProject();
@@ -31,7 +30,7 @@ const QByteArray& BuiltImage() {
     bitmap.Name = QStringLiteral("solid");
     display.Pages[0].Units.push_back(bitmap);
     const std::unique_ptr<PlcTypeEntry> entry = modeltest::ShippedEntry();
-    QtGlyphRasterizer rasterizer;
+    modeltest::FakeRasterizer rasterizer;
     LcdImageBuilder builder(&entry->Variables(), rasterizer);
     builder.Build(display);
     return builder.Image();
