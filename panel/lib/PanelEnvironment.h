@@ -22,7 +22,7 @@ struct PanelEnvironment {
   QString LinkParameterAdvanced = QStringLiteral("80,0,0,0,2000");
   int32_t LinkTimeWaitSend = 10;
   int32_t LinkTimeWaitReceive = 2000;
-  QString FontFamily = QStringLiteral("Tahoma");
+  QString FontFamily = QStringLiteral("DejaVu Sans");  // installed here with the suite
   int32_t FontSize = 10;
   int32_t FontWeight = 50;
   int32_t FontItalic = 0;

@@ -256,4 +256,538 @@
         <translation>The PLC was stopped for the download and has not been started again.</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>xTovraLcd</source>
+        <translation>Varn IHM 1.2</translation>
+    </message>
+    <message>
+        <source>xlbDataPage</source>
+        <translation>Display Page</translation>
+    </message>
+    <message>
+        <source>xlbEditVariable</source>
+        <translation>Variable</translation>
+    </message>
+    <message>
+        <source>xlbEditTextList</source>
+        <translation>Text List</translation>
+    </message>
+    <message>
+        <source>xlbEditBitmapList</source>
+        <translation>Bitmap List</translation>
+    </message>
+    <message>
+        <source>xlbEditStaticText</source>
+        <translation>Static Text</translation>
+    </message>
+    <message>
+        <source>xlbEditAnimationText</source>
+        <translation>Animation Text</translation>
+    </message>
+    <message>
+        <source>xlbEditStaticBitmap</source>
+        <translation>Static Bitmap</translation>
+    </message>
+    <message>
+        <source>xlbEditAnimationBitmap</source>
+        <translation>Animation Bitmap</translation>
+    </message>
+    <message>
+        <source>xlbEditStaticProgressBar</source>
+        <translation>Static Progress Bar</translation>
+    </message>
+    <message>
+        <source>xlbEditAnimationProgressBar</source>
+        <translation>Animation Progress Bar</translation>
+    </message>
+    <message>
+        <source>xlbEditDate</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>xlbEditTime</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>MainWidget</name>
+    <message>
+        <source>xwtMainWindow</source>
+        <translation>Varn IHM 1.2</translation>
+    </message>
+    <message>
+        <source>xwtManager</source>
+        <translation>Project Manager</translation>
+    </message>
+    <message>
+        <source>xwtProperty</source>
+        <translation>Object Property</translation>
+    </message>
+    <message>
+        <source>xwtMessageOutput</source>
+        <translation>Message Output</translation>
+    </message>
+    <message>
+        <source>xmuFile</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>xmuEdit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>xmuEditAdd</source>
+        <translation>&amp;Add Object</translation>
+    </message>
+    <message>
+        <source>xmuTools</source>
+        <translation>&amp;Tool</translation>
+    </message>
+    <message>
+        <source>xmuView</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>xmuViewScale</source>
+        <translation>Sc&amp;ale</translation>
+    </message>
+    <message>
+        <source>xmuHelp</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>xmuSelectLanguage</source>
+        <translation>Select Language</translation>
+    </message>
+    <message>
+        <source>xmuFileNew</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>xmuFileOpen</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>xmuFileSave</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>xmuFileSaveAs</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>xmuFileExit</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>xmuEditCut</source>
+        <translation>Cu&amp;t</translation>
+    </message>
+    <message>
+        <source>xmuEditCopy</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>xmuEditPaste</source>
+        <translation>&amp;Paste</translation>
+    </message>
+    <message>
+        <source>xmuEditRemove</source>
+        <translation>&amp;Remove</translation>
+    </message>
+    <message>
+        <source>xmuEditMoveUp</source>
+        <translation>Move &amp;Up</translation>
+    </message>
+    <message>
+        <source>xmuEditMoveDown</source>
+        <translation>Move &amp;Down</translation>
+    </message>
+    <message>
+        <source>xmuEditDataPage</source>
+        <translation>[&amp;1] Insert Display Page</translation>
+    </message>
+    <message>
+        <source>xmuEditVariable</source>
+        <translation>[&amp;2] Place Variable</translation>
+    </message>
+    <message>
+        <source>xmuEditDate</source>
+        <translation>[&amp;3] Place Date</translation>
+    </message>
+    <message>
+        <source>xmuEditTime</source>
+        <translation>[&amp;4] Place Time</translation>
+    </message>
+    <message>
+        <source>xmuEditTextList</source>
+        <translation>[&amp;5] Place Text List</translation>
+    </message>
+    <message>
+        <source>xmuEditBitmapList</source>
+        <translation>[&amp;6] Place Bitmap List</translation>
+    </message>
+    <message>
+        <source>xmuEditStaticText</source>
+        <translation>[&amp;7] Place Static Text</translation>
+    </message>
+    <message>
+        <source>xmuEditAnimationText</source>
+        <translation>[&amp;8] Place Animation Text</translation>
+    </message>
+    <message>
+        <source>xmuEditStaticBitmap</source>
+        <translation>[&amp;9] Place Static Bitmap</translation>
+    </message>
+    <message>
+        <source>xmuEditAnimationBitmap</source>
+        <translation>[&amp;A] Place Animation Bitmap</translation>
+    </message>
+    <message>
+        <source>xmuEditStaticProgressBar</source>
+        <translation>[&amp;B] Place Static Progress Bar</translation>
+    </message>
+    <message>
+        <source>xmuEditAnimationProgressBar</source>
+        <translation>[&amp;C] Place Animation Progress Bar</translation>
+    </message>
+    <message>
+        <source>xmuToolsCompile</source>
+        <translation>&amp;Compile...</translation>
+    </message>
+    <message>
+        <source>xmuToolsDownload</source>
+        <translation>&amp;Download...</translation>
+    </message>
+    <message>
+        <source>xmuViewGrid</source>
+        <translation>&amp;Grid</translation>
+    </message>
+    <message>
+        <source>xmuViewSnapToGrid</source>
+        <translation>&amp;Snap to Grid</translation>
+    </message>
+    <message>
+        <source>xmuViewScale100%</source>
+        <translation>[&amp;1] Scale 100%</translation>
+    </message>
+    <message>
+        <source>xmuViewScale200%</source>
+        <translation>[&amp;2] Scale 200%</translation>
+    </message>
+    <message>
+        <source>xmuViewScale300%</source>
+        <translation>[&amp;3] Scale 300%</translation>
+    </message>
+    <message>
+        <source>xmuViewScale400%</source>
+        <translation>[&amp;4] Scale 400%</translation>
+    </message>
+    <message>
+        <source>xmuViewPlcType</source>
+        <translation>Target Hardware's PLC &amp;Type...</translation>
+    </message>
+    <message>
+        <source>xmuViewHardware</source>
+        <translation>LC&amp;D Settings...</translation>
+    </message>
+    <message>
+        <source>xmuViewBitmapLibrary</source>
+        <translation>&amp;Bitmap Libray Manager...</translation>
+    </message>
+    <message>
+        <source>xmuViewCommSetting</source>
+        <translation>&amp;Communication Settings...</translation>
+    </message>
+    <message>
+        <source>xmuViewToolbar</source>
+        <translation>&amp;Toolbar</translation>
+    </message>
+    <message>
+        <source>xmuViewDockManager</source>
+        <translation>Project &amp;Manager</translation>
+    </message>
+    <message>
+        <source>xmuViewDockProperty</source>
+        <translation>Object &amp;Property</translation>
+    </message>
+    <message>
+        <source>xmuHelpAbout</source>
+        <translation>&amp;About...</translation>
+    </message>
+    <message>
+        <source>xmuHelpContents</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>xmu_en_US</source>
+        <translation>English (United States)</translation>
+    </message>
+    <message>
+        <source>xmu_zh_CH</source>
+        <translation>Chinese (Simplified)</translation>
+    </message>
+    <message>
+        <source>xmu_pty_PTY</source>
+        <translation>Portuguese</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>F6</source>
+        <translation>F6</translation>
+    </message>
+    <message>
+        <source>xlbToolbarStandard</source>
+        <translation>Standard Toolbar</translation>
+    </message>
+    <message>
+        <source>xUntitled</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>xSaveModifiedAsk</source>
+        <translation>Do you want to save the modified files?</translation>
+    </message>
+    <message>
+        <source>ExitTovraLcdToChangeOption</source>
+        <translation>Varn IHM will now exit in order to change options</translation>
+    </message>
+    <message>
+        <source>xtbEmpty</source>
+        <translation>Empty Property</translation>
+    </message>
+    <message>
+        <source>xtbDataPage</source>
+        <translation>Display Page Property</translation>
+    </message>
+    <message>
+        <source>xtbVariable</source>
+        <translation>Variable Property</translation>
+    </message>
+    <message>
+        <source>xtbDate</source>
+        <translation>Date Property</translation>
+    </message>
+    <message>
+        <source>xtbTime</source>
+        <translation>Time Property</translation>
+    </message>
+    <message>
+        <source>xtbTextList</source>
+        <translation>Text List Property</translation>
+    </message>
+    <message>
+        <source>xtbBitmapList</source>
+        <translation>Bitmap List Property</translation>
+    </message>
+    <message>
+        <source>xtbStaticText</source>
+        <translation>Static Text Property</translation>
+    </message>
+    <message>
+        <source>xtbAnimationText</source>
+        <translation>Animation Text Property</translation>
+    </message>
+    <message>
+        <source>xtbStaticBitmap</source>
+        <translation>Static Bitmap Property</translation>
+    </message>
+    <message>
+        <source>xtbAnimationBitmap</source>
+        <translation>Animation Bitmap Property</translation>
+    </message>
+    <message>
+        <source>xtbStaticProgressBar</source>
+        <translation>Static Progress Bar Property</translation>
+    </message>
+    <message>
+        <source>xtbAnimationProgressBar</source>
+        <translation>Animation Progress Bar Property</translation>
+    </message>
+    <message>
+        <source>xlbName</source>
+        <translation>Object Name</translation>
+    </message>
+    <message>
+        <source>X, Y</source>
+        <translation>X, Y</translation>
+    </message>
+    <message>
+        <source>W, H</source>
+        <translation>W, H</translation>
+    </message>
+    <message>
+        <source>xFileCreated</source>
+        <translation>File Created</translation>
+    </message>
+    <message>
+        <source>xCannotCreateFile</source>
+        <translation>Can Not Create File</translation>
+    </message>
+    <message>
+        <source>xFileCreatingCanceled</source>
+        <translation>File Creating Canceled</translation>
+    </message>
+    <message>
+        <source>xFileLoaded</source>
+        <translation>File Loaded</translation>
+    </message>
+    <message>
+        <source>xCannotReadFile</source>
+        <translation>Can Not Read File</translation>
+    </message>
+    <message>
+        <source>xFileLoadingCanceled</source>
+        <translation>File Loading Canceled</translation>
+    </message>
+    <message>
+        <source>xFileSaved</source>
+        <translation>File Saved</translation>
+    </message>
+    <message>
+        <source>xCannotWriteFile</source>
+        <translation>Can Not  Write File</translation>
+    </message>
+    <message>
+        <source>xFileSavingCanceled</source>
+        <translation>File Saving Canceled</translation>
+    </message>
+    <message>
+        <source>xOpenProjectFile</source>
+        <translation>Open Project File</translation>
+    </message>
+    <message>
+        <source>xSaveProjectFile</source>
+        <translation>Save Project File</translation>
+    </message>
+    <message>
+        <source>xTovraLcdEditorProjectFiles (*.qmx)</source>
+        <translation>Varn IHM Project Files (*.qmx)</translation>
+    </message>
+    <message>
+        <source>xSelectPlcType</source>
+        <translation>Select PLC Type</translation>
+    </message>
+    <message>
+        <source>xPlcTypeError</source>
+        <translation>PLC Type Error</translation>
+    </message>
+</context>
+<context>
+    <name>MainAboutWidget</name>
+    <message>
+        <source>xwtMainAboutWidget</source>
+        <translation>About This Software</translation>
+    </message>
+    <message>
+        <source>xlbSoftwareName</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-family:'DejaVu Sans'; font-size:18px; font-weight:600;"&gt;Varn IHM 1.2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>xlbCopyright</source>
+        <translation>Varn IHM is the operator panel editor of the Varn suite. This software is provided as is, without warranty of any kind.</translation>
+    </message>
+    <message>
+        <source>xlbCompileDate</source>
+        <translation>Compile Version Date</translation>
+    </message>
+    <message>
+        <source>xlbWebLink</source>
+        <translation>&lt;a href="https://varn.example.org/en/"&gt;varn.example.org&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>xlbMailLink</source>
+        <translation>&lt;a href="mailto:support@varn.example.org"&gt;support@varn.example.org&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DataPageWidget</name>
+    <message>
+        <source>xgbDataPage</source>
+        <translation>Display Page Property</translation>
+    </message>
+    <message>
+        <source>xlbGroupMask</source>
+        <translation>Group Mask</translation>
+    </message>
+</context>
+<context>
+    <name>EditBaseWidget</name>
+    <message>
+        <source>xgpEditBase</source>
+        <translation>Basic Property</translation>
+    </message>
+    <message>
+        <source>xlbX</source>
+        <translation>Coordinate X</translation>
+    </message>
+    <message>
+        <source>xlbY</source>
+        <translation>Coordinate Y</translation>
+    </message>
+    <message>
+        <source>xcbShow</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>xcbInvert</source>
+        <translation>Invert</translation>
+    </message>
+</context>
+<context>
+    <name>EditStaticTextWidget</name>
+    <message>
+        <source>xgbEditStaticText</source>
+        <translation>Text Property</translation>
+    </message>
+</context>
 </TS>

@@ -256,4 +256,538 @@
         <translation>O CLP foi parado para o download e não foi iniciado novamente.</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>xTovraLcd</source>
+        <translation>Varn IHM 1.2</translation>
+    </message>
+    <message>
+        <source>xlbDataPage</source>
+        <translation>Página de exibição</translation>
+    </message>
+    <message>
+        <source>xlbEditVariable</source>
+        <translation>Variável</translation>
+    </message>
+    <message>
+        <source>xlbEditTextList</source>
+        <translation>Lista de textos</translation>
+    </message>
+    <message>
+        <source>xlbEditBitmapList</source>
+        <translation>Lista de bitmaps</translation>
+    </message>
+    <message>
+        <source>xlbEditStaticText</source>
+        <translation>Texto estático</translation>
+    </message>
+    <message>
+        <source>xlbEditAnimationText</source>
+        <translation>Texto animado</translation>
+    </message>
+    <message>
+        <source>xlbEditStaticBitmap</source>
+        <translation>Bitmap estático</translation>
+    </message>
+    <message>
+        <source>xlbEditAnimationBitmap</source>
+        <translation>Bitmap animado</translation>
+    </message>
+    <message>
+        <source>xlbEditStaticProgressBar</source>
+        <translation>Barra de progresso estática</translation>
+    </message>
+    <message>
+        <source>xlbEditAnimationProgressBar</source>
+        <translation>Barra de progresso animada</translation>
+    </message>
+    <message>
+        <source>xlbEditDate</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>xlbEditTime</source>
+        <translation>Hora</translation>
+    </message>
+</context>
+<context>
+    <name>MainWidget</name>
+    <message>
+        <source>xwtMainWindow</source>
+        <translation>Varn IHM 1.2</translation>
+    </message>
+    <message>
+        <source>xwtManager</source>
+        <translation>Gerenciador de projeto</translation>
+    </message>
+    <message>
+        <source>xwtProperty</source>
+        <translation>Propriedades do objeto</translation>
+    </message>
+    <message>
+        <source>xwtMessageOutput</source>
+        <translation>Saída de mensagens</translation>
+    </message>
+    <message>
+        <source>xmuFile</source>
+        <translation>&amp;Arquivo</translation>
+    </message>
+    <message>
+        <source>xmuEdit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>xmuEditAdd</source>
+        <translation>&amp;Adicionar objeto</translation>
+    </message>
+    <message>
+        <source>xmuTools</source>
+        <translation>&amp;Ferramentas</translation>
+    </message>
+    <message>
+        <source>xmuView</source>
+        <translation>E&amp;xibir</translation>
+    </message>
+    <message>
+        <source>xmuViewScale</source>
+        <translation>Es&amp;cala</translation>
+    </message>
+    <message>
+        <source>xmuHelp</source>
+        <translation>Aj&amp;uda</translation>
+    </message>
+    <message>
+        <source>xmuSelectLanguage</source>
+        <translation>Selecionar idioma</translation>
+    </message>
+    <message>
+        <source>xmuFileNew</source>
+        <translation>&amp;Novo</translation>
+    </message>
+    <message>
+        <source>xmuFileOpen</source>
+        <translation>&amp;Abrir...</translation>
+    </message>
+    <message>
+        <source>xmuFileSave</source>
+        <translation>&amp;Salvar</translation>
+    </message>
+    <message>
+        <source>xmuFileSaveAs</source>
+        <translation>Salvar &amp;como...</translation>
+    </message>
+    <message>
+        <source>xmuFileExit</source>
+        <translation>Sa&amp;ir</translation>
+    </message>
+    <message>
+        <source>xmuEditCut</source>
+        <translation>Recor&amp;tar</translation>
+    </message>
+    <message>
+        <source>xmuEditCopy</source>
+        <translation>&amp;Copiar</translation>
+    </message>
+    <message>
+        <source>xmuEditPaste</source>
+        <translation>Co&amp;lar</translation>
+    </message>
+    <message>
+        <source>xmuEditRemove</source>
+        <translation>&amp;Remover</translation>
+    </message>
+    <message>
+        <source>xmuEditMoveUp</source>
+        <translation>Mover para ci&amp;ma</translation>
+    </message>
+    <message>
+        <source>xmuEditMoveDown</source>
+        <translation>Mover para &amp;baixo</translation>
+    </message>
+    <message>
+        <source>xmuEditDataPage</source>
+        <translation>[&amp;1] Inserir página de exibição</translation>
+    </message>
+    <message>
+        <source>xmuEditVariable</source>
+        <translation>[&amp;2] Inserir variável</translation>
+    </message>
+    <message>
+        <source>xmuEditDate</source>
+        <translation>[&amp;3] Inserir data</translation>
+    </message>
+    <message>
+        <source>xmuEditTime</source>
+        <translation>[&amp;4] Inserir hora</translation>
+    </message>
+    <message>
+        <source>xmuEditTextList</source>
+        <translation>[&amp;5] Inserir lista de textos</translation>
+    </message>
+    <message>
+        <source>xmuEditBitmapList</source>
+        <translation>[&amp;6] Inserir lista de bitmaps</translation>
+    </message>
+    <message>
+        <source>xmuEditStaticText</source>
+        <translation>[&amp;7] Inserir texto estático</translation>
+    </message>
+    <message>
+        <source>xmuEditAnimationText</source>
+        <translation>[&amp;8] Inserir texto animado</translation>
+    </message>
+    <message>
+        <source>xmuEditStaticBitmap</source>
+        <translation>[&amp;9] Inserir bitmap estático</translation>
+    </message>
+    <message>
+        <source>xmuEditAnimationBitmap</source>
+        <translation>[&amp;A] Inserir bitmap animado</translation>
+    </message>
+    <message>
+        <source>xmuEditStaticProgressBar</source>
+        <translation>[&amp;B] Inserir barra de progresso estática</translation>
+    </message>
+    <message>
+        <source>xmuEditAnimationProgressBar</source>
+        <translation>[&amp;C] Inserir barra de progresso animada</translation>
+    </message>
+    <message>
+        <source>xmuToolsCompile</source>
+        <translation>&amp;Compilar...</translation>
+    </message>
+    <message>
+        <source>xmuToolsDownload</source>
+        <translation>&amp;Transferir...</translation>
+    </message>
+    <message>
+        <source>xmuViewGrid</source>
+        <translation>&amp;Grade</translation>
+    </message>
+    <message>
+        <source>xmuViewSnapToGrid</source>
+        <translation>&amp;Alinhar à grade</translation>
+    </message>
+    <message>
+        <source>xmuViewScale100%</source>
+        <translation>[&amp;1] Escala 100%</translation>
+    </message>
+    <message>
+        <source>xmuViewScale200%</source>
+        <translation>[&amp;2] Escala 200%</translation>
+    </message>
+    <message>
+        <source>xmuViewScale300%</source>
+        <translation>[&amp;3] Escala 300%</translation>
+    </message>
+    <message>
+        <source>xmuViewScale400%</source>
+        <translation>[&amp;4] Escala 400%</translation>
+    </message>
+    <message>
+        <source>xmuViewPlcType</source>
+        <translation>&amp;Tipo de CLP do hardware de destino...</translation>
+    </message>
+    <message>
+        <source>xmuViewHardware</source>
+        <translation>Configurações do LC&amp;D...</translation>
+    </message>
+    <message>
+        <source>xmuViewBitmapLibrary</source>
+        <translation>Gerenciador da &amp;biblioteca de bitmaps...</translation>
+    </message>
+    <message>
+        <source>xmuViewCommSetting</source>
+        <translation>Configurações de &amp;comunicação...</translation>
+    </message>
+    <message>
+        <source>xmuViewToolbar</source>
+        <translation>Barra de &amp;ferramentas</translation>
+    </message>
+    <message>
+        <source>xmuViewDockManager</source>
+        <translation>&amp;Gerenciador de projeto</translation>
+    </message>
+    <message>
+        <source>xmuViewDockProperty</source>
+        <translation>&amp;Propriedades do objeto</translation>
+    </message>
+    <message>
+        <source>xmuHelpAbout</source>
+        <translation>&amp;Sobre...</translation>
+    </message>
+    <message>
+        <source>xmuHelpContents</source>
+        <translation>Conteúdo</translation>
+    </message>
+    <message>
+        <source>xmu_en_US</source>
+        <translation>Inglês (Estados Unidos)</translation>
+    </message>
+    <message>
+        <source>xmu_zh_CH</source>
+        <translation>Chinês (simplificado)</translation>
+    </message>
+    <message>
+        <source>xmu_pty_PTY</source>
+        <translation>Português</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>F6</source>
+        <translation>F6</translation>
+    </message>
+    <message>
+        <source>xlbToolbarStandard</source>
+        <translation>Barra de ferramentas padrão</translation>
+    </message>
+    <message>
+        <source>xUntitled</source>
+        <translation>Sem título</translation>
+    </message>
+    <message>
+        <source>xSaveModifiedAsk</source>
+        <translation>Deseja salvar os arquivos modificados?</translation>
+    </message>
+    <message>
+        <source>ExitTovraLcdToChangeOption</source>
+        <translation>O Varn IHM será encerrado para alterar as opções</translation>
+    </message>
+    <message>
+        <source>xtbEmpty</source>
+        <translation>Propriedade vazia</translation>
+    </message>
+    <message>
+        <source>xtbDataPage</source>
+        <translation>Propriedades da página de exibição</translation>
+    </message>
+    <message>
+        <source>xtbVariable</source>
+        <translation>Propriedades da variável</translation>
+    </message>
+    <message>
+        <source>xtbDate</source>
+        <translation>Propriedades da data</translation>
+    </message>
+    <message>
+        <source>xtbTime</source>
+        <translation>Propriedades da hora</translation>
+    </message>
+    <message>
+        <source>xtbTextList</source>
+        <translation>Propriedades da lista de textos</translation>
+    </message>
+    <message>
+        <source>xtbBitmapList</source>
+        <translation>Propriedades da lista de bitmaps</translation>
+    </message>
+    <message>
+        <source>xtbStaticText</source>
+        <translation>Propriedades do texto estático</translation>
+    </message>
+    <message>
+        <source>xtbAnimationText</source>
+        <translation>Propriedades do texto animado</translation>
+    </message>
+    <message>
+        <source>xtbStaticBitmap</source>
+        <translation>Propriedades do bitmap estático</translation>
+    </message>
+    <message>
+        <source>xtbAnimationBitmap</source>
+        <translation>Propriedades do bitmap animado</translation>
+    </message>
+    <message>
+        <source>xtbStaticProgressBar</source>
+        <translation>Propriedades da barra de progresso estática</translation>
+    </message>
+    <message>
+        <source>xtbAnimationProgressBar</source>
+        <translation>Propriedades da barra de progresso animada</translation>
+    </message>
+    <message>
+        <source>xlbName</source>
+        <translation>Nome do objeto</translation>
+    </message>
+    <message>
+        <source>X, Y</source>
+        <translation>X, Y</translation>
+    </message>
+    <message>
+        <source>W, H</source>
+        <translation>L, A</translation>
+    </message>
+    <message>
+        <source>xFileCreated</source>
+        <translation>Arquivo criado</translation>
+    </message>
+    <message>
+        <source>xCannotCreateFile</source>
+        <translation>Não é possível criar o arquivo</translation>
+    </message>
+    <message>
+        <source>xFileCreatingCanceled</source>
+        <translation>Criação do arquivo cancelada</translation>
+    </message>
+    <message>
+        <source>xFileLoaded</source>
+        <translation>Arquivo carregado</translation>
+    </message>
+    <message>
+        <source>xCannotReadFile</source>
+        <translation>Não é possível ler o arquivo</translation>
+    </message>
+    <message>
+        <source>xFileLoadingCanceled</source>
+        <translation>Carregamento do arquivo cancelado</translation>
+    </message>
+    <message>
+        <source>xFileSaved</source>
+        <translation>Arquivo salvo</translation>
+    </message>
+    <message>
+        <source>xCannotWriteFile</source>
+        <translation>Não é possível gravar o arquivo</translation>
+    </message>
+    <message>
+        <source>xFileSavingCanceled</source>
+        <translation>Gravação do arquivo cancelada</translation>
+    </message>
+    <message>
+        <source>xOpenProjectFile</source>
+        <translation>Abrir arquivo de projeto</translation>
+    </message>
+    <message>
+        <source>xSaveProjectFile</source>
+        <translation>Salvar arquivo de projeto</translation>
+    </message>
+    <message>
+        <source>xTovraLcdEditorProjectFiles (*.qmx)</source>
+        <translation>Arquivos de projeto do Varn IHM (*.qmx)</translation>
+    </message>
+    <message>
+        <source>xSelectPlcType</source>
+        <translation>Selecione o tipo de CLP</translation>
+    </message>
+    <message>
+        <source>xPlcTypeError</source>
+        <translation>Erro no tipo de CLP</translation>
+    </message>
+</context>
+<context>
+    <name>MainAboutWidget</name>
+    <message>
+        <source>xwtMainAboutWidget</source>
+        <translation>Sobre este software</translation>
+    </message>
+    <message>
+        <source>xlbSoftwareName</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-family:'DejaVu Sans'; font-size:18px; font-weight:600;"&gt;Varn IHM 1.2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>xlbCopyright</source>
+        <translation>O Varn IHM é o editor de painéis de operação do conjunto Varn. Este software é fornecido no estado em que se encontra, sem garantia de qualquer tipo.</translation>
+    </message>
+    <message>
+        <source>xlbCompileDate</source>
+        <translation>Data da versão compilada</translation>
+    </message>
+    <message>
+        <source>xlbWebLink</source>
+        <translation>&lt;a href="https://varn.example.org/pt/"&gt;varn.example.org&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>xlbMailLink</source>
+        <translation>&lt;a href="mailto:support@varn.example.org"&gt;support@varn.example.org&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DataPageWidget</name>
+    <message>
+        <source>xgbDataPage</source>
+        <translation>Propriedades da página de exibição</translation>
+    </message>
+    <message>
+        <source>xlbGroupMask</source>
+        <translation>Máscara de grupo</translation>
+    </message>
+</context>
+<context>
+    <name>EditBaseWidget</name>
+    <message>
+        <source>xgpEditBase</source>
+        <translation>Propriedades básicas</translation>
+    </message>
+    <message>
+        <source>xlbX</source>
+        <translation>Coordenada X</translation>
+    </message>
+    <message>
+        <source>xlbY</source>
+        <translation>Coordenada Y</translation>
+    </message>
+    <message>
+        <source>xcbShow</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>xcbInvert</source>
+        <translation>Inverter</translation>
+    </message>
+</context>
+<context>
+    <name>EditStaticTextWidget</name>
+    <message>
+        <source>xgbEditStaticText</source>
+        <translation>Propriedades do texto</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/os/LockKeys.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/os/SaveFile.h"
 #include "support/TempDir.h"
@@ -48,4 +49,26 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFile) {
   // A folder that does not exist: the temporary file cannot be made.
   EXPECT_FALSE(plat::SaveFileReplacing((dir / "none" / "a.xml").string(), "x", &error));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(LockKeys, ALitLedOfAnyKeyboardTurnsItsKeyOn) {
+  TempDir dir;
+  auto led = [&](const std::string& name, const char* brightness) {
+    std::filesystem::create_directories(dir / name);
+    dir.Write(name + "/brightness", brightness);
+  };
+  // Two keyboards: the first has caps lock off, the second on; num lock is lit on the first;
+  // an LED of another kind and a scroll-lock LED without a brightness file count for nothing.
+  led("input3::capslock", "0\n");
+  led("input7::capslock", "1\n");
+  led("input3::numlock", "255\n");
+  led("phy0-led", "1\n");
+  std::filesystem::create_directories(dir / "input3::scrolllock");
+  const plat::LockKeys keys = plat::ReadLockKeys(dir.Path().string());
+  EXPECT_TRUE(keys.capsLock);
+  EXPECT_TRUE(keys.numLock);
+  EXPECT_FALSE(keys.scrollLock);
+
+  const plat::LockKeys none = plat::ReadLockKeys((dir / "missing").string());
+  EXPECT_FALSE(none.capsLock || none.numLock || none.scrollLock);
 }

@@ -31,7 +31,7 @@ TEST(PanelEnvironment, DefaultsAreWrittenInOrderAndForm) {
             QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                        "<TovraEnvir Lang=\"1\" PlcName=\"ZR50-TLMQV81\" LinkType=\"0\" LinkStation=\"0\""
                        " LinkName=\"\\\\.\\PIPE\\TovraSim1\" LinkParameter=\"\" LinkParameterAdvanced=\"80,0,0,0,2000\""
-                       " LinkTimeWaitSend=\"10\" LinkTimeWaitReceive=\"2000\" FontFamily=\"Tahoma\" FontSize=\"10\""
+                       " LinkTimeWaitSend=\"10\" LinkTimeWaitReceive=\"2000\" FontFamily=\"DejaVu Sans\" FontSize=\"10\""
                        " FontWeight=\"50\" FontItalic=\"0\" ColorGraphic=\"16#FF000000\" ColorGraphicUnShow=\"16#40000000\""
                        " ColorGraphicShape=\"16#20000000\" ColorSelected=\"16#FF0000DC\" ColorBackground=\"16#FFBDCDDA\"/>\n"));
 }

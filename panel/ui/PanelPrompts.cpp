@@ -1,0 +1,62 @@
+#include "ui/PanelPrompts.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace Tovra {
+
+namespace {
+
+class QtPanelPrompts : public PanelPrompts {
+ public:
+  void Warning(QWidget* parent, const QString& title, const QString& text) override {
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+  }
+  void Critical(QWidget* parent, const QString& title, const QString& text) override {
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+  }
+  QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
+                                       QMessageBox::StandardButtons buttons) override {
+    return QMessageBox::question(parent, title, text, buttons);
+  }
+  QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override {
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+  }
+  QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override {
+    // The default suffix makes the dialog's own overwrite question name the file that will
+    // be written when the user types a bare name.
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("qmx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+  }
+  bool Item(QWidget* parent, const QString& title, const QString& label, const QStringList& items, int current,
+            QString& answer) override {
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
+    if (ok) answer = chosen;
+    return ok;
+  }
+  int Exec(QDialog& dialog) override { return dialog.exec(); }
+  void OpenUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+};
+
+}  // namespace
+
+PanelPrompts& QtPrompts() {
+  static QtPanelPrompts prompts;
+  return prompts;
+}
+
+QString ApplicationTitle() { return QObject::tr("xTovraLcd"); }
+
+QString WithProjectSuffix(const QString& name) {
+  if (name.isEmpty() || name.endsWith(QLatin1String(".qmx"), Qt::CaseInsensitive)) return name;
+  return name + QLatin1String(".qmx");
+}
+
+}  // namespace Tovra

@@ -1,0 +1,46 @@
+// The modal questions and boxes that VarnPanel's windows put to the user, and the desktop's
+// URL handler. The program uses the Qt dialogs; the widget tests plug in scripted answers, so
+// that every path through a command runs without a person at the screen.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QDialog;
+class QWidget;
+
+namespace Tovra {
+
+class PanelPrompts {
+ public:
+  virtual ~PanelPrompts() = default;
+  virtual void Warning(QWidget* parent, const QString& title, const QString& text) = 0;
+  virtual void Critical(QWidget* parent, const QString& title, const QString& text) = 0;
+  // The button that ended the question; Escape gives the Cancel (or No) button.
+  virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons) = 0;
+  // The chosen file's name, or an empty text when the user cancelled.
+  virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+  virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+  // True, with the chosen entry in answer, unless the user cancelled.
+  virtual bool Item(QWidget* parent, const QString& title, const QString& label, const QStringList& items, int current,
+                    QString& answer) = 0;
+  // Runs a dialog modally; its result code.
+  virtual int Exec(QDialog& dialog) = 0;
+  // Hands a URL to the desktop's default handler, which is started without a shell.
+  virtual void OpenUrl(const QUrl& url) = 0;
+};
+
+// The Qt dialogs.
+PanelPrompts& QtPrompts();
+
+// The application title, which heads the program's message boxes.
+QString ApplicationTitle();
+
+// The project file name of what the user typed into a save dialog: ".qmx" is added unless the
+// name ends with it (in any case); an empty name stays empty.
+QString WithProjectSuffix(const QString& name);
+
+}  // namespace Tovra

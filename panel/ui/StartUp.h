@@ -1,0 +1,86 @@
+// VarnPanel's start-up and shut-down: the environment file, the language with its font,
+// locale and translation, the PLC-type catalogue, the main window and the event loop. The
+// steps run in a fixed order: the environment is read before the language is chosen, the
+// language suffix is set before the catalogue reads its per-language files, and the
+// translator is installed before the first translated text is built.
+#pragma once
+
+#include <QFont>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QTranslator;
+
+namespace Tovra {
+
+struct PanelEnvironment;
+class PlcTypeCatalogue;
+class PanelPrompts;
+class MainWidget;
+
+// The one main window once it is built; the worker's messages reach the GUI through it.
+extern MainWidget* GlobalMainWidget;
+
+// Where the program finds its files.
+struct StartupPlaces {
+  QString programFolder;  // "Kvel", the splash picture, the environment file
+  // Where the environment file goes when the program folder cannot be written; a file there is
+  // read in place of the program folder's.
+  QString userConfigFolder;
+};
+
+StartupPlaces DefaultStartupPlaces();
+
+// What a language number stands for: the application font's families tried in turn (none: the
+// toolkit's font stays), the default locale and the locale name.
+struct LanguageSetting {
+  QStringList fontFamilies;
+  QLocale locale;
+  QString localeName;
+};
+LanguageSetting LanguageOf(int32_t lang);
+
+// The first family that the font system matches exactly, at 9 points; the last one tried when
+// none does.
+QFont ChooseApplicationFont(const QStringList& families);
+
+// The family that new elements take when the environment names one that is not installed.
+extern const char kInstalledDefaultFamily[];
+
+class PanelStartup {
+ public:
+  PanelStartup(PanelEnvironment& environment, PlcTypeCatalogue& catalogue, PanelPrompts& prompts, StartupPlaces places);
+
+  // Reads the environment file (the one in the user's configuration folder when there is one);
+  // a failure is shown as a warning and the fields not read keep their values. A default font
+  // family that is not installed gives way to one that is.
+  void ReadEnvironment();
+  // Applies the language's font and locale, sets the environment's language suffix and returns
+  // it.
+  QString ApplyLanguage();
+  // Loads "TovraLcd.lang.<suffix>.qm" from the resources, else from the program folder, and
+  // installs it; false when neither exists.
+  bool InstallTranslation(QTranslator& translator, const QString& suffix);
+  // Loads the catalogue and selects the configured type; false after the critical box.
+  bool LoadCatalogue();
+  // Writes the environment file back: to the file it was read from, else to the program folder,
+  // else to the user's configuration folder. A failure is shown as a warning.
+  void WriteEnvironment();
+
+  QString ProgramEnvironmentFile() const;
+  QString UserEnvironmentFile() const;
+
+ private:
+  PanelEnvironment& environment_;
+  PlcTypeCatalogue& catalogue_;
+  PanelPrompts& prompts_;
+  StartupPlaces places_;
+  bool readFromUserFolder_ = false;
+};
+
+// The program: start-up, the event loop and shut-down; the exit code.
+int RunVarnPanel(int argc, char** argv);
+
+}  // namespace Tovra

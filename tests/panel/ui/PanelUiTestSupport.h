@@ -1,0 +1,124 @@
+// What the VarnPanel window tests share: scripted answers in place of the dialogs, the fixture
+// PLC types, the embedded translations, and mouse events sent straight to a widget.
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTranslator>
+#include <QWidget>
+#include <deque>
+#include <memory>
+
+#include "lib/PanelEnvironment.h"
+#include "lib/PlcTypeCatalogue.h"
+#include "ui/PanelPrompts.h"
+
+namespace paneltest {
+
+// Answers given in turn; every box shown is recorded.
+class ScriptedPrompts : public Tovra::PanelPrompts {
+ public:
+  struct Shown {
+    QString kind;  // "warning", "critical", "question"
+    QString title;
+    QString text;
+  };
+  std::vector<Shown> shown;
+  std::deque<QMessageBox::StandardButton> answers;  // questions; Cancel when none is left
+  std::deque<QString> fileNames;                     // open and save dialogs; cancelled when none
+  std::deque<QString> items;                         // item dialogs; cancelled when none
+  QStringList lastItems;
+  int lastItemCurrent = -1;
+  QList<QUrl> urls;
+  QStringList dialogTitles;
+
+  void Warning(QWidget*, const QString& title, const QString& text) override { shown.push_back({"warning", title, text}); }
+  void Critical(QWidget*, const QString& title, const QString& text) override { shown.push_back({"critical", title, text}); }
+  QMessageBox::StandardButton Question(QWidget*, const QString& title, const QString& text, QMessageBox::StandardButtons) override {
+    shown.push_back({"question", title, text});
+    return Take(answers, QMessageBox::Cancel);
+  }
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return Take(fileNames, QString()); }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return Take(fileNames, QString()); }
+  bool Item(QWidget*, const QString&, const QString&, const QStringList& list, int current, QString& answer) override {
+    lastItems = list;
+    lastItemCurrent = current;
+    if (items.empty()) return false;
+    answer = Take(items, QString());
+    return true;
+  }
+  int Exec(QDialog& dialog) override {
+    dialogTitles.append(dialog.windowTitle());
+    return 0;
+  }
+  void OpenUrl(const QUrl& url) override { urls.append(url); }
+
+  int Count(const QString& kind) const {
+    int n = 0;
+    for (const Shown& s : shown) n += s.kind == kind;
+    return n;
+  }
+
+ private:
+  template <class T>
+  static T Take(std::deque<T>& queue, T none) {
+    if (queue.empty()) return none;
+    T value = queue.front();
+    queue.pop_front();
+    return value;
+  }
+};
+
+// The folder whose "Kvel" holds the fixture PLC types.
+inline QString FixtureProgramFolder() { return QStringLiteral(VARN_FIXTURES_DIR); }
+
+// Copies a folder with everything in it.
+inline bool CopyFolder(const QString& from, const QString& to) {
+  QDir source(from);
+  if (!QDir().mkpath(to)) return false;
+  for (const QFileInfo& entry : source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+    const QString target = to + u'/' + entry.fileName();
+    if (entry.isDir() ? !CopyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) return false;
+  }
+  return true;
+}
+
+// The program's catalogue with the fixture types, English files, loaded once per process.
+inline void LoadFixtureCatalogue() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  Tovra::GlobalEnvironment().LangSuffix = QStringLiteral("en_US");
+  Tovra::GlobalCatalogue().Load(FixtureProgramFolder());
+  Tovra::GlobalCatalogue().SelectConfigured();
+}
+
+// The embedded translation of a locale, installed while the object lives.
+class InstalledTranslation {
+ public:
+  explicit InstalledTranslation(const QString& localeName) {
+    loaded_ = translator_.load(QStringLiteral(":/TovraLcd.lang.") + localeName + QStringLiteral(".qm"));
+    if (loaded_) QCoreApplication::installTranslator(&translator_);
+  }
+  bool Loaded() const { return loaded_; }
+
+ private:
+  QTranslator translator_;
+  bool loaded_ = false;
+};
+
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+inline void Press(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) { SendMouse(w, QEvent::MouseButtonPress, at, b, b); }
+inline void Move(QWidget* w, QPoint at) { SendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+inline void Release(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+  SendMouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+}
+
+}  // namespace paneltest

@@ -1,0 +1,613 @@
+// The main window: its frame right after start, the commands of the menus on the project, the
+// manager tree and the property dock in step with the canvas, the modified flag, the keys of the
+// canvas, and the window in each language.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "PanelUiTestSupport.h"
+#include "model/ProjectFile.h"
+#include "ui/MainView.h"
+#include "ui/MainWidget.h"
+#include "ui/PropertyWidgets.h"
+#include "ui/UnitGeometry.h"
+
+using namespace Tovra;
+using paneltest::Move;
+using paneltest::Press;
+using paneltest::Release;
+using paneltest::ScriptedPrompts;
+
+namespace {
+
+// One main window on a project of its own, answering through a script.
+struct Window {
+  DataDisplay display;
+  ScriptedPrompts prompts;
+  std::unique_ptr<MainWidget> main;
+
+  Window() {
+    GlobalEnvironment().Lang = 1;
+    main = std::make_unique<MainWidget>(display, GlobalEnvironment(), prompts);
+  }
+  QTreeWidgetItem* Item(int page, int unit = -1) const {
+    QTreeWidgetItem* pageItem = main->tree()->topLevelItem(page);
+    return unit < 0 || !pageItem ? pageItem : pageItem->child(unit);
+  }
+  int TabIndex() const { return main->tabs()->currentIndex(); }
+  QString TabTitle() const { return main->tabs()->tabText(main->tabs()->currentIndex()); }
+  const std::vector<Unit>& Units(int page = 0) const { return display.Pages[page].Units; }
+  // The canvas position of a panel point.
+  QPoint OnCanvas(int x, int y) const { return QPoint(x * display.Scale + 1, y * display.Scale + 1); }
+  template <class W>
+  W* InTab(int tab, const char* name) const {
+    return main->tabs()->widget(tab)->findChild<W*>(QString::fromLatin1(name));
+  }
+};
+
+// A project file on disk with two pages, the second holding a static text at (10, 20).
+QString TwoPageProject(const QTemporaryDir& dir) {
+  DataDisplay display;
+  NewProject(display);
+  display.AddPage(DataPage{});
+  EditStaticText text;
+  text.X = 10;
+  text.Y = 20;
+  text.Text = QStringLiteral("AB");
+  display.InsertUnit(text);
+  const QString path = dir.path() + QStringLiteral("/two.qmx");
+  return SaveProject(display, path) ? path : QString();
+}
+
+}  // namespace
+
+class TestMainWidget : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    paneltest::LoadFixtureCatalogue();
+    installation = std::make_unique<paneltest::InstalledTranslation>(QStringLiteral("en_US"));
+    QVERIFY(installation->Loaded());
+  }
+
+  void AfterStartTheWindowShowsAnUntitledProject() {
+    Window w;
+    QCOMPARE(w.main->windowTitle(), QStringLiteral("Untitled[*] - Varn IHM 1.2"));
+    QVERIFY(!w.main->isWindowModified());
+    w.main->updateActionStatus();
+    QVERIFY(!w.main->actionViewGrid->isChecked());
+    QVERIFY(w.main->actionViewScale300->isChecked());
+    QVERIFY(!w.main->actionViewScale100->isChecked());
+    QVERIFY(w.main->actionHelpSelectLang_en_US->isChecked());
+    QVERIFY(!w.main->actionHelpSelectLang_zh_CN->isChecked());
+    // One page, selected, shown on the page tab; the empty tab was current only while building.
+    QCOMPARE(w.main->tree()->topLevelItemCount(), 1);
+    QCOMPARE(w.Item(0)->text(0), QStringLiteral("Display Page [1]"));
+    QCOMPARE(w.main->tree()->currentItem(), w.Item(0));
+    QCOMPARE(w.TabIndex(), 1);
+    QCOMPARE(w.main->tabs()->count(), 13);
+    QCOMPARE(w.main->tabs()->tabText(0), QStringLiteral("Empty Property"));
+    QCOMPARE(w.main->canvas()->size(), QSize(128 * 3, 64 * 3));
+    // The canvas menu holds the six edit actions of the Edit menu.
+    QCOMPARE(w.main->canvasMenu()->actions(),
+             (QList<QAction*>{w.main->actionEditCut, w.main->actionEditCopy, w.main->actionEditPaste, w.main->actionEditRemove,
+                              w.main->actionEditMoveUp, w.main->actionEditMoveDown}));
+    // The status cells: the sample texts gave the widths, the tick empties the first three.
+    w.main->updateStatusBar();
+    for (int i = 0; i < 3; ++i) {
+      QVERIFY(w.main->statusCell(i)->text().isEmpty());
+      QVERIFY(w.main->statusCell(i)->minimumWidth() > 0);
+    }
+  }
+
+  void MenusToolBarAndDocksStandAsLaidOut() {
+    Window w;
+    QStringList menus;
+    for (QAction* action : w.main->menuBarThis->actions()) menus.append(action->text());
+    QCOMPARE(menus, (QStringList{"&File", "&View", "&Edit", "&Tool", "&Help"}));
+    QStringList view;
+    for (QAction* action : w.main->menuView->actions()) view.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(view, (QStringList{"&Grid", "&Snap to Grid", "-", "Sc&ale", "-", "Target Hardware's PLC &Type...", "LC&D Settings...",
+                                "&Bitmap Libray Manager...", "-", "&Communication Settings...", "-", "Message Output",
+                                "Project Manager", "Object Property"}));
+    QVERIFY(!w.main->toolBar()->actions().contains(w.main->actionViewPlcType));
+    QCOMPARE(w.main->toolBar()->actions().size(), 37);  // 32 commands, 5 separators
+    for (QDockWidget* dock : {w.main->dockWidgetManager, w.main->dockWidgetProperty, w.main->dockWidgetMessageOutput}) {
+      QCOMPARE(dock->features(), QDockWidget::DockWidgetMovable);
+    }
+    QCOMPARE(w.main->dockWidgetArea(w.main->dockWidgetManager), Qt::LeftDockWidgetArea);
+    QCOMPARE(w.main->dockWidgetArea(w.main->dockWidgetProperty), Qt::RightDockWidgetArea);
+    QCOMPARE(w.main->dockWidgetArea(w.main->dockWidgetMessageOutput), Qt::BottomDockWidgetArea);
+    QCOMPARE(w.main->actionEditRemove->shortcut(), QKeySequence(Qt::Key_Delete));
+  }
+
+  void PlacingAStaticTextIsFollowedByCanvasTreeAndTabAtEveryKey() {
+    Window w;
+    w.main->actionEditStaticText->trigger();
+    QCOMPARE(w.Units().size(), size_t(1));
+    QCOMPARE(w.display.UnitSelection, MakeSelection(0, 0));
+    QVERIFY(w.main->isWindowModified());
+    QTreeWidgetItem* item = w.Item(0, 0);
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QStringLiteral("Static Text [1]"));
+    QCOMPARE(item->text(1), QStringLiteral("0, 0"));
+    QCOMPARE(w.main->tree()->currentItem(), item);
+    QCOMPARE(w.TabTitle(), QStringLiteral("Static Text Property"));
+    // The new text takes the project's font.
+    QCOMPARE(std::get<EditStaticText>(w.Units()[0]).Font, w.display.Font);
+
+    w.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    auto* edit = w.InTab<QLineEdit>(w.TabIndex(), "lineEditEditText");
+    QVERIFY(edit);
+    edit->setFocus();
+    QImage before = w.main->canvas()->drawPage().copy();
+    QString typed;
+    for (QChar key : QStringLiteral("Wide")) {
+      QTest::keyClick(edit, key.toLatin1());
+      typed += key;
+      const auto& text = std::get<EditStaticText>(w.Units()[0]);
+      QCOMPARE(text.Text, typed);
+      const QRect extent = UnitExtent(w.display, &w.Units()[0]);
+      QCOMPARE(item->text(2), QStringLiteral("%1, %2").arg(extent.width()).arg(extent.height()));
+      QCOMPARE(item->text(0), QStringLiteral("Static Text [1]"));
+      const QImage after = w.main->canvas()->drawPage().copy();
+      QVERIFY(after != before);
+      before = after;
+    }
+  }
+
+  void TheTreeListsPagesAndUnitsAndSelectsThroughTheirItems() {
+    QTemporaryDir dir;
+    const QString path = TwoPageProject(dir);
+    Window w;
+    QVERIFY(w.main->loadFile(path));
+    w.main->updateManager();
+    QCOMPARE(w.main->tree()->topLevelItemCount(), 2);
+    QCOMPARE(w.Item(1)->text(0), QStringLiteral("Display Page [2]"));
+    QCOMPARE(w.Item(0)->childCount(), 0);
+    QTreeWidgetItem* text = w.Item(1, 0);
+    QCOMPARE(text->text(0), QStringLiteral("Static Text [1]"));
+    QCOMPARE(text->text(1), QStringLiteral("10, 20"));
+    const QRect extent = UnitExtent(w.display, &w.Units(1)[0]);
+    QCOMPARE(text->text(2), QStringLiteral("%1, %2").arg(extent.width()).arg(extent.height()));
+    QVERIFY(!w.main->isWindowModified());
+
+    // Choosing the second page's item selects the page itself.
+    w.main->tree()->setCurrentItem(w.Item(1));
+    QCOMPARE(w.display.UnitSelection, MakeSelection(1, kPageItself));
+    QCOMPARE(w.TabIndex(), 1);
+    QVERIFY(w.main->isWindowModified());
+    w.main->setCurrentFile(path);
+    w.main->tree()->setCurrentItem(w.Item(1));
+    QVERIFY(!w.main->isWindowModified());
+    w.main->tree()->setCurrentItem(text);
+    QCOMPARE(w.display.UnitSelection, MakeSelection(1, 0));
+    QCOMPARE(w.TabTitle(), QStringLiteral("Static Text Property"));
+
+    // A page tab edit changes the page's mask; a tab of another kind edits nothing.
+    auto* mask2 = w.InTab<QCheckBox>(1, "checkBoxMask2");
+    mask2->click();
+    QCOMPARE(w.display.Pages[1].GroupMask, 0x05);
+    auto* x = w.InTab<QSpinBox>(2, "spinBoxX");  // the variable tab
+    x->setValue(77);
+    QCOMPARE(UnitPosition(&w.Units(1)[0]), QPoint(10, 20));
+  }
+
+  void ACanvasClickSelectsTheTreeItemAndMarksTheProject() {
+    Window w;
+    w.main->actionEditStaticProgressBar->trigger();
+    w.main->actionEditDataPage->trigger();
+    w.main->setCurrentFile(QString());
+    w.display.UnitSelection = MakeSelection(0, kPageItself);
+    w.main->updateManagerSelect();
+    Press(w.main->canvas(), w.OnCanvas(2, 2));
+    Release(w.main->canvas(), w.OnCanvas(2, 2));
+    QCOMPARE(w.display.UnitSelection, MakeSelection(0, 0));
+    QCOMPARE(w.main->tree()->currentItem(), w.Item(0, 0));
+    QCOMPARE(w.TabTitle(), QStringLiteral("Static Progress Bar Property"));
+    QVERIFY(w.main->isWindowModified());
+  }
+
+  void DraggingMovesTheUnitInTreeAndPositionFields() {
+    Window w;
+    w.main->actionEditStaticProgressBar->trigger();
+    auto* x = w.InTab<QSpinBox>(w.TabIndex(), "spinBoxX");
+    auto* y = w.InTab<QSpinBox>(w.TabIndex(), "spinBoxY");
+    MainView* canvas = w.main->canvas();
+    Press(canvas, w.OnCanvas(1, 1));
+    for (int step = 1; step <= 3; ++step) {
+      Move(canvas, w.OnCanvas(1 + 5 * step, 1 + 2 * step));
+      QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("%1, %2").arg(5 * step).arg(2 * step));
+      QCOMPARE(x->value(), 5 * step);
+      QCOMPARE(y->value(), 2 * step);
+    }
+    Release(canvas, w.OnCanvas(16, 7));
+    QCOMPARE(w.Item(0, 0)->text(0), QStringLiteral("Static Progress Bar [1]"));
+    // Typing into the field moves it back.
+    x->setValue(3);
+    QCOMPARE(UnitPosition(&w.Units()[0]), QPoint(3, 6));
+    QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("3, 6"));
+  }
+
+  void AKeyCommandDuringADragEndsTheDrag() {
+    Window w;
+    w.main->actionEditStaticProgressBar->trigger();
+    w.main->actionEditStaticProgressBar->trigger();
+    SetUnitPosition(&w.display.Pages[0].Units[1], 40, 20);
+    w.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    MainView* canvas = w.main->canvas();
+    canvas->setFocus();
+    Press(canvas, w.OnCanvas(41, 21));
+    QVERIFY(canvas->dragging());
+    // Up moves the pressed unit before the other one; the drag must not follow the index.
+    QTest::keyClick(canvas, Qt::Key_Up);
+    QCOMPARE(UnitPosition(&w.Units()[0]), QPoint(40, 20));
+    QVERIFY(!canvas->dragging());
+    Move(canvas, w.OnCanvas(60, 30));
+    QCOMPARE(UnitPosition(&w.Units()[0]), QPoint(40, 20));
+    QCOMPARE(UnitPosition(&w.Units()[1]), QPoint(0, 0));
+    // Del removes it while the mouse is still held; the next moves touch nothing.
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    QCOMPARE(w.Units().size(), size_t(1));
+    Move(canvas, w.OnCanvas(70, 40));
+    QCOMPARE(UnitPosition(&w.Units()[0]), QPoint(0, 0));
+    Release(canvas, w.OnCanvas(70, 40));
+  }
+
+  void SnapMovesTheUnitOrEveryUnitOfThePage() {
+    Window w;
+    w.main->actionEditStaticProgressBar->trigger();
+    w.main->actionEditStaticProgressBar->trigger();
+    SetUnitPosition(&w.display.Pages[0].Units[0], 13, 23);
+    SetUnitPosition(&w.display.Pages[0].Units[1], 3, 24);
+    w.main->setCurrentFile(QString());
+    w.main->actionViewSnapToGrid->trigger();  // the second unit is selected
+    QCOMPARE(UnitPosition(&w.Units()[1]), QPoint(0, 32));
+    QCOMPARE(UnitPosition(&w.Units()[0]), QPoint(13, 23));
+    QCOMPARE(w.Item(0, 1)->text(1), QStringLiteral("0, 32"));
+    QCOMPARE(w.InTab<QSpinBox>(w.TabIndex(), "spinBoxY")->value(), 32);
+    QVERIFY(w.main->isWindowModified());
+    w.main->tree()->setCurrentItem(w.Item(0));
+    SetUnitPosition(&w.display.Pages[0].Units[1], 3, 24);
+    w.main->actionViewSnapToGrid->trigger();
+    QCOMPARE(UnitPosition(&w.Units()[0]), QPoint(16, 16));
+    QCOMPARE(UnitPosition(&w.Units()[1]), QPoint(0, 32));
+    QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("16, 16"));
+    // A project whose grid step is 0 keeps its units where they are.
+    w.display.GridWidth = 0;
+    SetUnitPosition(&w.display.Pages[0].Units[0], 13, 23);
+    w.main->actionViewSnapToGrid->trigger();
+    QCOMPARE(UnitPosition(&w.Units()[0]), QPoint(13, 16));
+  }
+
+  void SaveNewAndOpen() {
+    QTemporaryDir dir;
+    Window w;
+    w.main->actionEditStaticText->trigger();
+    // Save of an untitled project asks for a name; a bare name gets the project extension.
+    w.prompts.fileNames = {dir.path() + QStringLiteral("/panel")};
+    w.main->actionFileSave->trigger();
+    const QString saved = dir.path() + QStringLiteral("/panel.qmx");
+    QVERIFY(QFileInfo::exists(saved));
+    QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/panel")));
+    QCOMPARE(w.main->windowTitle(), saved + QStringLiteral("[*] - Varn IHM 1.2"));
+    QVERIFY(!w.main->isWindowModified());
+    QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Saved"));
+
+    // New on a modified project: Cancel keeps it; No discards it.
+    w.main->actionEditVariable->trigger();
+    w.prompts.answers = {QMessageBox::Cancel};
+    w.main->actionFileNew->trigger();
+    QCOMPARE(w.Units().size(), size_t(2));
+    QVERIFY(w.main->isWindowModified());
+    w.prompts.answers = {QMessageBox::No};
+    w.main->actionFileNew->trigger();
+    QCOMPARE(w.display.Pages.size(), size_t(1));
+    QVERIFY(w.Units().empty());
+    QCOMPARE(w.display.UnitSelection, MakeSelection(0, kPageItself));
+    QCOMPARE(w.main->windowTitle(), QStringLiteral("Untitled[*] - Varn IHM 1.2"));
+    QVERIFY(!w.main->isWindowModified());
+    QCOMPARE(w.main->tree()->topLevelItem(0)->childCount(), 0);
+
+    // Open: the saved file comes back with its unit.
+    w.prompts.fileNames = {saved};
+    w.main->actionFileOpen->trigger();
+    QCOMPARE(w.Units().size(), size_t(1));
+    QCOMPARE(w.main->currentFileName(), saved);
+    QCOMPARE(w.Item(0, 0)->text(0), QStringLiteral("Static Text [1]"));
+    QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loaded"));
+
+    // A file that is no project: the box, the status text, the old project and its flag.
+    w.main->actionEditVariable->trigger();
+    QFile junk(dir.path() + QStringLiteral("/junk.qmx"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("no project");
+    junk.close();
+    w.prompts.answers = {QMessageBox::No};
+    w.prompts.fileNames = {junk.fileName()};
+    w.main->actionFileOpen->trigger();
+    QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File"));
+    QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loading Canceled"));
+    QCOMPARE(w.Units().size(), size_t(2));
+    QVERIFY(w.main->isWindowModified());
+    QCOMPARE(w.main->currentFileName(), saved);
+
+    // Open answered No, then the file dialog cancelled: the project and its flag stay.
+    w.prompts.answers = {QMessageBox::No};
+    w.main->actionFileOpen->trigger();
+    QCOMPARE(w.Units().size(), size_t(2));
+    QVERIFY(w.main->isWindowModified());
+  }
+
+  void YesToTheSaveQuestionOfAnUntitledProjectCanStillCancel() {
+    Window w;
+    w.main->actionEditVariable->trigger();
+    w.prompts.answers = {QMessageBox::Yes};  // then Save As, which the script cancels
+    w.main->actionFileNew->trigger();
+    QCOMPARE(w.Units().size(), size_t(1));
+    QVERIFY(w.main->isWindowModified());
+    // Dropping a file asks the same question first.
+    QTemporaryDir dir;
+    const QString path = TwoPageProject(dir);
+    w.prompts.answers = {QMessageBox::Cancel};
+    emit w.main->canvas()->projectFileDropped(&path);
+    QCOMPARE(w.display.Pages.size(), size_t(1));
+    w.prompts.answers = {QMessageBox::No};
+    emit w.main->canvas()->projectFileDropped(&path);
+    QCOMPARE(w.display.Pages.size(), size_t(2));
+    QCOMPARE(w.main->currentFileName(), path);
+    QVERIFY(!w.main->isWindowModified());
+  }
+
+  void OnlyRealChangesAndSelectionsMarkTheProject() {
+    Window w;
+    struct Case {
+      const char* name;
+      std::function<void()> command;
+      bool marks;
+    };
+    const Case cases[] = {
+        {"move up at the top", [&] { w.main->actionEditMoveUp->trigger(); }, false},
+        {"move down alone", [&] { w.main->actionEditMoveDown->trigger(); }, false},
+        {"copy", [&] { w.main->actionEditCopy->trigger(); }, false},
+        {"scale 200", [&] { w.main->actionViewScale200->trigger(); }, true},
+        {"scale 200 again", [&] { w.main->actionViewScale200->trigger(); }, true},
+        {"grid", [&] { w.main->actionViewGrid->trigger(); }, true},
+        {"add page", [&] { w.main->actionEditDataPage->trigger(); }, true},
+        {"remove page", [&] { w.main->actionEditRemove->trigger(); }, true},
+    };
+    for (const Case& c : cases) {
+      w.main->setCurrentFile(QString());
+      c.command();
+      QVERIFY2(w.main->isWindowModified() == c.marks, c.name);
+    }
+    QVERIFY(w.display.Grid);
+    QCOMPARE(w.display.Scale, 2);
+    QCOMPARE(w.main->canvas()->size(), QSize(256, 128));
+    // With every page gone, adding a unit inserts nothing and still marks the project.
+    while (!w.display.Pages.empty()) w.main->actionEditRemove->trigger();
+    QCOMPARE(w.main->tree()->topLevelItemCount(), 0);
+    w.main->setCurrentFile(QString());
+    w.main->actionEditVariable->trigger();
+    QVERIFY(w.display.Pages.empty());
+    QVERIFY(w.main->isWindowModified());
+  }
+
+  void ClipboardCarriesAUnitOrAPage() {
+    Window w;
+    w.main->actionEditStaticText->trigger();
+    w.main->actionEditVariable->trigger();
+    w.display.UnitSelection = MakeSelection(0, 0);
+    w.main->actionEditCopy->trigger();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    QVERIFY(mime->hasFormat(QString::fromLatin1(kUnitMimeType)));
+    QVERIFY(!mime->hasFormat(QString::fromLatin1(kPageMimeType)));
+    w.main->actionEditPaste->trigger();
+    QCOMPARE(w.Units().size(), size_t(3));
+    QVERIFY(std::holds_alternative<EditStaticText>(w.Units()[1]));
+    QCOMPARE(w.display.UnitSelection, MakeSelection(0, 1));
+    QCOMPARE(w.Item(0, 1)->text(0), QStringLiteral("Static Text [2]"));
+
+    // A page: copied and pasted after the selected page.
+    w.main->tree()->setCurrentItem(w.Item(0));
+    w.main->actionEditCopy->trigger();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kPageMimeType)));
+    w.main->actionEditPaste->trigger();
+    QCOMPARE(w.display.Pages.size(), size_t(2));
+    QCOMPARE(w.display.Pages[1].Units.size(), size_t(3));
+    QCOMPARE(w.main->tree()->topLevelItemCount(), 2);
+
+    // Cut of a page's only unit leaves the page selected.
+    w.main->actionEditDataPage->trigger();
+    w.main->actionEditTime->trigger();
+    w.main->setCurrentFile(QString());
+    w.main->actionEditCut->trigger();
+    QVERIFY(w.display.CurrentUnit() == nullptr);
+    QCOMPARE(w.display.CurrentPage(), &w.display.Pages[2]);
+    QCOMPARE(w.main->tree()->currentItem(), w.Item(2));
+    QCOMPARE(w.TabIndex(), 1);
+    QVERIFY(w.main->isWindowModified());
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kUnitMimeType)));
+  }
+
+  void CanvasKeysDoNotActInTextFieldsSpinBoxesOrTheTree() {
+    Window w;
+    w.main->actionEditStaticText->trigger();
+    w.main->actionEditStaticText->trigger();
+    w.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    QApplication::clipboard()->clear();
+    auto* edit = w.InTab<QLineEdit>(w.TabIndex(), "lineEditEditText");
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    const DataDisplay before = w.display;
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Down),
+                                    QKeySequence(QKeySequence::Cut), QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Paste)}) {
+      QTest::keySequence(edit, key);
+      QVERIFY2(w.display == before, qPrintable(key.toString()));
+    }
+    // A position field: Up and Down step its value, which moves the unit, and reorder nothing.
+    auto* x = w.InTab<QSpinBox>(w.TabIndex(), "spinBoxX");
+    x->setFocus();
+    QTest::keyClick(x, Qt::Key_Up);
+    QCOMPARE(UnitPosition(&w.Units()[1]), QPoint(1, 0));
+    QCOMPARE(w.display.UnitSelection, MakeSelection(0, 1));
+    QCOMPARE(std::get<EditStaticText>(w.Units()[1]).Text, QStringLiteral("ab"));
+
+    // The tree: Up and Down walk its items, Del removes.
+    w.main->tree()->setFocus();
+    QTest::keyClick(w.main->tree(), Qt::Key_Up);
+    QCOMPARE(w.display.UnitSelection, MakeSelection(0, 0));
+    QCOMPARE(std::get<EditStaticText>(w.Units()[1]).Text, QStringLiteral("ab"));
+    QTest::keyClick(w.main->tree(), Qt::Key_Delete);
+    QCOMPARE(w.Units().size(), size_t(1));
+    QCOMPARE(std::get<EditStaticText>(w.Units()[0]).Text, QStringLiteral("ab"));
+
+    // The canvas: Down moves the selected unit, Del removes it.
+    w.main->actionEditStaticText->trigger();
+    w.main->canvas()->setFocus();
+    w.display.UnitSelection = MakeSelection(0, 0);
+    QTest::keyClick(w.main->canvas(), Qt::Key_Down);
+    QCOMPARE(std::get<EditStaticText>(w.Units()[1]).Text, QStringLiteral("ab"));
+    QTest::keyClick(w.main->canvas(), Qt::Key_Delete);
+    QCOMPARE(w.Units().size(), size_t(1));
+  }
+
+  void TheTreesContextMenuIsTheCanvasMenu() {
+    Window w;
+    w.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    QWidget* viewport = w.main->tree()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &event);
+    QVERIFY(event.isAccepted());
+    QVERIFY(w.main->canvasMenu()->isVisible());
+    w.main->canvasMenu()->hide();
+  }
+
+  void LanguageCommandsStoreTheLanguageAndClose() {
+    Window w;
+    w.main->show();
+    w.main->actionHelpSelectLang_en_US->trigger();
+    QVERIFY(w.prompts.shown.empty());
+    w.prompts.answers = {QMessageBox::No};
+    w.main->actionHelpSelectLang_zh_CN->trigger();
+    QCOMPARE(GlobalEnvironment().Lang, 1);
+    QVERIFY(w.main->isVisible());
+    // Yes on a modified project: the save question comes; Cancel keeps the window open but the
+    // language is stored for the next start.
+    w.main->actionEditVariable->trigger();
+    w.prompts.answers = {QMessageBox::Yes, QMessageBox::Cancel};
+    w.main->actionHelpSelectLang_pty_PTY->trigger();
+    QCOMPARE(GlobalEnvironment().Lang, 3);
+    QVERIFY(w.main->isVisible());
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Do you want to save the modified files?"));
+    // Unmodified: Yes closes at once.
+    w.main->setCurrentFile(QString());
+    w.prompts.answers = {QMessageBox::Yes};
+    w.main->actionHelpSelectLang_zh_CN->trigger();
+    QCOMPARE(GlobalEnvironment().Lang, 2);
+    QVERIFY(!w.main->isVisible());
+    GlobalEnvironment().Lang = 1;
+  }
+
+  void ExitAsksForAModifiedProject() {
+    Window w;
+    w.main->show();
+    w.main->actionEditVariable->trigger();
+    w.prompts.answers = {QMessageBox::Cancel};
+    w.main->actionFileExit->trigger();
+    QVERIFY(w.main->isVisible());
+    w.prompts.answers = {QMessageBox::No};
+    w.main->actionFileExit->trigger();
+    QVERIFY(!w.main->isVisible());
+  }
+
+  void HelpOpensTheLanguagesPageInTheHelpFolderAsAFileUrl() {
+    Window w;
+    w.main->actionHelpContents->trigger();
+    QCOMPARE(w.prompts.urls.size(), 1);
+    const QUrl url = w.prompts.urls[0];
+    QCOMPARE(url.scheme(), QStringLiteral("file"));
+    QCOMPARE(url.toLocalFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/help/panel/index.en_US.html"));
+    w.main->actionHelpAbout->trigger();
+    QCOMPARE(w.prompts.dialogTitles, QStringList{QStringLiteral("About This Software")});
+  }
+
+  void PlcTypeListShowsSizesAndSelects() {
+    Window w;
+    w.prompts.items = {QStringLiteral("FIX-STD (32.00K)")};
+    w.main->actionViewPlcType->trigger();
+    QCOMPARE(w.prompts.lastItems, (QStringList{"FIX-FX (32.00K)", "FIX-STD (32.00K)"}));
+    QCOMPARE(GlobalEnvironment().PlcName, QStringLiteral("FIX-STD"));
+    QCOMPARE(CurrentPlcType()->PlcName(), QStringLiteral("FIX-STD"));
+    QVERIFY(!w.main->isWindowModified());
+    w.main->actionViewPlcType->trigger();  // cancelled
+    QCOMPARE(w.prompts.lastItemCurrent, 1);
+    QCOMPARE(GlobalEnvironment().PlcName, QStringLiteral("FIX-STD"));
+  }
+
+  void TheWindowSpeaksEachLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("editMenu");
+    QTest::addColumn<QString>("textTab");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("en_US") << "en_US" << "&Edit" << "Static Text Property" << "Display Page [1]";
+    QTest::newRow("zh_CN") << "zh_CN" << "编辑(&E)" << "静态文本属性" << "显示页面 [1]";
+    QTest::newRow("pt_BR") << "pt_BR" << "&Editar" << "Propriedades do texto estático" << "Página de exibição [1]";
+  }
+  void TheWindowSpeaksEachLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QString, editMenu);
+    QFETCH(QString, textTab);
+    QFETCH(QString, page);
+    installation.reset();
+    paneltest::InstalledTranslation translation(locale);
+    QVERIFY(translation.Loaded());
+    Window w;
+    w.main->actionEditStaticText->trigger();
+    QCOMPARE(w.main->menuEdit->title(), editMenu);
+    QCOMPARE(w.TabTitle(), textTab);
+    QCOMPARE(w.Item(0)->text(0), page);
+    // No text of the window shows a key.
+    QStringList texts{w.main->windowTitle(), w.main->toolBar()->windowTitle()};
+    for (QAction* action : w.main->findChildren<QAction*>()) texts.append(action->text());
+    for (QMenu* menu : w.main->findChildren<QMenu*>()) texts.append(menu->title());
+    for (int i = 0; i < w.main->tabs()->count(); ++i) texts.append(w.main->tabs()->tabText(i));
+    for (int i = 0; i < 3; ++i) texts.append(w.main->tree()->headerItem()->text(i));
+    texts.append(w.Item(0, 0)->text(0));
+    for (QWidget* widget : w.main->tabs()->findChildren<QWidget*>()) {
+      if (auto* label = qobject_cast<QLabel*>(widget)) texts.append(label->text());
+      if (auto* box = qobject_cast<QAbstractButton*>(widget)) texts.append(box->text());
+      if (auto* group = qobject_cast<QGroupBox*>(widget)) texts.append(group->title());
+    }
+    for (const QString& text : texts) {
+      QVERIFY2(!QRegularExpression(QStringLiteral("^x[a-z]{1,3}[A-Z_]")).match(text).hasMatch(), qPrintable(text));
+    }
+    installation = std::make_unique<paneltest::InstalledTranslation>(QStringLiteral("en_US"));
+  }
+
+ private:
+  std::unique_ptr<paneltest::InstalledTranslation> installation;
+};
+
+QTEST_MAIN(TestMainWidget)
+#include "tst_MainWidget.moc"

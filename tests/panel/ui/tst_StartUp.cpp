@@ -1,0 +1,267 @@
+// Start-up and shut-down: the environment file on a first start, in a program folder that
+// cannot be written and in the user's folder; the language with its font, locale and
+// translation; the PLC-type catalogue.
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PanelUiTestSupport.h"
+#include "lib/PanelUtil.h"
+#include "ui/StartUp.h"
+
+using namespace Tovra;
+using paneltest::ScriptedPrompts;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A program folder with the fixture PLC type that has files in every language, and a user
+// configuration folder not made yet.
+struct Installation {
+  QTemporaryDir temp;
+  QString program() const { return temp.path() + QStringLiteral("/program"); }
+  QString config() const { return temp.path() + QStringLiteral("/config/varnpanel"); }
+  StartupPlaces places() const { return {program(), config()}; }
+  // An environment file in the program folder.
+  void Environment(const QString& content) const {
+    QFile file(program() + QStringLiteral("/KvelEnvir.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content.toUtf8());
+  }
+  Installation(bool withTypes = true) {
+    QDir().mkpath(program());
+    if (withTypes) paneltest::CopyFolder(paneltest::FixtureProgramFolder() + QStringLiteral("/Kvel/FixStd"), program() + QStringLiteral("/Kvel/FixStd"));
+  }
+};
+
+PanelEnvironment& FreshEnvironment() {
+  GlobalEnvironment() = PanelEnvironment();
+  return GlobalEnvironment();
+}
+
+// One start of the program up to the event loop, then its shut-down. The catalogue reads the
+// program's one environment record, so each run starts that record afresh.
+struct Run {
+  PanelEnvironment& environment = FreshEnvironment();
+  PlcTypeCatalogue catalogue;
+  ScriptedPrompts prompts;
+  PanelStartup startup;
+  QTranslator translator;
+  QString suffix;
+  bool catalogueLoaded = false;
+
+  explicit Run(const StartupPlaces& places) : startup(environment, catalogue, prompts, places) {}
+  void Start() {
+    startup.ReadEnvironment();
+    suffix = startup.ApplyLanguage();
+    startup.InstallTranslation(translator, suffix);
+    catalogueLoaded = startup.LoadCatalogue();
+  }
+};
+
+// Puts the process-wide language state back after a test changed it.
+struct LanguageGuard {
+  QFont font = QApplication::font();
+  QLocale locale;
+  ~LanguageGuard() {
+    QApplication::setFont(font);
+    QLocale::setDefault(locale);
+  }
+};
+
+}  // namespace
+
+class TestStartUp : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void FirstStartWarnsOnceAndWritesTheFileAtExit() {
+    LanguageGuard guard;
+    Installation installation;
+    const QString file = installation.program() + QStringLiteral("/KvelEnvir.xml");
+    {
+      Run run(installation.places());
+      run.Start();
+      QCOMPARE(run.prompts.shown.size(), size_t(1));
+      QCOMPARE(run.prompts.shown[0].kind, QStringLiteral("warning"));
+      QCOMPARE(run.prompts.shown[0].title, QStringLiteral("KvelLcd"));
+      // The box speaks the default language even though the translator comes later.
+      QVERIFY(run.prompts.shown[0].text.startsWith(QStringLiteral("Open XML File Error\r\nFile Name: ") + file));
+      QCOMPARE(run.suffix, QStringLiteral("en_US"));
+      QCOMPARE(run.environment.LangSuffix, QStringLiteral("en_US"));
+      QCOMPARE(QObject::tr("xTovraLcd"), QStringLiteral("Varn IHM 1.2"));
+      QVERIFY(run.catalogueLoaded);
+      QCOMPARE(run.environment.PlcName, QStringLiteral("FIX-STD"));
+      QVERIFY(run.catalogue.Current() != nullptr);
+      QVERIFY(!QFileInfo::exists(file));
+      run.startup.WriteEnvironment();
+      QCOMPARE(run.prompts.shown.size(), size_t(1));
+    }
+    QVERIFY(ReadAll(file).contains("PlcName=\"FIX-STD\""));
+    QVERIFY(!QFileInfo::exists(installation.config()));
+
+    Run second(installation.places());
+    second.Start();
+    QVERIFY(second.prompts.shown.empty());
+    QCOMPARE(second.environment.PlcName, QStringLiteral("FIX-STD"));
+  }
+
+  void SettingsOfAProgramFolderThatCannotBeWrittenGoToTheUserFolder() {
+    LanguageGuard guard;
+    Installation installation;
+    // A folder where the file should be: it can be neither read nor replaced, whoever runs.
+    QDir().mkpath(installation.program() + QStringLiteral("/KvelEnvir.xml/inside"));
+    {
+      Run run(installation.places());
+      run.Start();
+      QCOMPARE(run.prompts.Count(QStringLiteral("warning")), 1);
+      run.environment.Lang = 3;
+      run.environment.LinkName = QStringLiteral("/dev/ttyUSB1");
+      run.startup.WriteEnvironment();
+      QCOMPARE(run.prompts.Count(QStringLiteral("warning")), 1);
+    }
+    const QString userFile = installation.config() + QStringLiteral("/KvelEnvir.xml");
+    QVERIFY(ReadAll(userFile).contains("Lang=\"3\""));
+
+    // The next start reads the user's file first and writes it back there.
+    Run second(installation.places());
+    second.Start();
+    QVERIFY(second.prompts.shown.empty());
+    QCOMPARE(second.environment.Lang, 3);
+    QCOMPARE(second.environment.LinkName, QStringLiteral("/dev/ttyUSB1"));
+    QCOMPARE(second.suffix, QStringLiteral("pt_BR"));
+    second.environment.LinkStation = 7;
+    second.startup.WriteEnvironment();
+    QVERIFY(second.prompts.shown.empty());
+    QVERIFY(ReadAll(userFile).contains("LinkStation=\"7\""));
+  }
+
+  void AFileThatCanBeWrittenNowhereIsReportedAtExit() {
+    LanguageGuard guard;
+    Installation installation;
+    QDir().mkpath(installation.program() + QStringLiteral("/KvelEnvir.xml/inside"));
+    // The user's folder lies below a plain file, so it cannot be made.
+    QFile blocker(installation.temp.path() + QStringLiteral("/config"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Run run(installation.places());
+    run.Start();
+    run.startup.WriteEnvironment();
+    QCOMPARE(run.prompts.Count(QStringLiteral("warning")), 2);
+    QCOMPARE(run.prompts.shown.back().title, QStringLiteral("Varn IHM 1.2"));
+    QVERIFY(run.prompts.shown.back().text.startsWith(QStringLiteral("Save XML File Error")));
+  }
+
+  void NoPlcTypeEndsTheStartWithACriticalBox() {
+    LanguageGuard guard;
+    Installation installation(false);
+    Run run(installation.places());
+    run.Start();
+    QVERIFY(!run.catalogueLoaded);
+    QCOMPARE(run.prompts.shown.back().kind, QStringLiteral("critical"));
+    QCOMPARE(run.prompts.shown.back().title, QStringLiteral("Varn IHM 1.2"));
+    QCOMPARE(run.prompts.shown.back().text, QStringLiteral("PLC Type Library is Empty"));
+  }
+
+  void EachLanguageSetsFontLocaleSuffixAndTexts_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("fileMenu");
+    QTest::newRow("English") << 1 << "en_US" << QLocale(QLocale::English, QLocale::AnyTerritory) << "&File";
+    QTest::newRow("Chinese") << 2 << "zh_CN" << QLocale(QLocale::Chinese, QLocale::China) << "文件(&F)";
+    QTest::newRow("Portuguese") << 3 << "pt_BR" << QLocale(QLocale::Portuguese, QLocale::Brazil) << "&Arquivo";
+  }
+  void EachLanguageSetsFontLocaleSuffixAndTexts() {
+    QFETCH(int, lang);
+    QFETCH(QString, suffix);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, fileMenu);
+    LanguageGuard guard;
+    Installation installation;
+    installation.Environment(QStringLiteral("<TovraEnvir Lang=\"%1\"/>").arg(lang));
+    Run run(installation.places());
+    run.Start();
+    QVERIFY(run.prompts.shown.empty());
+    QCOMPARE(run.suffix, suffix);
+    QCOMPARE(QLocale(), locale);
+    QCOMPARE(QCoreApplication::translate("MainWidget", "xmuFile"), fileMenu);
+    // The first families are those of another platform; the one applied is installed.
+    const QFont font = QApplication::font();
+    QCOMPARE(font.pointSize(), 9);
+    QVERIFY(QFontDatabase::hasFamily(QFontInfo(font).family()));
+    QVERIFY(font.exactMatch());
+    // The catalogue read the files of the language.
+    QVERIFY(run.catalogueLoaded);
+  }
+
+  void AnyOtherLanguageKeepsTheFontAndFollowsTheSystem() {
+    LanguageGuard guard;
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 13));
+    Installation installation;
+    installation.Environment(QString::fromLatin1("<TovraEnvir Lang=\"0\"/>"));
+    Run run(installation.places());
+    run.Start();
+    QCOMPARE(QApplication::font().pointSize(), 13);
+    QCOMPARE(QLocale(), QLocale::system());
+    // Without PLC-type files for the system's locale the English ones are read.
+    const bool systemHasTypes = QFileInfo::exists(installation.program() + QStringLiteral("/Kvel/FixStd/PlcType_") +
+                                                  QLocale::system().name() + QStringLiteral(".xml"));
+    QCOMPARE(run.suffix, systemHasTypes ? QLocale::system().name() : QStringLiteral("en_US"));
+    QVERIFY(run.catalogueLoaded);
+  }
+
+  void EmbeddedTranslationsComeBeforeFilesInTheProgramFolder() {
+    Installation installation;
+    // A broken file under an embedded name is never read; a name the resources lack is read
+    // from the program folder.
+    QFile broken(installation.program() + QStringLiteral("/TovraLcd.lang.en_US.qm"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a translation");
+    broken.close();
+    QVERIFY(QFile::copy(QStringLiteral(":/TovraLcd.lang.pt_BR.qm"), installation.program() + QStringLiteral("/TovraLcd.lang.de_DE.qm")));
+    PanelEnvironment& environment = FreshEnvironment();
+    PlcTypeCatalogue catalogue;
+    ScriptedPrompts prompts;
+    PanelStartup startup(environment, catalogue, prompts, installation.places());
+    {
+      QTranslator translator;
+      QVERIFY(startup.InstallTranslation(translator, QStringLiteral("en_US")));
+      QCOMPARE(QCoreApplication::translate("MainWidget", "xmuFile"), QStringLiteral("&File"));
+    }
+    {
+      QTranslator translator;
+      QVERIFY(startup.InstallTranslation(translator, QStringLiteral("de_DE")));
+      QCOMPARE(QCoreApplication::translate("MainWidget", "xmuFile"), QStringLiteral("&Arquivo"));
+    }
+    QTranslator none;
+    QVERIFY(!startup.InstallTranslation(none, QStringLiteral("fr_FR")));
+    QCOMPARE(QCoreApplication::translate("MainWidget", "xmuFile"), QStringLiteral("xmuFile"));
+  }
+
+  void ADefaultFamilyThatIsNotInstalledGivesWayToOneThatIs_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("absent") << "Tahoma" << "DejaVu Sans";
+    QTest::newRow("installed") << "WenQuanYi Micro Hei" << "WenQuanYi Micro Hei";
+  }
+  void ADefaultFamilyThatIsNotInstalledGivesWayToOneThatIs() {
+    QFETCH(QString, stored);
+    QFETCH(QString, used);
+    LanguageGuard guard;
+    Installation installation;
+    installation.Environment(QStringLiteral("<TovraEnvir FontFamily=\"%1\"/>").arg(stored));
+    Run run(installation.places());
+    run.startup.ReadEnvironment();
+    QCOMPARE(run.environment.FontFamily, used);
+    QVERIFY(QFontDatabase::hasFamily(PanelEnvironment().FontFamily));
+  }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_StartUp.moc"
