@@ -111,6 +111,12 @@ const char* const kUnitIconFiles[12] = {
 // The window's own texts: keys of the translation context "MainWidget".
 QString Text(const char* key) { return QCoreApplication::translate("MainWidget", key); }
 
+// The environment's link port, made when start-up has not made it yet.
+LinkPort& PortOf(PanelEnvironment& environment) {
+  if (!environment.Port) environment.InitLink();
+  return *environment.Port;
+}
+
 QString Pair(int a, int b) { return QStringLiteral("%1, %2").arg(a).arg(b); }
 
 int PageOfSelection(int32_t selection) { return static_cast<int16_t>(static_cast<uint32_t>(selection) >> 16); }
@@ -122,7 +128,11 @@ constexpr int kStatusMessageMs = 2000;
 MainWidget::MainWidget(QWidget* parent) : MainWidget(GlobalDisplay(), GlobalEnvironment(), QtPrompts(), parent) {}
 
 MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent)
-    : QMainWindow(parent), display(display), environment(environment), prompts(prompts) {
+    : QMainWindow(parent),
+      display(display),
+      environment(environment),
+      prompts(prompts),
+      threadLcdWrite(environment, PortOf(environment)) {
   // The side docks run the whole height; the message output lies between them.
   setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
   setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
@@ -130,6 +140,8 @@ MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, Pane
   setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
   setupUi(this);
   for (size_t i = 0; i < unitIcons.size(); ++i) unitIcons[i] = QIcon(QString::fromLatin1(kUnitIconFiles[i]));
+
+  threadLcdWrite.start();
 
   timerUpdate = new QTimer(this);
   timerUpdate->start(100);
@@ -413,7 +425,14 @@ void MainWidget::updateStatusBar() {
 }
 
 void MainWidget::closeEvent(QCloseEvent* event) {
+  // The worker sends its questions and progress here with blocking calls while it downloads:
+  // the window waits for it only when it is idle.
+  if (threadLcdWrite.isBusy()) {
+    event->ignore();
+    return;
+  }
   if (askSaveModified()) {
+    threadLcdWrite.stop();
     event->accept();
   } else {
     event->ignore();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 
+#include "link/ThreadLcdWrite.h"
 #include "model/DataDisplay.h"
 #include "ui_MainWidget.h"
 
@@ -77,6 +78,7 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   const UnitTab& tabOfKind(int kindIndex) const { return unitTabs[kindIndex]; }
   QLabel* statusCell(int index) const;  // 0 NETWORK, 1 ROW, 2 COL, 3 CAP, 4 NUM, 5 SCRL
   QTimer* updateTimer() const { return timerUpdate; }
+  ThreadLcdWrite& worker() { return threadLcdWrite; }
 
   // The tree and tab labels of a unit: icon index and translated label; false for a unit of
   // no known kind.
@@ -181,6 +183,8 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   PanelEnvironment& environment;
   PanelPrompts& prompts;
 
+  // The download worker: started with the window, stopped when it closes.
+  ThreadLcdWrite threadLcdWrite;
   std::array<QIcon, 12> unitIcons;
   QString currentFile;
   QTimer* timerUpdate = nullptr;

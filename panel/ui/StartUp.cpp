@@ -13,12 +13,11 @@
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
 #include "lib/PlcTypeCatalogue.h"
+#include "link/MessageSwapper.h"
 #include "ui/MainWidget.h"
 #include "ui/PanelPrompts.h"
 
 namespace Tovra {
-
-MainWidget* GlobalMainWidget = nullptr;
 
 const char kInstalledDefaultFamily[] = "DejaVu Sans";
 
@@ -76,6 +75,7 @@ void PanelStartup::ReadEnvironment() {
   // read (the default one on a first start) speaks for the file until the real one is chosen.
   QTranslator messages;
   const bool translated = InstallTranslation(messages, LanguageOf(environment_.Lang).localeName);
+  environment_.InitLink();
   try {
     environment_.Load(readFromUserFolder_ ? UserEnvironmentFile() : ProgramEnvironmentFile());
   } catch (const ExceptionError& e) {
@@ -116,6 +116,7 @@ bool PanelStartup::LoadCatalogue() {
 }
 
 void PanelStartup::WriteEnvironment() {
+  environment_.CleanupLink();
   try {
     if (readFromUserFolder_) {
       environment_.Save(UserEnvironmentFile());
@@ -154,10 +155,11 @@ int RunVarnPanel(int argc, char** argv) {
   if (!startup.LoadCatalogue()) return 1;
 
   auto window = std::make_unique<MainWidget>();
-  GlobalMainWidget = window.get();
+  SetGlobalMainWidget(window.get());
   window->showMaximized();
   splash->finish(window.get());
   const int exitCode = QApplication::exec();
+  SetGlobalMainWidget(nullptr);
 
   startup.WriteEnvironment();
   return exitCode;

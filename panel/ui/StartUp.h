@@ -18,11 +18,6 @@ namespace Tovra {
 struct PanelEnvironment;
 class PlcTypeCatalogue;
 class PanelPrompts;
-class MainWidget;
-
-// The one main window once it is built; the worker's messages reach the GUI through it.
-extern MainWidget* GlobalMainWidget;
-
 // Where the program finds its files.
 struct StartupPlaces {
   QString programFolder;  // "Kvel", the splash picture, the environment file
@@ -53,9 +48,10 @@ class PanelStartup {
  public:
   PanelStartup(PanelEnvironment& environment, PlcTypeCatalogue& catalogue, PanelPrompts& prompts, StartupPlaces places);
 
-  // Reads the environment file (the one in the user's configuration folder when there is one);
-  // a failure is shown as a warning and the fields not read keep their values. A default font
-  // family that is not installed gives way to one that is.
+  // Prepares the link record, then reads the environment file (the one in the user's
+  // configuration folder when there is one); a failure is shown as a warning and the fields not
+  // read keep their values. A default font family that is not installed gives way to one that
+  // is.
   void ReadEnvironment();
   // Applies the language's font and locale, sets the environment's language suffix and returns
   // it.
@@ -65,8 +61,9 @@ class PanelStartup {
   bool InstallTranslation(QTranslator& translator, const QString& suffix);
   // Loads the catalogue and selects the configured type; false after the critical box.
   bool LoadCatalogue();
-  // Writes the environment file back: to the file it was read from, else to the program folder,
-  // else to the user's configuration folder. A failure is shown as a warning.
+  // Releases the link record, then writes the environment file back: to the file it was read
+  // from, else to the program folder, else to the user's configuration folder. A failure is
+  // shown as a warning.
   void WriteEnvironment();
 
   QString ProgramEnvironmentFile() const;

@@ -536,9 +536,11 @@ class TestMainWidget : public QObject {
     w.prompts.answers = {QMessageBox::Cancel};
     w.main->actionFileExit->trigger();
     QVERIFY(w.main->isVisible());
+    QVERIFY(w.main->worker().isRunning());
     w.prompts.answers = {QMessageBox::No};
     w.main->actionFileExit->trigger();
     QVERIFY(!w.main->isVisible());
+    QVERIFY(w.main->worker().isFinished());
   }
 
   void HelpOpensTheLanguagesPageInTheHelpFolderAsAFileUrl() {
