@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/PanelTextValidator.h"
+
 namespace Tovra {
 
 namespace {
@@ -116,6 +118,7 @@ EditStaticTextWidget::EditStaticTextWidget(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(group);
   lineEditEditText = new QLineEdit(group);
   lineEditEditText->setObjectName(QStringLiteral("lineEditEditText"));
+  lineEditEditText->setValidator(new PanelTextValidator(lineEditEditText));
   row->addWidget(lineEditEditText);
   connect(lineEditEditText, &QLineEdit::textChanged, this, &EditStaticTextWidget::contentChangedSlot);
 }

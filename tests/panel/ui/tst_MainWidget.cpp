@@ -172,6 +172,18 @@ class TestMainWidget : public QObject {
     }
   }
 
+  void ATextTakesNoLineBreakOrTabAtEntry() {
+    Window w;
+    w.main->actionEditStaticText->trigger();
+    auto* edit = w.InTab<QLineEdit>(w.TabIndex(), "lineEditEditText");
+    QApplication::clipboard()->setText(QStringLiteral("one\ttwo\r\nthree\nfour"));
+    edit->paste();
+    QCOMPARE(std::get<EditStaticText>(w.Units()[0]).Text, QStringLiteral("one two  three four"));
+    // The canvas box is one line high, as the panel shows it.
+    const QRect extent = UnitExtent(w.display, &w.Units()[0]);
+    QCOMPARE(extent.height(), TextBox(w.display.Font, 0, 0, QStringLiteral("x")).height());
+  }
+
   void TheTreeListsPagesAndUnitsAndSelectsThroughTheirItems() {
     QTemporaryDir dir;
     const QString path = TwoPageProject(dir);
