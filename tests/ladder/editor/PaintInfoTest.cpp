@@ -78,6 +78,7 @@ TEST_F(PaintInfoTest, OperandLabels) {
       {"a constant, an address with a live value", "MOV_W(16#0005,Level)", &online,
        {"16#0005@6", "Level@3| @0|[@5|250@6|]@5"}, {{1, 5}, {1, 250}}},
       {"invalid for the slot", "MOV_W(???,I0.0)", &offline, {"???@10", "I0.0@10"}, {{0, 0}, {0, 0}}},
+      {"a box with an id operand and a constant", "TON(VW20,100)", &offline, {"VW20@0", "100@6"}, {{0, 0}, {1, 100}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
