@@ -114,6 +114,9 @@ int64_t GetDataTypeMaximum(int32_t dataType) { return Info(dataType).Maximum; }
 bool ParseNumberByType(const ManagerVar& library, int32_t& value, int32_t dataType, std::u16string_view text) {
   if (dataType == DataTypeAscii) {
     if (text.size() != 3 || text[0] != u'\'' || text[2] != u'\'') return false;
+    // The constant is one byte, which is also what prints: a character beyond it would come
+    // back as another one.
+    if (text[1] > 0xFF) return false;
     value = int32_t(text[1]);
     return true;
   }

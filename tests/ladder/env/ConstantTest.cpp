@@ -58,6 +58,8 @@ const RoundTrip kRoundTrips[] = {
     {DataTypeAscii, u"'a'", true, 65, u"'A'"},
     {DataTypeAscii, u"'A", false},
     {DataTypeAscii, u"'AB'", false},
+    {DataTypeAscii, u"'\u00E9'", true, 0xE9, u"'\u00E9'"},
+    {DataTypeAscii, u"'\u4E2D'", false},  // beyond the one byte that holds it
 };
 
 }  // namespace
