@@ -34,10 +34,18 @@ void SavePinText(const PinText& pin, StreamBytes& out) {
   Text(out, "#3", pin.text);
 }
 
-void SaveStlLine(const StlLine& line, StreamBytes& out) {
+// A name and its number as stored: joined as ComposeNumberedName joins them, except that a
+// name which itself holds a "#" keeps the number 0 too, so that reading cuts it at the same "#"
+// again instead of at one inside the name.
+void SaveNumberedName(StreamBytes& out, std::string_view key, std::u16string_view name, int32_t number) {
   std::u16string text;
-  ComposeNumberedName(text, line.mnemonic, line.number);
-  Text(out, "#1", text);
+  ComposeNumberedName(text, name, number);
+  if (number == 0 && name.find(u'#') != std::u16string_view::npos) text += u"#0";
+  Text(out, key, text);
+}
+
+void SaveStlLine(const StlLine& line, StreamBytes& out) {
+  SaveNumberedName(out, "#1", line.mnemonic, line.number);
   Texts(out, "#2", line.operands);
   Texts(out, "#3", line.comment);
 }
@@ -222,9 +230,7 @@ void SaveLadElement(const LadElement& element, StreamBytes& out) {
   Int(out, "#2", element.row);
   SaveStreamMember(out, "#3", element.isCell != 0, SaveFlagLeaf);
   Int(out, "#4", element.kind);
-  std::u16string name;
-  ComposeNumberedName(name, element.name, element.number);
-  Text(out, "#5", name);
+  SaveNumberedName(out, "#5", element.name, element.number);
   SaveStreamVector(out, "#6", element.powerIn, SavePin);
   SaveStreamVector(out, "#7", element.powerOut, SavePin);
   SaveStreamVector(out, "#8", element.operandsId, SavePinText);

@@ -290,7 +290,8 @@ TEST_F(ProjectFile, StlNamesAndNumbersAreJoinedAndSplitAtTheLastHash) {
       {u"CALL", 3, u"CALL#3", u"CALL", 3},
       {u"CALL", 0, u"CALL", u"CALL", 0},
       {u"A#B", 7, u"A#B#7", u"A#B", 7},
-      {u"LD#x", 0, u"LD#x", u"LD", 0},
+      // A name holding a "#" keeps its number 0 in the file, so that it is cut at the same "#".
+      {u"LD#x", 0, u"LD#x#0", u"LD#x", 0},
   };
   for (const Case& c : cases) {
     Network network;
@@ -335,6 +336,18 @@ TEST_F(ProjectFile, ElementMembersAreAllRequiredAndUnknownOnesSkipped) {
     }
     EXPECT_THROW(LoadLadElement(WholeStream(Join(missing)), back), ExceptionParseStreamError) << key;
   }
+}
+
+// An element's name may hold a "#" of its own too; copied and pasted, it stays as it was.
+TEST_F(ProjectFile, ElementNamesHoldingAHashKeepTheirNumber) {
+  Network lad = varn_test::SampleLadNetwork(1);
+  lad.lad.elements[0].name = u"X#Y";
+  lad.lad.elements[0].number = 0;
+  const StreamBytes once = MakeNetworksPayload({lad});
+  const ClipboardPayload payload = ReadClipboardPayload(once);
+  ASSERT_EQ(payload.networks.size(), 1u);
+  EXPECT_EQ(payload.networks[0], lad);
+  EXPECT_EQ(MakeNetworksPayload(payload.networks), once);
 }
 
 TEST_F(ProjectFile, ClipboardPayloadsRoundTrip) {
