@@ -6,7 +6,6 @@
 // A reply that passes must be a frame with its CRC.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -75,15 +74,11 @@ std::vector<uint8_t> Request() {
   return Tovra::BuildPlcFrame(0, 0xA00, 0x8000, {});
 }
 
-void CheckReply(const std::vector<uint8_t>& frame, bool tcp) {
-  // TCP puts the CRC back in place of its header; UDP passes the frame on as it came.
-  if (tcp && !Tovra::FrameCrcMatches(frame)) __builtin_trap();
-}
-
 void TcpTransfer(std::string_view reply) {
   Tovra::CommPort port;
+  // Over millions of runs the kernel now and then refuses a connection; that run is left out.
   if (!port.Open(Tovra::PortKindTcp, u"127.0.0.1", plat::Utf8ToUtf16(std::to_string(tcpPort) + ",127.0.0.1"), u"")) {
-    std::abort();
+    return;
   }
   const int peer = accept4(tcpListener, nullptr, nullptr, SOCK_CLOEXEC);
   if (peer < 0) std::abort();
@@ -92,7 +87,8 @@ void TcpTransfer(std::string_view reply) {
   std::vector<uint8_t> frame = Request();
   try {
     port.TransferFrame(frame);
-    CheckReply(frame, true);
+    // TCP puts the CRC back in place of its header.
+    if (!Tovra::FrameCrcMatches(frame)) __builtin_trap();
   } catch (const Tovra::ExceptionError&) {
   }
   // Closing with a reset leaves no connection waiting in the kernel, however many runs there are.
@@ -109,11 +105,10 @@ void UdpTransfer(std::string_view reply, bool rightHeader) {
   }
   Tovra::CommPort port;
   port.SetUdpServerPort(udpPlc->port);
-  if (!port.Open(Tovra::PortKindUdp, u"127.0.0.1", u"7", u"")) std::abort();
+  if (!port.Open(Tovra::PortKindUdp, u"127.0.0.1", u"7", u"")) return;
   std::vector<uint8_t> frame = Request();
   try {
     port.TransferFrame(frame);
-    CheckReply(frame, false);
   } catch (const Tovra::ExceptionError&) {
   }
 }

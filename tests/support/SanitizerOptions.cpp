@@ -1,6 +1,6 @@
 // Settings that the sanitizer runtimes read at start-up, compiled into every test program of a
-// sanitizer build tree, so that a test run from that tree behaves the same whether CTest, the
-// test script or a developer starts it. Options given in the environment still win.
+// sanitizer build tree and into every fuzz program, so that a run behaves the same whether CTest,
+// the test script or a developer starts it. Options given in the environment still win.
 //
 // Every report stops the program with a failing exit code and a stack, so a finding can never
 // pass as a green test.
