@@ -8,6 +8,7 @@
 #include "app/AboutDialog.h"
 #include "app/HelpViewer.h"
 #include "app/MainFrame.h"
+#include "app/ProgramEditorWindow.h"
 #include "app/TableWindows.h"
 #include "app/ProjectFiles.h"
 #include "env/Environment.h"
@@ -58,6 +59,7 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   frame_ = std::make_unique<MainFrame>(env_, files_);
   SetDialogOwner(frame_.get());
   InstallTableWindows(*frame_);
+  InstallProgramEditor(*frame_);
   events_ = std::make_unique<MainFrameEvents>(frame_.get());
   SetGuiEventReceiver(events_.get());
   progress_ = std::make_unique<QtProgressSink>(frame_.get());

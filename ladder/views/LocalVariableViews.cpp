@@ -1,6 +1,7 @@
 #include "views/LocalVariableViews.h"
 
 #include "editor/GdiTables.h"
+#include "env/Environment.h"
 #include "env/Helpers.h"
 #include "model/LocalVariables.h"
 #include "model/Pou.h"
@@ -21,7 +22,15 @@ constexpr int32_t kActionShowBlock = 0x02;
 
 ProgramBlocks& Blocks() { return CurrentProject().programBlocks; }
 
-uint32_t FirstBlockNumber(const ProgramBlocks& blocks) {
+// The program's blocks, or null before the first project exists.
+const ProgramBlocks* BlocksOrNull() {
+  const std::list<Project>& projects = GetEnvironment().ProjectList;
+  return projects.empty() ? nullptr : &projects.back().programBlocks;
+}
+
+uint32_t FirstBlockNumber(const ProgramBlocks* found) {
+  if (!found) return NoTable;
+  const ProgramBlocks& blocks = *found;
   if (!blocks.mainTable.current.empty()) return blocks.mainTable.current.begin()->first;
   if (!blocks.subroutineTable.current.empty()) return blocks.subroutineTable.current.begin()->first;
   return NoTable;
@@ -39,15 +48,20 @@ CProgramEditorVarView::CProgramEditorVarView(QWidget* parent)
 }
 
 bool CProgramEditorVarView::Create() {
-  SetTableId(FirstBlockNumber(Blocks()));
+  SetTableId(FirstBlockNumber(BlocksOrNull()));
   return CTableView::Create();
 }
 
-bool CProgramEditorVarView::BlockExists() const { return Blocks().FindEntry(PouNumber()) != nullptr; }
+bool CProgramEditorVarView::BlockExists() const {
+  const ProgramBlocks* blocks = BlocksOrNull();
+  return blocks && blocks->FindEntry(PouNumber()) != nullptr;
+}
 
-// No block (a project without blocks, or one deleted before the grid heard of it): no rows.
+// No block (no project yet, a project without blocks, or one deleted before the grid heard of
+// it): no rows.
 int32_t CProgramEditorVarView::GetRecordCount() {
-  const PouEntry* entry = Blocks().FindEntry(PouNumber());
+  const ProgramBlocks* blocks = BlocksOrNull();
+  const PouEntry* entry = blocks ? blocks->FindEntry(PouNumber()) : nullptr;
   return entry ? int32_t(entry->pou.locals.size()) : 0;
 }
 
@@ -183,7 +197,6 @@ void CProgramEditorVarView::RowsChanged(int32_t row) {
 }
 
 void CProgramEditorVarView::DoCommand(int number) {
-  ProgramBlocks& blocks = Blocks();
   switch (number) {
     case CmdCopy: {
       std::u16string text;
@@ -202,24 +215,31 @@ void CProgramEditorVarView::DoCommand(int number) {
       if (HasCursorAndSelection()) RowsChanged(DeleteLocalRow(PouNumber(), FirstSelected(), EndSelected()));
       break;
     case CmdInsertInterrupt:
-    case CmdInsertSubroutine: {
-      const uint32_t added = number == CmdInsertInterrupt ? blocks.InsertInterrupt() : blocks.InsertSubroutine();
-      if (added != NoTable) NotifyMainFrame(kEventBlockInserted, GuiDatum(added));
+    case CmdInsertSubroutine: InsertProgramBlock(number == CmdInsertSubroutine, kEventBlockInserted); break;
+    case CmdDeleteInterrupt:
+    case CmdDeleteSubroutine:
+      DeleteProgramBlock(PouNumber(), number == CmdDeleteSubroutine, kEventBlockDeleted);
       break;
-    }
-    case CmdDeleteInterrupt: DeleteBlock(false); break;
-    case CmdDeleteSubroutine: DeleteBlock(true); break;
     default: break;
   }
 }
 
-void CProgramEditorVarView::DeleteBlock(bool subroutine) {
+bool InsertProgramBlock(bool subroutine, int32_t event) {
   ProgramBlocks& blocks = Blocks();
-  const uint32_t number = PouNumber();
+  const uint32_t added = subroutine ? blocks.InsertSubroutine() : blocks.InsertInterrupt();
+  if (added == NoTable) return false;
+  NotifyMainFrame(event, GuiDatum(added));
+  return true;
+}
+
+bool DeleteProgramBlock(uint32_t number, bool subroutine, int32_t event) {
+  ProgramBlocks& blocks = Blocks();
   // A block goes with its networks and local variables, and nothing brings it back.
-  if (!ConfirmDeletion(UiText("AskDeleteBlock").arg(ToQString(FunctionDisplayName(number, blocks))))) return;
+  if (!ConfirmDeletion(UiText("AskDeleteBlock").arg(ToQString(FunctionDisplayName(number, blocks))))) return false;
   const uint32_t next = subroutine ? blocks.DeleteSubroutine(number) : blocks.DeleteMainOrInterrupt(number);
-  if (next != NoTable) NotifyMainFrame(kEventBlockDeleted, GuiDatum(next));
+  if (next == NoTable) return false;
+  NotifyMainFrame(event, GuiDatum(next));
+  return true;
 }
 
 CProgramEditorVarPane::CProgramEditorVarPane(QWidget* parent) : CTableViewFrame(new CProgramEditorVarView, parent) {}

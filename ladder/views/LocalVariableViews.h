@@ -41,8 +41,14 @@ class CProgramEditorVarView : public CTableView {
  private:
   bool BlockExists() const;
   void RowsChanged(int32_t row);
-  void DeleteBlock(bool subroutine);
 };
+
+// Insert Interrupt and Insert Subroutine of the grid and the program editor: the lowest free
+// number gets a block and `event` is sent with it; false when no number is free.
+bool InsertProgramBlock(bool subroutine, int32_t event);
+// Delete Interrupt and Delete Subroutine: after the user agreed, the block goes and `event` is
+// sent with the number of the block to show next; false when nothing was deleted.
+bool DeleteProgramBlock(uint32_t number, bool subroutine, int32_t event);
 
 // The pane above the networks that holds the grid.
 class CProgramEditorVarPane : public CTableViewFrame {

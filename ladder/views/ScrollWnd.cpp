@@ -77,6 +77,7 @@ void CScrollWnd::OnAction(Qt::Orientation o, int action) {
   // The bar applies the slider position once this signal returns.
   Bar(o)->setSliderPosition(info.position);
   if (repaint) viewport()->update();
+  OnScrolled();
 }
 
 void CScrollWnd::scrollContentsBy(int, int) {
@@ -98,6 +99,7 @@ void CScrollWnd::wheelEvent(QWheelEvent* event) {
   Push(Qt::Vertical);
   viewport()->update();
   event->accept();
+  OnScrolled();
 }
 
 }  // namespace Tovra

@@ -34,6 +34,8 @@ class CScrollWnd : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // After every line, page, thumb and wheel scroll, once the bars hold the new positions.
+  virtual void OnScrolled() {}
 
  private:
   ScrollBarInfo& Info(Qt::Orientation bar) { return bar == Qt::Vertical ? vertical_ : horizontal_; }

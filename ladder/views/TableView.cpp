@@ -63,47 +63,51 @@ std::u16string HeaderText(const char* key) { return ToU16(UiText(key)); }
 
 namespace {
 
-void FillPopup(QMenu* menu, const std::vector<MenuEntry>& entries, CTableView* owner) {
+void FillPopup(QMenu* menu, const std::vector<MenuEntry>& entries, QWidget* owner, CommandTarget* target) {
   for (const MenuEntry& entry : entries) {
     switch (entry.kind) {
       case MenuEntry::Kind::Separator: menu->addSeparator(); break;
-      case MenuEntry::Kind::Popup: FillPopup(menu->addMenu(entry.text), entry.children, owner); break;
+      case MenuEntry::Kind::Popup: FillPopup(menu->addMenu(entry.text), entry.children, owner, target); break;
       case MenuEntry::Kind::Command: {
         QAction* action = menu->addAction(entry.text);
         const int id = entry.command;
         action->setData(id);
         action->setStatusTip(SplitCommandString(CommandString(CommandNumberOf(id))).status);
-        QObject::connect(action, &QAction::triggered, owner, [owner, id] { owner->RunCommand(id); });
+        QObject::connect(action, &QAction::triggered, owner, [target, id] { target->RunCommand(id); });
         break;
       }
     }
   }
   // The rules are read when the menu opens, as the state may have changed since.
-  QObject::connect(menu, &QMenu::aboutToShow, owner, [menu, owner] {
+  QObject::connect(menu, &QMenu::aboutToShow, owner, [menu, target] {
     for (QAction* action : menu->actions()) {
       if (action->isSeparator() || action->menu()) continue;
       CommandUi ui;
-      owner->UpdateCommand(action->data().toInt(), ui);
+      target->UpdateCommand(action->data().toInt(), ui);
       action->setEnabled(ui.enabled);
+      action->setCheckable(ui.checked);
+      action->setChecked(ui.checked);
     }
   });
 }
 
 }  // namespace
 
-QMenu* BuildTablePopup(int resourceNumber, CTableView* owner) {
+QMenu* BuildCommandPopup(int resourceNumber, QWidget* owner, CommandTarget* target) {
   auto* menu = new QMenu(owner);
   const std::vector<MenuEntry>* entries =
       ResourceTables::BuiltIn().Menu(GetEnvironment().ResourceBase() + resourceNumber);
   if (entries) {
     for (const MenuEntry& entry : *entries) {
       if (entry.kind != MenuEntry::Kind::Popup) continue;
-      FillPopup(menu, entry.children, owner);
+      FillPopup(menu, entry.children, owner, target);
       break;
     }
   }
   return menu;
 }
+
+QMenu* BuildTablePopup(int resourceNumber, CTableView* owner) { return BuildCommandPopup(resourceNumber, owner, owner); }
 
 CTableView::CTableView(int32_t actionGroup, std::vector<TableColumn> columns, QWidget* parent)
     : CGridView(actionGroup, parent), columns_(std::move(columns)) {

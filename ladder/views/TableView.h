@@ -61,9 +61,10 @@ const std::vector<QPixmap>& BlockImages();
 
 class CTableView;
 
-// The popup menu of a view from its menu resource (resource base + number; its first popup):
-// the items serve the view's commands and are enabled by its rules when the menu opens. Empty
-// when the resource has no such menu.
+// The popup menu of a window from its menu resource (resource base + number; its first popup):
+// the items run the target's commands and are enabled and ticked by its rules when the menu
+// opens. Empty when the resource has no such menu.
+QMenu* BuildCommandPopup(int resourceNumber, QWidget* owner, CommandTarget* target);
 QMenu* BuildTablePopup(int resourceNumber, CTableView* owner);
 
 // One sub-column of a table view: the key of its header text in the resource tables (none for an

@@ -1,0 +1,51 @@
+#include "views/EditorClipboard.h"
+
+#include "env/Helpers.h"
+#include "project/RecordStream.h"
+
+namespace Tovra {
+
+bool PutNetworksOnClipboard(const std::vector<Network>& networks) {
+  return SetClipboardBytes(MakeNetworksPayload(networks));
+}
+
+bool PutCellsOnClipboard(const std::vector<LadElement>& cells) { return SetClipboardBytes(MakeCellsPayload(cells)); }
+
+ClipboardPayload ReadEditorClipboard() {
+  std::vector<uint8_t> bytes;
+  if (!GetClipboardBytes(bytes) || bytes.empty()) return {};
+  // The stream loaders refuse forms, kinds, cell flags and places that no network holds.
+  return ReadClipboardPayload(bytes);
+}
+
+void CheckCellsFitAt(const std::vector<LadElement>& cells, int32_t column, int32_t row) {
+  for (const LadElement& cell : cells) {
+    const int64_t x = int64_t(cell.column) + column;
+    const int64_t y = int64_t(cell.row) + row;
+    if (x > LadMaxCoordinate || y > LadMaxCoordinate) throw ExceptionParseStreamError();
+  }
+}
+
+void FilterLadUnitsByLook(std::vector<const FunLadUnit*>& out, const std::vector<FunLadUnit>& units, int32_t look) {
+  out.clear();
+  for (const FunLadUnit& unit : units)
+    if (unit.Look == look) out.push_back(&unit);
+}
+
+bool IsUserLadUnit(const FunLadUnit& unit, const ManagerFun& library) {
+  const std::vector<FunLadUnit>& units = library.LadUnits;
+  if (units.empty() || &unit < units.data() || &unit >= units.data() + units.size()) return false;
+  const int64_t index = &unit - units.data();
+  return index >= int64_t(units.size()) - library.SbrCount;
+}
+
+int32_t FindPouOfLadUnit(const ProgramBlocks& blocks, const FunLadUnit& unit) {
+  for (const PouTable* table : {&blocks.mainTable, &blocks.subroutineTable}) {
+    bool found = false;
+    const uint32_t number = table->FindEntryIdByAddress(unit.Name, true, &found);
+    if (found) return int32_t(number);
+  }
+  return -1;
+}
+
+}  // namespace Tovra

@@ -1,0 +1,155 @@
+// The program editor inside the main frame: opened from its View command and by a location,
+// the Edit commands reaching the view through the frame while it has the focus, Copy leaving the
+// project unmodified while an edit marks it, and new and deleted blocks coming back to the tabs
+// and the local variables through the frame's routing.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+#include "FakeProjectFiles.h"
+#include "LadNotation.h"
+#include "ModelFixture.h"
+#include "app/MainFrame.h"
+#include "app/ProgramEditorWindow.h"
+#include "app/QtWorkerUi.h"
+#include "editor/BlockEditor.h"
+#include "env/Environment.h"
+#include "env/Language.h"
+#include "model/LadMetrics.h"
+#include "model/Pou.h"
+#include "support/ModalScript.h"
+#include "views/LocalVariableViews.h"
+#include "views/MessageBox.h"
+#include "views/ProgramEditorFrame.h"
+#include "views/ProgramEditorView.h"
+#include "views/TableView.h"
+
+using namespace Tovra;
+
+namespace {
+
+constexpr uint32_t kSbr0 = SubroutineNumberBase;
+
+}  // namespace
+
+class TestProgramEditorWindow : public QObject {
+  Q_OBJECT
+  std::unique_ptr<varn_test::FakeProjectFiles> files;
+  std::unique_ptr<MainFrame> frame;
+  std::unique_ptr<MainFrameEvents> events;
+  Project* project = nullptr;
+  MemoryClipboard clipboard;
+
+  CProgramEditorFrm* Open() {
+    frame->RunCommand(20165);
+    QMdiSubWindow* child = frame->ChildFrame(ChildKind::ProgramEditor);
+    return child ? dynamic_cast<CProgramEditorFrm*>(child->widget()) : nullptr;
+  }
+  void SelectNetworks(CProgramEditorMainView& view, int32_t first, int32_t end) {
+    BlockEditor(*view.Block(), *project).SelectRange(first, end, -1, -1);
+  }
+
+ private slots:
+  void init() {
+    SetUiLanguage(LangEnglish);
+    GetEnvironment().OnlineState = 0;
+    GetEnvironment().ProjectModified = false;
+    SetLadMetrics(100, false);
+    varn_test::RestoreTestLimits();
+    project = &varn_test::PushNewProject();
+    for (PouTable* table : {&project->programBlocks.mainTable, &project->programBlocks.subroutineTable})
+      StampPouSettings(false, FormLad, *table);
+    std::vector<Network> networks(2);
+    networks[0].lad = varn_test::ParseLad(project->managerFun, {"NO(I0.0) OUT(V0.0)"});
+    networks[1].lad = varn_test::ParseLad(project->managerFun, {"NC(I0.1) OUT(V0.1)"});
+    FindPou(0, project->programBlocks).history.ReplaceNetworks(networks);
+    SetClipboardBackend(&clipboard);
+    RegisterPrivateClipboardFormat();
+    files = std::make_unique<varn_test::FakeProjectFiles>();
+    frame = std::make_unique<MainFrame>(GetEnvironment(), *files);
+    InstallProgramEditor(*frame);
+    events = std::make_unique<MainFrameEvents>(frame.get());
+    SetGuiEventReceiver(events.get());
+    SetDialogOwner(frame.get());
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+  }
+  void cleanup() {
+    SetGuiEventReceiver(nullptr);
+    SetDialogOwner(nullptr);
+    SetClipboardBackend(nullptr);
+    events.reset();
+    frame.reset();
+    GetEnvironment().ProjectModified = false;
+  }
+
+  void OpensWithATabPerBlock() {
+    CProgramEditorFrm* editor = Open();
+    QVERIFY(editor);
+    QCOMPARE(frame->ChildFrame(ChildKind::ProgramEditor)->windowTitle(), QString("Program Editor"));
+    QCOMPARE(editor->MainPane().Tabs().count(), 2);
+    QCOMPARE(editor->GetActivePouId(), int64_t(0));
+    QVERIFY(editor->MainPane().ActiveView()->OwnsFocus());
+    // Opened again it is the same window.
+    QCOMPARE(Open(), editor);
+  }
+
+  void CopyLeavesTheProjectUnmodifiedAndAnEditMarksIt() {
+    CProgramEditorFrm* editor = Open();
+    CProgramEditorMainView& view = *editor->MainPane().ActiveView();
+    view.setFocus();
+    SelectNetworks(view, 0, 1);
+    frame->UpdateCommandUi();
+    QVERIFY(frame->Action(CmdCopy)->isEnabled());
+    frame->Action(CmdCopy)->trigger();
+    QVERIFY(!clipboard.Data.empty());
+    QVERIFY(!GetEnvironment().ProjectModified);
+    QVERIFY(!frame->windowTitle().contains('*'));
+    frame->Action(CmdInsertNetwork)->trigger();
+    QCOMPARE(view.Block()->NetworkCount(), 3);
+    QVERIFY(GetEnvironment().ProjectModified);
+    QVERIFY(frame->windowTitle().endsWith("*]"));
+    // With the focus in the local variables the view's commands are not offered.
+    editor->VarPane().VarView().setFocus();
+    frame->UpdateCommandUi();
+    QVERIFY(!frame->Action(CmdUndo)->isEnabled());
+    QVERIFY(!frame->Action(CmdZoom150)->isEnabled());
+  }
+
+  void NewAndDeletedBlocksComeBackThroughTheRouting() {
+    CProgramEditorFrm* editor = Open();
+    CProgramEditorMainPane& pane = editor->MainPane();
+    pane.ActiveView()->setFocus();
+    frame->RunCommand(CmdInsertSubroutine);
+    const uint32_t added = kSbr0 + 1;
+    QCOMPARE(pane.Tabs().count(), 3);
+    QCOMPARE(editor->GetActivePouId(), int64_t(added));
+    QCOMPARE(editor->VarPane().VarView().PouNumber(), added);
+    pane.ActiveView()->setFocus();
+    {
+      varn_test::ModalScript yes({IdYes});
+      frame->RunCommand(CmdDeleteSubroutine);
+    }
+    QCOMPARE(pane.Tabs().count(), 2);
+    QCOMPARE(editor->GetActivePouId(), int64_t(kSbr0));
+    QCOMPARE(editor->VarPane().VarView().PouNumber(), kSbr0);
+    QVERIFY(GetEnvironment().ProjectModified);
+  }
+
+  // A location found elsewhere opens the program editor on its block and goes there.
+  void ALocationOpensTheEditorThere() {
+    ProgramLocation location{1, int32_t(kSbr0), 0};
+    NotifyMainFrame(0xA03, GuiDatum(&location));
+    QMdiSubWindow* child = frame->ChildFrame(ChildKind::ProgramEditor);
+    QVERIFY(child);
+    auto* editor = dynamic_cast<CProgramEditorFrm*>(child->widget());
+    QCOMPARE(editor->GetActivePouId(), int64_t(kSbr0));
+    const EditorState& state = FindPou(kSbr0, project->programBlocks).state;
+    QCOMPARE(state.selectionFirst, 0);
+    QCOMPARE(state.selectionEnd, 1);
+  }
+};
+
+QTEST_MAIN(TestProgramEditorWindow)
+#include "tst_ProgramEditorWindow.moc"
