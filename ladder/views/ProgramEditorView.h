@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QMenu>
 #include <QPointer>
 #include <array>
 #include <cstdint>
@@ -19,8 +20,6 @@
 #include "views/FrameAction.h"
 #include "views/InplaceEditors.h"
 #include "views/ScrollWnd.h"
-
-class QMenu;
 
 namespace Tovra {
 
