@@ -166,6 +166,18 @@ int64_t CProgramEditorFrm::GetActivePouId() const {
   return view ? int64_t(view->PouNumber()) : -1;
 }
 
+bool CProgramEditorFrm::ActivateBlock(uint32_t pouNumber) {
+  CProgramEditorMainView* view = mainPane_->ViewOf(pouNumber);
+  if (!view) return false;
+  mainPane_->SelectPouTab(pouNumber);
+  view->setFocus();
+  return true;
+}
+
+void CProgramEditorFrm::InsertLibraryElement(int32_t ladUnit) {
+  if (CProgramEditorMainView* view = mainPane_->ActiveView()) view->InsertLibraryElement(ladUnit);
+}
+
 int CProgramEditorFrm::OnFrameAction(int32_t code, GuiDatum datum) {
   varPane_->OnFrameAction(code, datum);
   mainPane_->OnFrameAction(code, datum);

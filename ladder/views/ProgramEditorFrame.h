@@ -63,6 +63,12 @@ class CProgramEditorFrm : public QWidget, public FrameActionTarget, public Comma
   QSplitter& Splitter() const { return *splitter_; }
   // The block of the active view; -1 when there is none.
   int64_t GetActivePouId() const;
+  // Shows the block's tab (the local variables follow it) with the focus in its view; false when
+  // the block has no tab.
+  bool ActivateBlock(uint32_t pouNumber);
+  // Places a LAD unit of the project's instruction library (by its index) at the cell cursor of
+  // the active view, as one undo step; nothing without an active view.
+  void InsertLibraryElement(int32_t ladUnit);
 
   // Every code to the local variables, then to the views.
   int OnFrameAction(int32_t code, GuiDatum datum) override;

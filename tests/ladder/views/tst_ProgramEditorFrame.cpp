@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "ProgramEditorTestSupport.h"
+#include "editor/BlockEditor.h"
 #include "model/PouConversion.h"
 #include "model/SymbolicForms.h"
 #include "support/ModalScript.h"
@@ -135,6 +136,30 @@ class TestProgramEditorFrame : public QObject {
       QCOMPARE(w.EventCount(0xB00), sends ? 2 : 0);
       if (sends) QCOMPARE(w.events.Events().back().Datum, GuiDatum(kMain));
     }
+  }
+
+  // The project tree opens a block in the editor and places library units at its cursor.
+  void ActivatesABlockAndInsertsAtItsCursor() {
+    EditorWorld w;
+    w.SetNetworks({{"NO(I0.0)"}}, kSbr0);
+    Frame f;
+    QVERIFY(!f.frame.ActivateBlock(7));
+    QCOMPARE(f.frame.GetActivePouId(), int64_t(kMain));
+    w.events.Clear();
+    QVERIFY(f.frame.ActivateBlock(kSbr0));
+    QCOMPARE(f.frame.GetActivePouId(), int64_t(kSbr0));
+    QVERIFY(f.Active()->OwnsFocus());
+    QCOMPARE(w.EventCount(0xB00), 1);
+    QCOMPARE(w.events.Events().back().Datum, GuiDatum(kSbr0));
+
+    const auto& units = w.project->managerFun.LadUnits;
+    const auto out = std::find_if(units.begin(), units.end(), [](const FunLadUnit& u) { return u.Name == u"LAD_OUT"; });
+    QVERIFY(out != units.end());
+    BlockEditor(w.Block(kSbr0), *w.project).SelectRange(0, 0, 3, 0);
+    f.frame.InsertLibraryElement(int32_t(out - units.begin()));
+    QCOMPARE(w.Networks(kSbr0), (QStringList{"NO(I0.0) . . OUT(???)"}));
+    QVERIFY(w.Block(kSbr0).history.CanUndo());
+    QCOMPARE(w.EventCount(kEventBlockEdited), 1);
   }
 
   // The view codes reach the active view only; the grid's codes reach the grid.
