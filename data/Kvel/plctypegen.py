@@ -126,7 +126,9 @@ class Instruction:
 
 
 class Library:
-    """The root values of an instruction library and its rows."""
+    """The root values of an instruction library and its rows. `fx_names` names, by the rows'
+    organisation names, the rows whose ladder forms the editor places for the FX contact, edge,
+    inverter and coil keys; the library file carries their LAD unit names."""
 
     def __init__(self, fx_mode, sbr_comment, sbr_parent, fx_names=None, rows=()):
         self.fx_mode, self.sbr_comment, self.sbr_parent = fx_mode, sbr_comment, sbr_parent
@@ -246,6 +248,12 @@ def check_library(lib):
     for name in SYSTEM_UNITS:
         if sum(1 for (org, _count) in orgs if org == name) != 1:
             raise TableError("system unit %s missing or given twice" % name)
+    # The editor types these names as the ladder instruction of its element keys: each must be
+    # the name of a LAD unit.
+    lad_names = {lad_name(row) for row in instructions(lib) if row.lad is not None}
+    for field, org in lib.fx_names.items():
+        if lad_name_of(org) not in lad_names:
+            raise TableError("LadFxName%s: no ladder form of %s" % (field, org))
 
 
 def check_regions(var):
@@ -281,7 +289,11 @@ def check_regions(var):
 # Writers
 
 def lad_name(row):
-    return "LAD_" + row.org
+    return lad_name_of(row.org)
+
+
+def lad_name_of(org):
+    return "LAD_" + org
 
 
 def attrs(pairs, lang):
@@ -308,7 +320,7 @@ def write_fun(lib, lang):
     names = lib.fx_names
     root = [("FxMode", lib.fx_mode), ("SbrComment", lib.sbr_comment), ("SbrParent", lib.sbr_parent)]
     for field in ("Ld", "Ldi", "Ldp", "Ldf", "Inv", "Coil"):
-        root.append(("LadFxName" + field, names.get(field, "")))
+        root.append(("LadFxName" + field, lad_name_of(names[field]) if field in names else ""))
     out.append("<ManagerFun %s>" % attrs(root, lang))
 
     out.append("  <FunOrg>")

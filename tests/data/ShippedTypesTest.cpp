@@ -309,8 +309,8 @@ TEST(ShippedFxType, MnemonicsOfTheImportWithTheirCodes) {
   // No 32-bit form of CALL, no word "DWAND": the import never produces them.
   EXPECT_LT(l.Fun.FindStlUnit(u"DCALL", 1), 0);
   EXPECT_LT(l.Fun.FindStlUnit(u"DWAND", 3), 0);
-  EXPECT_EQ(l.Fun.LadFxNameLd, u"LD");
-  EXPECT_EQ(l.Fun.LadFxNameCoil, u"OUT");
+  EXPECT_EQ(l.Fun.LadFxNameLd, u"LAD_LD");
+  EXPECT_EQ(l.Fun.LadFxNameCoil, u"LAD_OUT");
 }
 
 // The driver plug-in that both types name binds like any driver and fails every transfer.
