@@ -83,11 +83,11 @@ CProgramEditorMainView::CProgramEditorMainView(uint32_t pouNumber, QWidget* pare
   stlPopup_ = BuildCommandPopup(kStlPopup, this, this);
   ladPopup_ = BuildCommandPopup(kLadPopup, this, this);
   QWidget* client = viewport();
-  instructionEdit_ = new CInplaceEdit(client, EditInstruction);
-  operandEdit_ = new CInplaceEdit(client, EditOperand);
-  instructionList_ = new CInplaceList(client, ListInstruction);
-  commentEdit_ = new CInplaceEditComment(client, EditComment);
-  stlTextEdit_ = new CInplaceEditContent(client, EditStlText);
+  instructionEdit_ = new CInplaceEdit(client, ControlInstructionEdit);
+  operandEdit_ = new CInplaceEdit(client, ControlOperandEdit);
+  instructionList_ = new CInplaceList(client, ControlInstructionList);
+  commentEdit_ = new CInplaceEditComment(client, ControlCommentEdit);
+  stlTextEdit_ = new CInplaceEditContent(client, ControlStlTextEdit);
   for (QWidget* editor : std::initializer_list<QWidget*>{instructionEdit_, operandEdit_, instructionList_, commentEdit_,
                                                          stlTextEdit_}) {
     editor->setFont(GdiFont(0));

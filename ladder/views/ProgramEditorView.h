@@ -69,7 +69,13 @@ enum EditorCommand : int {
 enum ToolMode : int32_t { ToolSelect = 0, ToolVertLine, ToolHorzLine, ToolContact, ToolCoil, ToolBox };
 
 // The view's in-place editors by control id.
-enum EditorControl : int { EditInstruction = 101, EditOperand = 102, ListInstruction = 103, EditComment = 104, EditStlText = 105 };
+enum EditorControl : int {
+  ControlInstructionEdit = 101,
+  ControlOperandEdit = 102,
+  ControlInstructionList = 103,
+  ControlCommentEdit = 104,
+  ControlStlTextEdit = 105,
+};
 
 // The events the program editor sends.
 inline constexpr int32_t kEventBlockEdited = 0xA00;
