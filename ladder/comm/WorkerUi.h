@@ -3,6 +3,8 @@
 // Every call blocks until the window side has handled it.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,9 @@ class UserPrompts {
   virtual void ShowMessage(std::u16string_view text, PromptIcon icon) = 0;
   // The PLC password dialog: true with the typed text on OK, false on Cancel.
   virtual bool AskPlcPassword(std::u16string& password) = 0;
+  // The PLC information dialog over the reply of the information command (64 or 80 bytes, as
+  // PlcInformationReply reads them); returns when the user has closed it.
+  virtual void ShowPlcInformation(std::span<const uint8_t> reply) = 0;
 };
 
 }  // namespace Tovra

@@ -16,4 +16,21 @@ void NotifyMainFrame(int32_t event, GuiDatum datum) {
   if (GuiEventReceiver* receiver = gReceiver.load()) receiver->OnGuiEvent(event, datum);
 }
 
+void GuiThreadCall::Run() {
+  if (done_) return;
+  done_ = true;
+  try {
+    function_();
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+}
+
+void RunOnGuiThread(const std::function<void()>& function) {
+  GuiThreadCall call(function);
+  NotifyMainFrame(GuiEventRunOnGuiThread, reinterpret_cast<GuiDatum>(&call));
+  call.Run();
+  if (call.Failure()) std::rethrow_exception(call.Failure());
+}
+
 }  // namespace Tovra

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 
 namespace Tovra {
 
@@ -29,5 +31,29 @@ void NotifyMainFrame(int32_t event, GuiDatum datum = 0);
 
 // Passes a text as the datum of an event (valid while the call lasts).
 inline GuiDatum TextDatum(const char16_t* text) { return reinterpret_cast<GuiDatum>(text); }
+
+// A function that a worker needs run on the GUI thread, such as making its result the current
+// model while no window paints. It travels as the datum of GuiEventRunOnGuiThread, an event of
+// no window: the receiver calls Run() while it handles the event.
+inline constexpr int32_t GuiEventRunOnGuiThread = 0x7F00;
+
+class GuiThreadCall {
+ public:
+  explicit GuiThreadCall(const std::function<void()>& function) : function_(function) {}
+  // Runs the function once; what it throws is kept for the thread that asked.
+  void Run();
+  bool Done() const { return done_; }
+  const std::exception_ptr& Failure() const { return failure_; }
+
+ private:
+  const std::function<void()>& function_;
+  bool done_ = false;
+  std::exception_ptr failure_;
+};
+
+// Runs the function on the GUI thread through the installed receiver and returns when it has
+// run, raising again what it threw. Without a receiver (no window exists), or when the receiver
+// did not run it, it runs on the calling thread.
+void RunOnGuiThread(const std::function<void()>& function);
 
 }  // namespace Tovra

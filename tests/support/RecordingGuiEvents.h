@@ -1,5 +1,6 @@
 // A GuiEventReceiver for tests: records every event with its datum (texts copied) and installs
 // itself for its lifetime, so code under test can call NotifyMainFrame as it would in the program.
+// Like the program's windows it runs the calls of GuiEventRunOnGuiThread, which it does not record.
 #pragma once
 
 #include <mutex>
@@ -26,6 +27,10 @@ class RecordingGuiEvents : public GuiEventReceiver {
   ~RecordingGuiEvents() override { SetGuiEventReceiver(previous_); }
 
   void OnGuiEvent(int32_t event, GuiDatum datum) override {
+    if (event == GuiEventRunOnGuiThread) {
+      reinterpret_cast<GuiThreadCall*>(datum)->Run();
+      return;
+    }
     RecordedGuiEvent e{event, datum, {}};
     for (int32_t t : textEvents_)
       if (t == event && datum != 0) e.Text = reinterpret_cast<const char16_t*>(datum);

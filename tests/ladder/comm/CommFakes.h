@@ -75,11 +75,13 @@ class ScriptedPrompts : public Tovra::UserPrompts {
     typed = password;
     return true;
   }
+  void ShowPlcInformation(std::span<const uint8_t> reply) override { information.emplace_back(reply.begin(), reply.end()); }
   bool yes = false;
   const char16_t* password = nullptr;  // nullptr: the user cancels
   int passwordAsked = 0;
   std::vector<std::u16string> questions;
   std::vector<std::u16string> messages;
+  std::vector<std::vector<uint8_t>> information;
 };
 
 }  // namespace commtest

@@ -1,0 +1,48 @@
+// The PLC menu's and the debug menu's operations, each on a worker thread of its own. A worker
+// that talks to the PLC enters command mode (it opens the port from offline, or borrows the
+// monitor's attached PLC while online), runs its steps with progress, shows its errors in the
+// error box and leaves command mode again; a worker that changes the model without the PLC takes
+// the command lock instead. Results go to message boxes, the PLC information dialog, the output
+// pane and NotifyMainFrame events.
+//
+// Each Start function checks what its command needs, as the main frame's enable rules do (the
+// state word, and the run states of the current project's cache, read with the mark flag set so
+// that the monitor keeps them fresh), and starts the worker. False, with nothing started, when
+// the condition is not met.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "comm/PlcReplies.h"
+
+namespace Tovra {
+
+// Online with the PLC stopped; count 1 to 255.
+bool StartExecuteScans(uint8_t count);
+// Online with the PLC running.
+bool StartPowerUpReset();
+// Offline (the caller has had the user confirm it). Attaches the PLC, asking for its password
+// when it wants one, erases the program, detaches and resets the PLC.
+bool StartClearPlc();
+// Online.
+bool StartPlcInformation();
+bool StartReadDateTime();
+bool StartWriteDateTime();
+// Online, PLC and debugging stopped; kind 1 step in, 2 step over, 3 step out.
+bool StartDebugScan(uint8_t kind);
+bool StartDebugReset();
+
+// The LAD or STL view of all blocks (form 2 or 1): offline or online, the states in which the
+// command lock can be taken. The blocks are converted on a copy, which then becomes the
+// project's blocks on the GUI thread.
+bool StartConvertView(int32_t viewForm);
+// Compile: offline in the LAD view; every block goes to STL and back to LAD on a copy. A network
+// that does not come back keeps its diagram, and the failure is listed in the output pane.
+bool StartCompile();
+
+// The text of the date and time box: "Date : y-m-d", "Weekday : w", "Time : h:m:s", each ended by
+// CR LF, plain decimals of the PLC's bytes.
+std::u16string DateTimeText(const PlcDateTime& time);
+
+}  // namespace Tovra

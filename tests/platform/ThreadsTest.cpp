@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/threads/Threads.h"
+
+namespace {
+
+class ReporterScope {
+ public:
+  ReporterScope() {
+    plat::SetThreadFailureReporter([this](const std::string& text) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(text);
+    });
+  }
+  ~ReporterScope() { plat::SetThreadFailureReporter({}); }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+TEST(Threads, WhatEscapesABodyIsReportedAndTheThreadStillJoins) {
+  ReporterScope reporter;
+  ASSERT_TRUE(plat::StartThread("thrower", [] { throw std::runtime_error("boom"); }));
+  ASSERT_TRUE(plat::StartThread("odd", [] { throw 42; }));
+  plat::JoinAllThreads();
+  EXPECT_EQ(plat::RunningThreadCount(), 0u);
+  auto lines = reporter.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_NE(lines[0].find("odd"), std::string::npos);
+  EXPECT_NE(lines[1].find("thrower"), std::string::npos);
+  EXPECT_NE(lines[1].find("boom"), std::string::npos);
+}
+
+// A thread that is blocked on the joining thread (as a worker blocks on a call onto the GUI
+// thread) finishes, because the joining thread keeps serving while it waits.
+TEST(Threads, JoinServesWhileWaitingAndJoinsThreadsStartedMeanwhile) {
+  std::promise<void> served;
+  std::atomic<bool> request{false};
+  std::atomic<bool> secondRan{false};
+  ASSERT_TRUE(plat::StartThread("asks", [&] {
+    request = true;
+    served.get_future().wait();
+    plat::StartThread("second", [&] { secondRan = true; });
+  }));
+  bool answered = false;
+  plat::JoinAllThreads([&] {
+    if (request && !answered) {
+      answered = true;
+      served.set_value();
+    }
+  });
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(secondRan);
+  EXPECT_EQ(plat::RunningThreadCount(), 0u);
+}
+
+TEST(Threads, ARegisteredThreadJoiningDoesNotWaitForItself) {
+  std::atomic<bool> returned{false};
+  ASSERT_TRUE(plat::StartThread("self", [&] {
+    plat::JoinAllThreads();
+    returned = true;
+  }));
+  plat::JoinAllThreads();
+  EXPECT_TRUE(returned);
+}
+
+}  // namespace
