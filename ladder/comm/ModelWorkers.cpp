@@ -67,10 +67,10 @@ void ConvertAll(ProgramBlocks& blocks, int32_t viewForm, uint32_t flags, int32_t
   report.End();
 }
 
-// After the way back to LAD: a network that stayed STL gets its diagram from before the round
-// trip, so the LAD view never shows it invalid, and why it did not come back is listed.
-void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& after,
-                                    const OnlineServices& services) {
+}  // namespace
+
+// The LAD view never shows a network invalid because the round trip could not bring it back.
+void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& after, ProgressSink* sink) {
   std::unique_ptr<OperationReport> report;
   for (auto [beforeTable, afterTable] : {std::pair{&before.mainTable, &after.mainTable},
                                          std::pair{&before.subroutineTable, &after.subroutineTable}}) {
@@ -87,7 +87,7 @@ void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& 
           ApplyAddressingToNetwork(false, number, probe);
           probe.ConvertToLad();
         } catch (const ExceptionAnalyzeError& error) {
-          if (!report) report = std::make_unique<OperationReport>(ReportMessages, 0, 100, services.Progress);
+          if (!report) report = std::make_unique<OperationReport>(ReportMessages, 0, 100, sink);
           ReportNetworkError(FunctionDisplayName(number, after), error, *report, int32_t(i));
         }
         networks[i] = originals[i];
@@ -98,8 +98,6 @@ void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& 
   }
   if (report) report->End();
 }
-
-}  // namespace
 
 bool StartConvertView(int32_t viewForm) {
   if (viewForm != FormStl && viewForm != FormLad) return false;
@@ -120,7 +118,7 @@ bool StartCompile() {
     ProgramBlocks blocks = before;
     ConvertAll(blocks, FormStl, ReportProgress, 0, 50, services);
     ConvertAll(blocks, FormLad, ReportProgress, 50, 100, services);
-    KeepDiagramsThatDidNotComeBack(before, blocks, services);
+    KeepDiagramsThatDidNotComeBack(before, blocks, services.Progress);
     MakeCurrent(project, std::move(blocks));
   });
 }

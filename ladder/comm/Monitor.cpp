@@ -297,7 +297,7 @@ bool RunPollPass(MonitorPoller& poller, int& rotation, const std::function<bool(
   }
   // A type that reads none of these still gives the link up and looks at the stop flag.
   if (!stopped && !called) stopped = gap(true);
-  rotation = (rotation + 1) % 5;
+  if (!stopped) rotation = (rotation + 1) % 5;
   return stopped;
 }
 

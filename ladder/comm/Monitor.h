@@ -75,7 +75,7 @@ class MonitorPoller {
 // the five slower reads that the rotation counter picks (forced flags, indirect table, status,
 // debug status, break points), each where the type supports it; then the counter moves on. gap
 // runs after every poll call (idle: the call sent nothing) and returns true when the loop must
-// end; the pass then stops and returns true.
+// end; the pass then stops there and returns true, and the counter stays.
 bool RunPollPass(MonitorPoller& poller, int& rotation, const std::function<bool(bool idle)>& gap);
 
 }  // namespace Tovra

@@ -18,6 +18,9 @@
 
 namespace Tovra {
 
+class ProgramBlocks;
+class ProgressSink;
+
 // Online with the PLC stopped; count 1 to 255.
 bool StartExecuteScans(uint8_t count);
 // Online with the PLC running.
@@ -40,6 +43,10 @@ bool StartConvertView(int32_t viewForm);
 // Compile: offline in the LAD view; every block goes to STL and back to LAD on a copy. A network
 // that does not come back keeps its diagram, and the failure is listed in the output pane.
 bool StartCompile();
+
+// After LAD -> STL -> LAD on a copy of the blocks: every network that stayed STL while it was
+// LAD before gets its diagram back, and why it did not come back is listed in the output pane.
+void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& after, ProgressSink* sink);
 
 // The text of the date and time box: "Date : y-m-d", "Weekday : w", "Time : h:m:s", each ended by
 // CR LF, plain decimals of the PLC's bytes.

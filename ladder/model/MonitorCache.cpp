@@ -195,7 +195,7 @@ bool ParseStlCompare(std::u16string_view mnemonic, CompareKind& kind) {
 
 // "==B", "<>I", ">=R": the operator, then the value type.
 bool ParseLadCompare(std::u16string_view name, CompareKind& kind) {
-  if (name.size() < 3) return false;
+  if (name.size() < 2) return false;
   const char16_t type = name.back();
   const std::u16string_view op = name.substr(0, name.size() - 1);
   if (!IsCompareType(type, true) || !IsCompareOperator(op, true)) return false;

@@ -37,6 +37,17 @@ inline void WaitUntil(const std::function<bool()>& condition) {
   while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// A direct operand of a region slot.
+inline Tovra::OperandCode Direct(int32_t slot, int32_t width, int32_t offset, int32_t bit = 0, int32_t groupCode = 0) {
+  Tovra::OperandCode code;
+  code.Slot = slot;
+  code.Width = width;
+  code.Offset = offset;
+  code.Bit = bit;
+  code.GroupCode = groupCode;
+  return code;
+}
+
 class FakeClock : public Tovra::MonitorClock {
  public:
   uint32_t NowMs() const override { return now.load(); }
@@ -191,7 +202,7 @@ class OnlineTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  Tovra::Project& Project() { return Tovra::CurrentProject(); }
+  Tovra::Project& TheProject() { return Tovra::CurrentProject(); }
   plcsim::SimState State() const { return simulator.State(); }
 
   // Connect, and wait until the monitor is polling.
