@@ -490,7 +490,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
       // The monitor leaves the online state by itself; the close goes on once it has.
       if (!closeTimer_.isActive()) closeTimer_.start(kClosePollMs, this);
       if (Project* project = env_.ProjectList.empty() ? nullptr : &env_.ProjectList.back())
-        std::atomic_ref<uint8_t>(project->monitorCache.stop).store(1);
+        project->monitorCache.stop = 1;
       break;
     default:
       // A PLC command holds the link, or the online state is being entered or left.

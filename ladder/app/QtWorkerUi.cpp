@@ -15,6 +15,11 @@ MainFrameEvents::MainFrameEvents(MainFrame* frame) : frame_(frame) {}
 
 void MainFrameEvents::OnGuiEvent(int32_t event, GuiDatum datum) {
   RunOnGuiThread([&] {
+    // A worker's call that must run where the windows paint, such as making its result current.
+    if (event == GuiEventCallOnGuiThread) {
+      reinterpret_cast<GuiThreadCall*>(datum)->Run();
+      return;
+    }
     if (frame_) frame_->RouteGuiEvent(event, datum);
   });
 }

@@ -35,7 +35,7 @@ void RunModelWorker(const OnlineServices& services, int32_t finalEvent,
   NotifyMainFrame(GuiEventOnlineStateChanged);
   RunShowingErrors(services, [&] {
     Project* project = nullptr;
-    RunOnGuiThread([&] { project = &CurrentProject(); });
+    CallOnGuiThread([&] { project = &CurrentProject(); });
     work(*project);
   });
   RunShowingErrors(services, [] { LeaveCommandLock(); });
@@ -52,12 +52,12 @@ bool StartModelWorker(const char* name, int32_t finalEvent, std::function<void(c
 
 ProgramBlocks CopyBlocks(const Project& project) {
   ProgramBlocks copy;
-  RunOnGuiThread([&] { copy = project.programBlocks; });
+  CallOnGuiThread([&] { copy = project.programBlocks; });
   return copy;
 }
 
 void MakeCurrent(Project& project, ProgramBlocks&& blocks) {
-  RunOnGuiThread([&] { project.programBlocks = std::move(blocks); });
+  CallOnGuiThread([&] { project.programBlocks = std::move(blocks); });
 }
 
 void ConvertAll(ProgramBlocks& blocks, int32_t viewForm, uint32_t flags, int32_t from, int32_t to,

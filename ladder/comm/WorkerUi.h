@@ -32,8 +32,9 @@ class UserPrompts {
   // The PLC password dialog: true with the typed text on OK, false on Cancel.
   virtual bool AskPlcPassword(std::u16string& password) = 0;
   // The PLC information dialog over the reply of the information command (64 or 80 bytes, as
-  // PlcInformationReply reads them); returns when the user has closed it.
-  virtual void ShowPlcInformation(std::span<const uint8_t> reply) = 0;
+  // PlcInformationReply reads them); returns when the user has closed it. Windows without that
+  // dialog show nothing.
+  virtual void ShowPlcInformation(std::span<const uint8_t> reply) { (void)reply; }
 };
 
 }  // namespace Tovra

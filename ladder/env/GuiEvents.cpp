@@ -26,9 +26,9 @@ void GuiThreadCall::Run() {
   }
 }
 
-void RunOnGuiThread(const std::function<void()>& function) {
+void CallOnGuiThread(const std::function<void()>& function) {
   GuiThreadCall call(function);
-  NotifyMainFrame(GuiEventRunOnGuiThread, reinterpret_cast<GuiDatum>(&call));
+  NotifyMainFrame(GuiEventCallOnGuiThread, reinterpret_cast<GuiDatum>(&call));
   call.Run();
   if (call.Failure()) std::rethrow_exception(call.Failure());
 }

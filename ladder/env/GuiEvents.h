@@ -33,9 +33,9 @@ void NotifyMainFrame(int32_t event, GuiDatum datum = 0);
 inline GuiDatum TextDatum(const char16_t* text) { return reinterpret_cast<GuiDatum>(text); }
 
 // A function that a worker needs run on the GUI thread, such as making its result the current
-// model while no window paints. It travels as the datum of GuiEventRunOnGuiThread, an event of
+// model while no window paints. It travels as the datum of GuiEventCallOnGuiThread, an event of
 // no window: the receiver calls Run() while it handles the event.
-inline constexpr int32_t GuiEventRunOnGuiThread = 0x7F00;
+inline constexpr int32_t GuiEventCallOnGuiThread = 0x7F00;
 
 class GuiThreadCall {
  public:
@@ -54,6 +54,6 @@ class GuiThreadCall {
 // Runs the function on the GUI thread through the installed receiver and returns when it has
 // run, raising again what it threw. Without a receiver (no window exists), or when the receiver
 // did not run it, it runs on the calling thread.
-void RunOnGuiThread(const std::function<void()>& function);
+void CallOnGuiThread(const std::function<void()>& function);
 
 }  // namespace Tovra

@@ -1,6 +1,6 @@
 // A GuiEventReceiver for tests: records every event with its datum (texts copied) and installs
 // itself for its lifetime, so code under test can call NotifyMainFrame as it would in the program.
-// Like the program's windows it runs the calls of GuiEventRunOnGuiThread, which it does not record.
+// Like the program's windows it runs the calls of GuiEventCallOnGuiThread, which it does not record.
 #pragma once
 
 #include <mutex>
@@ -27,7 +27,7 @@ class RecordingGuiEvents : public GuiEventReceiver {
   ~RecordingGuiEvents() override { SetGuiEventReceiver(previous_); }
 
   void OnGuiEvent(int32_t event, GuiDatum datum) override {
-    if (event == GuiEventRunOnGuiThread) {
+    if (event == GuiEventCallOnGuiThread) {
       reinterpret_cast<GuiThreadCall*>(datum)->Run();
       return;
     }

@@ -134,7 +134,7 @@ TEST_F(StatusCharts, TheMonitorCacheIsLaidOutOverTheMemoryAreas) {
   EXPECT_EQ(cache.stop, 0);
   EXPECT_EQ(cache.mark, 0);
   EXPECT_EQ(cache.run, RunState());
-  EXPECT_EQ(cache.breakPoints, BreakPointState());
+  EXPECT_EQ(cache.breakPoints, BreakPointRecord());
   std::vector<size_t> bits, bytes;
   for (const auto& image : cache.bitImages) bits.push_back(image.size());
   for (const auto& image : cache.byteImages) bytes.push_back(image.size());

@@ -28,7 +28,7 @@ class WatchingWindow : public GuiEventReceiver {
   void OnGuiEvent(int32_t event, GuiDatum datum) override {
     std::lock_guard lock(mutex_);
     if (!(project_.programBlocks == seen_)) changedOutsideCalls_ = true;
-    if (event == GuiEventRunOnGuiThread) {
+    if (event == GuiEventCallOnGuiThread) {
       reinterpret_cast<GuiThreadCall*>(datum)->Run();
       seen_ = project_.programBlocks;
       ++calls_;

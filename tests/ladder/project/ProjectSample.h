@@ -40,7 +40,6 @@ class RecordingPrompts : public Tovra::UserPrompts {
     messages.push_back({std::u16string(text), icon});
   }
   bool AskPlcPassword(std::u16string&) override { return false; }
-  void ShowPlcInformation(std::span<const uint8_t>) override {}
   std::vector<Message> messages;
 };
 
