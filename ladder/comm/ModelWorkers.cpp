@@ -16,6 +16,7 @@
 #include "model/Project.h"
 #include "model/SymbolicForms.h"
 #include "project/OperationReport.h"
+#include "project/ProgramImage.h"
 #include "platform/threads/Threads.h"
 
 namespace Tovra {
@@ -118,6 +119,35 @@ bool StartCompile() {
     ProgramBlocks blocks = before;
     ConvertAll(blocks, FormStl, ReportProgress, 0, 50, services);
     ConvertAll(blocks, FormLad, ReportProgress, 50, 100, services);
+    KeepDiagramsThatDidNotComeBack(before, blocks, services.Progress);
+    MakeCurrent(project, std::move(blocks));
+  });
+}
+
+// The compiler works on its own copy of the project; its messages and sizes are listed, and an
+// error it throws is shown without ending the worker, which still brings the view back.
+bool StartCompileAll() {
+  if (CurrentOnlineState() != StateOffline) return false;
+  const int32_t viewMode = CurrentProject().programBlocks.viewMode;
+  if (viewMode != FormLad && viewMode != FormStl) return false;
+  return StartModelWorker("CompileAll", GuiEventConvertedToLad, [viewMode](const OnlineServices& services, Project& project) {
+    auto compile = [&](int32_t from, int32_t to) {
+      RunShowingErrors(services, [&] {
+        ProgramImage image;
+        OperationReport report(ReportProgress | ReportMessages, from, to, services.Progress);
+        CompileProjectImage(report, image);
+        report.End();
+      });
+    };
+    if (viewMode == FormStl) {
+      compile(0, 100);
+      return;
+    }
+    const ProgramBlocks before = CopyBlocks(project);
+    ProgramBlocks blocks = before;
+    ConvertAll(blocks, FormStl, ReportProgress, 0, 33, services);
+    compile(33, 66);
+    ConvertAll(blocks, FormLad, ReportProgress, 66, 100, services);
     KeepDiagramsThatDidNotComeBack(before, blocks, services.Progress);
     MakeCurrent(project, std::move(blocks));
   });

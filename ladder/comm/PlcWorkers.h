@@ -43,6 +43,10 @@ bool StartConvertView(int32_t viewForm);
 // Compile: offline in the LAD view; every block goes to STL and back to LAD on a copy. A network
 // that does not come back keeps its diagram, and the failure is listed in the output pane.
 bool StartCompile();
+// Compile All: offline, in the LAD or STL view. The program image is compiled (into nothing)
+// with its messages and sizes listed in the output pane; in the LAD view the blocks also go to
+// STL and back on a copy, as Compile does.
+bool StartCompileAll();
 
 // After LAD -> STL -> LAD on a copy of the blocks: every network that stayed STL while it was
 // LAD before gets its diagram back, and why it did not come back is listed in the output pane.

@@ -116,6 +116,32 @@ TEST_F(ModelWorkersTest, CompileRoundTripsTheLadderViewAndDoesNothingInTheStlVie
   EXPECT_TRUE(window.Events().empty());
 }
 
+// Compile All lists the compiler's messages and closes with its count; in the LAD view the
+// program still comes back as LAD, in the STL view it is not touched.
+TEST_F(ModelWorkersTest, CompileAllListsTheImageAndKeepsTheView) {
+  DrawFirstNetwork();
+  FirstNetwork().lad.elements.at(0).operandsId.at(0).text = u"NOT_AN_OPERAND";
+  const LadDiagram drawn = FirstNetwork().lad;
+  for (int32_t view : {FormLad, FormStl}) {
+    SCOPED_TRACE(view);
+    TheProject().programBlocks.viewMode = view;
+    const ProgramBlocks before = TheProject().programBlocks;
+    progress.lines.clear();
+    WatchingWindow window(TheProject());
+    ASSERT_TRUE(StartCompileAll());
+    plat::JoinAllThreads();
+    EXPECT_FALSE(window.ChangedOutsideCalls());
+    EXPECT_EQ(window.Events().back(), GuiEventConvertedToLad);
+    const auto lines = progress.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), u"Total 1 Error(s)");
+    EXPECT_EQ(FirstNetwork().form, FormLad);
+    EXPECT_EQ(FirstNetwork().lad, drawn);  // the network the compiler refused keeps its diagram
+    if (view == FormStl) EXPECT_EQ(TheProject().programBlocks, before);
+  }
+  EXPECT_TRUE(prompts.Messages().empty());
+}
+
 // A network that went to STL but does not come back keeps its diagram, and the reason is
 // listed; the networks that came back stay as they came.
 TEST_F(ModelWorkersTest, ANetworkThatDoesNotComeBackKeepsItsDiagram) {
