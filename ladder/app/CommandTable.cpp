@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "comm/OnlineState.h"
+
 namespace Tovra {
 
 bool IsOffline(const CommandState& s) { return s.onlineState == 0; }
@@ -20,8 +22,9 @@ CommandUi NotBusy(const CommandState& s) { return {IsNotBusy(s), false}; }
 CommandUi Online(const CommandState& s) { return {IsOnline(s), false}; }
 CommandUi Always(const CommandState&) { return {true, false}; }
 
+// The view switch runs under the command lock, which can be taken only offline and online.
 template <int Mode>
-CommandUi ViewModeRule(const CommandState& s) { return {IsNotBusy(s), s.viewMode == Mode}; }
+CommandUi ViewModeRule(const CommandState& s) { return {CanEnterCommandLock(s.onlineState), s.viewMode == Mode}; }
 template <ChildKind Kind>
 CommandUi ChildRule(const CommandState& s) { return {IsNotBusy(s), s.childOpen[static_cast<int>(Kind)]}; }
 template <int Bar>

@@ -96,6 +96,37 @@ TEST_F(MonitorTest, WritesRunInTheMonitorsGapWithoutAttachingAgain) {
   GoOffline();
 }
 
+// A write that cannot land whole is not sent: a STRING running past its region, text that is no
+// constant of the format, a force of anything but a monitored bit; and nothing goes out offline.
+TEST_F(MonitorTest, WritesThatCannotLandAreRefused) {
+  Project& project = TheProject();
+  int32_t v = -1;
+  for (const Region& region : project.managerVar.Regions)
+    if (region.Name == u"V") v = region.Slot;
+  const int32_t end = project.monitorCache.RegionBytes(v);
+  const OperandCode nearEnd = onlinetest::Direct(v, WidthByte, end - 4);
+  EXPECT_FALSE(RequestWriteValue(project, u"\"abc\"", DataTypeString, nearEnd));  // offline
+  EXPECT_FALSE(StartRunPlc());
+  GoOnline();
+  EXPECT_FALSE(RequestWriteValue(project, u"\"abcd\"", DataTypeString, nearEnd));
+  EXPECT_FALSE(RequestWriteValue(project, u"ten", DataTypeInt, Code(u"VW0")));
+  EXPECT_FALSE(RequestForceBit(project, Code(u"VB0"), 1));
+  EXPECT_FALSE(RequestForceBit(project, Code(u"Q0.0"), 0));
+  EXPECT_FALSE(RequestForceBit(project, Code(u"Q0.0"), 3));
+  ASSERT_TRUE(RequestWriteValue(project, u"\"abc\"", DataTypeString, nearEnd));
+  WaitUntil([&] {
+    const auto& bytes = State().Memory.Area(plcsim::AreaRo);
+    return bytes[size_t(end - 4)] == 3 && bytes[size_t(end - 1)] == 'c';
+  });
+  WaitBackOnline();
+  EXPECT_EQ(Requests(PackCode::WriteVariables).size(), 1u);
+  // A status chart's force and unforce choices.
+  EXPECT_EQ(ForceChoiceOfChart(0), 1);
+  EXPECT_EQ(ForceChoiceOfChart(1), 2);
+  EXPECT_EQ(ForceChoiceOfChart(2), 0);
+  GoOffline();
+}
+
 // The PLC commands while online: each waits for the monitor's gap, borrows its attached PLC and
 // gives the link back.
 TEST_F(MonitorTest, PlcCommandsRunOverTheMonitorsLink) {
