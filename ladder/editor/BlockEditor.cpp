@@ -474,8 +474,7 @@ void BlockEditor::RefreshDebugMarkers() {
   if (!values_.BreakPoints(record)) return;
   const int32_t count = pou_.NetworkCount();
   const int32_t work = state.workNetwork;
-  auto marker = [&](const int32_t* position, int32_t& network, int32_t& line) {
-    const int32_t block = position[0], n = position[1], l = position[2];
+  auto marker = [&](int32_t block, int32_t n, int32_t l, int32_t& network, int32_t& line) {
     if (block != state.blockNumber) return;
     if (state.viewForm == FormStl) {
       if (n >= 1 && n <= count) {
@@ -496,8 +495,8 @@ void BlockEditor::RefreshDebugMarkers() {
     network = n - 1;
     line = n == 0 ? 0 : l;
   };
-  marker(&record.values[0], state.breakNetwork, state.breakLine);
-  marker(&record.values[3], state.stepNetwork, state.stepLine);
+  marker(record.BreakBlockId, record.BreakNetwork, record.BreakStep, state.breakNetwork, state.breakLine);
+  marker(record.StopBlockId, record.StopNetwork, record.StopStep, state.stepNetwork, state.stepLine);
   state.workNetwork = work;
 }
 
@@ -519,13 +518,13 @@ void BlockEditor::ToggleBreakPoint(int32_t network, int32_t line) {
     l = line;
   }
   BreakPointState request;
-  request.values[0] = state.blockNumber;
-  request.values[1] = n;
-  request.values[2] = l;
-  if (current.values[0] == request.values[0] && current.values[1] == n && current.values[2] == l) {
-    request.values[0] = 0;
-    request.values[1] = -1;
-    request.values[2] = -1;
+  request.BreakBlockId = state.blockNumber;
+  request.BreakNetwork = n;
+  request.BreakStep = l;
+  if (current.BreakBlockId == request.BreakBlockId && current.BreakNetwork == n && current.BreakStep == l) {
+    request.BreakBlockId = 0;
+    request.BreakNetwork = -1;
+    request.BreakStep = -1;
   }
   values_.WriteBreakPoints(request);
 }

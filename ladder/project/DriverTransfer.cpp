@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "comm/ExchangeErrors.h"
+#include "comm/OnlineState.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "env/GuiEvents.h"
@@ -49,24 +50,6 @@ void SetLink(const PlcDriverLibrary& driver) {
 
 void ShowError(UserPrompts& prompts, const ExceptionError& error) {
   if (!error.Message().empty()) prompts.ShowMessage(error.Message(), PromptIcon::Hand);
-}
-
-// The command state without opening the port: the upload runs on the GUI thread, which the
-// main frame lets start it only offline.
-void EnterCommandLock(Environment& env) {
-  const int state = env.OnlineState.load();
-  if (state != 0 && state != 3) throw ExceptionSwitchCommandEnterError();
-  env.OnlineState = state == 0 ? 2 : 5;
-  env.LinkLock.lock();
-  env.OnlineState = state == 0 ? 6 : 8;
-}
-
-void LeaveCommandLock(Environment& env) {
-  const int state = env.OnlineState.load();
-  if (state != 6 && state != 8) throw ExceptionSwitchCommandLeaveError();
-  env.OnlineState = state == 6 ? 7 : 9;
-  env.LinkLock.unlock();
-  env.OnlineState = state == 6 ? 0 : 3;
 }
 
 }  // namespace
@@ -133,7 +116,9 @@ ProgramImage ReadPluginImage(const PlcDriverLibrary& driver, const PlcType& type
 bool UploadThroughPlugin(UserPrompts& prompts) {
   Environment& env = GetEnvironment();
   try {
-    EnterCommandLock(env);
+    // The upload runs on the GUI thread, which never waits for the link: a worker holding it may
+    // be waiting for the GUI.
+    EnterCommandLock(LockWait::Try);
   } catch (const ExceptionError& error) {
     ShowError(prompts, error);
     return false;
@@ -171,11 +156,11 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
   } catch (const ExceptionError& error) {
     ShowError(prompts, error);
   } catch (...) {
-    LeaveCommandLock(env);
+    LeaveCommandLock();
     throw;
   }
   try {
-    LeaveCommandLock(env);
+    LeaveCommandLock();
   } catch (const ExceptionError& error) {
     ShowError(prompts, error);
   }

@@ -330,23 +330,23 @@ TEST_F(BlockEditorTest, BreakPoints) {
   values_->breakPointsFresh = true;
   Click({5, 53}, true);
   ASSERT_EQ(values_->written.size(), 1u);
-  EXPECT_EQ(values_->written[0].values[0], 0);
-  EXPECT_EQ(values_->written[0].values[1], 1);
-  EXPECT_EQ(values_->written[0].values[2], 0);
+  EXPECT_EQ(values_->written[0].BreakBlockId, 0);
+  EXPECT_EQ(values_->written[0].BreakNetwork, 1);
+  EXPECT_EQ(values_->written[0].BreakStep, 0);
   // The PLC now holds it: a second click clears it.
-  values_->breakPoints.values[0] = 0;
-  values_->breakPoints.values[1] = 1;
-  values_->breakPoints.values[2] = 0;
+  values_->breakPoints.BreakBlockId = 0;
+  values_->breakPoints.BreakNetwork = 1;
+  values_->breakPoints.BreakStep = 0;
   Click({5, 53}, true);
   ASSERT_EQ(values_->written.size(), 2u);
-  EXPECT_EQ(values_->written[1].values[0], 0);
-  EXPECT_EQ(values_->written[1].values[1], -1);
-  EXPECT_EQ(values_->written[1].values[2], -1);
+  EXPECT_EQ(values_->written[1].BreakBlockId, 0);
+  EXPECT_EQ(values_->written[1].BreakNetwork, -1);
+  EXPECT_EQ(values_->written[1].BreakStep, -1);
   // The header row of the second network is the place after the first network's last line.
   Click({5, 84}, true);
   ASSERT_EQ(values_->written.size(), 3u);
-  EXPECT_EQ(values_->written[2].values[1], 1);
-  EXPECT_EQ(values_->written[2].values[2], 2);
+  EXPECT_EQ(values_->written[2].BreakNetwork, 1);
+  EXPECT_EQ(values_->written[2].BreakStep, 2);
 }
 
 TEST_F(BlockEditorTest, DebugMarkers) {
@@ -366,9 +366,9 @@ TEST_F(BlockEditorTest, DebugMarkers) {
     SCOPED_TRACE(std::to_string(c.n) + "," + std::to_string(c.l));
     S().viewForm = c.viewForm;
     values_->breakPoints = BreakPointState();
-    values_->breakPoints.values[0] = values_->breakPoints.values[3] = c.block;
-    values_->breakPoints.values[1] = values_->breakPoints.values[4] = c.n;
-    values_->breakPoints.values[2] = values_->breakPoints.values[5] = c.l;
+    values_->breakPoints.BreakBlockId = values_->breakPoints.StopBlockId = c.block;
+    values_->breakPoints.BreakNetwork = values_->breakPoints.StopNetwork = c.n;
+    values_->breakPoints.BreakStep = values_->breakPoints.StopStep = c.l;
     editor_->RefreshDebugMarkers();
     EXPECT_EQ(S().breakNetwork, c.network);
     EXPECT_EQ(S().breakLine, c.line);
