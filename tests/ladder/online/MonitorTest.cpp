@@ -115,7 +115,8 @@ TEST_F(MonitorTest, WritesThatCannotLandAreRefused) {
   EXPECT_FALSE(RequestForceBit(project, Code(u"Q0.0"), 3));
   ASSERT_TRUE(RequestWriteValue(project, u"\"abc\"", DataTypeString, nearEnd));
   WaitUntil([&] {
-    const auto& bytes = State().Memory.Area(plcsim::AreaRo);
+    const plcsim::SimState state = State();
+    const auto& bytes = state.Memory.Area(plcsim::AreaRo);
     return bytes[size_t(end - 4)] == 3 && bytes[size_t(end - 1)] == 'c';
   });
   WaitBackOnline();
