@@ -17,6 +17,11 @@ Project& CurrentProject() {
   return projects.back();
 }
 
+Project* CurrentProjectOrNull() {
+  std::list<Project>& projects = GetEnvironment().ProjectList;
+  return projects.empty() ? nullptr : &projects.back();
+}
+
 std::list<Project> NewProjectNode(const Project& project) { return std::list<Project>{project}; }
 
 void FindLibraryEntriesByCode(std::vector<const FunStlUnit*>& result, const ManagerFun& library, int32_t code,

@@ -41,6 +41,8 @@ class Project {
 // The project every model operation works on: the last element of the environment's project
 // list. ExceptionLogicError when the list is empty.
 Project& CurrentProject();
+// The open project, or null before the first one exists.
+Project* CurrentProjectOrNull();
 
 // A list node holding a copy of the project, to be spliced into the project list.
 std::list<Project> NewProjectNode(const Project& project);

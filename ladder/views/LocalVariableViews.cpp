@@ -24,8 +24,8 @@ ProgramBlocks& Blocks() { return CurrentProject().programBlocks; }
 
 // The program's blocks, or null before the first project exists.
 const ProgramBlocks* BlocksOrNull() {
-  const std::list<Project>& projects = GetEnvironment().ProjectList;
-  return projects.empty() ? nullptr : &projects.back().programBlocks;
+  const Project* project = CurrentProjectOrNull();
+  return project ? &project->programBlocks : nullptr;
 }
 
 uint32_t FirstBlockNumber(const ProgramBlocks* found) {

@@ -24,8 +24,8 @@ constexpr int32_t kEventTabChanged = 0xB00;
 constexpr int kLocalsHeight = 100;
 
 const ProgramBlocks* BlocksOrNull() {
-  const std::list<Project>& projects = GetEnvironment().ProjectList;
-  return projects.empty() ? nullptr : &projects.back().programBlocks;
+  const Project* project = CurrentProjectOrNull();
+  return project ? &project->programBlocks : nullptr;
 }
 
 QString TabLabel(uint32_t number, const ProgramBlocks& blocks) { return ToQString(FunctionDisplayName(number, blocks)); }

@@ -30,11 +30,6 @@ const LiveValues* g_liveValues = nullptr;
 
 const LiveValues& Values() { return g_liveValues ? *g_liveValues : NoLiveValues(); }
 
-Project* ProjectOrNull() {
-  std::list<Project>& projects = GetEnvironment().ProjectList;
-  return projects.empty() ? nullptr : &projects.back();
-}
-
 constexpr int kStlLineStep = 13;
 constexpr int kStlPopup = 126;
 constexpr int kLadPopup = 128;
@@ -107,7 +102,7 @@ bool CProgramEditorMainView::Offline() const { return GetEnvironment().OnlineSta
 bool CProgramEditorMainView::Drawing() const { return ViewsShowModel(GetEnvironment().OnlineState.load()); }
 
 Pou* CProgramEditorMainView::Block() const {
-  Project* project = ProjectOrNull();
+  Project* project = CurrentProjectOrNull();
   PouEntry* entry = project ? project->programBlocks.FindEntry(pouNumber_) : nullptr;
   return entry ? &entry->pou : nullptr;
 }
@@ -132,7 +127,7 @@ int CProgramEditorMainView::GetLineLeftStep() const {
 }
 
 QRect CProgramEditorMainView::GetDocumentExtent() const {
-  Project* project = ProjectOrNull();
+  Project* project = CurrentProjectOrNull();
   Pou* pou = Block();
   if (!Drawing() || !pou) return QRect(0, 0, 200, 200);
   BlockEditor editor(*pou, *project, Values());
@@ -142,7 +137,7 @@ QRect CProgramEditorMainView::GetDocumentExtent() const {
 void CProgramEditorMainView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   const QRect client = viewport()->rect();
-  Project* project = ProjectOrNull();
+  Project* project = CurrentProjectOrNull();
   Pou* pou = Drawing() ? Block() : nullptr;
   bool painted = false;
   if (pou) {
@@ -225,7 +220,7 @@ bool CProgramEditorMainView::OwnsFocus() const {
 }
 
 void CProgramEditorMainView::ScrollCursorIntoView() {
-  Project* project = ProjectOrNull();
+  Project* project = CurrentProjectOrNull();
   Pou* pou = Block();
   if (!pou) return;
   const Rect caret = BlockEditor(*pou, *project, Values()).CaretRect();
@@ -246,7 +241,7 @@ void CProgramEditorMainView::ScrollCursorIntoView() {
 }
 
 void CProgramEditorMainView::GoToLocation(const ProgramLocation& location) {
-  Project* project = ProjectOrNull();
+  Project* project = CurrentProjectOrNull();
   Pou* pou = Block();
   if (!pou || location.size() < 3 || location[1] != int32_t(pouNumber_)) return;
   BlockEditor editor(*pou, *project, Values());
@@ -291,7 +286,7 @@ void CProgramEditorMainView::InsertTypedElement(std::u16string_view text) {
 }
 
 void CProgramEditorMainView::RedrawMarkingValues() {
-  Project* project = ProjectOrNull();
+  Project* project = CurrentProjectOrNull();
   if (!project) return;
   project->monitorCache.mark = 1;
   RedrawNow();
@@ -302,7 +297,7 @@ void CProgramEditorMainView::PressEditorKey(int key) {
   Pou* pou = Block();
   // Every key here edits the ladder.
   if (!pou || !Offline() || pou->state.viewForm != FormLad) return;
-  const ManagerFun& library = ProjectOrNull()->managerFun;
+  const ManagerFun& library = CurrentProjectOrNull()->managerFun;
   auto openInput = [](const std::u16string& text) { NotifyMainFrame(kEventOpenInputDialog, TextDatum(text.c_str())); };
   switch (key) {
     case Qt::Key_H:
@@ -329,7 +324,7 @@ void CProgramEditorMainView::SetTool(int32_t mode) {
 
 bool CProgramEditorMainView::CommandEnabled(int number, Pou& pou, bool& checked) const {
   const bool offline = Offline();
-  const ProgramBlocks& blocks = ProjectOrNull()->programBlocks;
+  const ProgramBlocks& blocks = CurrentProjectOrNull()->programBlocks;
   if (auto zoom = kZoomOf.find(number); zoom != kZoomOf.end()) {
     checked = GetEnvironment().PlcConfig.ViewZoom == zoom->second;
     return Drawing();
@@ -541,7 +536,7 @@ void CProgramEditorMainView::TextMode(Pou& pou, int number) {
 
 void CProgramEditorMainView::Zoom(int percent) {
   GetEnvironment().PlcConfig.ViewZoom = percent;
-  const Project* project = ProjectOrNull();
+  const Project* project = CurrentProjectOrNull();
   SetLadMetrics(percent, project && project->plcType && project->plcType->FxMode != 0);
   UpdateScrollBars();
   viewport()->update();
