@@ -389,7 +389,7 @@ void BlockEditor::SelectCursorCellRightHalf() {
 }
 
 bool BlockEditor::SelectRange(int32_t first, int32_t end, int32_t column, int32_t row) {
-  if (end < first || first >= pou_.NetworkCount() || end > pou_.NetworkCount()) return false;
+  if (first < 0 || end < first || first >= pou_.NetworkCount() || end > pou_.NetworkCount()) return false;
   EditorState& state = pou_.state;
   state.ClearSelection();
   state.selectionFirst = first;

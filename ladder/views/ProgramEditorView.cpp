@@ -129,9 +129,16 @@ int CProgramEditorMainView::GetLineLeftStep() const {
 QRect CProgramEditorMainView::GetDocumentExtent() const {
   Project* project = CurrentProjectOrNull();
   Pou* pou = Block();
-  if (!Drawing() || !pou) return QRect(0, 0, 200, 200);
-  BlockEditor editor(*pou, *project, Values());
-  return QRect(0, 0, editor.DocumentWidth(), editor.DocumentHeight());
+  const QRect empty(0, 0, 200, 200);
+  if (!Drawing() || !pou) return empty;
+  try {
+    BlockEditor editor(*pou, *project, Values());
+    return QRect(0, 0, editor.DocumentWidth(), editor.DocumentHeight());
+  } catch (...) {
+    // Measured while the bars are set, which happens in window events: a block that cannot be
+    // measured shows as the empty area, as it paints.
+    return empty;
+  }
 }
 
 void CProgramEditorMainView::paintEvent(QPaintEvent*) {
@@ -198,19 +205,22 @@ void CProgramEditorMainView::MoveOpenEditor() {
 void CProgramEditorMainView::RedrawNow() { viewport()->repaint(); }
 
 int CProgramEditorMainView::OnFrameAction(int32_t code, GuiDatum datum) {
-  switch (code) {
-    case 0x8A00: RedrawNow(); break;
-    case 0x8A01: RedrawMarkingValues(); break;
-    case 0x8A02: UpdateScrollBars(); break;
-    case 0x8A03:
-      if (datum) GoToLocation(*reinterpret_cast<const ProgramLocation*>(datum));
-      break;
-    case 0x8A04: InsertLibraryElement(int32_t(datum)); break;
-    case 0x8A05:
-      if (datum) InsertTypedElement(reinterpret_cast<const char16_t*>(datum));
-      break;
-    default: break;
-  }
+  // A model error of a go-to or an insertion is shown; the router goes on to its next window.
+  RunGuarded([&] {
+    switch (code) {
+      case 0x8A00: RedrawNow(); break;
+      case 0x8A01: RedrawMarkingValues(); break;
+      case 0x8A02: UpdateScrollBars(); break;
+      case 0x8A03:
+        if (datum) GoToLocation(*reinterpret_cast<const ProgramLocation*>(datum));
+        break;
+      case 0x8A04: InsertLibraryElement(int32_t(datum)); break;
+      case 0x8A05:
+        if (datum) InsertTypedElement(reinterpret_cast<const char16_t*>(datum));
+        break;
+      default: break;
+    }
+  });
   return 1;
 }
 

@@ -193,9 +193,12 @@ class TestProgramEditorView : public QObject {
     QCOMPARE(v.Origin().y(), 17 + 6 * 106 + 34 - (300 - 54) / 2);  // scrolled to it
     go({1, int32_t(kMain), 2});
     QCOMPARE(selection(), (std::vector<int32_t>{2, 3, 0, 0}));
-    // Another block's location, an unknown kind and a cut-short location leave the view alone.
-    for (const ProgramLocation& other : {ProgramLocation{3, int32_t(kSbr0), 6, 1, 0, 0, -1, -1},
-                                         ProgramLocation{0, int32_t(kMain), 4}, ProgramLocation{3, int32_t(kMain), 6}}) {
+    // Another block's location, an unknown kind, a cut-short location and networks the block
+    // does not have leave the view alone.
+    for (const ProgramLocation& other :
+         {ProgramLocation{3, int32_t(kSbr0), 6, 1, 0, 0, -1, -1}, ProgramLocation{0, int32_t(kMain), 4},
+          ProgramLocation{3, int32_t(kMain), 6}, ProgramLocation{1, int32_t(kMain), -3},
+          ProgramLocation{2, int32_t(kMain), 10, 0}}) {
       go(other);
       QCOMPARE(selection(), (std::vector<int32_t>{2, 3, 0, 0}));
     }
