@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -20,13 +21,19 @@
 #include <QVBoxLayout>
 #include <type_traits>
 
+#include "lib/ExceptionError.h"
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
 #include "lib/PlcTypeCatalogue.h"
+#include "model/LcdImageBuilder.h"
 #include "model/ProjectFile.h"
 #include "platform/os/LockKeys.h"
+#include "ui/EditBitmapLibraryWidget.h"
+#include "ui/EditCommSettingWidget.h"
+#include "ui/EditHardwareWidget.h"
 #include "ui/MainAboutWidget.h"
 #include "ui/MainView.h"
+#include "ui/MessageBoxWaitWidget.h"
 #include "ui/PanelPrompts.h"
 #include "ui/PropertyWidgets.h"
 #include "ui/UnitGeometry.h"
@@ -141,6 +148,9 @@ MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, Pane
   setupUi(this);
   for (size_t i = 0; i < unitIcons.size(); ++i) unitIcons[i] = QIcon(QString::fromLatin1(kUnitIconFiles[i]));
 
+  messageBoxWait = new MessageBoxWaitWidget(this);
+  // The worker's requests wait for their answers: it goes on once the slot here has run.
+  threadLcdWrite.connectTo(this, Qt::BlockingQueuedConnection);
   threadLcdWrite.start();
 
   timerUpdate = new QTimer(this);
@@ -198,11 +208,11 @@ MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, Pane
   createUnitTab(kKindIndex<EditDate>, "xtbDate", false, true, new EditDateWidget, &MainWidget::widgetDateChanged);
   createUnitTab(kKindIndex<EditTime>, "xtbTime", false, true, new EditTimeWidget, &MainWidget::widgetTimeChanged);
   createUnitTab(kKindIndex<EditTextList>, "xtbTextList", false, true, new EditTextListWidget, &MainWidget::widgetTextListChanged);
-  createUnitTab(kKindIndex<EditBitmapList>, "xtbBitmapList", false, false, new EditBitmapListWidget, &MainWidget::widgetBitmapListChanged);
+  createUnitTab(kKindIndex<EditBitmapList>, "xtbBitmapList", false, false, new EditBitmapListWidget(display, environment), &MainWidget::widgetBitmapListChanged);
   createUnitTab(kKindIndex<EditStaticText>, "xtbStaticText", false, true, new EditStaticTextWidget, &MainWidget::widgetStaticTextChanged);
   createUnitTab(kKindIndex<EditAnimationText>, "xtbAnimationText", true, true, new EditStaticTextWidget, &MainWidget::widgetAnimationTextChanged);
-  createUnitTab(kKindIndex<EditStaticBitmap>, "xtbStaticBitmap", false, false, new EditStaticBitmapWidget, &MainWidget::widgetStaticBitmapChanged);
-  createUnitTab(kKindIndex<EditAnimationBitmap>, "xtbAnimationBitmap", true, false, new EditStaticBitmapWidget, &MainWidget::widgetAnimationBitmapChanged);
+  createUnitTab(kKindIndex<EditStaticBitmap>, "xtbStaticBitmap", false, false, new EditStaticBitmapWidget(display, environment), &MainWidget::widgetStaticBitmapChanged);
+  createUnitTab(kKindIndex<EditAnimationBitmap>, "xtbAnimationBitmap", true, false, new EditStaticBitmapWidget(display, environment), &MainWidget::widgetAnimationBitmapChanged);
   createUnitTab(kKindIndex<EditStaticProgressBar>, "xtbStaticProgressBar", false, false, new EditStaticProgressBarWidget, &MainWidget::widgetStaticProgressBarChanged);
   createUnitTab(kKindIndex<EditAnimationProgressBar>, "xtbAnimationProgressBar", true, false, new EditStaticProgressBarWidget, &MainWidget::widgetAnimationProgressBarChanged);
   updatePropertySelect();
@@ -298,6 +308,7 @@ void MainWidget::createToolBar() {
 
 void MainWidget::createStatusBar() {
   labelStatusMessage = new QLabel;
+  labelStatusMessage->setTextFormat(Qt::PlainText);
   labelStatusMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   labelStatusMessage->setMinimumSize(150, labelStatusMessage->sizeHint().height());
   statusBarThis->addPermanentWidget(labelStatusMessage);
@@ -349,7 +360,7 @@ void MainWidget::createUnitTab(int kindIndex, const char* titleKey, bool animati
     layout->addWidget(tab.animation);
   }
   if (font) {
-    tab.font = new EditFontWidget(page);
+    tab.font = new EditFontWidget(environment, page);
     layout->addWidget(tab.font);
   }
   own->setParent(page);
@@ -843,12 +854,237 @@ void MainWidget::viewPlcType() {
   }
 }
 
-// The display settings, bitmap library and link settings dialogs and the compile and download
-// commands are not part of this window yet: their commands do nothing.
-void MainWidget::viewHardware() {}
-void MainWidget::viewBitmapLibary() {}
-void MainWidget::viewCommSetting() {}
-void MainWidget::toolsCompile() {}
-void MainWidget::toolsDownload() {}
+void MainWidget::viewHardware() {
+  EditHardwareWidget dialog(environment, this);
+  dialog.setContent(display);
+  if (prompts.Exec(dialog) != QDialog::Accepted) return;
+  dialog.getContent(display);
+  mainView->resetImages();
+  setWindowModified(true);
+}
+
+void MainWidget::viewBitmapLibary() {
+  QString picked;
+  if (!RunBitmapLibrary(this, display, environment, QString(), picked, &prompts)) return;
+  mainView->updateBitmapBuffer();
+  mainView->update();
+  setWindowModified(true);
+}
+
+void MainWidget::viewCommSetting() {
+  EditCommSettingWidget dialog(this);
+  dialog.setContent(environment.LinkType, environment.LinkStation, environment.LinkName, environment.LinkParameter);
+  if (prompts.Exec(dialog) != QDialog::Accepted) return;
+  dialog.getContent(environment.LinkType, environment.LinkStation, environment.LinkName, environment.LinkParameter);
+}
+
+// ---- compile and download ----
+
+bool MainWidget::buildImage(LcdImageBuilder& builder, bool toOutput) {
+  try {
+    builder.Build(display);
+    return true;
+  } catch (const ExceptionError& error) {
+    const QString text = error.Text();
+    if (toOutput) {
+      for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        if (!line.isEmpty()) outputPlainText(line);
+      }
+    }
+    prompts.Critical(this, ApplicationTitle(), text);
+    // The unit that caused the error is shown; a drag under way would move another one.
+    mainView->endDrag();
+    display.UnitSelection = builder.ErrorSelection();
+    mainView->update();
+    updateManagerSelect();
+    updatePropertySelect();
+    setWindowModified(true);
+    return false;
+  }
+}
+
+QString MainWidget::imageSizeError(const QByteArray& image) const {
+  const PlcTypeEntry* type = CurrentPlcType();
+  const qint64 limit = type ? type->SizeBinaryLcd() : 0;
+  if (image.size() <= limit) return {};
+  return Text("xBinarySizeOverflow:%1>%2").arg(QString::number(image.size()), QString::number(limit));
+}
+
+void MainWidget::outputPlainText(const QString& text) {
+  const QString line = text.toHtmlEscaped();
+  swapMessageOutput(&line);
+}
+
+void MainWidget::toolsCompile() {
+  LcdImageBuilder builder;
+  if (!buildImage(builder, true)) return;
+  const QString sizeError = imageSizeError(builder.Image());
+  if (!sizeError.isEmpty()) {
+    outputPlainText(sizeError);
+    prompts.Critical(this, ApplicationTitle(), sizeError);
+    return;
+  }
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear(QClipboard::Clipboard);
+  clipboard->setText(builder.DumpLcdImage(), QClipboard::Clipboard);
+  outputPlainText(Text("xCompileOuput%1Byte").arg(builder.Image().size()));
+}
+
+void MainWidget::toolsDownload() {
+  LcdImageBuilder builder;
+  if (!buildImage(builder, false)) return;
+  const QString sizeError = imageSizeError(builder.Image());
+  if (!sizeError.isEmpty()) {
+    prompts.Critical(this, ApplicationTitle(), sizeError);
+    return;
+  }
+  // While a transfer runs the worker refuses another image, and its wait box stays as it is. A
+  // transfer it takes starts from a fresh box: no state of the last one, a pressed Cancel
+  // above all, may reach it. Its first request is answered only after this command returns.
+  if (threadLcdWrite.download(builder.Image())) messageBoxWait->restart();
+}
+
+// ---- worker requests ----
+
+namespace {
+
+// An input dialog of the worker's requests: the main window's title over the label.
+void PrepareInput(QInputDialog& dialog, const QString& label) {
+  dialog.setWindowTitle(ApplicationTitle());
+  dialog.setLabelText(label);
+}
+
+}  // namespace
+
+void MainWidget::swapInputGetDouble(double* result, const QString* label, double value, double min, double max,
+                                    int decimals, bool* ok) {
+  QInputDialog dialog(this);
+  PrepareInput(dialog, *label);
+  dialog.setInputMode(QInputDialog::DoubleInput);
+  dialog.setDoubleRange(min, max);
+  dialog.setDoubleDecimals(decimals);
+  dialog.setDoubleValue(value);
+  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
+  *result = accepted ? dialog.doubleValue() : value;
+  if (ok) *ok = accepted;
+}
+
+void MainWidget::swapInputGetInt(int* result, const QString* label, int value, int min, int max, int step, bool* ok) {
+  QInputDialog dialog(this);
+  PrepareInput(dialog, *label);
+  dialog.setInputMode(QInputDialog::IntInput);
+  dialog.setIntRange(min, max);
+  dialog.setIntStep(step);
+  dialog.setIntValue(value);
+  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
+  *result = accepted ? dialog.intValue() : value;
+  if (ok) *ok = accepted;
+}
+
+void MainWidget::swapInputGetItem(QString* result, const QString* label, const QStringList* items, int current,
+                                  bool editable, bool* ok) {
+  QInputDialog dialog(this);
+  PrepareInput(dialog, *label);
+  dialog.setComboBoxItems(*items);
+  dialog.setComboBoxEditable(editable);
+  dialog.setTextValue(items->value(current));
+  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
+  *result = accepted ? dialog.textValue() : items->value(current);
+  if (ok) *ok = accepted;
+}
+
+void MainWidget::swapInputGetText(QString* result, const QString* label, const QString* text, bool* ok) {
+  QInputDialog dialog(this);
+  PrepareInput(dialog, *label);
+  dialog.setTextEchoMode(QLineEdit::Normal);
+  dialog.setTextValue(*text);
+  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
+  *result = accepted ? dialog.textValue() : QString();
+  if (ok) *ok = accepted;
+}
+
+void MainWidget::swapInputGetPassword(QString* result, const QString* label, const QString* password, bool* ok) {
+  QInputDialog dialog(this);
+  PrepareInput(dialog, *label);
+  dialog.setTextEchoMode(QLineEdit::Password);
+  dialog.setTextValue(*password);
+  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
+  *result = accepted ? dialog.textValue() : QString();
+  if (ok) *ok = accepted;
+}
+
+void MainWidget::swapInputGetCommSettings(int* type, int* station, QString* name, QString* parameter, bool* ok) {
+  EditCommSettingWidget dialog(this);
+  dialog.setContent(*type, *station, *name, *parameter);
+  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
+  if (accepted) dialog.getContent(*type, *station, *name, *parameter);
+  if (ok) *ok = accepted;
+}
+
+int MainWidget::runMessageBox(int icon, const QString& text, int buttons) {
+  QMessageBox box(QMessageBox::Icon(icon), ApplicationTitle(), text, QMessageBox::StandardButtons(buttons), this,
+                  Qt::Dialog);
+  // Error texts carry file names and signs such as '<': never markup.
+  box.setTextFormat(Qt::PlainText);
+  if (prompts.Exec(box) == -1) return QMessageBox::Cancel;
+  return box.standardButton(box.clickedButton());
+}
+
+void MainWidget::swapMessageBoxCritical(int* result, const QString* text, int button) {
+  *result = runMessageBox(QMessageBox::Critical, *text, button);
+}
+
+void MainWidget::swapMessageBoxInformation(int* result, const QString* text, int button) {
+  *result = runMessageBox(QMessageBox::Information, *text, button);
+}
+
+void MainWidget::swapMessageBoxQuestion(int* result, const QString* text, int button) {
+  *result = runMessageBox(QMessageBox::Question, *text, button);
+}
+
+void MainWidget::swapMessageBoxWarning(int* result, const QString* text, int button) {
+  *result = runMessageBox(QMessageBox::Warning, *text, button);
+}
+
+void MainWidget::showOutput(const QString& text, bool replace) {
+  if (text.isEmpty()) {
+    outputLines.clear();
+    outputLines.showIn(messageOutput);
+    return;
+  }
+  if (dockWidgetMessageOutput->isHidden()) dockWidgetMessageOutput->show();
+  if (replace) {
+    outputLines.replaceLast(text);
+  } else {
+    outputLines.append(text);
+  }
+  outputLines.showIn(messageOutput);
+}
+
+void MainWidget::swapMessageOutput(const QString* text) { showOutput(*text, false); }
+
+void MainWidget::swapMessageOutputModify(const QString* text) { showOutput(*text, true); }
+
+void MainWidget::swapMessageStatusBar(const QString* text, int progress) {
+  if (progress >= 0 && progress <= MessageBoxWaitWidget::kDone) {
+    labelStatusMessage->setText(*text);
+    progressBarStatus->setValue(progress);
+  } else {
+    labelStatusMessage->clear();
+    progressBarStatus->setValue(0);
+  }
+}
+
+void MainWidget::swapMessageBoxWait(const QString* text, int progress, const QString* title, const QString* type,
+                                    bool record) {
+  messageBoxWait->showProgress(*text, progress, *title, *type, record, false);
+}
+
+void MainWidget::swapMessageBoxWaitModify(const QString* text, int progress, const QString* title,
+                                          const QString* type, bool record) {
+  messageBoxWait->showProgress(*text, progress, *title, *type, record, true);
+}
+
+void MainWidget::swapMessageBoxWaitCancel(bool* result) { *result = messageBoxWait->cancelRequested(); }
 
 }  // namespace Tovra

@@ -12,6 +12,7 @@
 
 #include "link/ThreadLcdWrite.h"
 #include "model/DataDisplay.h"
+#include "ui/HtmlLines.h"
 #include "ui_MainWidget.h"
 
 class QLabel;
@@ -29,6 +30,8 @@ namespace Tovra {
 struct PanelEnvironment;
 class PanelPrompts;
 class MainView;
+class MessageBoxWaitWidget;
+class LcdImageBuilder;
 class DataPageWidget;
 class EditBaseWidget;
 class EditFontWidget;
@@ -79,6 +82,10 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   QLabel* statusCell(int index) const;  // 0 NETWORK, 1 ROW, 2 COL, 3 CAP, 4 NUM, 5 SCRL
   QTimer* updateTimer() const { return timerUpdate; }
   ThreadLcdWrite& worker() { return threadLcdWrite; }
+  MessageBoxWaitWidget* waitBox() const { return messageBoxWait; }
+  const QStringList& outputTexts() const { return outputLines.all(); }
+  QLabel* statusMessage() const { return labelStatusMessage; }
+  QProgressBar* statusProgress() const { return progressBarStatus; }
 
   // The tree and tab labels of a unit: icon index and translated label; false for a unit of
   // no known kind.
@@ -155,6 +162,29 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   void updatePropertySelect();
   void updatePropertyPosition();
 
+  // The requests of the download worker, answered on the GUI thread through the pointers while
+  // the worker waits (the swapper's signals of the same signatures).
+  void swapInputGetDouble(double* result, const QString* label, double value, double min, double max, int decimals,
+                          bool* ok);
+  void swapInputGetInt(int* result, const QString* label, int value, int min, int max, int step, bool* ok);
+  void swapInputGetItem(QString* result, const QString* label, const QStringList* items, int current, bool editable,
+                        bool* ok);
+  void swapInputGetText(QString* result, const QString* label, const QString* text, bool* ok);
+  void swapInputGetPassword(QString* result, const QString* label, const QString* password, bool* ok);
+  void swapInputGetCommSettings(int* type, int* station, QString* name, QString* parameter, bool* ok);
+  void swapMessageBoxCritical(int* result, const QString* text, int button);
+  void swapMessageBoxInformation(int* result, const QString* text, int button);
+  void swapMessageBoxQuestion(int* result, const QString* text, int button);
+  void swapMessageBoxWarning(int* result, const QString* text, int button);
+  // Output lines are rich text: a caller escapes the plain texts it passes.
+  void swapMessageOutput(const QString* text);
+  void swapMessageOutputModify(const QString* text);
+  void swapMessageStatusBar(const QString* text, int progress);
+  void swapMessageBoxWait(const QString* text, int progress, const QString* title, const QString* type, bool record);
+  void swapMessageBoxWaitModify(const QString* text, int progress, const QString* title, const QString* type,
+                                bool record);
+  void swapMessageBoxWaitCancel(bool* result);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -176,6 +206,14 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   void selectLanguage(int lang);
   template <class Kind>
   void unitTabChanged();
+  // Builds the project's image. On a build error the error is shown (also in the message
+  // output when asked to), the unit that caused it is selected, and the result is false.
+  bool buildImage(LcdImageBuilder& builder, bool toOutput);
+  // The message for an image the PLC type cannot take; empty when it fits.
+  QString imageSizeError(const QByteArray& image) const;
+  void outputPlainText(const QString& text);
+  void showOutput(const QString& text, bool replace);
+  int runMessageBox(int icon, const QString& text, int buttons);
   void selectTreeItem();
   void connectTree(bool on);
 
@@ -200,6 +238,8 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   QLabel* labelNum = nullptr;
   QLabel* labelScrl = nullptr;
   QTextEdit* messageOutput = nullptr;
+  HtmlLines outputLines;
+  MessageBoxWaitWidget* messageBoxWait = nullptr;
   QTreeWidget* managerTree = nullptr;
   QTabWidget* propertyTabs = nullptr;
   DataPageWidget* dataPageWidget = nullptr;

@@ -12,14 +12,14 @@ namespace {
 class QtPanelPrompts : public PanelPrompts {
  public:
   void Warning(QWidget* parent, const QString& title, const QString& text) override {
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    PlainMessageBox(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
   }
   void Critical(QWidget* parent, const QString& title, const QString& text) override {
-    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+    PlainMessageBox(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);
   }
   QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
                                        QMessageBox::StandardButtons buttons) override {
-    return QMessageBox::question(parent, title, text, buttons);
+    return PlainMessageBox(parent, QMessageBox::Question, title, text, buttons);
   }
   QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override {
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
@@ -46,6 +46,14 @@ class QtPanelPrompts : public PanelPrompts {
 };
 
 }  // namespace
+
+QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, title, text, buttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  return box.standardButton(box.clickedButton());
+}
 
 PanelPrompts& QtPrompts() {
   static QtPanelPrompts prompts;

@@ -36,6 +36,12 @@ class PanelPrompts {
 // The Qt dialogs.
 PanelPrompts& QtPrompts();
 
+// A modal message box that shows its text as it stands, never as markup: error texts carry file
+// names, addresses and signs such as '<'. The button that ended it; Escape gives the escape
+// button, and NoButton when there is none.
+QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons);
+
 // The application title, which heads the program's message boxes.
 QString ApplicationTitle();
 

@@ -5,8 +5,13 @@
 namespace Tovra {
 
 QValidator::State PanelTextValidator::validate(QString& input, int&) const {
-  for (QChar& ch : input) ch = QChar(GlyphCodeUnit(ch.unicode()));
+  input = WithPanelBlanks(std::move(input));
   return Acceptable;
+}
+
+QString WithPanelBlanks(QString text) {
+  for (QChar& ch : text) ch = QChar(GlyphCodeUnit(ch.unicode()));
+  return text;
 }
 
 }  // namespace Tovra

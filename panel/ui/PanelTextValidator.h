@@ -13,4 +13,7 @@ class PanelTextValidator : public QValidator {
   State validate(QString& input, int& position) const override;
 };
 
+// The text with every character the panel draws as a blank made a blank.
+QString WithPanelBlanks(QString text);
+
 }  // namespace Tovra

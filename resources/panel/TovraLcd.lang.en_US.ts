@@ -717,6 +717,10 @@
         <source>xPlcTypeError</source>
         <translation>PLC Type Error</translation>
     </message>
+    <message>
+        <source>xCompileOuput%1Byte</source>
+        <translation>Compile Output %1 Byte(s) [Copied to Clipboard]</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>
@@ -752,6 +756,10 @@
 <context>
     <name>DataPageWidget</name>
     <message>
+        <source>xwtDataPageWidget</source>
+        <translation>Display Page Property</translation>
+    </message>
+    <message>
         <source>xgbDataPage</source>
         <translation>Display Page Property</translation>
     </message>
@@ -762,6 +770,10 @@
 </context>
 <context>
     <name>EditBaseWidget</name>
+    <message>
+        <source>xwtEditBaseWidget</source>
+        <translation>Basic Property</translation>
+    </message>
     <message>
         <source>xgpEditBase</source>
         <translation>Basic Property</translation>
@@ -784,10 +796,637 @@
     </message>
 </context>
 <context>
+    <name>EditFontWidget</name>
+    <message>
+        <source>xwtFontWidget</source>
+        <translation>Font Property</translation>
+    </message>
+    <message>
+        <source>xgbFont</source>
+        <translation>Font Property</translation>
+    </message>
+    <message>
+        <source>xlbFontFamily</source>
+        <translation>Font Family</translation>
+    </message>
+    <message>
+        <source>xlbFontSize</source>
+        <translation>Font Size</translation>
+    </message>
+    <message>
+        <source>xcbFontWeight</source>
+        <translation>Use Blod</translation>
+    </message>
+    <message>
+        <source>xcbFontItalic</source>
+        <translation>Use Italic</translation>
+    </message>
+</context>
+<context>
+    <name>EditAnimationWidget</name>
+    <message>
+        <source>xwtEditAnimationWidget</source>
+        <translation>Animation Property</translation>
+    </message>
+    <message>
+        <source>xgbAnimation</source>
+        <translation>Animation Property</translation>
+    </message>
+    <message>
+        <source>xlbVarX</source>
+        <translation>Coordinate X Offset</translation>
+    </message>
+    <message>
+        <source>xlbVarY</source>
+        <translation>Coordinate Y Offset</translation>
+    </message>
+    <message>
+        <source>xlbVarShow</source>
+        <translation>Show Control</translation>
+    </message>
+    <message>
+        <source>xlbVarInvert</source>
+        <translation>Invert Control</translation>
+    </message>
+</context>
+<context>
+    <name>EditVariableWidget</name>
+    <message>
+        <source>xwtEditVariableWidget</source>
+        <translation>Variable Property</translation>
+    </message>
+    <message>
+        <source>xgbEditVariable</source>
+        <translation>Variable Property</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edit Disable</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edit Enable</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edit By Password 0</translation>
+    </message>
+    <message>
+        <source>xcbEditAuto</source>
+        <translation>Edit Auto</translation>
+    </message>
+    <message>
+        <source>xlbEditDepth</source>
+        <translation>Edit Depth</translation>
+    </message>
+    <message>
+        <source>xlbEditConstType</source>
+        <translation>Value Type</translation>
+    </message>
+    <message>
+        <source>xlbEditCharWidth</source>
+        <translation>Displayt Character Width</translation>
+    </message>
+    <message>
+        <source>xlbEditDigit</source>
+        <translation>Digit</translation>
+    </message>
+    <message>
+        <source>xlbEditValue</source>
+        <translation>Value Range</translation>
+    </message>
+    <message>
+        <source>xlbMin</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>xlbMax</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>PLC Variable Address</translation>
+    </message>
+</context>
+<context>
+    <name>EditDateWidget</name>
+    <message>
+        <source>xwtEditDateWidget</source>
+        <translation>Date Property</translation>
+    </message>
+    <message>
+        <source>xgbEditDate</source>
+        <translation>Date Property</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edit Disable</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edit Enable</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edit By Password 0</translation>
+    </message>
+</context>
+<context>
+    <name>EditTimeWidget</name>
+    <message>
+        <source>xwtEditTimeWidget</source>
+        <translation>Time Property</translation>
+    </message>
+    <message>
+        <source>xgbEditTime</source>
+        <translation>Time Property</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edit Disable</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edit Enable</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edit By Password 0</translation>
+    </message>
+</context>
+<context>
+    <name>EditStaticProgressBarWidget</name>
+    <message>
+        <source>wxtEditStaticProgressBarWidget</source>
+        <translation>Progress Bar Property</translation>
+    </message>
+    <message>
+        <source>xgbEditStaticProgressBar</source>
+        <translation>Progress Bar Property</translation>
+    </message>
+    <message>
+        <source>xlbEditWidth</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>xlbEditHeight</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>xlbEditValue</source>
+        <translation>Value Range</translation>
+    </message>
+    <message>
+        <source>xlbMin</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>xlbMax</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>PLC Variable Address</translation>
+    </message>
+</context>
+<context>
     <name>EditStaticTextWidget</name>
+    <message>
+        <source>xwtEditStaticTextWidget</source>
+        <translation>Text Property</translation>
+    </message>
     <message>
         <source>xgbEditStaticText</source>
         <translation>Text Property</translation>
+    </message>
+</context>
+<context>
+    <name>EditStaticBitmapWidget</name>
+    <message>
+        <source>xwtEditStaticBitmapWidget</source>
+        <translation>Bitmap Property</translation>
+    </message>
+    <message>
+        <source>xgbEditStaticBitmap</source>
+        <translation>Bitmap Property</translation>
+    </message>
+    <message>
+        <source>xpbSelect</source>
+        <translation>Select</translation>
+    </message>
+</context>
+<context>
+    <name>EditTextListWidget</name>
+    <message>
+        <source>xwtEditTextListWidget</source>
+        <translation>Text List Property</translation>
+    </message>
+    <message>
+        <source>xgbEditTextList</source>
+        <translation>Text List Property</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edit Disable</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edit Enable</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edit By Password 0</translation>
+    </message>
+    <message>
+        <source>xcbEditLoop</source>
+        <translation>Edit Loop</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>PLC Variable Address</translation>
+    </message>
+    <message>
+        <source>xcbBit</source>
+        <translation>Bit Variable</translation>
+    </message>
+    <message>
+        <source>xlbEditTextList</source>
+        <translation>Text List</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>Add Text</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>Remove Text</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>Move Up Text</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>Move Down Text</translation>
+    </message>
+    <message>
+        <source>xText</source>
+        <translation>Text</translation>
+    </message>
+</context>
+<context>
+    <name>EditBitmapListWidget</name>
+    <message>
+        <source>xwtEditBitmapListWidget</source>
+        <translation>Bitmap List Property</translation>
+    </message>
+    <message>
+        <source>xgbEditBitmapList</source>
+        <translation>Bitmap List Property</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edit Disable</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edit Enable</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edit By Password 0</translation>
+    </message>
+    <message>
+        <source>xcbEditLoop</source>
+        <translation>Edit Loop</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>PLC Variable Address</translation>
+    </message>
+    <message>
+        <source>xcbBit</source>
+        <translation>Bit Variable</translation>
+    </message>
+    <message>
+        <source>xlbEditBitmapList</source>
+        <translation>Bitmap List</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>Add Bitmap</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>Remove Bitmap</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>Move Up Bitmap</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>Move Down Bitmap</translation>
+    </message>
+</context>
+<context>
+    <name>EditCommSettingWidget</name>
+    <message>
+        <source>xwtEditCommSettingWidget</source>
+        <translation>Communication Settings</translation>
+    </message>
+    <message>
+        <source>xttPipe</source>
+        <translation>PIPE</translation>
+    </message>
+    <message>
+        <source>xttSerialPort</source>
+        <translation>Serial Port</translation>
+    </message>
+    <message>
+        <source>xttTcpIp</source>
+        <translation>TCP/IP</translation>
+    </message>
+    <message>
+        <source>xttCanKvaser</source>
+        <translation>CAN Kvaser</translation>
+    </message>
+    <message>
+        <source>xpbDefault</source>
+        <translation>Set Default</translation>
+    </message>
+    <message>
+        <source>xlbStation</source>
+        <translation>Station:</translation>
+    </message>
+    <message>
+        <source>xlbPipeName</source>
+        <translation>PIPE Name:</translation>
+    </message>
+    <message>
+        <source>xlbPort</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>xgbBusParameters</source>
+        <translation>Bus Parameters</translation>
+    </message>
+    <message>
+        <source>xlbBaudRate</source>
+        <translation>Baud Rate:</translation>
+    </message>
+    <message>
+        <source>xlbParity</source>
+        <translation>Parity:</translation>
+    </message>
+    <message>
+        <source>xlbStopBit</source>
+        <translation>Stop Bits:</translation>
+    </message>
+    <message>
+        <source>xlbIpAddress</source>
+        <translation>IP Address:</translation>
+    </message>
+    <message>
+        <source>xlbPortNum</source>
+        <translation>Port Number:</translation>
+    </message>
+    <message>
+        <source>xlbChannel</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>xlbCreate</source>
+        <translation>Create:</translation>
+    </message>
+    <message>
+        <source>xcbExclusive</source>
+        <translation>Exclusive</translation>
+    </message>
+    <message>
+        <source>xcbNoInitAccess</source>
+        <translation>No Init Access</translation>
+    </message>
+    <message>
+        <source>xlbBusSpeed</source>
+        <translation>Bus Speed:</translation>
+    </message>
+    <message>
+        <source>xlbTseg1</source>
+        <translation>TSeg1:</translation>
+    </message>
+    <message>
+        <source>xlbTseg2</source>
+        <translation>TSeg2:</translation>
+    </message>
+    <message>
+        <source>xlbSJW</source>
+        <translation>SJW</translation>
+    </message>
+    <message>
+        <source>xlbRxEnvelope</source>
+        <translation>Receive Envelope</translation>
+    </message>
+    <message>
+        <source>xlbTxEnvelope</source>
+        <translation>Transmit Evelope</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditBitmapLibraryWidget</name>
+    <message>
+        <source>xwtEditBitmapLibraryWidget</source>
+        <translation>Bitmap Library Manager</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>Add Bitmap</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>Remove Bitmap</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>Move Up Bitmap</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>Move Down Bitmap</translation>
+    </message>
+    <message>
+        <source>xpbModifyName</source>
+        <translation>Modify Bitmap Name</translation>
+    </message>
+    <message>
+        <source>xpbZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>xpbZoomOut</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>xlbScale</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>xOpenFile</source>
+        <translation>Open Bitmap File</translation>
+    </message>
+    <message>
+        <source>xLoadFailed%1</source>
+        <translation>Load Bitmap File Failed:%1</translation>
+    </message>
+    <message>
+        <source>xBitmapName</source>
+        <translation>Bitmap Name</translation>
+    </message>
+    <message>
+        <source>xBitmapNameDuplicate</source>
+        <translation>Bitmap Name Already Exist</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditHardwareWidget</name>
+    <message>
+        <source>xwtEditHardwareWidget</source>
+        <translation>LCD Settings</translation>
+    </message>
+    <message>
+        <source>xgbDisplaySize</source>
+        <translation>LCD Size</translation>
+    </message>
+    <message>
+        <source>xlbWidth</source>
+        <translation>With Pixel</translation>
+    </message>
+    <message>
+        <source>xlbHeight</source>
+        <translation>Height Pixel</translation>
+    </message>
+    <message>
+        <source>122x32</source>
+        <translation>122x32</translation>
+    </message>
+    <message>
+        <source>128x64</source>
+        <translation>128x64</translation>
+    </message>
+    <message>
+        <source>192x64</source>
+        <translation>192x64</translation>
+    </message>
+    <message>
+        <source>160x128</source>
+        <translation>160x128</translation>
+    </message>
+    <message>
+        <source>240x64</source>
+        <translation>240x64</translation>
+    </message>
+    <message>
+        <source>240x128</source>
+        <translation>240x128</translation>
+    </message>
+    <message>
+        <source>320x240</source>
+        <translation>320x240</translation>
+    </message>
+    <message>
+        <source>xgbDisplayGrid</source>
+        <translation>LCD Grid</translation>
+    </message>
+    <message>
+        <source>xgbDefaultFont</source>
+        <translation>Default Font</translation>
+    </message>
+    <message>
+        <source>xlbFontFamily</source>
+        <translation>Font Family</translation>
+    </message>
+    <message>
+        <source>xlbFontSize</source>
+        <translation>Font Size</translation>
+    </message>
+    <message>
+        <source>xcbFontWeight</source>
+        <translation>Use Blod</translation>
+    </message>
+    <message>
+        <source>xcbFontItalic</source>
+        <translation>Use Italic</translation>
+    </message>
+    <message>
+        <source>xgbEditPassword</source>
+        <translation>Edit Password</translation>
+    </message>
+    <message>
+        <source>xlbTitle</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>xlbPassword</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>999999</source>
+        <translation>999999</translation>
+    </message>
+    <message>
+        <source>000000</source>
+        <translation>000000</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoxWaitWidget</name>
+    <message>
+        <source>xwtMessageBoxWaitWidget</source>
+        <translation>Dealing Progress</translation>
+    </message>
+    <message>
+        <source>xlbType</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>xlbText</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>xpbRecord&gt;&gt;</source>
+        <translation>Record&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

@@ -717,6 +717,10 @@
         <source>xPlcTypeError</source>
         <translation>Erro no tipo de CLP</translation>
     </message>
+    <message>
+        <source>xCompileOuput%1Byte</source>
+        <translation>Saída da compilação: %1 byte(s) [copiado para a área de transferência]</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>
@@ -752,6 +756,10 @@
 <context>
     <name>DataPageWidget</name>
     <message>
+        <source>xwtDataPageWidget</source>
+        <translation>Propriedades da página de exibição</translation>
+    </message>
+    <message>
         <source>xgbDataPage</source>
         <translation>Propriedades da página de exibição</translation>
     </message>
@@ -762,6 +770,10 @@
 </context>
 <context>
     <name>EditBaseWidget</name>
+    <message>
+        <source>xwtEditBaseWidget</source>
+        <translation>Propriedades básicas</translation>
+    </message>
     <message>
         <source>xgpEditBase</source>
         <translation>Propriedades básicas</translation>
@@ -784,10 +796,637 @@
     </message>
 </context>
 <context>
+    <name>EditFontWidget</name>
+    <message>
+        <source>xwtFontWidget</source>
+        <translation>Propriedades da fonte</translation>
+    </message>
+    <message>
+        <source>xgbFont</source>
+        <translation>Propriedades da fonte</translation>
+    </message>
+    <message>
+        <source>xlbFontFamily</source>
+        <translation>Família da fonte</translation>
+    </message>
+    <message>
+        <source>xlbFontSize</source>
+        <translation>Tamanho da fonte</translation>
+    </message>
+    <message>
+        <source>xcbFontWeight</source>
+        <translation>Usar negrito</translation>
+    </message>
+    <message>
+        <source>xcbFontItalic</source>
+        <translation>Usar itálico</translation>
+    </message>
+</context>
+<context>
+    <name>EditAnimationWidget</name>
+    <message>
+        <source>xwtEditAnimationWidget</source>
+        <translation>Propriedades da animação</translation>
+    </message>
+    <message>
+        <source>xgbAnimation</source>
+        <translation>Propriedades da animação</translation>
+    </message>
+    <message>
+        <source>xlbVarX</source>
+        <translation>Deslocamento da coordenada X</translation>
+    </message>
+    <message>
+        <source>xlbVarY</source>
+        <translation>Deslocamento da coordenada Y</translation>
+    </message>
+    <message>
+        <source>xlbVarShow</source>
+        <translation>Controle de exibição</translation>
+    </message>
+    <message>
+        <source>xlbVarInvert</source>
+        <translation>Controle de inversão</translation>
+    </message>
+</context>
+<context>
+    <name>EditVariableWidget</name>
+    <message>
+        <source>xwtEditVariableWidget</source>
+        <translation>Propriedades da variável</translation>
+    </message>
+    <message>
+        <source>xgbEditVariable</source>
+        <translation>Propriedades da variável</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edição desativada</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edição ativada</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edição pela senha 0</translation>
+    </message>
+    <message>
+        <source>xcbEditAuto</source>
+        <translation>Edição automática</translation>
+    </message>
+    <message>
+        <source>xlbEditDepth</source>
+        <translation>Profundidade de edição</translation>
+    </message>
+    <message>
+        <source>xlbEditConstType</source>
+        <translation>Tipo de valor</translation>
+    </message>
+    <message>
+        <source>xlbEditCharWidth</source>
+        <translation>Largura em caracteres</translation>
+    </message>
+    <message>
+        <source>xlbEditDigit</source>
+        <translation>Casas decimais</translation>
+    </message>
+    <message>
+        <source>xlbEditValue</source>
+        <translation>Faixa de valores</translation>
+    </message>
+    <message>
+        <source>xlbMin</source>
+        <translation>Mín.</translation>
+    </message>
+    <message>
+        <source>xlbMax</source>
+        <translation>Máx.</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>Endereço da variável do CLP</translation>
+    </message>
+</context>
+<context>
+    <name>EditDateWidget</name>
+    <message>
+        <source>xwtEditDateWidget</source>
+        <translation>Propriedades da data</translation>
+    </message>
+    <message>
+        <source>xgbEditDate</source>
+        <translation>Propriedades da data</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edição desativada</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edição ativada</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edição pela senha 0</translation>
+    </message>
+</context>
+<context>
+    <name>EditTimeWidget</name>
+    <message>
+        <source>xwtEditTimeWidget</source>
+        <translation>Propriedades da hora</translation>
+    </message>
+    <message>
+        <source>xgbEditTime</source>
+        <translation>Propriedades da hora</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edição desativada</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edição ativada</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edição pela senha 0</translation>
+    </message>
+</context>
+<context>
+    <name>EditStaticProgressBarWidget</name>
+    <message>
+        <source>wxtEditStaticProgressBarWidget</source>
+        <translation>Propriedades da barra de progresso</translation>
+    </message>
+    <message>
+        <source>xgbEditStaticProgressBar</source>
+        <translation>Propriedades da barra de progresso</translation>
+    </message>
+    <message>
+        <source>xlbEditWidth</source>
+        <translation>Largura</translation>
+    </message>
+    <message>
+        <source>xlbEditHeight</source>
+        <translation>Altura</translation>
+    </message>
+    <message>
+        <source>xlbEditValue</source>
+        <translation>Faixa de valores</translation>
+    </message>
+    <message>
+        <source>xlbMin</source>
+        <translation>Mín.</translation>
+    </message>
+    <message>
+        <source>xlbMax</source>
+        <translation>Máx.</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>Endereço da variável do CLP</translation>
+    </message>
+</context>
+<context>
     <name>EditStaticTextWidget</name>
+    <message>
+        <source>xwtEditStaticTextWidget</source>
+        <translation>Propriedades do texto</translation>
+    </message>
     <message>
         <source>xgbEditStaticText</source>
         <translation>Propriedades do texto</translation>
+    </message>
+</context>
+<context>
+    <name>EditStaticBitmapWidget</name>
+    <message>
+        <source>xwtEditStaticBitmapWidget</source>
+        <translation>Propriedades do bitmap</translation>
+    </message>
+    <message>
+        <source>xgbEditStaticBitmap</source>
+        <translation>Propriedades do bitmap</translation>
+    </message>
+    <message>
+        <source>xpbSelect</source>
+        <translation>Selecionar</translation>
+    </message>
+</context>
+<context>
+    <name>EditTextListWidget</name>
+    <message>
+        <source>xwtEditTextListWidget</source>
+        <translation>Propriedades da lista de textos</translation>
+    </message>
+    <message>
+        <source>xgbEditTextList</source>
+        <translation>Propriedades da lista de textos</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edição desativada</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edição ativada</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edição pela senha 0</translation>
+    </message>
+    <message>
+        <source>xcbEditLoop</source>
+        <translation>Edição em ciclo</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>Endereço da variável do CLP</translation>
+    </message>
+    <message>
+        <source>xcbBit</source>
+        <translation>Variável de bit</translation>
+    </message>
+    <message>
+        <source>xlbEditTextList</source>
+        <translation>Lista de textos</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>Adicionar texto</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>Remover texto</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>Mover texto para cima</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>Mover texto para baixo</translation>
+    </message>
+    <message>
+        <source>xText</source>
+        <translation>Texto</translation>
+    </message>
+</context>
+<context>
+    <name>EditBitmapListWidget</name>
+    <message>
+        <source>xwtEditBitmapListWidget</source>
+        <translation>Propriedades da lista de bitmaps</translation>
+    </message>
+    <message>
+        <source>xgbEditBitmapList</source>
+        <translation>Propriedades da lista de bitmaps</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>Edição desativada</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>Edição ativada</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>Edição pela senha 0</translation>
+    </message>
+    <message>
+        <source>xcbEditLoop</source>
+        <translation>Edição em ciclo</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>Endereço da variável do CLP</translation>
+    </message>
+    <message>
+        <source>xcbBit</source>
+        <translation>Variável de bit</translation>
+    </message>
+    <message>
+        <source>xlbEditBitmapList</source>
+        <translation>Lista de bitmaps</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>Adicionar bitmap</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>Remover bitmap</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>Mover bitmap para cima</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>Mover bitmap para baixo</translation>
+    </message>
+</context>
+<context>
+    <name>EditCommSettingWidget</name>
+    <message>
+        <source>xwtEditCommSettingWidget</source>
+        <translation>Configurações de comunicação</translation>
+    </message>
+    <message>
+        <source>xttPipe</source>
+        <translation>PIPE</translation>
+    </message>
+    <message>
+        <source>xttSerialPort</source>
+        <translation>Porta serial</translation>
+    </message>
+    <message>
+        <source>xttTcpIp</source>
+        <translation>TCP/IP</translation>
+    </message>
+    <message>
+        <source>xttCanKvaser</source>
+        <translation>CAN Kvaser</translation>
+    </message>
+    <message>
+        <source>xpbDefault</source>
+        <translation>Restaurar padrão</translation>
+    </message>
+    <message>
+        <source>xlbStation</source>
+        <translation>Estação:</translation>
+    </message>
+    <message>
+        <source>xlbPipeName</source>
+        <translation>Nome do PIPE:</translation>
+    </message>
+    <message>
+        <source>xlbPort</source>
+        <translation>Porta:</translation>
+    </message>
+    <message>
+        <source>xgbBusParameters</source>
+        <translation>Parâmetros do barramento</translation>
+    </message>
+    <message>
+        <source>xlbBaudRate</source>
+        <translation>Taxa de transmissão:</translation>
+    </message>
+    <message>
+        <source>xlbParity</source>
+        <translation>Paridade:</translation>
+    </message>
+    <message>
+        <source>xlbStopBit</source>
+        <translation>Bits de parada:</translation>
+    </message>
+    <message>
+        <source>xlbIpAddress</source>
+        <translation>Endereço IP:</translation>
+    </message>
+    <message>
+        <source>xlbPortNum</source>
+        <translation>Número da porta:</translation>
+    </message>
+    <message>
+        <source>xlbChannel</source>
+        <translation>Canal:</translation>
+    </message>
+    <message>
+        <source>xlbCreate</source>
+        <translation>Criação:</translation>
+    </message>
+    <message>
+        <source>xcbExclusive</source>
+        <translation>Exclusivo</translation>
+    </message>
+    <message>
+        <source>xcbNoInitAccess</source>
+        <translation>Sem acesso de inicialização</translation>
+    </message>
+    <message>
+        <source>xlbBusSpeed</source>
+        <translation>Velocidade do barramento:</translation>
+    </message>
+    <message>
+        <source>xlbTseg1</source>
+        <translation>TSeg1:</translation>
+    </message>
+    <message>
+        <source>xlbTseg2</source>
+        <translation>TSeg2:</translation>
+    </message>
+    <message>
+        <source>xlbSJW</source>
+        <translation>SJW</translation>
+    </message>
+    <message>
+        <source>xlbRxEnvelope</source>
+        <translation>Identificador de recepção</translation>
+    </message>
+    <message>
+        <source>xlbTxEnvelope</source>
+        <translation>Identificador de envio</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>EditBitmapLibraryWidget</name>
+    <message>
+        <source>xwtEditBitmapLibraryWidget</source>
+        <translation>Gerenciador da biblioteca de bitmaps</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>Adicionar bitmap</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>Remover bitmap</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>Mover bitmap para cima</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>Mover bitmap para baixo</translation>
+    </message>
+    <message>
+        <source>xpbModifyName</source>
+        <translation>Alterar nome do bitmap</translation>
+    </message>
+    <message>
+        <source>xpbZoomIn</source>
+        <translation>Ampliar</translation>
+    </message>
+    <message>
+        <source>xpbZoomOut</source>
+        <translation>Reduzir</translation>
+    </message>
+    <message>
+        <source>xlbScale</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>xOpenFile</source>
+        <translation>Abrir arquivo de bitmap</translation>
+    </message>
+    <message>
+        <source>xLoadFailed%1</source>
+        <translation>Falha ao carregar o arquivo de bitmap:%1</translation>
+    </message>
+    <message>
+        <source>xBitmapName</source>
+        <translation>Nome do bitmap</translation>
+    </message>
+    <message>
+        <source>xBitmapNameDuplicate</source>
+        <translation>O nome do bitmap já existe</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>EditHardwareWidget</name>
+    <message>
+        <source>xwtEditHardwareWidget</source>
+        <translation>Configurações do LCD</translation>
+    </message>
+    <message>
+        <source>xgbDisplaySize</source>
+        <translation>Tamanho do LCD</translation>
+    </message>
+    <message>
+        <source>xlbWidth</source>
+        <translation>Largura em pixels</translation>
+    </message>
+    <message>
+        <source>xlbHeight</source>
+        <translation>Altura em pixels</translation>
+    </message>
+    <message>
+        <source>122x32</source>
+        <translation>122x32</translation>
+    </message>
+    <message>
+        <source>128x64</source>
+        <translation>128x64</translation>
+    </message>
+    <message>
+        <source>192x64</source>
+        <translation>192x64</translation>
+    </message>
+    <message>
+        <source>160x128</source>
+        <translation>160x128</translation>
+    </message>
+    <message>
+        <source>240x64</source>
+        <translation>240x64</translation>
+    </message>
+    <message>
+        <source>240x128</source>
+        <translation>240x128</translation>
+    </message>
+    <message>
+        <source>320x240</source>
+        <translation>320x240</translation>
+    </message>
+    <message>
+        <source>xgbDisplayGrid</source>
+        <translation>Grade do LCD</translation>
+    </message>
+    <message>
+        <source>xgbDefaultFont</source>
+        <translation>Fonte padrão</translation>
+    </message>
+    <message>
+        <source>xlbFontFamily</source>
+        <translation>Família da fonte</translation>
+    </message>
+    <message>
+        <source>xlbFontSize</source>
+        <translation>Tamanho da fonte</translation>
+    </message>
+    <message>
+        <source>xcbFontWeight</source>
+        <translation>Usar negrito</translation>
+    </message>
+    <message>
+        <source>xcbFontItalic</source>
+        <translation>Usar itálico</translation>
+    </message>
+    <message>
+        <source>xgbEditPassword</source>
+        <translation>Senha de edição</translation>
+    </message>
+    <message>
+        <source>xlbTitle</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>xlbPassword</source>
+        <translation>Senha</translation>
+    </message>
+    <message>
+        <source>999999</source>
+        <translation>999999</translation>
+    </message>
+    <message>
+        <source>000000</source>
+        <translation>000000</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoxWaitWidget</name>
+    <message>
+        <source>xwtMessageBoxWaitWidget</source>
+        <translation>Progresso</translation>
+    </message>
+    <message>
+        <source>xlbType</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>xlbText</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>xpbRecord&gt;&gt;</source>
+        <translation>Registro&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

@@ -717,6 +717,10 @@
         <source>xPlcTypeError</source>
         <translation>PLC类型错误</translation>
     </message>
+    <message>
+        <source>xCompileOuput%1Byte</source>
+        <translation>编译输出 %1 字节 [已复制到剪贴板]</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>
@@ -752,6 +756,10 @@
 <context>
     <name>DataPageWidget</name>
     <message>
+        <source>xwtDataPageWidget</source>
+        <translation>显示页面属性</translation>
+    </message>
+    <message>
         <source>xgbDataPage</source>
         <translation>显示页面属性</translation>
     </message>
@@ -762,6 +770,10 @@
 </context>
 <context>
     <name>EditBaseWidget</name>
+    <message>
+        <source>xwtEditBaseWidget</source>
+        <translation>基本属性</translation>
+    </message>
     <message>
         <source>xgpEditBase</source>
         <translation>基本属性</translation>
@@ -784,10 +796,637 @@
     </message>
 </context>
 <context>
+    <name>EditFontWidget</name>
+    <message>
+        <source>xwtFontWidget</source>
+        <translation>字体属性</translation>
+    </message>
+    <message>
+        <source>xgbFont</source>
+        <translation>字体属性</translation>
+    </message>
+    <message>
+        <source>xlbFontFamily</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>xlbFontSize</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>xcbFontWeight</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>xcbFontItalic</source>
+        <translation>斜体</translation>
+    </message>
+</context>
+<context>
+    <name>EditAnimationWidget</name>
+    <message>
+        <source>xwtEditAnimationWidget</source>
+        <translation>动画属性</translation>
+    </message>
+    <message>
+        <source>xgbAnimation</source>
+        <translation>动画属性</translation>
+    </message>
+    <message>
+        <source>xlbVarX</source>
+        <translation>X坐标偏移</translation>
+    </message>
+    <message>
+        <source>xlbVarY</source>
+        <translation>Y坐标偏移</translation>
+    </message>
+    <message>
+        <source>xlbVarShow</source>
+        <translation>显示控制</translation>
+    </message>
+    <message>
+        <source>xlbVarInvert</source>
+        <translation>反显控制</translation>
+    </message>
+</context>
+<context>
+    <name>EditVariableWidget</name>
+    <message>
+        <source>xwtEditVariableWidget</source>
+        <translation>变量属性</translation>
+    </message>
+    <message>
+        <source>xgbEditVariable</source>
+        <translation>变量属性</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>禁止编辑</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>允许编辑</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>密码 0 编辑</translation>
+    </message>
+    <message>
+        <source>xcbEditAuto</source>
+        <translation>自动编辑</translation>
+    </message>
+    <message>
+        <source>xlbEditDepth</source>
+        <translation>编辑深度</translation>
+    </message>
+    <message>
+        <source>xlbEditConstType</source>
+        <translation>数值类型</translation>
+    </message>
+    <message>
+        <source>xlbEditCharWidth</source>
+        <translation>显示字符宽度</translation>
+    </message>
+    <message>
+        <source>xlbEditDigit</source>
+        <translation>小数位数</translation>
+    </message>
+    <message>
+        <source>xlbEditValue</source>
+        <translation>数值范围</translation>
+    </message>
+    <message>
+        <source>xlbMin</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>xlbMax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>PLC变量地址</translation>
+    </message>
+</context>
+<context>
+    <name>EditDateWidget</name>
+    <message>
+        <source>xwtEditDateWidget</source>
+        <translation>日期属性</translation>
+    </message>
+    <message>
+        <source>xgbEditDate</source>
+        <translation>日期属性</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>禁止编辑</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>允许编辑</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>密码 0 编辑</translation>
+    </message>
+</context>
+<context>
+    <name>EditTimeWidget</name>
+    <message>
+        <source>xwtEditTimeWidget</source>
+        <translation>时间属性</translation>
+    </message>
+    <message>
+        <source>xgbEditTime</source>
+        <translation>时间属性</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>禁止编辑</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>允许编辑</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>密码 0 编辑</translation>
+    </message>
+</context>
+<context>
+    <name>EditStaticProgressBarWidget</name>
+    <message>
+        <source>wxtEditStaticProgressBarWidget</source>
+        <translation>进度条属性</translation>
+    </message>
+    <message>
+        <source>xgbEditStaticProgressBar</source>
+        <translation>进度条属性</translation>
+    </message>
+    <message>
+        <source>xlbEditWidth</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>xlbEditHeight</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>xlbEditValue</source>
+        <translation>数值范围</translation>
+    </message>
+    <message>
+        <source>xlbMin</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>xlbMax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>PLC变量地址</translation>
+    </message>
+</context>
+<context>
     <name>EditStaticTextWidget</name>
+    <message>
+        <source>xwtEditStaticTextWidget</source>
+        <translation>文本属性</translation>
+    </message>
     <message>
         <source>xgbEditStaticText</source>
         <translation>文本属性</translation>
+    </message>
+</context>
+<context>
+    <name>EditStaticBitmapWidget</name>
+    <message>
+        <source>xwtEditStaticBitmapWidget</source>
+        <translation>位图属性</translation>
+    </message>
+    <message>
+        <source>xgbEditStaticBitmap</source>
+        <translation>位图属性</translation>
+    </message>
+    <message>
+        <source>xpbSelect</source>
+        <translation>选择</translation>
+    </message>
+</context>
+<context>
+    <name>EditTextListWidget</name>
+    <message>
+        <source>xwtEditTextListWidget</source>
+        <translation>文本列表属性</translation>
+    </message>
+    <message>
+        <source>xgbEditTextList</source>
+        <translation>文本列表属性</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>禁止编辑</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>允许编辑</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>密码 0 编辑</translation>
+    </message>
+    <message>
+        <source>xcbEditLoop</source>
+        <translation>循环编辑</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>PLC变量地址</translation>
+    </message>
+    <message>
+        <source>xcbBit</source>
+        <translation>位变量</translation>
+    </message>
+    <message>
+        <source>xlbEditTextList</source>
+        <translation>文本列表</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>添加文本</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>删除文本</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>上移文本</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>下移文本</translation>
+    </message>
+    <message>
+        <source>xText</source>
+        <translation>文本</translation>
+    </message>
+</context>
+<context>
+    <name>EditBitmapListWidget</name>
+    <message>
+        <source>xwtEditBitmapListWidget</source>
+        <translation>位图列表属性</translation>
+    </message>
+    <message>
+        <source>xgbEditBitmapList</source>
+        <translation>位图列表属性</translation>
+    </message>
+    <message>
+        <source>xEditDisable</source>
+        <translation>禁止编辑</translation>
+    </message>
+    <message>
+        <source>xEditEnable</source>
+        <translation>允许编辑</translation>
+    </message>
+    <message>
+        <source>xEditByPassword</source>
+        <translation>密码 0 编辑</translation>
+    </message>
+    <message>
+        <source>xcbEditLoop</source>
+        <translation>循环编辑</translation>
+    </message>
+    <message>
+        <source>xlbEditAddress</source>
+        <translation>PLC变量地址</translation>
+    </message>
+    <message>
+        <source>xcbBit</source>
+        <translation>位变量</translation>
+    </message>
+    <message>
+        <source>xlbEditBitmapList</source>
+        <translation>位图列表</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>添加位图</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>删除位图</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>上移位图</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>下移位图</translation>
+    </message>
+</context>
+<context>
+    <name>EditCommSettingWidget</name>
+    <message>
+        <source>xwtEditCommSettingWidget</source>
+        <translation>通讯设置</translation>
+    </message>
+    <message>
+        <source>xttPipe</source>
+        <translation>管道</translation>
+    </message>
+    <message>
+        <source>xttSerialPort</source>
+        <translation>串口</translation>
+    </message>
+    <message>
+        <source>xttTcpIp</source>
+        <translation>TCP/IP</translation>
+    </message>
+    <message>
+        <source>xttCanKvaser</source>
+        <translation>CAN Kvaser</translation>
+    </message>
+    <message>
+        <source>xpbDefault</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>xlbStation</source>
+        <translation>站号：</translation>
+    </message>
+    <message>
+        <source>xlbPipeName</source>
+        <translation>管道名称：</translation>
+    </message>
+    <message>
+        <source>xlbPort</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>xgbBusParameters</source>
+        <translation>总线参数</translation>
+    </message>
+    <message>
+        <source>xlbBaudRate</source>
+        <translation>波特率：</translation>
+    </message>
+    <message>
+        <source>xlbParity</source>
+        <translation>校验：</translation>
+    </message>
+    <message>
+        <source>xlbStopBit</source>
+        <translation>停止位：</translation>
+    </message>
+    <message>
+        <source>xlbIpAddress</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>xlbPortNum</source>
+        <translation>端口号：</translation>
+    </message>
+    <message>
+        <source>xlbChannel</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>xlbCreate</source>
+        <translation>创建：</translation>
+    </message>
+    <message>
+        <source>xcbExclusive</source>
+        <translation>独占</translation>
+    </message>
+    <message>
+        <source>xcbNoInitAccess</source>
+        <translation>无初始化权限</translation>
+    </message>
+    <message>
+        <source>xlbBusSpeed</source>
+        <translation>总线速率：</translation>
+    </message>
+    <message>
+        <source>xlbTseg1</source>
+        <translation>TSeg1：</translation>
+    </message>
+    <message>
+        <source>xlbTseg2</source>
+        <translation>TSeg2：</translation>
+    </message>
+    <message>
+        <source>xlbSJW</source>
+        <translation>SJW</translation>
+    </message>
+    <message>
+        <source>xlbRxEnvelope</source>
+        <translation>接收标识</translation>
+    </message>
+    <message>
+        <source>xlbTxEnvelope</source>
+        <translation>发送标识</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>EditBitmapLibraryWidget</name>
+    <message>
+        <source>xwtEditBitmapLibraryWidget</source>
+        <translation>位图库管理器</translation>
+    </message>
+    <message>
+        <source>xpbAdd</source>
+        <translation>添加位图</translation>
+    </message>
+    <message>
+        <source>xpbRemove</source>
+        <translation>删除位图</translation>
+    </message>
+    <message>
+        <source>xpbMoveUp</source>
+        <translation>上移位图</translation>
+    </message>
+    <message>
+        <source>xpbMoveDown</source>
+        <translation>下移位图</translation>
+    </message>
+    <message>
+        <source>xpbModifyName</source>
+        <translation>修改位图名称</translation>
+    </message>
+    <message>
+        <source>xpbZoomIn</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>xpbZoomOut</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>xlbScale</source>
+        <translation>比例</translation>
+    </message>
+    <message>
+        <source>xOpenFile</source>
+        <translation>打开位图文件</translation>
+    </message>
+    <message>
+        <source>xLoadFailed%1</source>
+        <translation>加载位图文件失败：%1</translation>
+    </message>
+    <message>
+        <source>xBitmapName</source>
+        <translation>位图名称</translation>
+    </message>
+    <message>
+        <source>xBitmapNameDuplicate</source>
+        <translation>位图名称已存在</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>EditHardwareWidget</name>
+    <message>
+        <source>xwtEditHardwareWidget</source>
+        <translation>LCD设置</translation>
+    </message>
+    <message>
+        <source>xgbDisplaySize</source>
+        <translation>LCD尺寸</translation>
+    </message>
+    <message>
+        <source>xlbWidth</source>
+        <translation>宽度像素</translation>
+    </message>
+    <message>
+        <source>xlbHeight</source>
+        <translation>高度像素</translation>
+    </message>
+    <message>
+        <source>122x32</source>
+        <translation>122x32</translation>
+    </message>
+    <message>
+        <source>128x64</source>
+        <translation>128x64</translation>
+    </message>
+    <message>
+        <source>192x64</source>
+        <translation>192x64</translation>
+    </message>
+    <message>
+        <source>160x128</source>
+        <translation>160x128</translation>
+    </message>
+    <message>
+        <source>240x64</source>
+        <translation>240x64</translation>
+    </message>
+    <message>
+        <source>240x128</source>
+        <translation>240x128</translation>
+    </message>
+    <message>
+        <source>320x240</source>
+        <translation>320x240</translation>
+    </message>
+    <message>
+        <source>xgbDisplayGrid</source>
+        <translation>LCD网格</translation>
+    </message>
+    <message>
+        <source>xgbDefaultFont</source>
+        <translation>默认字体</translation>
+    </message>
+    <message>
+        <source>xlbFontFamily</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>xlbFontSize</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>xcbFontWeight</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>xcbFontItalic</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>xgbEditPassword</source>
+        <translation>编辑密码</translation>
+    </message>
+    <message>
+        <source>xlbTitle</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>xlbPassword</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>999999</source>
+        <translation>999999</translation>
+    </message>
+    <message>
+        <source>000000</source>
+        <translation>000000</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoxWaitWidget</name>
+    <message>
+        <source>xwtMessageBoxWaitWidget</source>
+        <translation>处理进度</translation>
+    </message>
+    <message>
+        <source>xlbType</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>xlbText</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>xpbRecord&gt;&gt;</source>
+        <translation>记录&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>xpbCancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>xpbOk</source>
+        <translation>确定</translation>
     </message>
 </context>
 </TS>

@@ -380,6 +380,25 @@ std::map<QString, std::function<QImage()>> Pictures() {
   icon("res/ViewZoom200.png", [](QPainter& p) { Zoom(p, QStringLiteral("2")); });
   icon("res/ViewZoom300.png", [](QPainter& p) { Zoom(p, QStringLiteral("3")); });
   icon("res/ViewZoom400.png", [](QPainter& p) { Zoom(p, QStringLiteral("4")); });
+  icon("res/ViewZoomIn.png", [](QPainter& p) { Zoom(p, QStringLiteral("+")); });
+  icon("res/ViewZoomOut.png", [](QPainter& p) { Zoom(p, QStringLiteral("-")); });
+  // An hourglass: the download's wait box.
+  icon("res/MessageWait.png", [](QPainter& p) {
+    QPainterPath glass;
+    glass.moveTo(3.5, 1.5);
+    glass.lineTo(12.5, 1.5);
+    glass.lineTo(8.5, 8);
+    glass.lineTo(12.5, 14.5);
+    glass.lineTo(3.5, 14.5);
+    glass.lineTo(7.5, 8);
+    glass.closeSubpath();
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawPath(glass);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawPolygon(QPolygonF({QPointF(5.5, 13.5), QPointF(10.5, 13.5), QPointF(8, 10)}));
+  });
   icon("res/ViewPlcType.png", [](QPainter& p) {
     p.setPen(QPen(kInk, 1));
     p.setBrush(QColor(0x5A, 0x64, 0x6E));
@@ -429,6 +448,27 @@ std::map<QString, std::function<QImage()>> Pictures() {
     p.setFont(ArtFont(10));
     p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("i"));
   });
+  // The panel linked to the PLC, at the head of the wait box.
+  art[QStringLiteral("res/MessagePlug.png")] = [] {
+    QImage image = Canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    Screen(p, QRectF(1, 4, 16, 12));
+    Glyphs(p, QRectF(1, 4, 16, 12), QStringLiteral("A"), 9);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(0x5A, 0x64, 0x6E));
+    p.drawRect(QRectF(20.5, 14.5, 10, 16));
+    p.setBrush(kGreen);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(23, 17, 3, 3));
+    p.setPen(QPen(kBlue, 1.5));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath cable;
+    cable.moveTo(9, 16);
+    cable.cubicTo(9, 28, 18, 22, 20.5, 24);
+    p.drawPath(cable);
+    return image;
+  };
   art[QStringLiteral("res/MainIconSmall.png")] = [] { return Mark(32); };
   art[QStringLiteral("res/MainIconNormal.png")] = [] { return Mark(64); };
   art[QStringLiteral("res/TitleSmall.png")] = [] { return Title(); };

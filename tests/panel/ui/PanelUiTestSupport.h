@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "lib/PanelEnvironment.h"
@@ -51,9 +53,14 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
     answer = Take(items, QString());
     return true;
   }
+  // Dialogs run through the prompts are answered in turn; without an answer they are rejected.
+  std::deque<std::function<int(QDialog&)>> dialogs;
   int Exec(QDialog& dialog) override {
     dialogTitles.append(dialog.windowTitle());
-    return 0;
+    if (dialogs.empty()) return 0;
+    const std::function<int(QDialog&)> answer = dialogs.front();
+    dialogs.pop_front();
+    return answer(dialog);
   }
   void OpenUrl(const QUrl& url) override { urls.append(url); }
 
@@ -71,6 +78,42 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
     queue.pop_front();
     return value;
   }
+};
+
+// Answers the modal dialogs that code under test opens itself (QDialog::exec, the static
+// QInputDialog and QMessageBox functions): each step runs on the next modal widget on screen
+// and must close it. The steps wait in the event loops of the dialogs; nothing is timed.
+class ModalScript : public QObject {
+ public:
+  ModalScript() {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+  }
+  ModalScript& Then(std::function<void(QWidget*)> step) {
+    steps_.push_back(std::move(step));
+    timer_.start();
+    return *this;
+  }
+  bool Done() const { return steps_.empty(); }
+  int Ran() const { return ran_; }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (steps_.empty()) {
+      timer_.stop();
+      return;
+    }
+    if (!modal || !modal->isVisible()) return;
+    const std::function<void(QWidget*)> step = steps_.front();
+    steps_.pop_front();
+    ++ran_;
+    step(modal);
+  }
+
+  QTimer timer_;
+  std::deque<std::function<void(QWidget*)>> steps_;
+  int ran_ = 0;
 };
 
 // The folder whose "Kvel" holds the fixture PLC types.
@@ -95,6 +138,13 @@ inline void LoadFixtureCatalogue() {
   Tovra::GlobalEnvironment().LangSuffix = QStringLiteral("en_US");
   Tovra::GlobalCatalogue().Load(FixtureProgramFolder());
   Tovra::GlobalCatalogue().SelectConfigured();
+}
+
+// The fixture type whose memory areas the property widgets check addresses against: I and SM
+// bits, V bytes, words and double words.
+inline void SelectStandardFixtureType() {
+  LoadFixtureCatalogue();
+  Tovra::GlobalCatalogue().Select(QStringLiteral("FIX-STD"));
 }
 
 // The embedded translation of a locale, installed while the object lives.

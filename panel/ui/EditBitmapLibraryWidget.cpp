@@ -1,0 +1,251 @@
+#include "ui/EditBitmapLibraryWidget.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QPainter>
+
+#include "lib/PanelEnvironment.h"
+#include "lib/PanelUtil.h"
+#include "ui/ListFields.h"
+#include "ui/PanelPrompts.h"
+
+namespace Tovra {
+
+namespace {
+
+constexpr int kMaxZoom = 4;
+
+QString Text(const char* key) { return QCoreApplication::translate("EditBitmapLibraryWidget", key); }
+
+int BytesPerColumn(int height) { return (height + 7) / 8; }
+
+}  // namespace
+
+bool IsDarkColour(QRgb colour) { return (11 * qRed(colour) + 16 * qGreen(colour) + 5 * qBlue(colour)) / 32 < 128; }
+
+LibraryBitmap BitmapFromImage(const QImage& image, const QString& name) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  LibraryBitmap bitmap;
+  bitmap.Name = name;
+  bitmap.Width = argb.width();
+  bitmap.Height = argb.height();
+  const int perColumn = BytesPerColumn(bitmap.Height);
+  bitmap.Pixels = QByteArray(qsizetype(bitmap.Width) * perColumn, '\0');
+  for (int y = 0; y < bitmap.Height; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < bitmap.Width; ++x) {
+      if (IsDarkColour(line[x])) {
+        char& byte = bitmap.Pixels[qsizetype(x) * perColumn + y / 8];
+        byte = char(byte | (1 << (y % 8)));
+      }
+    }
+  }
+  return bitmap;
+}
+
+QImage ImageFromBitmap(const LibraryBitmap& bitmap, QRgb graphic, QRgb background) {
+  if (bitmap.Width <= 0 || bitmap.Height <= 0) return {};
+  QImage image(bitmap.Width, bitmap.Height, QImage::Format_ARGB32);
+  image.fill(background);
+  const int perColumn = BytesPerColumn(bitmap.Height);
+  for (int x = 0; x < bitmap.Width; ++x) {
+    for (int y = 0; y < bitmap.Height; ++y) {
+      const qsizetype at = qsizetype(x) * perColumn + y / 8;
+      // A short pixel array (it never passes the project reader) draws its missing part clear.
+      if (at < bitmap.Pixels.size() && (uchar(bitmap.Pixels[at]) >> (y % 8)) & 1) image.setPixel(x, y, graphic);
+    }
+  }
+  return image;
+}
+
+EditBitmapLibraryWidget::EditBitmapLibraryWidget(QWidget* parent) : EditBitmapLibraryWidget(GlobalEnvironment(), parent) {}
+
+EditBitmapLibraryWidget::EditBitmapLibraryWidget(const PanelEnvironment& environment, QWidget* parent)
+    : QDialog(parent), environment(environment) {
+  setupUi(this);
+  labelPreview = new QLabel;
+  labelPreview->setObjectName(QStringLiteral("labelPreview"));
+  labelPreview->setBackgroundRole(QPalette::Base);
+  labelPreview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  labelPreview->setScaledContents(true);
+  scrollAreaBitmap->setBackgroundRole(QPalette::Dark);
+  scrollAreaBitmap->setWidget(labelPreview);
+  showZoom();
+  connect(pushButtonAdd, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedAdd);
+  connect(pushButtonRemove, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedRemove);
+  connect(pushButtonMoveUp, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedMoveUp);
+  connect(pushButtonMoveDown, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedMoveDown);
+  connect(pushButtonModifyName, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedModifyName);
+  connect(pushButtonZoomIn, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedZoomIn);
+  connect(pushButtonZoomOut, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedZoomOut);
+  connect(pushButtonOk, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedOk);
+  connect(pushButtonCancel, &QPushButton::clicked, this, &EditBitmapLibraryWidget::clickedCancel);
+  connect(listWidgetBitmap, &QListWidget::itemDoubleClicked, this, &EditBitmapLibraryWidget::itemDoubleClickedBitmap);
+  connect(listWidgetBitmap, &QListWidget::currentRowChanged, this, &EditBitmapLibraryWidget::currentRowChangedBitmap);
+}
+
+void EditBitmapLibraryWidget::setContent(const std::vector<LibraryBitmap>& library) {
+  listWidgetBitmap->clear();
+  bitmaps = library;
+  for (const LibraryBitmap& bitmap : bitmaps) listWidgetBitmap->addItem(bitmap.Name);
+  listWidgetBitmap->setCurrentRow(-1);
+}
+
+void EditBitmapLibraryWidget::selectName(const QString& name) {
+  for (int row = 0; row < listWidgetBitmap->count(); ++row) {
+    if (listWidgetBitmap->item(row)->text() == name) {
+      listWidgetBitmap->setCurrentRow(row);
+      return;
+    }
+  }
+  if (listWidgetBitmap->count() > 0) listWidgetBitmap->setCurrentRow(0);
+}
+
+void EditBitmapLibraryWidget::getContent(std::vector<LibraryBitmap>& library) const {
+  library = bitmaps;
+  for (size_t row = 0; row < library.size(); ++row) library[row].Name = listWidgetBitmap->item(int(row))->text();
+}
+
+QString EditBitmapLibraryWidget::selectedName() const {
+  const QListWidgetItem* item = listWidgetBitmap->currentItem();
+  return item ? item->text() : QString();
+}
+
+bool EditBitmapLibraryWidget::askName(QString& name) {
+  bool ok = false;
+  const QString answer = QInputDialog::getText(this, windowTitle(), Text("xBitmapName"), QLineEdit::Normal, name, &ok);
+  if (!ok || answer == name) return false;
+  name = answer;
+  return true;
+}
+
+QString EditBitmapLibraryWidget::uniqueName(const QString& name) const {
+  auto taken = [&](const QString& candidate) { return !listWidgetBitmap->findItems(candidate, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty(); };
+  QString candidate = name;
+  for (int n = 2; taken(candidate); ++n) candidate = QStringLiteral("%1 (%2)").arg(name, QString::number(n));
+  return candidate;
+}
+
+void EditBitmapLibraryWidget::importFiles(const QStringList& paths) {
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
+    if (path.isEmpty()) continue;
+    QImage image;
+    if (!image.load(path)) {
+      PlainMessageBox(this, QMessageBox::Critical, windowTitle(), Text("xLoadFailed%1").arg(path), QMessageBox::Ok);
+      continue;
+    }
+    const int current = listWidgetBitmap->currentRow();
+    const int at = current >= 0 && current < listWidgetBitmap->count() ? current : listWidgetBitmap->count();
+    const QString name = uniqueName(QStringLiteral("%1 (%2x%3)").arg(QFileInfo(path).fileName(), QString::number(image.width()),
+                                                                      QString::number(image.height())));
+    bitmaps.insert(bitmaps.begin() + at, BitmapFromImage(image, name));
+    listWidgetBitmap->insertItem(at, name);
+    if (i == paths.size() - 1) listWidgetBitmap->setCurrentRow(at);
+  }
+}
+
+void EditBitmapLibraryWidget::clickedAdd(bool) {
+  importFiles(QFileDialog::getOpenFileNames(this, Text("xOpenFile"), ApplicationFolder() + QStringLiteral("/BitmapLib")));
+}
+
+void EditBitmapLibraryWidget::clickedRemove(bool) {
+  const int row = listWidgetBitmap->currentRow();
+  if (row < 0 || row >= int(bitmaps.size())) return;
+  // The bitmaps change first: the list reports its new current row while it changes.
+  bitmaps.erase(bitmaps.begin() + row);
+  RemoveCurrentListRow(listWidgetBitmap);
+  currentRowChangedBitmap(listWidgetBitmap->currentRow());
+}
+
+void EditBitmapLibraryWidget::moveCurrent(int step) {
+  const int row = listWidgetBitmap->currentRow();
+  const int to = row + step;
+  if (row < 0 || to < 0 || to >= int(bitmaps.size())) return;
+  std::swap(bitmaps[size_t(row)], bitmaps[size_t(to)]);
+  MoveCurrentListRow(listWidgetBitmap, step);
+  currentRowChangedBitmap(listWidgetBitmap->currentRow());
+}
+
+void EditBitmapLibraryWidget::clickedMoveUp(bool) { moveCurrent(-1); }
+void EditBitmapLibraryWidget::clickedMoveDown(bool) { moveCurrent(1); }
+
+void EditBitmapLibraryWidget::rename(QListWidgetItem* item) {
+  if (!item) return;
+  QString name = item->text();
+  if (!askName(name)) return;
+  if (!listWidgetBitmap->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+    PlainMessageBox(this, QMessageBox::Critical, windowTitle(), Text("xBitmapNameDuplicate"), QMessageBox::Ok);
+    return;
+  }
+  item->setText(name);
+}
+
+void EditBitmapLibraryWidget::clickedModifyName(bool) { rename(listWidgetBitmap->currentItem()); }
+void EditBitmapLibraryWidget::itemDoubleClickedBitmap(QListWidgetItem* item) { rename(item); }
+
+void EditBitmapLibraryWidget::showZoom() {
+  labelScale->setText(QStringLiteral("%1%").arg(zoom * 100));
+  pushButtonZoomIn->setEnabled(zoom < kMaxZoom);
+  pushButtonZoomOut->setEnabled(zoom > 1);
+}
+
+void EditBitmapLibraryWidget::clickedZoomIn(bool) {
+  if (zoom < kMaxZoom) ++zoom;
+  currentRowChangedBitmap(listWidgetBitmap->currentRow());
+  showZoom();
+}
+
+void EditBitmapLibraryWidget::clickedZoomOut(bool) {
+  if (zoom > 1) --zoom;
+  currentRowChangedBitmap(listWidgetBitmap->currentRow());
+  showZoom();
+}
+
+void EditBitmapLibraryWidget::currentRowChangedBitmap(int row) {
+  if (row < 0 || row >= int(bitmaps.size())) {
+    labelPreview->setPixmap(QPixmap());
+    labelPreview->adjustSize();
+    return;
+  }
+  const QImage picture = ImageFromBitmap(bitmaps[size_t(row)], environment.ColorGraphic, environment.ColorBackground);
+  QImage image(picture.width() * zoom, picture.height() * zoom, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.drawImage(image.rect(), picture);
+    const QRgb background = environment.ColorBackground;
+    const QColor lines(qRed(background) / 2, qGreen(background) / 2, qBlue(background) / 2);
+    if (zoom > 1) {
+      QColor colour = lines;
+      colour.setAlpha(64);
+      painter.setPen(colour);
+      for (double y = zoom - 0.5; y < image.height(); y += zoom) painter.drawLine(QPointF(0, y), QPointF(image.width(), y));
+    }
+    if (zoom > 2) {
+      QColor colour = lines;
+      colour.setAlpha(32);
+      painter.setPen(colour);
+      for (double x = zoom - 0.5; x < image.width(); x += zoom) painter.drawLine(QPointF(x, 0), QPointF(x, image.height()));
+    }
+  }
+  labelPreview->setPixmap(QPixmap::fromImage(image));
+  labelPreview->resize(image.size());
+}
+
+bool RunBitmapLibrary(QWidget* parent, DataDisplay& display, const PanelEnvironment& environment, const QString& name,
+                      QString& picked, PanelPrompts* prompts) {
+  EditBitmapLibraryWidget dialog(environment, parent);
+  dialog.setContent(display.Bitmaps);
+  dialog.selectName(name);
+  if ((prompts ? prompts->Exec(dialog) : dialog.exec()) != QDialog::Accepted) return false;
+  dialog.getContent(display.Bitmaps);
+  picked = dialog.selectedName();
+  return true;
+}
+
+void EditBitmapLibraryWidget::clickedOk(bool) { accept(); }
+void EditBitmapLibraryWidget::clickedCancel(bool) { reject(); }
+
+}  // namespace Tovra

@@ -1,0 +1,51 @@
+#include "ui/EditFontWidget.h"
+
+#include <QLineEdit>
+
+#include "lib/PanelEnvironment.h"
+#include "ui/FontFields.h"
+
+namespace Tovra {
+
+EditFontWidget::EditFontWidget(QWidget* parent) : EditFontWidget(GlobalEnvironment(), parent) {}
+
+EditFontWidget::EditFontWidget(const PanelEnvironment& environment, QWidget* parent)
+    : QWidget(parent), environment(environment) {
+  setupUi(this);
+  FillFontLists(comboBoxFontFamily, comboBoxFontSize);
+  connect(comboBoxFontFamily, &QComboBox::currentIndexChanged, this, &EditFontWidget::contentChangedSlot);
+  connect(comboBoxFontSize, &QComboBox::currentIndexChanged, this, &EditFontWidget::commitFontSize);
+  connect(comboBoxFontSize->lineEdit(), &QLineEdit::editingFinished, this, &EditFontWidget::commitFontSize);
+  connect(checkBoxFontWeight, &QCheckBox::stateChanged, this, &EditFontWidget::contentChangedSlot);
+  connect(checkBoxFontItalic, &QCheckBox::stateChanged, this, &EditFontWidget::contentChangedSlot);
+}
+
+void EditFontWidget::setContent(const EditFont& font) {
+  updating = true;
+  ShowFontFamily(comboBoxFontFamily, font.FontFamily, environment.FontFamily);
+  ShowFontSize(comboBoxFontSize, font.FontSize);
+  committedSize = font.FontSize;
+  checkBoxFontWeight->setChecked(font.FontWeight == 75);
+  checkBoxFontItalic->setChecked(font.FontItalic);
+  updating = false;
+}
+
+void EditFontWidget::getContent(EditFont& font) const {
+  font.FontFamily = ReadFontFamily(comboBoxFontFamily, environment.FontFamily);
+  font.FontSize = committedSize;
+  font.FontWeight = checkBoxFontWeight->isChecked() ? 75 : 50;
+  font.FontItalic = checkBoxFontItalic->isChecked();
+}
+
+void EditFontWidget::commitFontSize() {
+  const int32_t size = ReadFontSize(comboBoxFontSize->currentText());
+  if (updating || size == committedSize) return;
+  committedSize = size;
+  emit contentChanged();
+}
+
+void EditFontWidget::contentChangedSlot() {
+  if (!updating) emit contentChanged();
+}
+
+}  // namespace Tovra

@@ -1,0 +1,42 @@
+// The font of a text element: family, size, bold and italic.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+#include "model/DataDisplay.h"
+#include "ui_EditFontWidget.h"
+
+namespace Tovra {
+
+struct PanelEnvironment;
+
+class EditFontWidget : public QWidget, public Ui::EditFontWidget {
+  Q_OBJECT
+
+ public:
+  // The environment's family stands in for a font without a family.
+  explicit EditFontWidget(QWidget* parent = nullptr);
+  EditFontWidget(const PanelEnvironment& environment, QWidget* parent = nullptr);
+  void setContent(const EditFont& font);
+  // The size is the one last committed: a size still being typed is not part of the content.
+  void getContent(EditFont& font) const;
+
+ signals:
+  void contentChanged();
+
+ public slots:
+  void contentChangedSlot();
+
+ private slots:
+  // A size is committed when its entry is picked, and when typing ends with Enter or when the
+  // field loses the focus; a changed size is an edit.
+  void commitFontSize();
+
+ private:
+  const PanelEnvironment& environment;
+  int32_t committedSize = 0;
+  bool updating = false;
+};
+
+}  // namespace Tovra

@@ -1,0 +1,41 @@
+// The project-wide panel settings in a modal dialog: display size with its presets, grid steps,
+// the default font of new text elements, and the title and password of the password page.
+#pragma once
+
+#include <QDialog>
+
+#include "model/DataDisplay.h"
+#include "ui_EditHardwareWidget.h"
+
+namespace Tovra {
+
+struct PanelEnvironment;
+
+class EditHardwareWidget : public QDialog, public Ui::EditHardwareWidget {
+  Q_OBJECT
+
+ public:
+  // The environment's family stands in for a font without a family.
+  explicit EditHardwareWidget(QWidget* parent = nullptr);
+  EditHardwareWidget(const PanelEnvironment& environment, QWidget* parent = nullptr);
+  void setContent(const DataDisplay& display);
+  void getContent(DataDisplay& display) const;
+
+ public slots:
+  void clicked122x32(bool checked);
+  void clicked128x64(bool checked);
+  void clicked192x64(bool checked);
+  void clicked160x128(bool checked);
+  void clicked240x64(bool checked);
+  void clicked240x128(bool checked);
+  void clicked320x240(bool checked);
+  void clickedOk(bool checked);
+  void clickedCancel(bool checked);
+
+ private:
+  void setSize(int width, int height);
+
+  const PanelEnvironment& environment;
+};
+
+}  // namespace Tovra
