@@ -114,7 +114,7 @@ void EditCommSettingWidget::loadSerial(int32_t station, const QString& name, con
   spinBoxCommStation->setValue(station);
   comboBoxCommPort->setCurrentIndex(RowOfPath(serialPorts, name));
   std::vector<int64_t> fields;
-  if (ScanLinkFields(parameter, "%d,%d,%c,%d", fields) != 4) return;
+  if (ScanLinkFields(parameter, "d,d,c,d", fields) != 4) return;
   const int32_t* baud = std::find(std::begin(kBaudRates), std::end(kBaudRates), fields[0]);
   comboBoxCommBaudRate->setCurrentIndex(baud != std::end(kBaudRates) ? int(baud - kBaudRates) : kBaudRateFallbackRow);
   const char* parity = fields[2] > 0 && fields[2] < 128 ? std::strchr(kParityLetters, int(fields[2])) : nullptr;
@@ -126,13 +126,13 @@ void EditCommSettingWidget::loadTcpIp(int32_t station, const QString& name, cons
   spinBoxTcpIpStation->setValue(station);
   lineEditTcpIpAddr->setText(name);
   std::vector<int64_t> fields;
-  if (ScanLinkFields(parameter, "%d", fields) == 1) SetClamped(spinBoxTcpIpPortNum, fields[0]);
+  if (ScanLinkFields(parameter, "d", fields) == 1) SetClamped(spinBoxTcpIpPortNum, fields[0]);
 }
 
 void EditCommSettingWidget::loadCanKvaser(int32_t station, const QString& name, const QString& parameter) {
   spinBoxCanKvaserStation->setValue(station);
   std::vector<int64_t> fields;
-  if (ScanLinkFields(name, "%d,%d,%d", fields) != 3) return;
+  if (ScanLinkFields(name, "d,d,d", fields) != 3) return;
   // The text stores the channel's number; the list may leave channels out.
   int row = 0;
   for (size_t i = 0; i < kvaserChannels.size(); ++i) {
@@ -141,7 +141,7 @@ void EditCommSettingWidget::loadCanKvaser(int32_t station, const QString& name, 
   comboBoxCanKvaserCannel->setCurrentIndex(row);
   checkBoxCanKvaserExclusive->setChecked(fields[1] != 0);
   checkBoxCanKvaserNoInitAccess->setChecked(fields[2] != 0);
-  if (ScanLinkFields(parameter, "%d,%d,%d,%d,%d,%d", fields) != 6) return;
+  if (ScanLinkFields(parameter, "d,d,d,d,d,d", fields) != 6) return;
   comboBoxCanKvaserBusSpeed->setCurrentIndex(comboBoxCanKvaserBusSpeed->findData(KvaserBusSpeedOrFallback(int32_t(fields[0]))));
   SetClamped(spinBoxCanKvaserTseg1, fields[1]);
   SetClamped(spinBoxCanKvaserTseg2, fields[2]);

@@ -1,0 +1,398 @@
+// The three dialogs on their own: the link texts of every tab read into the controls and written
+// back, the bitmap library's import with its threshold and packing, its rows and preview, and
+// the display settings with their clamps, presets, password and font.
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PanelUiTestSupport.h"
+#include "lib/PanelEnvironment.h"
+#include "ui/EditBitmapLibraryWidget.h"
+#include "ui/EditCommSettingWidget.h"
+#include "ui/EditHardwareWidget.h"
+
+using namespace Tovra;
+using paneltest::ModalScript;
+
+namespace {
+
+struct Link {
+  int32_t Type = 0;
+  int32_t Station = 0;
+  QString Name;
+  QString Parameter;
+};
+
+const QList<PanelSerialPort> kPorts = {{QStringLiteral("/dev/ttyS0"), QStringLiteral("ttyS0")},
+                                       {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("ttyUSB0")}};
+// Channel 1 is left out, as a channel whose description does not read.
+const std::vector<KvaserChannel> kChannels = {{0, QStringLiteral("Virtual (Channel 1)")}, {2, QStringLiteral("Virtual (Channel 3)")}};
+
+Link RoundTrip(EditCommSettingWidget& dialog, const Link& in, const QString& parameterBefore = QStringLiteral("before")) {
+  dialog.setContent(in.Type, in.Station, in.Name, in.Parameter);
+  Link out{-9, -9, QStringLiteral("before"), parameterBefore};
+  dialog.getContent(out.Type, out.Station, out.Name, out.Parameter);
+  return out;
+}
+
+// A picture file of the size, white with black pixels at the points.
+QString PictureFile(const QTemporaryDir& dir, const QString& name, QSize size, const QList<QPoint>& black) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (const QPoint& p : black) image.setPixel(p, qRgb(0, 0, 0));
+  const QString path = dir.filePath(name);
+  return image.save(path, "PNG") ? path : QString();
+}
+
+LibraryBitmap Bitmap(const QString& name) {
+  LibraryBitmap bitmap;
+  bitmap.Name = name;
+  bitmap.Width = 1;
+  bitmap.Height = 1;
+  bitmap.Pixels = QByteArray(1, '\x01');
+  return bitmap;
+}
+
+QStringList Rows(const EditBitmapLibraryWidget& dialog) {
+  QStringList rows;
+  for (int row = 0; row < dialog.listWidgetBitmap->count(); ++row) rows.append(dialog.listWidgetBitmap->item(row)->text());
+  return rows;
+}
+
+}  // namespace
+
+class TestDialogs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // ---- link settings ----
+
+  void LinkTextsOfEveryTab_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("outStation");
+    QTest::addColumn<QString>("outName");
+    QTest::addColumn<QString>("outParameter");
+    const QString pipe3 = QStringLiteral("\\\\.\\PIPE\\TovraSim3");
+    const QString pipe1 = QStringLiteral("\\\\.\\PIPE\\TovraSim1");
+    // The pipe tab leaves the parameter as it was.
+    QTest::newRow("pipe") << 0 << 7 << pipe3 << "x" << 0 << 7 << pipe3 << "before";
+    QTest::newRow("pipe not listed") << 0 << 300 << "\\\\.\\PIPE\\tovrasim3" << "" << 0 << 255 << pipe1 << "before";
+    QTest::newRow("serial") << 1 << 2 << "/dev/ttyUSB0" << "19200,7,O,2" << 1 << 2 << "/dev/ttyUSB0" << "19200,8,O,2";
+    QTest::newRow("serial odd rate, lower-case parity") << 1 << 1 << "/dev/ttyS0" << "12345,8,e,1" << 1 << 1 << "/dev/ttyS0"
+                                                        << "38400,8,E,1";
+    QTest::newRow("serial letters") << 1 << 1 << "/dev/ttyS0" << " 1200, 8,M, 1" << 1 << 1 << "/dev/ttyS0" << "1200,8,M,1";
+    QTest::newRow("serial unread") << 1 << 1 << "/dev/ttyS9" << "19200,8,O" << 1 << 1 << "/dev/ttyS0" << "9600,8,N,1";
+    QTest::newRow("tcp") << 2 << 4 << "10.0.0.5" << "502" << 2 << 4 << "10.0.0.5" << "502";
+    QTest::newRow("tcp port above range") << 2 << 0 << "host" << "70000" << 2 << 0 << "host" << "65535";
+    QTest::newRow("tcp port unread") << 2 << 0 << "host" << "port" << 2 << 0 << "host" << "3320";
+    QTest::newRow("kvaser") << 3 << 5 << "2,1,0" << "125000,8,3,2,100,200" << 3 << 5 << "2,1,0" << "125000,8,3,2,100,200";
+    QTest::newRow("kvaser clamped") << 3 << 0 << "0,0,7" << "1000000,40,0,9,2000,-1" << 3 << 0 << "0,0,1"
+                                    << "1000000,32,1,4,1024,0";
+    // The dialog offers the speeds the bus runs: 10000 is one; any other shows and stays the
+    // fall-back the port would use.
+    QTest::newRow("kvaser slow speed") << 3 << 0 << "0,0,0" << "10000,6,2,1,21,22" << 3 << 0 << "0,0,0" << "10000,6,2,1,21,22";
+    QTest::newRow("kvaser unknown speed") << 3 << 0 << "0,0,0" << "33333,6,2,1,21,22" << 3 << 0 << "0,0,0"
+                                          << "500000,6,2,1,21,22";
+    QTest::newRow("kvaser name of two numbers") << 3 << 0 << "2,1" << "125000,8,3,2,100,200" << 3 << 0 << "0,0,0"
+                                                << "500000,6,2,1,21,22";
+    QTest::newRow("kvaser parameter unread") << 3 << 0 << "2,0,1" << "125000,8,3" << 3 << 0 << "2,0,1" << "500000,6,2,1,21,22";
+    QTest::newRow("kvaser channel not listed") << 3 << 0 << "1,0,0" << "" << 3 << 0 << "0,0,0" << "500000,6,2,1,21,22";
+    QTest::newRow("unknown type") << 4 << 9 << "x" << "y" << 3 << 0 << "0,0,0" << "500000,6,2,1,21,22";
+    QTest::newRow("negative type") << -1 << 9 << "x" << "y" << 3 << 0 << "0,0,0" << "500000,6,2,1,21,22";
+  }
+  void LinkTextsOfEveryTab() {
+    QFETCH(int, type);
+    QFETCH(int, station);
+    QFETCH(QString, name);
+    QFETCH(QString, parameter);
+    QFETCH(int, tab);
+    QFETCH(int, outStation);
+    QFETCH(QString, outName);
+    QFETCH(QString, outParameter);
+    EditCommSettingWidget dialog(kPorts, kChannels);
+    const Link out = RoundTrip(dialog, {type, station, name, parameter});
+    QCOMPARE(dialog.tabWidgetCommSetting->currentIndex(), tab);
+    QCOMPARE(out.Type, tab);
+    QCOMPARE(out.Station, outStation);
+    QCOMPARE(out.Name, outName);
+    QCOMPARE(out.Parameter, outParameter);
+  }
+
+  // Without serial ports or Kvaser channels the texts still come out whole.
+  void LinkTextsWithEmptyLists() {
+    EditCommSettingWidget dialog(QList<PanelSerialPort>{}, std::vector<KvaserChannel>{});
+    Link out = RoundTrip(dialog, {1, 1, QStringLiteral("/dev/ttyS0"), QStringLiteral("4800,8,S,2")});
+    QCOMPARE(out.Name, QString());
+    QCOMPARE(out.Parameter, QStringLiteral("4800,8,S,2"));
+    out = RoundTrip(dialog, {3, 0, QStringLiteral("0,1,1"), QStringLiteral("250000,6,2,1,21,22")});
+    QCOMPARE(out.Name, QStringLiteral("-1,1,1"));
+    QCOMPARE(out.Parameter, QStringLiteral("250000,6,2,1,21,22"));
+  }
+
+  // The tab current at OK decides; Set Default touches its own tab only.
+  void CurrentTabDecidesAndDefaultsStayOnTheirTab() {
+    EditCommSettingWidget dialog(kPorts, kChannels);
+    dialog.setContent(2, 4, QStringLiteral("10.0.0.5"), QStringLiteral("502"));
+    dialog.spinBoxCommStation->setValue(9);
+    dialog.spinBoxCanKvaserTseg1->setValue(9);
+    dialog.pushButtonTcpIpDefault->click();
+    QCOMPARE(dialog.lineEditTcpIpAddr->text(), QStringLiteral("192.168.0.1"));
+    QCOMPARE(dialog.spinBoxTcpIpPortNum->value(), 3320);
+    QCOMPARE(dialog.spinBoxCommStation->value(), 9);
+    QCOMPARE(dialog.spinBoxCanKvaserTseg1->value(), 9);
+    dialog.tabWidgetCommSetting->setCurrentIndex(1);
+    Link out;
+    out.Parameter = QStringLiteral("old");
+    dialog.getContent(out.Type, out.Station, out.Name, out.Parameter);
+    QCOMPARE(out.Type, 1);
+    QCOMPARE(out.Station, 9);
+    QCOMPARE(out.Name, QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(out.Parameter, QStringLiteral("9600,8,N,1"));
+    dialog.tabWidgetCommSetting->setCurrentIndex(0);
+    dialog.getContent(out.Type, out.Station, out.Name, out.Parameter);
+    QCOMPARE(out.Parameter, QStringLiteral("9600,8,N,1"));
+    QCOMPARE(out.Name, QStringLiteral("\\\\.\\PIPE\\TovraSim1"));
+  }
+
+  // ---- bitmap library ----
+
+  void DarkByWeightedBrightness_data() {
+    QTest::addColumn<uint>("colour");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("white") << uint(qRgb(255, 255, 255)) << false;
+    QTest::newRow("red") << uint(qRgb(255, 0, 0)) << true;
+    QTest::newRow("grey 128") << uint(qRgb(128, 128, 128)) << false;
+    QTest::newRow("grey 127") << uint(qRgb(127, 127, 127)) << true;
+    QTest::newRow("green") << uint(qRgb(0, 255, 0)) << true;  // (16 x 255) / 32 = 127
+    QTest::newRow("transparent black") << uint(qRgba(0, 0, 0, 0)) << true;
+    QTest::newRow("transparent white") << uint(qRgba(255, 255, 255, 0)) << false;
+  }
+  void DarkByWeightedBrightness() {
+    QFETCH(uint, colour);
+    QFETCH(bool, dark);
+    QCOMPARE(IsDarkColour(colour), dark);
+  }
+
+  // A picture packs column by column, (height + 7) / 8 bytes each, bit 0 the top row.
+  void ImportPacksColumns() {
+    QTemporaryDir dir;
+    const QString path = PictureFile(dir, QStringLiteral("p.png"), QSize(20, 10), {QPoint(3, 9), QPoint(0, 0), QPoint(19, 7)});
+    EditBitmapLibraryWidget dialog;
+    dialog.importFiles({path});
+    std::vector<LibraryBitmap> library;
+    dialog.getContent(library);
+    QCOMPARE(library.size(), size_t(1));
+    const LibraryBitmap& b = library[0];
+    QCOMPARE(b.Name, QStringLiteral("p.png (20x10)"));
+    QCOMPARE(b.Width, 20);
+    QCOMPARE(b.Height, 10);
+    QCOMPARE(b.Pixels.size(), 40);
+    QByteArray expected(40, '\0');
+    expected[0] = 0x01;
+    expected[7] = 0x02;
+    expected[38] = char(0x80);
+    QCOMPARE(b.Pixels, expected);
+    QCOMPARE(dialog.selectedName(), b.Name);
+  }
+
+  // Files go in before the current row in the order chosen, the last one current; without a
+  // current row at the end. Names stay unique; a file that is no picture is reported and skipped.
+  void ImportPlacesAndNames() {
+    QTemporaryDir dir;
+    const QString a = PictureFile(dir, QStringLiteral("a.png"), QSize(2, 2), {});
+    const QString b = PictureFile(dir, QStringLiteral("b.png"), QSize(3, 1), {});
+    const QString bad = dir.filePath(QStringLiteral("<bad>.png"));
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+
+    EditBitmapLibraryWidget dialog;
+    dialog.setContent({Bitmap(QStringLiteral("r0")), Bitmap(QStringLiteral("r1")), Bitmap(QStringLiteral("r2")), Bitmap(QStringLiteral("r3"))});
+    QCOMPARE(dialog.selectedName(), QString());
+    dialog.listWidgetBitmap->setCurrentRow(2);
+    ModalScript script;
+    QString reported;
+    script.Then([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      reported = box->text();
+      QCOMPARE(box->textFormat(), Qt::PlainText);
+      box->accept();
+    });
+    dialog.importFiles({a, bad, QString(), b});
+    QVERIFY(reported.contains(bad));
+    QCOMPARE(Rows(dialog), (QStringList{"r0", "r1", "a.png (2x2)", "b.png (3x1)", "r2", "r3"}));
+    QCOMPARE(dialog.listWidgetBitmap->currentRow(), 3);
+
+    dialog.listWidgetBitmap->setCurrentRow(-1);
+    dialog.importFiles({a, a});
+    QCOMPARE(Rows(dialog).mid(6), (QStringList{"a.png (2x2) (2)", "a.png (2x2) (3)"}));
+    QCOMPARE(dialog.listWidgetBitmap->currentRow(), 7);
+  }
+
+  // Renaming refuses a name another row has, in exactly that spelling.
+  void Rename() {
+    EditBitmapLibraryWidget dialog;
+    dialog.setContent({Bitmap(QStringLiteral("one")), Bitmap(QStringLiteral("two"))});
+    dialog.selectName(QStringLiteral("two"));
+    auto answer = [](const QString& text) {
+      return [text](QWidget* modal) {
+        auto* input = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(input);
+        input->setTextValue(text);
+        input->accept();
+      };
+    };
+    ModalScript script;
+    bool boxShown = false;
+    script.Then(answer(QStringLiteral("one"))).Then([&](QWidget* modal) {
+      boxShown = qobject_cast<QMessageBox*>(modal) != nullptr;
+      static_cast<QDialog*>(modal)->accept();
+    });
+    dialog.pushButtonModifyName->click();
+    QVERIFY(boxShown);
+    QCOMPARE(Rows(dialog), (QStringList{"one", "two"}));
+    script.Then(answer(QStringLiteral("two")));  // unchanged: no box
+    dialog.pushButtonModifyName->click();
+    script.Then(answer(QStringLiteral("ONE")));
+    dialog.itemDoubleClickedBitmap(dialog.listWidgetBitmap->item(1));
+    QVERIFY(script.Done());
+    QCOMPARE(script.Ran(), 4);
+    std::vector<LibraryBitmap> library;
+    dialog.getContent(library);
+    QCOMPARE(library[1].Name, QStringLiteral("ONE"));
+  }
+
+  // Bitmaps that were loaded come back byte for byte, also when the environment's colours are
+  // the other way round; the preview draws them in those colours.
+  void LoadedBitmapsComeBackUnchanged() {
+    PanelEnvironment environment;
+    environment.ColorGraphic = 0xFFFFFFFFu;     // light pixels
+    environment.ColorBackground = 0xFF000000u;  // on a dark screen
+    LibraryBitmap odd;
+    odd.Name = QStringLiteral("odd");
+    odd.Width = 2;
+    odd.Height = 3;
+    odd.Pixels = QByteArray("\xFD\x02", 2);  // the unused high bits of column 0 set
+    EditBitmapLibraryWidget dialog(environment);
+    dialog.setContent({odd, Bitmap(QStringLiteral("dot"))});
+    dialog.selectName(QStringLiteral("odd"));
+    dialog.listWidgetBitmap->setCurrentRow(1);
+    dialog.pushButtonMoveUp->click();
+    dialog.pushButtonMoveUp->click();
+    std::vector<LibraryBitmap> library;
+    dialog.getContent(library);
+    QCOMPARE(library.size(), size_t(2));
+    QCOMPARE(library[0].Name, QStringLiteral("dot"));
+    QCOMPARE(library[1], odd);
+
+    dialog.selectName(QStringLiteral("odd"));
+    const QImage preview = dialog.previewLabel()->pixmap().toImage();
+    QCOMPARE(preview.size(), QSize(2, 3));
+    QCOMPARE(preview.pixel(0, 0), environment.ColorGraphic);  // bit 0 of 0xFD
+    QCOMPARE(preview.pixel(0, 1), environment.ColorBackground);
+    QCOMPARE(preview.pixel(1, 1), environment.ColorGraphic);
+  }
+
+  void RowsMoveAndGo() {
+    EditBitmapLibraryWidget dialog;
+    dialog.setContent({Bitmap(QStringLiteral("a")), Bitmap(QStringLiteral("b")), Bitmap(QStringLiteral("c"))});
+    dialog.selectName(QStringLiteral("a"));
+    dialog.pushButtonMoveUp->click();
+    dialog.selectName(QStringLiteral("c"));
+    dialog.pushButtonMoveDown->click();
+    QCOMPARE(Rows(dialog), (QStringList{"a", "b", "c"}));
+    dialog.pushButtonMoveUp->click();
+    QCOMPARE(Rows(dialog), (QStringList{"a", "c", "b"}));
+    QCOMPARE(dialog.selectedName(), QStringLiteral("c"));
+    dialog.pushButtonRemove->click();
+    QCOMPARE(Rows(dialog), (QStringList{"a", "b"}));
+    std::vector<LibraryBitmap> library;
+    dialog.getContent(library);
+    QCOMPARE(library[1].Name, QStringLiteral("b"));
+  }
+
+  // Zoom from 100 % to 400 % and back, the preview growing with it.
+  void Zoom() {
+    EditBitmapLibraryWidget dialog;
+    LibraryBitmap wide = Bitmap(QStringLiteral("w"));
+    wide.Width = 5;
+    wide.Height = 2;
+    wide.Pixels = QByteArray(5, '\x01');
+    dialog.setContent({wide});
+    dialog.selectName(QString());
+    QCOMPARE(dialog.labelScale->text(), QStringLiteral("100%"));
+    QVERIFY(!dialog.pushButtonZoomOut->isEnabled());
+    for (int i = 0; i < 4; ++i) dialog.clickedZoomIn(false);
+    QCOMPARE(dialog.zoomFactor(), 4);
+    QCOMPARE(dialog.labelScale->text(), QStringLiteral("400%"));
+    QVERIFY(!dialog.pushButtonZoomIn->isEnabled());
+    QVERIFY(dialog.pushButtonZoomOut->isEnabled());
+    QCOMPARE(dialog.previewLabel()->pixmap().size(), QSize(20, 8));
+    dialog.clickedZoomOut(false);
+    QCOMPARE(dialog.previewLabel()->pixmap().size(), QSize(15, 6));
+    // Inside a cell, away from the grid lines, the pixel's own colour.
+    const QImage preview = dialog.previewLabel()->pixmap().toImage();
+    QCOMPARE(preview.pixel(1, 1), GlobalEnvironment().ColorGraphic);
+    QCOMPARE(preview.pixel(1, 4), GlobalEnvironment().ColorBackground);
+    // A grid line between the cells' columns.
+    QVERIFY(preview.pixel(2, 4) != GlobalEnvironment().ColorBackground || preview.pixel(3, 4) != GlobalEnvironment().ColorBackground);
+  }
+
+  // ---- display settings ----
+
+  void DisplaySettings() {
+    DataDisplay display;
+    display.Width = 800;
+    display.Height = 8;
+    display.GridWidth = 4;
+    display.GridHeight = 200;
+    display.Font = EditFont(QStringLiteral("No Such Family"), 13, 63, true);
+    display.PassTitle = QStringLiteral("Code");
+    EditHardwareWidget dialog;
+    dialog.setContent(display);
+    QCOMPARE(dialog.lineEditPassword->text(), QStringLiteral("000000"));
+    QCOMPARE(dialog.comboBoxFontSize->currentText(), QStringLiteral("13"));
+    QVERIFY(!dialog.checkBoxFontWeight->isChecked());
+    dialog.pushButton240x128->click();
+    QCOMPARE(display.Width, 800);  // nothing reaches the project before OK
+    DataDisplay back = display;
+    dialog.getContent(back);
+    QCOMPARE(back.Width, 240);
+    QCOMPARE(back.Height, 128);
+    QCOMPARE(back.GridWidth, 4);
+    QCOMPARE(back.GridHeight, 128);
+    // A family not installed here stays as stored.
+    QCOMPARE(back.Font, EditFont(QStringLiteral("No Such Family"), 13, 50, true));
+    QCOMPARE(back.PassTitle, QStringLiteral("Code"));
+    QCOMPARE(back.Password, QStringLiteral("000000"));
+
+    display.Password = QStringLiteral("42");
+    display.Font = EditFont(QFontDatabase::families().value(0), 8, 75, false);
+    dialog.setContent(display);
+    dialog.comboBoxFontSize->setEditText(QStringLiteral("big"));
+    dialog.getContent(back);
+    QCOMPARE(back.Password, QStringLiteral("42"));
+    QCOMPARE(back.Font, EditFont(QFontDatabase::families().value(0), 0, 75, false));
+    QCOMPARE(dialog.comboBoxFontFamily->count(), QFontDatabase::families().size());
+
+    const std::pair<QPushButton*, QSize> presets[] = {
+        {dialog.pushButton122x32, {122, 32}},   {dialog.pushButton128x64, {128, 64}},   {dialog.pushButton192x64, {192, 64}},
+        {dialog.pushButton160x128, {160, 128}}, {dialog.pushButton240x64, {240, 64}},   {dialog.pushButton240x128, {240, 128}},
+        {dialog.pushButton320x240, {320, 240}}};
+    for (const auto& [button, size] : presets) {
+      button->click();
+      QCOMPARE(QSize(dialog.spinBoxWidth->value(), dialog.spinBoxHeight->value()), size);
+    }
+  }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_Dialogs.moc"
