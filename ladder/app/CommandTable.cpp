@@ -6,11 +6,12 @@
 
 namespace Tovra {
 
-bool IsOffline(const CommandState& s) { return s.onlineState == 0; }
+bool IsOffline(const CommandState& s) { return !s.commandStarting && s.onlineState == 0; }
 bool IsNotBusy(const CommandState& s) {
-  return s.onlineState == 0 || s.onlineState == 1 || s.onlineState == 3 || s.onlineState == 4;
+  return !s.commandStarting &&
+         (s.onlineState == 0 || s.onlineState == 1 || s.onlineState == 3 || s.onlineState == 4);
 }
-bool IsOnline(const CommandState& s) { return s.onlineState == 3; }
+bool IsOnline(const CommandState& s) { return !s.commandStarting && s.onlineState == 3; }
 
 namespace {
 

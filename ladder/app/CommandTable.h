@@ -24,6 +24,9 @@ struct CommandState {
   int onlineState = 0;     // 0 offline, 3 online, other values while a command or a switch runs
   int runState = 255;      // the PLC as the monitor last read it: 1 RUN, 2 STOP, 255 not known
   int debugRunState = 255;  // 1 running, 2 stopped, 255 not known
+  // A command has started its worker, which has not yet taken its state: busy, whatever the
+  // state word still says.
+  bool commandStarting = false;
   int uiLanguage = 1;
   int viewMode = 0;  // the project's program view: 1 STL, 2 LAD
   bool symbolicAddressing = false;

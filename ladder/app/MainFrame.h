@@ -59,6 +59,8 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   void UpdateCommandUi();
 
   QToolBar* ToolBar(int index) const { return toolBars_[index]; }
+  // Shows the pane, brings it forward and gives it the focus.
+  void ShowPane(PaneKind kind);
   QDockWidget* Pane(PaneKind kind) const { return panes_[static_cast<int>(kind)]; }
   // Puts the content of a pane (its view); a content that takes window codes gets the pane's.
   void SetPaneWidget(PaneKind kind, QWidget* content);
@@ -103,7 +105,6 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   void CreatePanes();
   void RegisterFrameCommands();
   void FillWindowList(QMenu* viewMenu);
-  void ShowPane(PaneKind kind);
   void NewProject();
   void OpenProject();
   // The receiver of the window codes of a child frame or pane content, when it takes them.

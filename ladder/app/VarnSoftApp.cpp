@@ -7,6 +7,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/HelpViewer.h"
+#include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
 #include "app/TableWindows.h"
@@ -63,6 +64,7 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   events_ = std::make_unique<MainFrameEvents>(frame_.get());
   SetGuiEventReceiver(events_.get());
   progress_ = std::make_unique<QtProgressSink>(frame_.get());
+  InstallMainCommands(*frame_, env_, prompts_, *progress_);
   frame_->SetCommandHandler(20221, [this] { OnAppAbout(); });
   frame_->SetCommandHandler(20222, [this] { OnLanguage(LangEnglish); });
   frame_->SetCommandHandler(20223, [this] { OnLanguage(LangChinese); });

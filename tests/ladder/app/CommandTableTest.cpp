@@ -44,6 +44,11 @@ TEST(CommandTable, RulesByState) {
   stl.viewMode = 1;
   CommandState inputShown = Offline();
   inputShown.inputDialogVisible = true;
+  // A command has started its worker, which has not taken its state yet.
+  CommandState starting = Offline();
+  starting.commandStarting = true;
+  CommandState startingOnline = WithState(3, 2, 2);
+  startingOnline.commandStarting = true;
   CommandState dataBlockOpen = WithState(4);
   dataBlockOpen.childOpen[static_cast<int>(ChildKind::DataBlock)] = true;
   struct Case {
@@ -102,6 +107,14 @@ TEST(CommandTable, RulesByState) {
       {"data block ticked while open", dataBlockOpen, 20163, {true, true}},
       {"system block online", WithState(3), 20164, {false, false}},
       {"debug information always", WithState(9), 20178, {true, false}},
+      // A worker just started counts as a command that holds the link.
+      {"Connect while a worker starts", starting, 20201, {false, false}},
+      {"Download while a worker starts", starting, 20107, {false, false}},
+      {"Save while a worker starts", starting, 20104, {false, false}},
+      {"Save Binary while a worker starts", starting, 20109, {true, false}},
+      {"Run while a worker starts online", startingOnline, 20181, {false, false}},
+      {"step while a worker starts online", startingOnline, 20205, {false, false}},
+      {"Disconnect while a worker starts online", startingOnline, 20202, {false, false}},
       // FX-mode element buttons fill a shown input dialog, offline only.
       {"FX contact, no input dialog", Offline(), 20241, {false, false}},
       {"FX contact, input dialog", inputShown, 20241, {true, false}},
@@ -133,6 +146,14 @@ TEST(CommandTable, MenusToolbarsAndTextsReadTheTable) {
       EXPECT_TRUE(QFile::exists(QStringLiteral(":/varnsoft/icons/%1.xpm").arg(QLatin1String(row->icon)))) << row->icon;
     }
   }
-  // The commands that no menu or toolbar carries are still rows.
-  for (int number : {20193, 20203, 20204, 20205, 20206, 20207, 20208}) EXPECT_TRUE(rows.contains(number)) << number;
+  // The Modbus query has its place in the PLC menu, the debug steps theirs in the Debug menu.
+  for (int language : {1, 2, 3}) {
+    const std::vector<MenuEntry>& menu = *tables.Menu(language * 100 + 101);
+    ASSERT_GE(menu.size(), 5u);
+    std::set<int> plc, debug;
+    CollectMenuCommands(menu[3].children, language * 1000, plc);
+    CollectMenuCommands(menu[4].children, language * 1000, debug);
+    EXPECT_TRUE(plc.contains(20193)) << language;
+    for (int number : {20203, 20204, 20205, 20206, 20207, 20208}) EXPECT_TRUE(debug.contains(number)) << number;
+  }
 }

@@ -1,0 +1,110 @@
+#include "app/MainCommands.h"
+
+#include "app/MainFrame.h"
+#include "env/Environment.h"
+#include "env/GuiEvents.h"
+#include "env/PlcType.h"
+#include "model/Project.h"
+#include "project/DriverTransfer.h"
+#include "project/PmwImport.h"
+#include "project/SaveBinary.h"
+#include "project/SystemBlockEdit.h"
+#include "views/FileDialogs.h"
+
+namespace Tovra {
+
+namespace {
+
+Project* CurrentProjectOf(Environment& env) { return env.ProjectList.empty() ? nullptr : &env.ProjectList.back(); }
+
+// Whether the current project's PLC type moves programs by the built-in protocol (else through
+// its driver plug-in).
+bool TransfersBuiltIn(Environment& env) {
+  const Project* project = CurrentProjectOf(env);
+  return project && project->plcType && project->plcType->Communication.ExchSelf != 0;
+}
+
+void OpenPmwFile(MainFrame& frame, Environment& env, UserPrompts& prompts) {
+  if (!frame.SavePrompt()) return;
+  std::u16string path = env.ProjectPath;
+  if (!AskOpenPmwFile(path) || !ImportPmwProject(path, prompts)) return;
+  // The imported project has no file of its own: Save asks for a name and never writes the
+  // project over the .pmw file.
+  env.ProjectPath.clear();
+  env.ProjectModified = false;
+  frame.RouteGuiEvent(0x000, 0);
+}
+
+// Enabled in every state, but nothing is written while a PLC command holds the link.
+void SaveBinary(MainFrame& frame, Environment& env, UserPrompts& prompts, ProgressSink& progress) {
+  if (!IsNotBusy(frame.CurrentCommandState())) return;
+  std::u16string path = env.ProjectPath;
+  if (!AskSaveBinaryFile(path)) return;
+  SaveBinaryFile(path, prompts, &progress);
+}
+
+void Upload(MainFrame& frame, Environment& env, UserPrompts& prompts) {
+  if (!frame.SavePrompt()) return;
+  if (TransfersBuiltIn(env)) return;
+  if (UploadThroughPlugin(prompts)) frame.RouteGuiEvent(0x000, 0);
+}
+
+void Download(Environment& env, UserPrompts& prompts) {
+  if (TransfersBuiltIn(env)) return;
+  DownloadThroughPlugin(prompts);
+}
+
+void SystemBlock(MainFrame& frame, Environment& env) {
+  Project* project = CurrentProjectOf(env);
+  if (!project || !project->plcType) return;
+  if (EditSystemBlock(project->systemBlock, project->plcType->SystemBlockLibrary, &frame))
+    frame.RouteGuiEvent(0x800, 0);
+}
+
+void ToggleSymbolicAddressing(MainFrame& frame, Environment& env) {
+  const bool symbolic = env.PlcConfig.SymbolicAddr == 0;
+  env.PlcConfig.SymbolicAddr = symbolic ? 1 : 0;
+  if (Project* project = CurrentProjectOf(env)) {
+    if (symbolic) {
+      project->dataBlocks.ShowSymbols();
+      project->programBlocks.ShowSymbols();
+    } else {
+      project->dataBlocks.ShowAddresses();
+      project->programBlocks.ShowAddresses();
+    }
+  }
+  frame.RouteGuiEvent(0x005, 0);
+}
+
+// The FX-mode element buttons put the element's name from the instruction library into the
+// instruction input dialog.
+void PutFxElement(MainFrame& frame, Environment& env, std::u16string ManagerFun::*name) {
+  const Project* project = CurrentProjectOf(env);
+  const std::u16string text = project && name ? project->managerFun.*name : std::u16string();
+  frame.RouteCode(0x800C, TextDatum(text.c_str()));
+}
+
+}  // namespace
+
+void InstallMainCommands(MainFrame& frame, Environment& env, UserPrompts& prompts, ProgressSink& progress) {
+  MainFrame* f = &frame;
+  Environment* e = &env;
+  UserPrompts* p = &prompts;
+  ProgressSink* s = &progress;
+  // File
+  frame.SetCommandHandler(20103, [f, e, p] { OpenPmwFile(*f, *e, *p); });
+  frame.SetCommandHandler(20109, [f, e, p, s] { SaveBinary(*f, *e, *p, *s); });
+  frame.SetCommandHandler(20106, [f, e, p] { Upload(*f, *e, *p); });
+  frame.SetCommandHandler(20107, [e, p] { Download(*e, *p); });
+  // View
+  frame.SetCommandHandler(20164, [f, e] { SystemBlock(*f, *e); });
+  frame.SetCommandHandler(20170, [f, e] { ToggleSymbolicAddressing(*f, *e); });
+  // Instruction (FxMode) buttons
+  const std::pair<int, std::u16string ManagerFun::*> fxButtons[] = {
+      {20241, &ManagerFun::LadFxNameLd},  {20242, &ManagerFun::LadFxNameLdi}, {20243, &ManagerFun::LadFxNameLdp},
+      {20244, &ManagerFun::LadFxNameLdf}, {20245, &ManagerFun::LadFxNameCoil}, {20246, nullptr}};
+  for (const auto& [number, name] : fxButtons)
+    frame.SetCommandHandler(number, [f, e, name] { PutFxElement(*f, *e, name); });
+}
+
+}  // namespace Tovra
