@@ -191,6 +191,11 @@ const CommandRow* FindCommand(int number) {
   return it == kCommands.end() ? nullptr : &*it;
 }
 
+bool TakesTheLink(int number) {
+  return number == 20106 || number == 20107 || (number >= 20181 && number <= 20193) ||
+         (number >= 20201 && number <= 20208);
+}
+
 const std::array<ToolBarLayout, 4>& ToolBarLayouts() { return kToolBars; }
 
 }  // namespace Tovra

@@ -47,6 +47,9 @@ struct CommandRow {
 
 const std::vector<CommandRow>& CommandTable();
 const CommandRow* FindCommand(int number);
+// The commands that take the link to the PLC (transfers, PLC and debug commands), before which
+// open in-place edits are ended.
+bool TakesTheLink(int number);
 
 // The toolbars, in their docking order: resource number of the caption and the buttons (0 is a
 // separator).

@@ -19,6 +19,7 @@
 #include "env/LanguageMessage.h"
 #include "views/FileDialogs.h"
 #include "views/GuiThread.h"
+#include "views/InplaceEditors.h"
 #include "views/MessageBox.h"
 #include "views/OutputPane.h"
 #include "views/ProgressDialog.h"
@@ -287,6 +288,8 @@ CommandUi MainFrame::CommandUiOf(int number) const {
 }
 
 void MainFrame::RunCommand(int number) {
+  // Typed text is handed over while its editor's owner still takes it.
+  if (TakesTheLink(number)) EndOpenInplaceEdits();
   for (CommandTarget* target : CommandTargetsOf(panes_, mdi_)) {
     CommandUi ui;
     if (!target->UpdateCommand(Id(number), ui)) continue;

@@ -1,12 +1,37 @@
 #include "app/ProgramEditorWindow.h"
 
 #include "app/MainFrame.h"
+#include <QMdiSubWindow>
+
+#include "env/Environment.h"
+#include "views/EditorInputDialog.h"
+#include "views/GuiThread.h"
 #include "views/ProgramEditorFrame.h"
 
 namespace Tovra {
 
 void InstallProgramEditor(MainFrame& frame) {
   frame.SetChildFactory(ChildKind::ProgramEditor, [] { return new CProgramEditorFrm; });
+
+  // The instruction input dialog lives with the frame; its lines go to the active editor view.
+  MainFrame* owner = &frame;
+  auto editor = [owner]() -> CProgramEditorFrm* {
+    QMdiSubWindow* child = owner->ChildFrame(ChildKind::ProgramEditor);
+    return child ? qobject_cast<CProgramEditorFrm*>(child->widget()) : nullptr;
+  };
+  auto* input = new CEditorInputDlg(owner);
+  frame.SetInputDialog(input, [input](std::u16string_view text) { input->OpenInputWithText(text); });
+  input->SetLineTaker([editor](std::u16string_view line) {
+    if (GetEnvironment().OnlineState.load() != 0) return false;
+    CProgramEditorFrm* frm = editor();
+    bool placed = false;
+    RunGuarded([&] { placed = frm && frm->InsertTypedElement(line); });
+    return placed;
+  });
+  input->SetBlockSource([editor] {
+    CProgramEditorFrm* frm = editor();
+    return frm ? int32_t(frm->GetActivePouId()) : -1;
+  });
 }
 
 }  // namespace Tovra

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "env/Environment.h"
 #include "env/ManagerFun.h"
 #include "model/Project.h"
 #include "platform/widgets/DialogUnits.h"
@@ -34,6 +35,12 @@ const QPixmap& KindPixmap(int32_t kind) {
       QPixmap(QStringLiteral(":/varnsoft/icons/fx_coil.xpm")), QPixmap(QStringLiteral(":/varnsoft/icons/fx_block.xpm")),
   };
   return pictures[kind >= 0 && kind <= ElementBox ? kind : ElementBox];
+}
+
+// The dialog lives as long as the main frame, also while no project is open.
+const Project* OpenProject() {
+  const std::list<Project>& projects = GetEnvironment().ProjectList;
+  return projects.empty() ? nullptr : &projects.back();
 }
 
 }  // namespace
@@ -87,7 +94,9 @@ void CEditorInputDlg::OpenInputWithText(std::u16string_view text) {
 }
 
 void CEditorInputDlg::ClassifyLine(std::u16string_view text) {
-  const ClassifiedLine classified = ClassifyInstructionLine(text, CurrentProject().managerFun);
+  static const ManagerFun noLibrary;
+  const Project* project = OpenProject();
+  const ClassifiedLine classified = ClassifyInstructionLine(text, project ? project->managerFun : noLibrary);
   kind_ = classified.kind;
   picture_->setPixmap(KindPixmap(kind_));
   // The edit always shows the new line, an empty one included: what it held before belongs to
@@ -97,14 +106,21 @@ void CEditorInputDlg::ClassifyLine(std::u16string_view text) {
 }
 
 void CEditorInputDlg::ValidateLine() {
-  const ValidatedLine validated = ValidateInstructionLine(ToU16(edit_->text()), kind_, CurrentProject(), block_);
-  line_ = validated.line;
-  valid_ = validated.valid;
+  const Project* project = OpenProject();
+  if (!project) {
+    line_ = ToU16(edit_->text());
+    valid_ = false;
+  } else {
+    const ValidatedLine validated = ValidateInstructionLine(ToU16(edit_->text()), kind_, *project, block_);
+    line_ = validated.line;
+    valid_ = validated.valid;
+  }
   SetValidityMark(mark_, valid_);
 }
 
 void CEditorInputDlg::OnReference() {
   block_ = blockSource_ ? blockSource_() : -1;
+  if (!OpenProject()) return;
   const Project& project = CurrentProject();
   std::u16string text = ToU16(edit_->text());
   bool changed = false;

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
+#include <vector>
 
 #include "views/QtText.h"
 
@@ -28,7 +30,28 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 // A context menu of the editor's own takes the focus for a moment; that does not end the edit.
 bool EndsOnFocusLoss(const QFocusEvent* event) { return event->reason() != Qt::PopupFocusReason; }
 
+// Every editor that exists, for EndOpenInplaceEdits (editors live on the GUI thread only).
+std::vector<InplaceBase*>& LiveEditors() {
+  static std::vector<InplaceBase*> editors;
+  return editors;
+}
+
 }  // namespace
+
+InplaceBase::InplaceBase(QWidget* self, int controlId) : self_(self), controlId_(controlId) {
+  LiveEditors().push_back(this);
+}
+
+InplaceBase::~InplaceBase() { std::erase(LiveEditors(), this); }
+
+void EndOpenInplaceEdits() {
+  // An owner may open or destroy editors while it takes a result: end a copy of the list, and
+  // only editors that still exist.
+  const std::vector<InplaceBase*> editors = LiveEditors();
+  for (InplaceBase* editor : editors)
+    if (std::find(LiveEditors().begin(), LiveEditors().end(), editor) != LiveEditors().end() && editor->IsOpen())
+      editor->EndAsFocusLoss();
+}
 
 void MoveWindowToRect(const QRect& rect, QWidget* window, bool repaint) {
   window->setGeometry(rect);

@@ -48,6 +48,11 @@ using InplaceHandler = std::function<int(const InplaceResult&)>;
 // content).
 void MoveWindowToRect(const QRect& rect, QWidget* window, bool repaint);
 
+// Ends every open editor as a loss of focus does, so that what was typed is handed to its owner
+// before a command takes the link (the owners ignore results while the PLC is online) and
+// nothing typed is dropped.
+void EndOpenInplaceEdits();
+
 // What every editor keeps between Show and its close.
 struct InplaceSession {
   int kind = 0;
@@ -62,8 +67,8 @@ struct InplaceSession {
 // What the editors share: their control id, the owner's handler and window, and the session.
 class InplaceBase {
  public:
-  InplaceBase(QWidget* self, int controlId) : self_(self), controlId_(controlId) {}
-  virtual ~InplaceBase() = default;
+  InplaceBase(QWidget* self, int controlId);
+  virtual ~InplaceBase();
 
   // The window that gets the focus back and the wheel (the parent when none is set).
   void SetOwner(QWidget* owner) { owner_ = owner; }
@@ -71,6 +76,8 @@ class InplaceBase {
 
   void SetHandler(InplaceHandler handler) { handler_ = std::move(handler); }
   bool IsOpen() const { return session_.open; }
+  // Ends an open editor as a loss of focus does (closing key 13), so its text is handed over.
+  void EndAsFocusLoss() { End(InplaceEnter); }
   const InplaceSession& Session() const { return session_; }
 
  protected:

@@ -178,6 +178,11 @@ void CProgramEditorFrm::InsertLibraryElement(int32_t ladUnit) {
   if (CProgramEditorMainView* view = mainPane_->ActiveView()) view->InsertLibraryElement(ladUnit);
 }
 
+bool CProgramEditorFrm::InsertTypedElement(std::u16string_view line) {
+  CProgramEditorMainView* view = mainPane_->ActiveView();
+  return view && view->InsertTypedElement(line);
+}
+
 int CProgramEditorFrm::OnFrameAction(int32_t code, GuiDatum datum) {
   varPane_->OnFrameAction(code, datum);
   mainPane_->OnFrameAction(code, datum);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <string_view>
 
 #include "views/CommandTarget.h"
 #include "views/FrameAction.h"
@@ -69,6 +70,9 @@ class CProgramEditorFrm : public QWidget, public FrameActionTarget, public Comma
   // Places a LAD unit of the project's instruction library (by its index) at the cell cursor of
   // the active view, as one undo step; nothing without an active view.
   void InsertLibraryElement(int32_t ladUnit);
+  // Places a typed element line at the cell cursor of the active view; true when it changed the
+  // block.
+  bool InsertTypedElement(std::u16string_view line);
 
   // Every code to the local variables, then to the views.
   int OnFrameAction(int32_t code, GuiDatum datum) override;

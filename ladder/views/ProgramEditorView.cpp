@@ -93,9 +93,12 @@ CProgramEditorMainView::CProgramEditorMainView(uint32_t pouNumber, QWidget* pare
   palette.setColor(QPalette::Text, GdiColour(ColourUsedBit));
   palette.setColor(QPalette::Base, GdiColour(ColourEditBack));
   commentEdit_->setPalette(palette);
+  ConnectEditors();
 }
 
 CProgramEditorMainView::~CProgramEditorMainView() = default;
+
+BlockEditor CProgramEditorMainView::Engine(Pou& pou) const { return BlockEditor(pou, *CurrentProjectOrNull(), Values()); }
 
 bool CProgramEditorMainView::Offline() const { return GetEnvironment().OnlineState.load() == 0; }
 
@@ -288,11 +291,13 @@ void CProgramEditorMainView::InsertLibraryElement(int32_t ladUnit) {
   EndCommand(InsertElementById(*pou, ladUnit));
 }
 
-void CProgramEditorMainView::InsertTypedElement(std::u16string_view text) {
+bool CProgramEditorMainView::InsertTypedElement(std::u16string_view text) {
   setFocus();
   Pou* pou = Block();
-  if (!pou || !Offline() || pou->state.viewForm != FormLad) return;
-  EndCommand(InsertElementFromText(*pou, text));
+  if (!pou || !Offline() || pou->state.viewForm != FormLad) return false;
+  const bool changed = InsertElementFromText(*pou, text);
+  EndCommand(changed);
+  return changed;
 }
 
 void CProgramEditorMainView::RedrawMarkingValues() {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "editor/LiveValues.h"
 #include "env/GuiEvents.h"
@@ -19,10 +20,15 @@
 #include "views/CommandTarget.h"
 #include "views/FrameAction.h"
 #include "views/InplaceEditors.h"
+#include "views/ProgramEditorInput.h"
 #include "views/ScrollWnd.h"
+
+class QKeyEvent;
+class QMouseEvent;
 
 namespace Tovra {
 
+class BlockEditor;
 class Pou;
 
 // The commands the program editor serves (the language's command base is added to them); the
@@ -119,12 +125,27 @@ class CProgramEditorMainView : public CScrollWnd, public FrameActionTarget, publ
   void ScrollCursorIntoView();
   void GoToLocation(const ProgramLocation& location);
   void InsertLibraryElement(int32_t ladUnit);
-  void InsertTypedElement(std::u16string_view text);
+  // Places the typed element at the cell cursor; true when the block changed.
+  bool InsertTypedElement(std::u16string_view text);
   // Repaints at once while the monitor's mark flag is set, so that it polls what is on screen.
   void RedrawMarkingValues();
   // An editing key of the LAD view (Qt key code), as the keyboard and the FX element commands
   // send it: H, V, F2, F3, F5, F7, F8, F10, F11.
   void PressEditorKey(int key);
+  // A key of the view's table (Qt key code) with its modifiers, as the keyboard and the placing
+  // tools send it; a typed character, which may start an instruction in the LAD view.
+  void PressKey(int key, Qt::KeyboardModifiers modifiers);
+  void TypeCharacter(char16_t character);
+
+  // The in-place editors, each opened only where the block editor has started its edit: the
+  // instruction edit with a first character below the cell cursor, the operand, comment and
+  // statement-text edits over their texts, and the instruction list of a look at the cursor.
+  void OpenInstructionEdit(char16_t character);
+  void OpenOperandEdit();
+  void OpenCommentEdit();
+  void OpenStlTextEdit();
+  void ShowInstructionList(int32_t look);
+  const std::vector<InstructionChoice>& ListChoices() const { return listChoices_; }
 
   // The document point of the client area's top-left corner (absent bars count as 0).
   QPoint ScrollOrigin() const;
@@ -146,9 +167,22 @@ class CProgramEditorMainView : public CScrollWnd, public FrameActionTarget, publ
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void OnScrolled() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool Offline() const;
+  // The block editor of a block of the current project with the views' live values.
+  BlockEditor Engine(Pou& pou) const;
+  void ConnectEditors();
+  bool FitsOneCell() const;
+  void OpenTextEdit(bool comment);
+  void ScrollIntoViewAfterMove();
+  int OnEditorResult(const InplaceResult& result);
+  void EndTextEdit(bool comment, const InplaceResult& result);
   bool Drawing() const;
   bool CommandEnabled(int number, Pou& pou, bool& checked) const;
   void DoCommand(int number, Pou& pou);
@@ -177,6 +211,7 @@ class CProgramEditorMainView : public CScrollWnd, public FrameActionTarget, publ
   CInplaceList* instructionList_ = nullptr;
   CInplaceEditComment* commentEdit_ = nullptr;
   CInplaceEditContent* stlTextEdit_ = nullptr;
+  std::vector<InstructionChoice> listChoices_;  // the open list's choices, in its order
 };
 
 }  // namespace Tovra

@@ -16,6 +16,7 @@
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "support/ModalScript.h"
+#include "views/InplaceEditors.h"
 #include "views/OutputPane.h"
 #include "views/ProgressDialog.h"
 #include "views/ProgressRecord.h"
@@ -411,6 +412,32 @@ class TestMainFrame : public QObject {
     QVERIFY(input.isVisible());
     // Codes of the 0x80 group that mean nothing are harmless.
     QCOMPARE(frame->OnFrameAction(0x80FF, 0), 1);
+  }
+
+  // A command that takes the link first ends an open in-place edit, whose owner then still
+  // takes the typed text; other commands leave it open.
+  void linkCommandsEndOpenEdits() {
+    QWidget host;
+    host.show();
+    CInplaceEdit edit(&host, 102);
+    std::vector<std::u16string> delivered;
+    edit.SetHandler([&](const InplaceResult& r) {
+      if (r.closingKey == InplaceEnter) delivered.push_back(r.text);
+      return 0;
+    });
+    bool openWhenRun = true;
+    for (int command : {20186, 20201, 20107}) {
+      edit.Show(QPoint(), QRect(0, 0, 80, 20), u"I0.0", 2);
+      edit.setText("I0.7");
+      frame->SetCommandHandler(command, [&] { openWhenRun = edit.IsOpen(); });
+      frame->RunCommand(command);
+      QVERIFY(!openWhenRun);
+    }
+    QCOMPARE(delivered, (std::vector<std::u16string>{u"I0.7", u"I0.7", u"I0.7"}));
+    edit.Show(QPoint(), QRect(0, 0, 80, 20), u"I0.0", 2);
+    frame->SetCommandHandler(20177, [] {});
+    frame->RunCommand(20177);
+    QVERIFY(edit.IsOpen());
   }
 };
 

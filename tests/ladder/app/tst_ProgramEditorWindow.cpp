@@ -3,6 +3,7 @@
 // project unmodified while an edit marks it, and new and deleted blocks coming back to the tabs
 // and the local variables through the frame's routing.
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QtTest>
 
@@ -18,6 +19,7 @@
 #include "model/LadMetrics.h"
 #include "model/Pou.h"
 #include "support/ModalScript.h"
+#include "views/EditorInputDialog.h"
 #include "views/LocalVariableViews.h"
 #include "views/MessageBox.h"
 #include "views/ProgramEditorFrame.h"
@@ -148,6 +150,30 @@ class TestProgramEditorWindow : public QObject {
     const EditorState& state = FindPou(kSbr0, project->programBlocks).state;
     QCOMPARE(state.selectionFirst, 0);
     QCOMPARE(state.selectionEnd, 1);
+  }
+
+  // The input dialog opened with an element's text places its line in the active view; a line
+  // that cannot be placed now (online) stays in the dialog.
+  void TheInputDialogPlacesItsLineInTheActiveView() {
+    CProgramEditorFrm* frm = Open();
+    QVERIFY(frm);
+    CProgramEditorMainView* view = frm->MainPane().ActiveView();
+    BlockEditor(*view->Block(), *project).SelectRange(1, 1, 2, 0);
+    auto* input = frame->findChild<CEditorInputDlg*>();
+    QVERIFY(input);
+    frame->RouteGuiEvent(0xA04, TextDatum(u"LAD_NO I0.5"));
+    QVERIFY(input->isVisible());
+    QCOMPARE(input->Edit()->text(), QString("LAD_NO  I0.5"));
+    GetEnvironment().OnlineState = 3;
+    input->accept();
+    QVERIFY(input->isVisible());
+    QCOMPARE(input->Edit()->text(), QString("LAD_NO  I0.5"));
+    GetEnvironment().OnlineState = 0;
+    const size_t before = view->Block()->history.networks[1].lad.elements.size();
+    input->accept();
+    QVERIFY(!input->isVisible());
+    QCOMPARE(view->Block()->history.networks[1].lad.elements.size(), before + 1);
+    QVERIFY(GetEnvironment().ProjectModified);
   }
 };
 

@@ -18,6 +18,7 @@
 #include "env/Language.h"
 #include "model/LadMetrics.h"
 #include "model/Pou.h"
+#include "editor/BlockEditor.h"
 #include "model/Project.h"
 #include "support/RecordingGuiEvents.h"
 #include "views/ProgramEditorView.h"
@@ -120,5 +121,36 @@ inline bool ShowActiveWindow(QWidget& widget, QSize size) {
   QApplication::setActiveWindow(&widget);
   return QTest::qWaitForWindowActive(&widget);
 }
+
+// Three networks: a contact and a coil; a branch of two rows; a closed contact and a coil.
+inline const std::vector<std::vector<std::string>> kThree = {
+    {"NO(I0.0) OUT(V0.0)"}, {"NO(I0.1) NC(I0.2) OUT(V0.1)", "NO(I0.3)"}, {"NC(I1.0) OUT(V1.0)"}};
+
+// A view of a block shown in an active window of 600 x 400.
+struct EditorView {
+  Tovra::CProgramEditorMainView view;
+  explicit EditorView(uint32_t number = kMain) : view(number) { ShowActiveWindow(view, QSize(600, 400)); }
+  Tovra::Pou& Block() { return *view.Block(); }
+  void Select(int32_t first, int32_t end, int32_t column = -1, int32_t row = -1) {
+    Tovra::BlockEditor(Block(), Tovra::CurrentProject()).SelectRange(first, end, column, row);
+    Block().state.selectedCells.clear();
+  }
+  // The cell cursor at (column, row) of network n with the element there selected.
+  void SelectCell(int32_t network, int32_t column, int32_t row) {
+    Select(network, network, column, row);
+    Block().state.selectedCells = {{column, row, 1}};
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+  }
+  // The client point of a document point.
+  QPoint Client(int x, int y) const { return QPoint(x, y) - view.ScrollOrigin(); }
+  // The client point at the middle of a cell, which becomes the cell cursor.
+  QPoint CellCentre(int32_t network, int32_t column, int32_t row) {
+    Select(network, network, column, row);
+    const Tovra::Rect r = Tovra::BlockEditor(Block(), Tovra::CurrentProject()).CellCursorRect();
+    return Client((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+};
 
 }  // namespace varn_test

@@ -22,23 +22,8 @@ using varn_test::Ticked;
 
 namespace {
 
-const std::vector<std::vector<std::string>> kThree = {
-    {"NO(I0.0) OUT(V0.0)"}, {"NO(I0.1) NC(I0.2) OUT(V0.1)", "NO(I0.3)"}, {"NC(I1.0) OUT(V1.0)"}};
-
-struct View {
-  CProgramEditorMainView view;
-  explicit View(uint32_t number = kMain) : view(number) { varn_test::ShowActiveWindow(view, QSize(600, 400)); }
-  void Select(int32_t first, int32_t end, int32_t column = -1, int32_t row = -1) {
-    Pou* pou = view.Block();
-    BlockEditor(*pou, CurrentProject()).SelectRange(first, end, column, row);
-    pou->state.selectedCells.clear();
-  }
-  // The cell cursor at (column, row) of network n with the element there selected.
-  void SelectCell(int32_t network, int32_t column, int32_t row) {
-    Select(network, network, column, row);
-    view.Block()->state.selectedCells = {{column, row, 1}};
-  }
-};
+using varn_test::kThree;
+using View = varn_test::EditorView;
 
 std::vector<uint8_t> Le32(uint32_t value) {
   return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};

@@ -1,0 +1,349 @@
+// The program editor view's input side: the mouse and key tables, typed characters opening the
+// instruction edit, the instruction list of the function keys, the in-place editors' results, the
+// double click that opens the input dialog, open edits ended before the link changes, and a whole
+// rung entered from the keyboard alone.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "ProgramEditorTestSupport.h"
+#include "editor/BlockEditor.h"
+#include "env/ManagerFun.h"
+#include "model/LadToStl.h"
+#include "model/StlText.h"
+#include "support/ModalScript.h"
+#include "views/ProgramEditorInput.h"
+
+using namespace Tovra;
+using varn_test::EditorWorld;
+using varn_test::kMain;
+
+namespace {
+
+using varn_test::kThree;
+using View = varn_test::EditorView;
+
+// Every STL line of the block's networks, each converted from its ladder.
+QStringList StlOf(Pou& pou, const ManagerFun& library) {
+  QStringList lines;
+  for (Network network : pou.history.networks) {
+    if (network.form == FormLad) ConvertNetworkToStl(network, library);
+    std::vector<std::u16string> text;
+    NetworkToTextLines(text, network.stlLines);
+    for (const std::u16string& line : text) lines << QString::fromStdU16String(line).simplified();
+  }
+  return lines;
+}
+
+}  // namespace
+
+class TestProgramEditorInput : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void CharactersThatOpenTheInstructionEdit() {
+    for (char16_t c : std::u16string(u"aLzZ=<>+-*/")) QVERIFY(OpensInstructionEdit(c));
+    for (char16_t c : std::u16string(u"hHvV019 .,_#\t")) QVERIFY(!OpensInstructionEdit(c));
+  }
+
+  void EditorsStayInsideTheClient() {
+    const QSize client(300, 200);
+    QCOMPARE(KeepInsideClient(QRect(10, 10, 50, 20), client), QRect(10, 10, 50, 20));
+    QCOMPARE(KeepInsideClient(QRect(280, 190, 50, 20), client), QRect(250, 180, 50, 20));
+    // Larger than the client: the top-left corner wins.
+    QCOMPARE(KeepInsideClient(QRect(100, 100, 400, 300), client), QRect(0, 0, 400, 300));
+  }
+
+  // Typing "L" opens the edit below the cell cursor with the caret after it; "h", "1", Ctrl+L,
+  // the STL view and a PLC online open nothing.
+  void TypingOpensTheInstructionEdit() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    v.Select(1, 1, 1, 0);
+    const Rect cell = BlockEditor(v.Block(), CurrentProject()).CellCursorRect();
+    v.Key(Qt::Key_H);  // draws a line instead
+    QTest::keyClicks(&v.view, "1");
+    QTest::keyClick(&v.view, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(!v.view.InstructionEdit().IsOpen());
+    QTest::keyClicks(&v.view, "L");
+    CInplaceEdit& edit = v.view.InstructionEdit();
+    QVERIFY(edit.IsOpen());
+    QCOMPARE(edit.text(), QString("L"));
+    QCOMPARE(edit.cursorPosition(), 1);
+    QCOMPARE(edit.geometry().topLeft(), v.Client(cell.left, cell.bottom));
+    QCOMPARE(edit.width(), 2 * GetLadMetrics().CellWidth);
+    edit.Cancel();
+    QVERIFY(!edit.IsOpen());
+
+    w.Block().state.viewForm = FormStl;
+    QTest::keyClicks(&v.view, "L");
+    QVERIFY(!edit.IsOpen());
+    w.Block().state.viewForm = FormLad;
+    EditorWorld::SetLinkState(3);
+    QTest::keyClicks(&v.view, "L");
+    QVERIFY(!edit.IsOpen());
+  }
+
+  // Enter in the instruction edit inserts the typed element; Esc changes nothing.
+  void InstructionEditEnterAndEscape() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    v.Select(2, 2, 2, 0);
+    QTest::keyClicks(&v.view, "L");
+    QTest::keyClicks(&v.view.InstructionEdit(), "AD_NC I0.5");
+    QTest::keyClick(&v.view.InstructionEdit(), Qt::Key_Escape);
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.0) OUT(V1.0)"));
+    QCOMPARE(w.EventCount(kEventBlockEdited), 0);
+    QTest::keyClicks(&v.view, "L");
+    QTest::keyClicks(&v.view.InstructionEdit(), "AD_NC I0.5");
+    QTest::keyClick(&v.view.InstructionEdit(), Qt::Key_Return);
+    QVERIFY(!v.view.InstructionEdit().IsOpen());
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.0) OUT(V1.0) NC(I0.5)"));
+    QCOMPARE(w.EventCount(kEventBlockEdited), 1);
+    QVERIFY(v.view.hasFocus());
+  }
+
+  // The list of a look: its units' texts sorted without regard to case, each with its own unit.
+  void ListChoicesKeepTheirUnits() {
+    EditorWorld w;
+    ManagerFun& library = w.project->managerFun;
+    std::vector<std::u16string> texts;
+    for (const InstructionChoice& c : InstructionChoices(*w.project, LookCont)) texts.push_back(c.text);
+    QCOMPARE(texts, (std::vector<std::u16string>{u"N", u"NC", u"NO", u"NOT", u"P"}));
+    // Two units with one text (one and two operands): each entry inserts its own.
+    FunLadUnit twin = library.LadUnits[0];
+    twin.Name = u"LAD_NO2";
+    twin.Keyword = u"nc";
+    library.LadUnits.push_back(twin);
+    const std::vector<InstructionChoice> choices = InstructionChoices(*w.project, LookCont);
+    QCOMPARE(choices[1].text, u"NC");
+    QCOMPARE(choices[2].text, u"nc");
+    QCOMPARE(library.LadUnits[size_t(choices[2].unit)].Name, u"LAD_NO2");
+    QCOMPARE(library.LadUnits[size_t(choices[1].unit)].Name, u"LAD_NC");
+    // A blank keyword is shown as the element.
+    library.LadUnits[0].Keyword = u" ";
+    QCOMPARE(InstructionChoices(*w.project, LookCont).front().text, u"-| |-");
+  }
+
+  // F4 opens the contacts' list at the cell; Esc keeps the block, Enter and a lost focus insert.
+  void FunctionKeyLists() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    CInplaceList& list = v.view.InstructionList();
+    v.Select(2, 2, 2, 0);
+    v.Key(Qt::Key_F4);
+    QVERIFY(list.IsOpen());
+    QCOMPARE(list.count(), 5);
+    QCOMPARE(list.item(0)->text(), QString("N"));
+    QCOMPARE(list.currentRow(), 0);
+    QTest::keyClick(&list, Qt::Key_Escape);
+    QVERIFY(!list.IsOpen());
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.0) OUT(V1.0)"));
+
+    v.Key(Qt::Key_F4);
+    list.setCurrentRow(2);  // "NO"
+    QTest::keyClick(&list, Qt::Key_Return);
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.0) OUT(V1.0) NO(???)"));
+
+    // F6 lists the coils; clicking elsewhere inserts the highlighted one.
+    v.Select(0, 0, 3, 0);
+    v.Key(Qt::Key_F6);
+    QVERIFY(list.IsOpen());
+    QCOMPARE(list.item(0)->text(), QString("OUT"));
+    v.view.setFocus();
+    QVERIFY(!list.IsOpen());
+    QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.0) OUT(V0.0) . OUT(???)"));
+    QCOMPARE(w.EventCount(kEventBlockEdited), 2);
+
+    // F9 with the box tool active falls back to select.
+    varn_test::Run(v.view, CmdToolBox);
+    v.Key(Qt::Key_F9);
+    QCOMPARE(v.view.Tool(), int(ToolSelect));
+    QVERIFY(list.IsOpen());
+    list.Cancel();
+  }
+
+  void KeyTable() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    // Ctrl+Right draws a line and moves right, and marks the project modified.
+    v.Select(0, 0, 2, 0);
+    v.Key(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.0) OUT(V0.0) -"));
+    QCOMPARE(v.Block().state.cursorColumn, 3);
+    QCOMPARE(w.EventCount(kEventBlockEdited), 1);
+    // Backspace erases the right half of the cell to the left.
+    v.Key(Qt::Key_Backspace);
+    QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.0) OUT(V0.0)"));
+    QCOMPARE(v.Block().state.cursorColumn, 2);
+    // In column 0 it does nothing.
+    v.Select(2, 2, 0, 0);
+    v.Key(Qt::Key_Backspace);
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.0) OUT(V1.0)"));
+    QCOMPARE(w.EventCount(kEventBlockEdited), 2);
+    // Enter selects the element at the cursor, the next Enter opens its operand, Enter there
+    // commits it.
+    v.Key(Qt::Key_Return);
+    QVERIFY(!v.view.OperandEdit().IsOpen());
+    v.Key(Qt::Key_Return);
+    CInplaceEdit& operand = v.view.OperandEdit();
+    QVERIFY(operand.IsOpen());
+    QCOMPARE(operand.text(), QString("I1.0"));
+    QCOMPARE(operand.selectedText(), QString("I1.0"));
+    operand.setText("I1.1");
+    QTest::keyClick(&operand, Qt::Key_Return);
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.1) OUT(V1.0)"));
+    // Esc returns to the select tool.
+    varn_test::Run(v.view, CmdToolCoil);
+    v.Key(Qt::Key_Escape);
+    QCOMPARE(v.view.Tool(), int(ToolSelect));
+    // Delete with whole networks selected deletes them (after the question).
+    v.Select(1, 3);
+    {
+      varn_test::ModalScript yes({IdYes, IdYes});
+      v.Key(Qt::Key_Delete);
+    }
+    QCOMPARE(w.Networks().size(), 1);
+    // Nothing acts while the PLC is online.
+    EditorWorld::SetLinkState(3);
+    v.Select(0, 0, 0, 0);
+    v.Key(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.0) OUT(V0.0)"));
+    QCOMPARE(v.Block().state.cursorColumn, 0);
+  }
+
+  // With Vert Line active a click on a cell places one link and the tool falls back to select.
+  void ToolClickPlacesOneElement() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    varn_test::Run(v.view, CmdToolVertLine);
+    const QPoint at = v.CellCentre(2, 0, 0);
+    v.Select(0, 0, 0, 0);
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.0)| OUT(V1.0)"));
+    QCOMPARE(v.view.Tool(), int(ToolSelect));
+    QCOMPARE(v.Block().state.selectionFirst, 2);
+  }
+
+  // A click without a move never starts a band; a move makes one and selects what it touches.
+  void ClicksAndBands() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    const QPoint at = v.CellCentre(0, 1, 0);
+    v.Select(2, 2, 0, 0);
+    QTest::mousePress(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v.Block().state.mouseMode, int(MousePressed));
+    QTest::mouseRelease(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v.Block().state.mouseMode, int(MouseIdle));
+    QCOMPARE(v.Block().state.selectionFirst, 0);
+    QCOMPARE(v.Block().state.cursorColumn, 1);
+    // A band from network 0 into network 2 selects the three whole networks.
+    const QPoint end = v.CellCentre(2, 0, 0);
+    QTest::mousePress(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, end, v.view.viewport()->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(v.view.viewport(), &move);
+    QCOMPARE(v.Block().state.mouseMode, int(MouseBand));
+    QTest::mouseRelease(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, end);
+    QCOMPARE(v.Block().state.selectionFirst, 0);
+    QCOMPARE(v.Block().state.selectionEnd, 3);
+  }
+
+  // A click on a network comment opens its editor; Esc drops the text, losing the focus commits
+  // it, Up on the first line commits it and moves on as the arrow key.
+  void CommentEditor() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    BlockEditor engine(v.Block(), CurrentProject());
+    const QPoint comment = v.Client(80, engine.NetworkTop(1) + 17 + 6);
+    CInplaceEditComment& edit = v.view.CommentEdit();
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, comment);
+    QVERIFY(edit.IsOpen());
+    QTest::keyClicks(&edit, "pump");
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    QVERIFY(!edit.IsOpen());
+    QVERIFY(v.Block().history.networks[1].commentLines.empty() ||
+            v.Block().history.networks[1].commentLines == std::vector<std::u16string>{u""});
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, comment);
+    QTest::keyClicks(&edit, "pump");
+    v.view.setFocus();
+    QVERIFY(!edit.IsOpen());
+    QCOMPARE(v.Block().history.networks[1].commentLines, std::vector<std::u16string>{u"pump"});
+    QCOMPARE(w.EventCount(kEventBlockEdited), 1);
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, comment);
+    QVERIFY(edit.IsOpen());
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClicks(&edit, "main ");
+    QTest::keyClick(&edit, Qt::Key_Up);
+    QVERIFY(!edit.IsOpen());
+    QCOMPARE(v.Block().history.networks[1].commentLines, std::vector<std::u16string>{u"main pump"});
+    QCoreApplication::processEvents();  // the arrow key follows once the editor has closed
+    QCOMPARE(v.Block().state.selectionFirst, 0);
+  }
+
+  // A double click on an element opens the input dialog with its text; online it does not.
+  void DoubleClickOpensTheInputDialog() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    const QPoint at = v.CellCentre(1, 1, 0);
+    QTest::mouseDClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(w.EventCount(kEventOpenInputDialog), 1);
+    QCOMPARE(w.events.Events().back().Text, u"LAD_NC  I0.2");
+    w.events.Clear();
+    EditorWorld::SetLinkState(3);
+    QTest::mouseDClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(w.EventCount(kEventOpenInputDialog), 0);
+  }
+
+  // An open edit is committed before the link changes: no typed text is lost.
+  void OpenEditsEndBeforeTheLinkChanges() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    v.Select(2, 2, 0, 0);
+    v.Key(Qt::Key_Return);
+    v.Key(Qt::Key_Return);
+    v.view.OperandEdit().setText("I1.7");
+    EndOpenInplaceEdits();
+    QVERIFY(!v.view.OperandEdit().IsOpen());
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.7) OUT(V1.0)"));
+
+    v.Select(0, 0, 2, 0);
+    QTest::keyClicks(&v.view, "L");
+    QTest::keyClicks(&v.view.InstructionEdit(), "AD_NO I0.4");
+    EndOpenInplaceEdits();
+    QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.0) OUT(V0.0) NO(I0.4)"));
+  }
+
+  // Contacts, a box with ENO and a coil typed at the keyboard make the expected statements.
+  void WholeRungFromTheKeyboard() {
+    EditorWorld w;
+    Project& project = varn_test::PushShippedProject("ZR50-TLMQV81");
+    StampPouSettings(false, FormLad, project.programBlocks.mainTable);
+    View v;
+    v.Select(0, 0, 0, 0);
+    auto type = [&](const char* line) {
+      QTest::keyClicks(&v.view, QString(QLatin1Char(line[0])));
+      QTest::keyClicks(&v.view.InstructionEdit(), line + 1);
+      QTest::keyClick(&v.view.InstructionEdit(), Qt::Key_Return);
+      v.Key(Qt::Key_Right);
+    };
+    type("LAD_LD I0.0");
+    type("LAD_LDN I0.1");
+    type("LAD_MOVW_ENO VW0, VW2");
+    type("LAD_OUT Q0.0");
+    QCOMPARE(StlOf(v.Block(), project.managerFun),
+             (QStringList{"LD I0.0", "AN I0.1", "MOVW VW0, VW2", "AENO", "= Q0.0"}));
+  }
+};
+
+QTEST_MAIN(TestProgramEditorInput)
+#include "tst_ProgramEditorInput.moc"
