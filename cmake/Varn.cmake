@@ -58,18 +58,14 @@ endfunction()
 set(VARN_TEST_CONFIG_HOME ${CMAKE_BINARY_DIR}/test-config-home)
 
 # varn_add_gtest(name SOURCES ... LIBS ... [THREADS]): one GoogleTest executable registered with
-# CTest. Tests run from the build tree with the stage folder and the fixtures at hand.
+# CTest. Tests run from the build tree and find the stage folder and the fixtures through
+# support/TestPaths.h.
 # THREADS marks a program whose tests start threads, which the ThreadSanitizer tree runs.
 function(varn_add_gtest name)
   cmake_parse_arguments(ARG "THREADS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    VARN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    VARN_STAGE_DIR="${VARN_STAGE_DIR}"
-    VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VARN_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/test-plugins")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} varn_test_paths GTest::gtest GTest::gtest_main GTest::gmock
+                        Threads::Threads)
   # The PLC-type fixtures need the test plug-ins next to them.
   foreach(plugin fixture_sysblock_plugin fixture_driver_plugin fixture_driver_plugin_no_upload)
     add_dependencies(${name} ${plugin})
@@ -113,11 +109,7 @@ function(varn_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
-  target_compile_definitions(${name} PRIVATE
-    VARN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    VARN_STAGE_DIR="${VARN_STAGE_DIR}"
-    VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} varn_test_paths Qt6::Test Qt6::Widgets)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${VARN_TEST_CONFIG_HOME}" TIMEOUT 300 LABELS windows)
@@ -128,9 +120,6 @@ function(varn_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(TARGET benchmark::benchmark)
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
-    target_compile_definitions(${name} PRIVATE
-      VARN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-      VARN_STAGE_DIR="${VARN_STAGE_DIR}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} varn_test_paths benchmark::benchmark benchmark::benchmark_main)
   endif()
 endfunction()

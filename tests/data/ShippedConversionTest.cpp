@@ -25,6 +25,7 @@
 #include "env/OperandResolve.h"
 #include "model/Network.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ struct TableRow {
 };
 
 std::vector<TableRow> ReadTableForms(const std::string& type) {
-  std::ifstream in(std::string(VARN_PLC_TYPE_FORMS_DIR "/") + type + ".tsv");
+  std::ifstream in(varn_test::BuildDir() + "/" VARN_PLC_TYPE_FORMS_SUBDIR "/" + type + ".tsv");
   std::vector<TableRow> rows;
   std::string line;
   while (std::getline(in, line)) {

@@ -9,6 +9,7 @@
 #include "env/PlcType.h"
 #include "model/Project.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 namespace varn_test {
 
@@ -18,7 +19,7 @@ inline Tovra::Project& NewShippedProject(const std::string& type) {
   bool installed = false;
   for (const PlcType& plc : env.PlcTypes) installed = installed || plat::Utf16ToUtf8(plc.Name) == type;
   if (!installed) {
-    env.PlcTypes.emplace_back().Load(plat::Utf8ToUtf16(std::string(VARN_STAGE_DIR "/Kvel/") + type), u"_en_US");
+    env.PlcTypes.emplace_back().Load(plat::Utf8ToUtf16(varn_test::StageDir() + "/Kvel/" + type), u"_en_US");
   }
   env.ProjectList.clear();
   env.ProjectList.splice(env.ProjectList.end(), NewProjectNode(Project()));

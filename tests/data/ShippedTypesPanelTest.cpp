@@ -8,6 +8,7 @@
 #include "lib/ExceptionError.h"
 #include "lib/PanelEnvironment.h"
 #include "lib/PlcTypeEntry.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_P(ShippedTypesInPanel, LoadWithWhatTheDownloadNeeds) {
     PanelLanguage language(lang, QString::fromLatin1(suffixes[lang - 1]));
     PlcTypeEntry entry;
     try {
-      entry.Load(QStringLiteral(VARN_STAGE_DIR "/Kvel/") + type + QStringLiteral("/PlcType_") +
+      entry.Load(QString::fromStdString(varn_test::StageDir() + "/Kvel/") + type + QStringLiteral("/PlcType_") +
                  QString::fromLatin1(suffixes[lang - 1]) + QStringLiteral(".xml"));
     } catch (const ExceptionError& error) {
       FAIL() << error.Key().toStdString() << " " << error.Text().toStdString();

@@ -16,6 +16,7 @@
 #include "env/PluginLibraries.h"
 #include "platform/text/Text.h"
 #include "SimOptions.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char* const kTypes[] = {"ZR50-TLMQV81", "ZR32-KPTN40"};
 const char16_t* const kSuffixes[] = {u"_en_US", u"_zh_CN", u"_pt_BR"};
 constexpr int32_t kSubroutines = 64;  // the SizePageSbr of both descriptions
 
-std::u16string Folder(const std::string& type) { return plat::Utf8ToUtf16(std::string(VARN_STAGE_DIR "/Kvel/") + type); }
+std::u16string Folder(const std::string& type) { return plat::Utf8ToUtf16(varn_test::StageDir() + "/Kvel/" + type); }
 
 struct Libraries {
   ManagerFun Fun;
@@ -196,7 +197,7 @@ TEST_P(ShippedTypes, ServedByTheSimulator) {
   const std::string type = GetParam();
   plcsim::SimConfig config;
   std::string error;
-  ASSERT_TRUE(plcsim::ParseSimOptions({"--type-folder", std::string(VARN_STAGE_DIR "/Kvel/") + type}, config, error))
+  ASSERT_TRUE(plcsim::ParseSimOptions({"--type-folder", varn_test::StageDir() + "/Kvel/" + type}, config, error))
       << error;
   PlcType plc;
   plc.Load(Folder(type), kSuffixes[0]);

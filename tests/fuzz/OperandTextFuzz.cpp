@@ -11,6 +11,7 @@
 #include "env/Operand.h"
 #include "env/OperandResolve.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* types[2] = {"FixStd", "FixFx"};
   for (int i = 0; i < 2; ++i) {
     libraries[i] = std::make_unique<Tovra::ManagerVar>();
-    libraries[i]->Load(plat::Utf8ToUtf16(std::string(VARN_FIXTURES_DIR) + "/Kvel/" + types[i] + "/ManagerVar_en_US.xml"));
+    libraries[i]->Load(plat::Utf8ToUtf16(varn_test::FixturesDir() + "/Kvel/" + types[i] + "/ManagerVar_en_US.xml"));
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "model/GlyphRasterizer.h"
 #include "model/LcdImageBuilder.h"
 #include "model/ProjectFile.h"
+#include "support/TestPaths.h"
 
 namespace {
 std::unique_ptr<Tovra::VarLibrary> library;
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static char* argv[] = {name, nullptr};
   static QGuiApplication application(argc, argv);
   library = std::make_unique<Tovra::VarLibrary>();
-  library->Load(QStringLiteral(VARN_FIXTURES_DIR "/Kvel/FixStd/ManagerVar_en_US.xml"));
+  library->Load(QString::fromStdString(varn_test::FixturesDir() + "/Kvel/FixStd/ManagerVar_en_US.xml"));
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
 #include "lib/VarLibrary.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* types[2] = {"FixStd", "FixFx"};
   for (int i = 0; i < 2; ++i) {
     libraries[i] = std::make_unique<Tovra::VarLibrary>();
-    libraries[i]->Load(QString::fromUtf8(VARN_FIXTURES_DIR) + QStringLiteral("/Kvel/") + QString::fromUtf8(types[i]) +
+    libraries[i]->Load(QString::fromStdString(varn_test::FixturesDir()) + QStringLiteral("/Kvel/") + QString::fromUtf8(types[i]) +
                        QStringLiteral("/ManagerVar_en_US.xml"));
   }
   return 0;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TestPaths.h"
+
 namespace varn_test {
 
 // Copies tests/fixtures/Kvel/<type> to <programFolder>/Kvel/<folderName> (the type's own name
@@ -14,10 +16,10 @@ inline std::filesystem::path InstallFixtureType(const std::filesystem::path& pro
   namespace fs = std::filesystem;
   const fs::path target = programFolder / "Kvel" / (folderName.empty() ? type : folderName);
   fs::create_directories(target);
-  fs::copy(fs::path(VARN_FIXTURES_DIR) / "Kvel" / type, target,
+  fs::copy(fs::path(varn_test::FixturesDir()) / "Kvel" / type, target,
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   for (const char* plugin : {"TestSysBlock.so", "TestDriver.so", "TestDriverNoUpload.so"}) {
-    fs::copy_file(fs::path(VARN_TEST_PLUGIN_DIR) / plugin, target / plugin, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(varn_test::TestPluginDir()) / plugin, target / plugin, fs::copy_options::overwrite_existing);
   }
   return target;
 }

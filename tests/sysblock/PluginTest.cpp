@@ -6,19 +6,20 @@
 #include <string>
 
 #include "SampleImages.h"
+#include "support/TestPaths.h"
 #include "sysblock/SystemBlockPlugin.h"
 
 namespace {
 
 using sysblock_test::Bytes;
 
-const char* const kPluginPath = VARN_STAGE_DIR "/Kvel/ZR50-TLMQV81/libcpupack.so";
+const std::string kPluginPath = varn_test::StageDir() + "/Kvel/ZR50-TLMQV81/libcpupack.so";
 
 class Plugin : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     localeBefore_ = std::setlocale(LC_ALL, nullptr);
-    handle_ = dlopen(kPluginPath, RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(kPluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
   }
   static void TearDownTestSuite() {

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "SampleImages.h"
+#include "support/TestPaths.h"
 #include "sysblock/SystemBlockPlugin.h"
 
 using sysblock_test::Bytes;
@@ -106,7 +107,7 @@ class SheetTest : public QObject {
 
  private slots:
   void initTestCase() {
-    handle_ = dlopen(VARN_STAGE_DIR "/Kvel/ZR50-TLMQV81/libcpupack.so", RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen((varn_test::StageDir() + "/Kvel/ZR50-TLMQV81/libcpupack.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(handle_, dlerror());
     setLang_ = reinterpret_cast<SysBlockSetLangFn>(dlsym(handle_, "SetLang"));
     setPage_ = reinterpret_cast<SysBlockSetPageDataFn>(dlsym(handle_, "SetPageData"));

@@ -7,6 +7,7 @@
 #include "env/HelpConfig.h"
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 
@@ -54,10 +55,10 @@ TEST(HelpPages, OnlyFilesInsideTheHelpFolder) {
 
 TEST(HelpPages, EveryInstructionPageOfTheHelpConfigurationIsThereInEveryLanguage) {
   HelpConfig config;
-  config.Load(plat::Utf8ToUtf16(std::string(VARN_STAGE_DIR) + "/helpcfg.xml"));
+  config.Load(plat::Utf8ToUtf16(varn_test::StageDir() + "/helpcfg.xml"));
   ASSERT_FALSE(config.Entries().empty());
   for (const char* language : {"en_US", "zh_CN", "pt_BR"}) {
-    const QString folder = QString(VARN_STAGE_DIR) + "/help/" + language;
+    const QString folder = QString::fromStdString(varn_test::StageDir()) + "/help/" + language;
     for (const char* page : {"", "commands.htm"}) EXPECT_TRUE(ResolveHelpPage(folder, page)) << language << " " << page;
     for (const auto& [region, page] : config.Entries()) {
       const std::optional<QUrl> url = ResolveHelpPage(folder, QString::fromStdU16String(page));

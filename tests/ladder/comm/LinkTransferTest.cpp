@@ -35,6 +35,7 @@
 #include "platform/fdio/FdIo.h"
 #include "platform/ipc/PipeSocket.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 using Bytes = std::vector<uint8_t>;
@@ -647,7 +648,7 @@ TEST(LinkTransfer, TheSimulatorProgramServesSerialAndCanLinks) {
   const std::string bus = plat::ResolveCanBus(0).Plugin + ":" + plat::ResolveCanBus(0).Device;
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  const std::string program = std::string(VARN_STAGE_DIR) + "/plcsim";
+  const std::string program = varn_test::StageDir() + "/plcsim";
   const pid_t child = fork();
   if (child == 0) {
     dup2(out[1], 1);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "env/Environment.h"
+#include "support/TestPaths.h"
 
 namespace varn_test {
 
@@ -15,7 +16,7 @@ PlcType& ShippedType(const std::string& name) {
   for (PlcType& type : env.PlcTypes)
     if (type.Name == W(name)) return type;
   PlcType& loaded = env.PlcTypes.emplace_back();
-  loaded.Load(W(std::string(VARN_STAGE_DIR) + "/Kvel/" + name), u"_en_US");
+  loaded.Load(W(varn_test::StageDir() + "/Kvel/" + name), u"_en_US");
   return loaded;
 }
 

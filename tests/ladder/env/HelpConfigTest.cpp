@@ -6,6 +6,7 @@
 #include "env/Language.h"
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 #include "support/TestText.h"
 
 using namespace Tovra;
@@ -90,6 +91,6 @@ TEST(HelpConfig, StartUpGoesOnWithoutHelpPages) {
   EXPECT_EQ(help.FindHelpFile(u"LD"), u"");
 
   // The help configuration that ships with the program loads.
-  EXPECT_FALSE(help.LoadOrReport(U(std::filesystem::path(VARN_STAGE_DIR) / "helpcfg.xml")).has_value());
+  EXPECT_FALSE(help.LoadOrReport(U(std::filesystem::path(varn_test::StageDir()) / "helpcfg.xml")).has_value());
   EXPECT_FALSE(help.FindHelpFile(u"LD").empty());
 }

@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
 #include "support/ErrorText.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 using varn_test::TempDir;
@@ -21,7 +22,7 @@ struct LanguageGuard {
 std::u16string W(const std::string& utf8) { return plat::Utf8ToUtf16(utf8); }
 std::u16string PathOf(const std::filesystem::path& p) { return W(p.string()); }
 
-const std::string kFixture = std::string(VARN_FIXTURES_DIR) + "/Kvel/FixStd/ManagerFun_";
+const std::string kFixture = varn_test::FixturesDir() + "/Kvel/FixStd/ManagerFun_";
 
 // The five stack units every library needs, as organisation units.
 const std::string kSysUnits =

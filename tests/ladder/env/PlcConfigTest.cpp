@@ -8,6 +8,7 @@
 #include "env/Language.h"
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 #include "support/TestText.h"
 #include "support/ErrorText.h"
 
@@ -50,8 +51,8 @@ std::u16string ReadError(PlcConfig& config, const std::filesystem::path& p) {
 TEST(PlcConfig, DefaultFileIsByteExactAndShipped) {
   const std::string expected = Utf16Bytes(kDefaultFile);
   EXPECT_EQ(PlcConfig().ToFileBytes(), expected);
-  EXPECT_EQ(ReadBytes(std::filesystem::path(VARN_SOURCE_DIR) / "resources" / "Kvel.xml"), expected);
-  EXPECT_EQ(ReadBytes(std::filesystem::path(VARN_STAGE_DIR) / "Kvel.xml"), expected);
+  EXPECT_EQ(ReadBytes(std::filesystem::path(varn_test::SourceDir()) / "resources" / "Kvel.xml"), expected);
+  EXPECT_EQ(ReadBytes(std::filesystem::path(varn_test::StageDir()) / "Kvel.xml"), expected);
 
   TempDir dir;
   PlcConfig config;

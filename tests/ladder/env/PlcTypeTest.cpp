@@ -11,6 +11,7 @@
 #include "support/FixtureTypes.h"
 #include "support/TempDir.h"
 #include "support/ErrorText.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 using varn_test::InstallFixtureType;
@@ -252,7 +253,7 @@ TEST(PlcType, ParseHexInt) {
 }
 
 TEST(PlcPicture, ChecksTheBitmapHeaders) {
-  const std::string good = ReadBytes(std::filesystem::path(VARN_FIXTURES_DIR) / "Kvel/FixStd/FixStd.bmp");
+  const std::string good = ReadBytes(std::filesystem::path(varn_test::FixturesDir()) / "Kvel/FixStd/FixStd.bmp");
   auto patched = [&](size_t at, std::initializer_list<uint8_t> bytes) {
     std::string b = good;
     for (uint8_t v : bytes) b[at++] = char(v);

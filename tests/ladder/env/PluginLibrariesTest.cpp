@@ -8,12 +8,13 @@
 #include "platform/os/DynamicLibrary.h"
 #include "platform/text/Text.h"
 #include "support/ErrorText.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 
 namespace {
 
-const std::string kPluginDir = VARN_TEST_PLUGIN_DIR;
+const std::string kPluginDir = varn_test::TestPluginDir();
 
 std::u16string PluginPath(const char* file) { return plat::Utf8ToUtf16(kPluginDir + "/" + file); }
 

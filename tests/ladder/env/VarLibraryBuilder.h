@@ -6,6 +6,7 @@
 
 #include "env/ManagerVar.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 namespace VarnTest {
 
@@ -33,7 +34,7 @@ inline Tovra::Region MakeRegion(int32_t slot, std::u16string name, int32_t use, 
 }
 
 inline std::u16string FixturePath(const char* folder, const char* suffix = "_en_US") {
-  return plat::Utf8ToUtf16(std::string(VARN_FIXTURES_DIR) + "/Kvel/" + folder + "/ManagerVar" + suffix + ".xml");
+  return plat::Utf8ToUtf16(varn_test::FixturesDir() + "/Kvel/" + folder + "/ManagerVar" + suffix + ".xml");
 }
 
 }  // namespace VarnTest

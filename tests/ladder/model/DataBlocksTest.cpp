@@ -3,6 +3,7 @@
 #include "ModelTest.h"
 #include "env/Exceptions.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 #include "support/TestText.h"
 
 using namespace Tovra;
@@ -66,7 +67,7 @@ TEST_F(DataBlocksTest, RowFlags) {
 // With an FX memory library a value may carry an index register: its text is written back in
 // canonical form like any other, but such a value is no valid initial value.
 TEST_F(DataBlocksTest, IndexedValuesAreWrittenBackButNotValid) {
-  project_->managerVar.Load(varn_test::U(std::string(VARN_FIXTURES_DIR) + "/Kvel/FixFx/ManagerVar_en_US.xml"));
+  project_->managerVar.Load(varn_test::U(varn_test::FixturesDir() + "/Kvel/FixFx/ManagerVar_en_US.xml"));
   struct Case {
     std::u16string value;
     int32_t flags;

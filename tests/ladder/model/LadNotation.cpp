@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 namespace varn_test {
 
@@ -132,7 +133,7 @@ std::vector<std::string> StlText(const std::vector<StlLine>& lines) {
 const ManagerFun& FixtureLibrary() {
   static const ManagerFun library = [] {
     ManagerFun fun;
-    fun.Load(W(std::string(VARN_FIXTURES_DIR) + "/Kvel/FixStd/ManagerFun_en_US.xml"), 2);
+    fun.Load(W(varn_test::FixturesDir() + "/Kvel/FixStd/ManagerFun_en_US.xml"), 2);
     return fun;
   }();
   return library;

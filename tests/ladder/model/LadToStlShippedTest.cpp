@@ -6,6 +6,7 @@
 #include "env/Exceptions.h"
 #include "model/LadToStl.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 
@@ -30,7 +31,7 @@ TEST(LadToStl, ShippedTypesConvertWithTheirOwnMnemonics) {
   };
   for (const Case& c : cases) {
     ManagerFun library;
-    library.Load(plat::Utf8ToUtf16(std::string(VARN_STAGE_DIR) + "/Kvel/" + c.type + "/ManagerFun_en_US.xml"), 0);
+    library.Load(plat::Utf8ToUtf16(varn_test::StageDir() + "/Kvel/" + c.type + "/ManagerFun_en_US.xml"), 0);
     Network network;
     network.lad = varn_test::ParseLad(library, c.rows);
     try {

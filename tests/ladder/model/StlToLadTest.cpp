@@ -7,6 +7,7 @@
 #include "model/LadToStl.h"
 #include "model/StlToLad.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 #include "support/TestText.h"
 
 using namespace Tovra;
@@ -17,7 +18,7 @@ namespace {
 
 ManagerFun LoadFixtureLibrary(const char* type) {
   ManagerFun fun;
-  fun.Load(varn_test::U(std::string(VARN_FIXTURES_DIR) + "/Kvel/" + type + "/ManagerFun_en_US.xml"), 1);
+  fun.Load(varn_test::U(varn_test::FixturesDir() + "/Kvel/" + type + "/ManagerFun_en_US.xml"), 1);
   return fun;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 
@@ -20,7 +21,7 @@ namespace {
 
 std::vector<std::string> ShippedTypeFolders() {
   std::vector<std::string> folders;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(VARN_STAGE_DIR) + "/Kvel"))
+  for (const auto& entry : std::filesystem::directory_iterator(varn_test::StageDir() + "/Kvel"))
     if (entry.is_directory()) folders.push_back(entry.path().string());
   std::sort(folders.begin(), folders.end());
   return folders;

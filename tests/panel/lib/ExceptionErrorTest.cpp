@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "PanelTestSupport.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 
@@ -85,7 +86,7 @@ TEST(PanelException, TextsInTheThreeLanguages) {
   };
   for (const auto& [locale, openError, nameError] : languages) {
     QTranslator translator;
-    ASSERT_TRUE(translator.load(QStringLiteral(PANEL_QM_DIR "/TovraLcd.lang.") + QString::fromUtf8(locale))) << locale;
+    ASSERT_TRUE(translator.load(QString::fromStdString(varn_test::BuildDir() + "/" PANEL_QM_SUBDIR "/TovraLcd.lang.") + QString::fromUtf8(locale))) << locale;
     QCoreApplication::installTranslator(&translator);
     try {
       ThrowFileError(QStringLiteral("/x/KvelEnvir.xml"), "XmlOpenFileError");

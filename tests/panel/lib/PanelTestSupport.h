@@ -14,6 +14,7 @@
 #include "lib/ExceptionError.h"
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
+#include "support/TestPaths.h"
 
 // Readable QString and QByteArray values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -22,7 +23,7 @@ inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os 
 
 namespace paneltest {
 
-inline QString FixtureKvel() { return QStringLiteral(VARN_FIXTURES_DIR "/Kvel"); }
+inline QString FixtureKvel() { return QString::fromStdString(varn_test::FixturesDir() + "/Kvel"); }
 
 // A temporary folder that removes itself.
 class TempFolder {

@@ -4,6 +4,7 @@
 
 #include "PanelTestSupport.h"
 #include "lib/PlcTypeCatalogue.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 using paneltest::ExpectError;
@@ -256,7 +257,7 @@ TEST(PanelCatalogue, EmptyOrBrokenFolders) {
 TEST(PanelCatalogue, SharedFixtureFolder) {
   EnvironmentScope environment(QStringLiteral("FIX-FX"));
   PlcTypeCatalogue catalogue;
-  catalogue.Load(QStringLiteral(VARN_FIXTURES_DIR));
+  catalogue.Load(QString::fromStdString(varn_test::FixturesDir()));
   EXPECT_EQ(Names(catalogue), (QStringList{"FIX-FX", "FIX-STD"}));
   EXPECT_TRUE(catalogue.SelectConfigured());
   EXPECT_EQ(catalogue.Current()->Description().FxMode, 1u);

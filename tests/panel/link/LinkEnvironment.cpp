@@ -9,6 +9,7 @@
 #include "lib/PlcTypeEntry.h"
 #include "link/MessageSwapper.h"
 #include "panel/model/ImageTestSupport.h"
+#include "support/TestPaths.h"
 
 namespace paneltest {
 
@@ -38,7 +39,7 @@ class LinkEnvironment : public ::testing::Environment {
     Shared().canPort = linktest::UsePrivateCanBus();
     Shared().gui = std::make_unique<FakeGui>();
     Shared().peer = std::make_unique<SimPeer>(std::vector<std::string>{
-        "--type-folder", VARN_STAGE_DIR "/Kvel/ZR50-TLMQV81", "--pipe", kSimPipe, "--tcp", "0", "--serial", "--can",
+        "--type-folder", varn_test::StageDir() + "/Kvel/ZR50-TLMQV81", "--pipe", kSimPipe, "--tcp", "0", "--serial", "--can",
         "virtualcan:tcp://127.0.0.1:" + std::to_string(Shared().canPort) + "/can0"});
     ASSERT_TRUE(Shared().peer->Ready());
   }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestPaths.h"
+
 extern char** environ;
 
 namespace paneltest {
@@ -37,12 +39,13 @@ class SimPeerProcess {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> all = {PANEL_SIM_PEER};
+    const std::string program = varn_test::BinDir() + "/panel_sim_peer";
+    std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, PANEL_SIM_PEER, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

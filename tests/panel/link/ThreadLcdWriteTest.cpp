@@ -10,6 +10,7 @@
 #include "link/ThreadLcdWrite.h"
 #include "model/LcdImageBuilder.h"
 #include "panel/model/ImageTestSupport.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 using paneltest::Gui;
@@ -341,7 +342,7 @@ TEST_F(WorkerTest, OneDownloadAtATime) {
 TEST_F(WorkerTest, TheDownloadWorksOnTheSettingsAndTypeOfItsStart) {
   GlobalEnvironment().LangSuffix = QStringLiteral("en_US");
   GlobalEnvironment().PlcName = QStringLiteral("ZR50-TLMQV81");
-  GlobalCatalogue().Load(QStringLiteral(VARN_STAGE_DIR));
+  GlobalCatalogue().Load(QString::fromStdString(varn_test::StageDir()));
   ASSERT_TRUE(GlobalCatalogue().Select(QStringLiteral("ZR50-TLMQV81")));
   environment.LinkType = link.LinkType;
   environment.LinkName = link.LinkName;

@@ -13,6 +13,7 @@
 #include "lib/VarLibrary.h"
 #include "model/GlyphRasterizer.h"
 #include "model/LcdImage.h"
+#include "support/TestPaths.h"
 
 namespace modeltest {
 
@@ -105,7 +106,7 @@ inline std::unique_ptr<Tovra::PlcTypeEntry> ShippedEntry() {
   Tovra::GlobalEnvironment().Lang = 1;
   Tovra::GlobalEnvironment().LangSuffix = QStringLiteral("en_US");
   auto entry = std::make_unique<Tovra::PlcTypeEntry>();
-  entry->Load(QStringLiteral(VARN_STAGE_DIR "/Kvel/ZR50-TLMQV81/PlcType_en_US.xml"));
+  entry->Load(QString::fromStdString(varn_test::StageDir() + "/Kvel/ZR50-TLMQV81/PlcType_en_US.xml"));
   Tovra::GlobalEnvironment() = saved;
   return entry;
 }

@@ -9,6 +9,7 @@
 #include "ImageTestSupport.h"
 #include "lib/PanelUtil.h"
 #include "model/LcdImageBuilder.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 using modeltest::Block;
@@ -472,7 +473,7 @@ TEST(PanelImageText, MessagesInTheThreeLanguages) {
   };
   for (const auto& [locale, text] : languages) {
     QTranslator translator;
-    ASSERT_TRUE(translator.load(QStringLiteral(PANEL_QM_DIR "/TovraLcd.lang.") + QString::fromLatin1(locale))) << locale;
+    ASSERT_TRUE(translator.load(QString::fromStdString(varn_test::BuildDir() + "/" PANEL_QM_SUBDIR "/TovraLcd.lang.") + QString::fromLatin1(locale))) << locale;
     QCoreApplication::installTranslator(&translator);
     const std::unique_ptr<VarLibrary> library = modeltest::FixtureLibrary();
     FakeRasterizer rasterizer;

@@ -17,6 +17,7 @@
 
 #include "lib/PanelEnvironment.h"
 #include "lib/PlcTypeCatalogue.h"
+#include "support/TestPaths.h"
 #include "ui/PanelPrompts.h"
 
 namespace paneltest {
@@ -117,7 +118,7 @@ class ModalScript : public QObject {
 };
 
 // The folder whose "Kvel" holds the fixture PLC types.
-inline QString FixtureProgramFolder() { return QStringLiteral(VARN_FIXTURES_DIR); }
+inline QString FixtureProgramFolder() { return QString::fromStdString(varn_test::FixturesDir()); }
 
 // Copies a folder with everything in it.
 inline bool CopyFolder(const QString& from, const QString& to) {

@@ -109,12 +109,12 @@ class TestCompileDownload : public QObject {
     english = std::make_unique<paneltest::InstalledTranslation>(QStringLiteral("en_US"));
     QVERIFY(english->Loaded());
     GlobalEnvironment().LangSuffix = QStringLiteral("en_US");
-    GlobalCatalogue().Load(QStringLiteral(VARN_STAGE_DIR));
+    GlobalCatalogue().Load(QString::fromStdString(varn_test::StageDir()));
     QVERIFY(GlobalCatalogue().Select(QString::fromLatin1(kShippedType)));
     GlobalEnvironment().LinkType = LinkKindPipe;
     GlobalEnvironment().LinkName = QStringLiteral("\\\\.\\PIPE\\TovraSim1");
     peer = std::make_unique<paneltest::SimPeerProcess>(std::vector<std::string>{
-        "--type-folder", std::string(VARN_STAGE_DIR) + "/Kvel/" + kShippedType, "--pipe", "TovraSim1"});
+        "--type-folder", varn_test::StageDir() + "/Kvel/" + kShippedType, "--pipe", "TovraSim1"});
     QVERIFY(peer->Ready());
   }
   void cleanupTestCase() {

@@ -17,6 +17,7 @@
 #include "comm/ExchangeErrors.h"
 #include "platform/ipc/PipeSocket.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 namespace simtest {
 
@@ -97,7 +98,7 @@ struct SimFixture : ::testing::Test {
 };
 
 // The folder of a shipped PLC type in the runnable tree.
-inline std::string ShippedTypeFolder(const std::string& type) { return std::string(VARN_STAGE_DIR "/Kvel/") + type; }
+inline std::string ShippedTypeFolder(const std::string& type) { return varn_test::StageDir() + "/Kvel/" + type; }
 inline const char* const ShippedTypes[] = {"ZR50-TLMQV81", "ZR32-KPTN40"};
 
 }  // namespace simtest

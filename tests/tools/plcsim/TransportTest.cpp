@@ -9,6 +9,7 @@
 
 #include "SimHarness.h"
 #include "comm/PlcCommands.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 using Bytes = std::vector<uint8_t>;
@@ -139,7 +140,7 @@ TEST(PlcSimProgram, ServesUntilTerminated) {
   simtest::PrivateSocketFolder folder;
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
-  const std::string program = std::string(VARN_STAGE_DIR) + "/plcsim";
+  const std::string program = varn_test::StageDir() + "/plcsim";
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(out[1], 1);
@@ -173,7 +174,7 @@ TEST(PlcSimProgram, ServesUntilTerminated) {
 }
 
 TEST(PlcSimProgram, HelpAndBadOptions) {
-  const std::string program = std::string(VARN_STAGE_DIR) + "/plcsim";
+  const std::string program = varn_test::StageDir() + "/plcsim";
   EXPECT_EQ(std::system((program + " --help > /dev/null").c_str()), 0);
   EXPECT_EQ(WEXITSTATUS(std::system((program + " --station 300 2> /dev/null").c_str())), 2);
   EXPECT_EQ(WEXITSTATUS(std::system((program + " --bogus 2> /dev/null").c_str())), 2);

@@ -9,6 +9,7 @@
 #include "env/ManagerVar.h"
 #include "env/OperandResolve.h"
 #include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr size_t kOperands = 100000;
 
 Tovra::ManagerVar LoadFixture(const char* folder) {
   Tovra::ManagerVar library;
-  library.Load(plat::Utf8ToUtf16(std::string(VARN_FIXTURES_DIR) + "/Kvel/" + folder + "/ManagerVar_en_US.xml"));
+  library.Load(plat::Utf8ToUtf16(varn_test::FixturesDir() + "/Kvel/" + folder + "/ManagerVar_en_US.xml"));
   return library;
 }
 
