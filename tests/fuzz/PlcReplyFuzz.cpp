@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "FuzzPrompts.h"
 #include "comm/Exchange.h"
 #include "comm/ExchangeErrors.h"
 #include "comm/PlcCommands.h"
@@ -46,17 +47,6 @@ class FuzzPlc : public Tovra::FrameTransfer {
  private:
   varn_fuzz::InputCursor& input_;
   int timeout_ = 2000;
-};
-
-// The user says yes to every question and types a password.
-class YesPrompts : public Tovra::UserPrompts {
- public:
-  bool AskYesNo(std::u16string_view, Tovra::PromptIcon) override { return true; }
-  void ShowMessage(std::u16string_view, Tovra::PromptIcon) override {}
-  bool AskPlcPassword(std::u16string& password) override {
-    password = u"secret";
-    return true;
-  }
 };
 
 std::vector<uint32_t> Words(varn_fuzz::InputCursor& input) {
@@ -143,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.CheckLevel = input.Byte() % 6;
   options.RetryCount = input.Byte() % 4;
   FuzzPlc plc(input);
-  YesPrompts prompts;
+  varn_fuzz::YesPrompts prompts;
   context.Link = &plc;
   context.Type = &type;
   context.Options = &options;

@@ -3,9 +3,6 @@
 // repairs and save to the same bytes: what the tool writes, it reads back as it was.
 #include "FuzzProject.h"
 #include "env/ExceptionBase.h"
-#include "model/RepairNotes.h"
-#include "project/ProjectFile.h"
-#include "project/RecordStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   varn_fuzz::InstallFixturePlcTypes();
@@ -23,12 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     environment.ProjectList.clear();
     return 0;
   }
-  const Tovra::StreamBytes saved = Tovra::SaveProjectBytes(Tovra::CurrentProject());
-  environment.ProjectList.clear();
-  Tovra::PushNewProject();
-  Tovra::RepairNotes again;
-  Tovra::LoadProjectBytes(saved, again);
-  if (!again.Empty() || Tovra::SaveProjectBytes(Tovra::CurrentProject()) != saved) __builtin_trap();
-  environment.ProjectList.clear();
+  varn_fuzz::CheckProjectSavesAndReadsBack();
   return 0;
 }
