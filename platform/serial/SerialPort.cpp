@@ -175,7 +175,9 @@ int SerialPort::WaitForInput(int timeoutMs) {
   return WaitReadable(fd_, timeoutMs);
 }
 
-long SerialPort::Read(uint8_t* buffer, size_t capacity) {
+long SerialPort::Read(uint8_t* buffer, size_t capacity) { return Read(buffer, capacity, ReadComplete()); }
+
+long SerialPort::Read(uint8_t* buffer, size_t capacity, const ReadComplete& complete) {
   if (fd_ < 0) return -1;
   const uint32_t interval = timeouts_.ReadInterval;
   if (interval == 0xFFFFFFFFu && timeouts_.ReadTotalMultiplier == 0 &&
@@ -200,6 +202,7 @@ long SerialPort::Read(uint8_t* buffer, size_t capacity) {
     const ssize_t n = read(fd_, buffer + got, capacity - got);
     if (n > 0) {
       got += size_t(n);
+      if (complete && complete(buffer, got)) break;
     } else if (n == 0) {
       break;  // readable yet empty: the other side hung up
     } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {

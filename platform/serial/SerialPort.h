@@ -72,6 +72,10 @@ class SerialPort {
   // Reads up to capacity bytes by the read time-outs. Returns the count (0 when the
   // time-outs ended the read with nothing), or -1 on error.
   long Read(uint8_t* buffer, size_t capacity);
+  // The same, also ended as soon as complete(buffer, count) holds for the bytes read so far:
+  // a caller that can tell where its message ends need not wait for the gap after it.
+  using ReadComplete = std::function<bool(const uint8_t* bytes, size_t count)>;
+  long Read(uint8_t* buffer, size_t capacity, const ReadComplete& complete);
 
  private:
   int fd_ = -1;

@@ -57,6 +57,9 @@ std::string SimUsage() {
          "  --serial                serve a serial line on a new pseudo-terminal (its port is\n"
          "                          printed on standard error)\n"
          "  --serial-link PATH      the same, with a symbolic link PATH to its port\n"
+         "  --serial-baud RATE      pace the serial line at RATE baud (10 bits a character): a\n"
+         "                          request counts only once its bytes could have come, and the\n"
+         "                          reply goes out byte by byte at that rate (default: no pacing)\n"
          "  --can PLUGIN:DEVICE     join a CAN bus, e.g. virtualcan:tcp://127.0.0.1:35468/can0\n"
          "  --can-request ID        identifier of the requests (default 0x7E0)\n"
          "  --can-reply ID          identifier of the replies (default 0x7E8)\n"
@@ -160,6 +163,9 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimConfig& config, st
     } else if (option == "--serial") {
       config.Server.Serial = true;
       transportGiven = true;
+    } else if (option == "--serial-baud") {
+      if (!value(text)) return false;
+      if (!ParseNumber<int>(text, config.Server.SerialBaud, 1, 10'000'000)) return bad(text);
     } else if (option == "--serial-link") {
       if (!value(config.Server.SerialLink)) return false;
       if (config.Server.SerialLink.empty()) return bad(text);

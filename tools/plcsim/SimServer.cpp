@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
+#include <algorithm>
 
 #include "comm/CanFragment.h"
 #include "comm/PlcFrame.h"
@@ -105,6 +107,7 @@ bool SimServer::Start(const ServerOptions& options, std::string* error) {
       CloseAll();
       return SetError(error, std::string("pseudo-terminal: ") + std::strerror(errno));
     }
+    serialBaud_ = std::max(options.SerialBaud, 0);
     if (!options.SerialLink.empty()) {
       struct stat st {};
       if (::lstat(options.SerialLink.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(options.SerialLink.c_str());
@@ -310,10 +313,38 @@ bool SerialRequestComplete(const std::vector<uint8_t>& bytes) {
   return bytes.size() == Tovra::PlcFrameHeaderSize + Tovra::ReadBe16(bytes.data() + 2) + 2;
 }
 
+// Byte times of a paced line: the moment the first of n bytes began to travel, and the time
+// one character takes.
+struct LinePace {
+  std::chrono::steady_clock::time_point start;
+  std::chrono::nanoseconds character;
+  std::chrono::steady_clock::time_point After(size_t bytes) const {
+    return start + character * int64_t(bytes);
+  }
+};
+
+std::chrono::nanoseconds CharacterTime(int baud) { return std::chrono::nanoseconds(10'000'000'000LL / baud); }
+
+// Writes the bytes at the line's rate: each one once its own character time has passed since the
+// line began to send, as a receiver on a real line has it only after its stop bit.
+void WritePaced(int fd, const std::vector<uint8_t>& bytes, std::chrono::nanoseconds character) {
+  const LinePace pace{std::chrono::steady_clock::now(), character};
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    std::this_thread::sleep_until(pace.After(sent + 1));
+    // Whatever is due by now goes at once, so a late wake-up does not slow the line down.
+    const size_t due = std::min(bytes.size(), size_t((std::chrono::steady_clock::now() - pace.start) / character));
+    const size_t count = std::max(due, sent + 1) - sent;
+    if (!plat::WriteAll(fd, bytes.data() + sent, count, 2000)) return;
+    sent += count;
+  }
+}
+
 }  // namespace
 
 void SimServer::ServeSerial() {
   std::vector<uint8_t> request;
+  std::chrono::steady_clock::time_point requestStart;
   while (running_) {
     const int ready = plat::WaitReadable(pty_.Master, request.empty() ? 50 : SerialGapMs);
     bool complete = false;
@@ -324,6 +355,7 @@ void SimServer::ServeSerial() {
         Pause(5);  // nobody on the line just now
         continue;
       }
+      if (request.empty()) requestStart = std::chrono::steady_clock::now();
       request.insert(request.end(), chunk, chunk + received);
       complete = SerialRequestComplete(request);
     } else {
@@ -334,11 +366,16 @@ void SimServer::ServeSerial() {
       continue;
     }
     if (!complete) continue;
+    // On a paced line the request has come only once all its bytes could have travelled.
+    if (serialBaud_ > 0) std::this_thread::sleep_until(LinePace{requestStart, CharacterTime(serialBaud_)}.After(request.size()));
     const SimReply reply = simulator_.HandleFrame(request);
     request.clear();
     if (!reply.Frame) continue;
     Pause(reply.DelayMs);
-    plat::WriteAll(pty_.Master, reply.Frame->data(), reply.Frame->size(), 2000);
+    if (serialBaud_ > 0)
+      WritePaced(pty_.Master, *reply.Frame, CharacterTime(serialBaud_));
+    else
+      plat::WriteAll(pty_.Master, reply.Frame->data(), reply.Frame->size(), 2000);
   }
 }
 

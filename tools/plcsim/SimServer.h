@@ -28,6 +28,10 @@ struct ServerOptions {
   // symbolic link to it (an existing symbolic link there is replaced, nothing else).
   bool Serial = false;
   std::string SerialLink;
+  // The rate at which the serial line is paced, in baud, 10 bits a character (start, 8 data
+  // bits, stop): a request is taken only once its bytes would have come over such a line, and
+  // the reply goes out byte by byte at that rate. 0: no pacing (a pseudo-terminal has no rate).
+  int SerialBaud = 0;
   // A node on a CAN bus: requests come in pieces on the request identifier, replies go out
   // on the reply identifier.
   struct CanNode {
@@ -87,6 +91,7 @@ class SimServer {
   std::vector<uint8_t> lastUdpRequest_;
   plat::PseudoTerminal pty_;
   std::string serialLink_;
+  int serialBaud_ = 0;
   std::unique_ptr<plat::CanChannel> can_;
   std::thread thread_;
   std::thread serialThread_;

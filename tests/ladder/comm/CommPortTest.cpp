@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "LinkTestSupport.h"
 #include "comm/ExchangeErrors.h"
 #include "platform/fdio/FdIo.h"
@@ -175,6 +177,41 @@ TEST(CommPort, SerialLineErrorsPurgeTheInputAsTheLinkDoes) {
   std::vector<uint8_t> frame = {0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00, 0xCE, 0xDF};
   EXPECT_THROW(port.TransferFrame(frame), ExceptionExchTimeoutError);  // no reply but the garbage
   EXPECT_EQ(asked, 2);
+  port.Close();
+  plat::ClosePseudoTerminal(pty);
+}
+
+// A serial reply ends with its frame, not at the pause after it (the interval here is far
+// longer than any test runs), and bytes that waited in the input before the request went out
+// are no part of the reply.
+TEST(CommPort, SerialReplyEndsWithItsFrameAndEarlierBytesAreDropped) {
+  plat::PseudoTerminal pty;
+  ASSERT_TRUE(plat::OpenPseudoTerminal(pty));
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindSerial, W(pty.PortPath), u"115200,8,N,1", u"3600000,0,0,0,2000"));
+  const std::vector<uint8_t> request = {0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00, 0xCE, 0xDF};
+  const std::vector<uint8_t> reply = {0x00, 0x0D, 0x00, 0x05, 0x0A, 0x00, 0x80, 0x00, 0x01, 0x11, 0x22};
+  const std::vector<uint8_t> late = {0x00, 0x0D, 0x00, 0x04, 0x01, 0x11, 0x80, 0x00, 0x5D, 0x32};
+  ASSERT_TRUE(plat::WriteAll(pty.Master, late.data(), late.size(), 1000));
+  ASSERT_EQ(plat::WaitReadable(port.Serial().Fd(), 5000), 1);
+  std::thread plc([&] {
+    std::vector<uint8_t> got(request.size());
+    size_t have = 0;
+    while (have < got.size()) {
+      ASSERT_EQ(plat::WaitReadable(pty.Master, 5000), 1);
+      const ssize_t n = ::read(pty.Master, got.data() + have, got.size() - have);
+      ASSERT_GT(n, 0);
+      have += size_t(n);
+    }
+    EXPECT_EQ(got, request);
+    // In two pieces: the first alone is no whole frame.
+    ASSERT_TRUE(plat::WriteAll(pty.Master, reply.data(), 5, 1000));
+    ASSERT_TRUE(plat::WriteAll(pty.Master, reply.data() + 5, reply.size() - 5, 1000));
+  });
+  std::vector<uint8_t> frame = request;
+  port.TransferFrame(frame);
+  plc.join();
+  EXPECT_EQ(frame, reply);
   port.Close();
   plat::ClosePseudoTerminal(pty);
 }

@@ -164,6 +164,33 @@ TEST(LinkTransfer, EveryKindCarriesFramesAndLongCommandsToTheSimulator) {
   }
 }
 
+// A simulator whose serial line is paced at a rate takes a request only once its bytes could
+// have come and sends the reply at the same rate: an exchange takes at least the time of all
+// its bytes on such a line, and its reply is whole.
+TEST(LinkTransfer, APacedSerialLineTakesTheTimeOfItsBytes) {
+  constexpr int kBaud = 4800;
+  plcsim::PlcSimulator simulator;
+  plcsim::SimServer server(simulator);
+  plcsim::ServerOptions options;
+  options.Serial = true;
+  options.SerialBaud = kBaud;
+  std::string error;
+  ASSERT_TRUE(server.Start(options, &error)) << error;
+  CommPort port;
+  ASSERT_TRUE(port.Open(PortKindSerial, W(server.SerialPath()), u"4800,8,N,1", u"80,0,0,0,2000"));
+  const Bytes data(40, 0x5A);
+  Bytes frame = BuildPlcFrame(0, PackCode::WriteProgramConstant, 0x8000, data);
+  const size_t bytes = frame.size() + BuildPlcFrame(0, PackCode::WriteProgramConstant, 0x8000, {}).size();
+  const auto start = std::chrono::steady_clock::now();
+  port.TransferFrame(frame);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(frame, BuildPlcFrame(0, PackCode::WriteProgramConstant, 0x8000, {}));
+  EXPECT_EQ(simulator.State().ConstantPool, data);
+  EXPECT_GE(elapsed, std::chrono::microseconds(int64_t(bytes) * 10'000'000 / kBaud));
+  port.Close();
+  server.Stop();
+}
+
 TEST(LinkTransfer, ClosedPortsAndEmptyFramesAreRefused) {
   for (const LinkTexts& link : Sim().Links()) {
     SCOPED_TRACE(link.label);

@@ -37,7 +37,8 @@ TEST(SimOptions, BadValuesAreRefused) {
       {"--station", "256"}, {"--pack-size", "0"}, {"--tcp", "70000"}, {"--pipe", "a/b"},
       {"--support", "FF00"}, {"--region", "1:6:0:10"}, {"--region", "1:0:10:10"}, {"--pipe"}, {"--what"},
       {"--can", "virtualcan"}, {"--can", ":can0"}, {"--can-request", "5"},  // identifiers need a bus
-      {"--can", "socketcan:can0", "--can-reply", "0x800"}, {"--serial-link", ""}};
+      {"--can", "socketcan:can0", "--can-reply", "0x800"}, {"--serial-link", ""}, {"--serial-baud", "0"},
+      {"--serial-baud", "fast"}};
   for (const auto& args : rows) {
     plcsim::SimConfig config;
     std::string error;
@@ -49,11 +50,12 @@ TEST(SimOptions, BadValuesAreRefused) {
 TEST(SimOptions, SerialAndCanTransports) {
   plcsim::SimConfig config;
   std::string error;
-  ASSERT_TRUE(plcsim::ParseSimOptions({"--serial", "--can", "virtualcan:tcp://127.0.0.1:35468/can0",
+  ASSERT_TRUE(plcsim::ParseSimOptions({"--serial", "--serial-baud", "115200", "--can", "virtualcan:tcp://127.0.0.1:35468/can0",
                                        "--can-request", "0x601", "--can-reply", "1409"},
                                       config, error))
       << error;
   EXPECT_TRUE(config.Server.Serial);
+  EXPECT_EQ(config.Server.SerialBaud, 115200);
   ASSERT_TRUE(config.Server.Can);
   EXPECT_EQ(config.Server.Can->Plugin, "virtualcan");
   EXPECT_EQ(config.Server.Can->Device, "tcp://127.0.0.1:35468/can0");
