@@ -44,6 +44,14 @@ bool QtUserPrompts::AskYesNo(std::u16string_view text, PromptIcon icon) {
   return Tovra::AskYesNo(text, static_cast<int>(icon)) == IdYes;
 }
 
+PromptAnswer QtUserPrompts::AskYesNoCancel(std::u16string_view text) {
+  switch (Tovra::AskYesNoCancel(text)) {
+    case IdYes: return PromptAnswer::Yes;
+    case IdNo: return PromptAnswer::No;
+    default: return PromptAnswer::Cancel;
+  }
+}
+
 void QtUserPrompts::ShowMessage(std::u16string_view text, PromptIcon icon) {
   ShowErrorBox(text, static_cast<int>(icon));
 }

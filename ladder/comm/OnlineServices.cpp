@@ -45,6 +45,22 @@ constexpr StepTexts kStepTexts[] = {
      u"Gravar ponto de interrupção de depuração"},
     {StepName::WriteForcedVariable, u"Write Forced Variable", u"写入强制变量", u"Gravar variável forçada"},
     {StepName::WriteVariable, u"Write Variable", u"写入变量", u"Gravar variável"},
+    {StepName::GetPlcName, u"Get PLC Name", u"获取PLC名称", u"Obter nome do PLC"},
+    {StepName::AskDataBlock, u"Ask Data Block", u"查询数据块", u"Consultar bloco de dados"},
+    {StepName::AskSystemBlock, u"Ask System Block", u"查询系统块", u"Consultar bloco de sistema"},
+    {StepName::AskProgramBlock, u"Ask Program Block", u"查询程序块", u"Consultar bloco de programa"},
+    {StepName::ReadDataPage, u"Read Data Page", u"读取数据页", u"Ler página de dados"},
+    {StepName::ReadSystemPage, u"Read System Page", u"读取系统页", u"Ler página de sistema"},
+    {StepName::ReadProgramConstant, u"Read Program Constant", u"读取程序常量", u"Ler constantes do programa"},
+    {StepName::ReadProgramArgument, u"Read Program Argument", u"读取程序参数", u"Ler argumentos do programa"},
+    {StepName::ReadProgramInstruction, u"Read Program Instruction", u"读取程序指令",
+     u"Ler instruções do programa"},
+    {StepName::WriteDataPage, u"Write Data Page", u"写入数据页", u"Gravar página de dados"},
+    {StepName::WriteSystemPage, u"Write System Page", u"写入系统页", u"Gravar página de sistema"},
+    {StepName::WriteProgramConstant, u"Write Program Constant", u"写入程序常量", u"Gravar constantes do programa"},
+    {StepName::WriteProgramArgument, u"Write Program Argument", u"写入程序参数", u"Gravar argumentos do programa"},
+    {StepName::WriteProgramInstruction, u"Write Program Instruction", u"写入程序指令",
+     u"Gravar instruções do programa"},
 };
 
 }  // namespace

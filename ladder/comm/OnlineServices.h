@@ -73,6 +73,20 @@ enum class StepName {
   WriteDebugBreakPoint,
   WriteForcedVariable,
   WriteVariable,
+  GetPlcName,
+  AskDataBlock,
+  AskSystemBlock,
+  AskProgramBlock,
+  ReadDataPage,
+  ReadSystemPage,
+  ReadProgramConstant,
+  ReadProgramArgument,
+  ReadProgramInstruction,
+  WriteDataPage,
+  WriteSystemPage,
+  WriteProgramConstant,
+  WriteProgramArgument,
+  WriteProgramInstruction,
 };
 std::u16string StepNameText(StepName name);
 // Sets the step's text and percent range for the next command; the packet numbers start again.

@@ -8,25 +8,25 @@
 #include "comm/OnlineServices.h"
 #include "comm/OnlineState.h"
 #include "comm/PlcCommands.h"
+#include "env/GuiEvents.h"
 #include "model/Project.h"
 #include "model/RepairNotes.h"
 #include "platform/threads/Threads.h"
 
 namespace Tovra {
 
-namespace {
-
-using Job = std::function<void(const OnlineServices&, ExchangeContext&, OperationStep&)>;
-
 // The frame of every command-mode worker: enter, the job with progress, leave; every error is
 // shown and the leave step runs whatever the job did.
-void RunCommandWorker(const OnlineServices& services, const Job& job) {
+namespace {
+
+void RunCommandWorker(const OnlineServices& services, const CommandJob& job, bool stateEvents) {
   try {
     EnterCommandMode();
   } catch (const ExceptionError& error) {
     ShowWorkerError(services, error);
     return;
   }
+  if (stateEvents) NotifyMainFrame(GuiEventOnlineStateChanged);
   OperationStep step(true, services.Progress);
   RunShowingErrors(services, [&] {
     ExchangeContext context = LinkExchangeContext(services, CurrentProject());
@@ -34,12 +34,19 @@ void RunCommandWorker(const OnlineServices& services, const Job& job) {
   });
   RunShowingErrors(services, [&] { CloseStep(step); });
   RunShowingErrors(services, [] { LeaveCommandMode(); });
+  if (stateEvents) NotifyMainFrame(GuiEventOnlineStateChanged);
 }
 
-bool StartCommandWorker(const char* name, Job job) {
+}  // namespace
+
+bool StartCommandWorker(const char* name, CommandJob job, bool stateEvents) {
   const OnlineServices services = CurrentOnlineServices();
-  return plat::StartThread(name, [services, job = std::move(job)] { RunCommandWorker(services, job); });
+  return plat::StartThread(name, [services, job = std::move(job), stateEvents] {
+    RunCommandWorker(services, job, stateEvents);
+  });
 }
+
+namespace {
 
 // The run state (1 running, 2 stopped, 255 unknown) and the debug run state of the current
 // project's cache, read as the menus read them: marked, so that the monitor polls them.

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "comm/PlcReplies.h"
@@ -20,6 +21,16 @@ namespace Tovra {
 
 class ProgramBlocks;
 class ProgressSink;
+struct ExchangeContext;
+struct OnlineServices;
+struct OperationStep;
+
+// The frame of every worker that talks to the PLC: command mode around the job (an error on the
+// way in is shown and nothing runs), the job's progress step closed at the end, every error shown
+// in the error box. With stateEvents, NotifyMainFrame event 2 goes out right after command mode
+// was entered and right after it was left. False, with nothing started, when no thread starts.
+using CommandJob = std::function<void(const OnlineServices&, ExchangeContext&, OperationStep&)>;
+bool StartCommandWorker(const char* name, CommandJob job, bool stateEvents = false);
 
 // Online with the PLC stopped; count 1 to 255.
 bool StartExecuteScans(uint8_t count);
@@ -28,6 +39,10 @@ bool StartPowerUpReset();
 // Offline (the caller has had the user confirm it). Attaches the PLC, asking for its password
 // when it wants one, erases the program, detaches and resets the PLC.
 bool StartClearPlc();
+// Offline, for a PLC type with the built-in protocol (ProjectTransfer.h): the open project
+// compiled and written into the PLC, and the PLC's program read back as a new project.
+bool StartDownload();
+bool StartUpload();
 // Online.
 bool StartPlcInformation();
 bool StartReadDateTime();

@@ -22,11 +22,19 @@ class ProgressSink {
 // Icons of the message boxes, with the numbers the message boxes use.
 enum class PromptIcon : int { Hand = 16, Question = 32, Exclamation = 48, Information = 64 };
 
+// The answer to a Yes/No/Cancel question.
+enum class PromptAnswer { Yes, No, Cancel };
+
 class UserPrompts {
  public:
   virtual ~UserPrompts() = default;
   // A Yes/No question; true for Yes.
   virtual bool AskYesNo(std::u16string_view text, PromptIcon icon) = 0;
+  // A Yes/No/Cancel question (with the question icon). Windows without such a box answer Cancel.
+  virtual PromptAnswer AskYesNoCancel(std::u16string_view text) {
+    (void)text;
+    return PromptAnswer::Cancel;
+  }
   // A message with OK only.
   virtual void ShowMessage(std::u16string_view text, PromptIcon icon) = 0;
   // The PLC password dialog: true with the typed text on OK, false on Cancel.

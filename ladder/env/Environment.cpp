@@ -102,11 +102,7 @@ bool Environment::SelectPlcType(const std::u16string& name) {
   if (type == PlcTypes.end()) return false;
   if (ProjectList.empty()) throw ExceptionLogicError();
   PlcConfig.PlcName = name;
-  Project& project = ProjectList.back();
-  project.plcType = &*type;
-  project.managerFun = type->ManagerFun;
-  project.managerVar = type->ManagerVar;
-  project.managerVarAlt = type->ManagerVarAlt;
+  UsePlcTypeLibraries(ProjectList.back(), *type);
   SetLadMetrics(PlcConfig.ViewZoom, type->FxMode != 0);
   return true;
 }
@@ -138,6 +134,13 @@ bool Environment::WriteUserConfig(const std::u16string& path) const {
   } catch (const ExceptionParseXmlError&) {
     return false;
   }
+}
+
+void UsePlcTypeLibraries(Project& project, PlcType& type) {
+  project.plcType = &type;
+  project.managerFun = type.ManagerFun;
+  project.managerVar = type.ManagerVar;
+  project.managerVarAlt = type.ManagerVarAlt;
 }
 
 Environment& GetEnvironment() {

@@ -98,4 +98,8 @@ class Environment {
 // The Environment of the running program.
 Environment& GetEnvironment();
 
+// The part of SelectPlcType that concerns the project alone: its type and its own copies of the
+// type's libraries. The configuration and the ladder metrics stay as they are.
+void UsePlcTypeLibraries(Project& project, PlcType& type);
+
 }  // namespace Tovra

@@ -11,16 +11,27 @@ const PlcType& Project::Type() const {
   return *plcType;
 }
 
-Project& CurrentProject() {
-  std::list<Project>& projects = GetEnvironment().ProjectList;
-  if (projects.empty()) throw ExceptionLogicError();
-  return projects.back();
-}
+namespace {
+
+thread_local Project* tScopedProject = nullptr;
+
+}  // namespace
 
 Project* CurrentProjectOrNull() {
+  if (tScopedProject) return tScopedProject;
   std::list<Project>& projects = GetEnvironment().ProjectList;
   return projects.empty() ? nullptr : &projects.back();
 }
+
+Project& CurrentProject() {
+  Project* project = CurrentProjectOrNull();
+  if (!project) throw ExceptionLogicError();
+  return *project;
+}
+
+CurrentProjectScope::CurrentProjectScope(Project& project) : previous_(tScopedProject) { tScopedProject = &project; }
+
+CurrentProjectScope::~CurrentProjectScope() { tScopedProject = previous_; }
 
 std::list<Project> NewProjectNode(const Project& project) { return std::list<Project>{project}; }
 

@@ -39,10 +39,25 @@ class Project {
 };
 
 // The project every model operation works on: the last element of the environment's project
-// list. ExceptionLogicError when the list is empty.
+// list, or on a thread inside a CurrentProjectScope the scope's project. ExceptionLogicError when
+// there is none.
 Project& CurrentProject();
-// The open project, or null before the first one exists.
+// The same, or null when there is none (before the first project exists).
 Project* CurrentProjectOrNull();
+
+// Makes a project that is no part of the project list the current one for the calling thread
+// while the scope lives, so that a worker can build a project with the model operations while
+// the windows go on showing the open one. Scopes nest.
+class CurrentProjectScope {
+ public:
+  explicit CurrentProjectScope(Project& project);
+  ~CurrentProjectScope();
+  CurrentProjectScope(const CurrentProjectScope&) = delete;
+  CurrentProjectScope& operator=(const CurrentProjectScope&) = delete;
+
+ private:
+  Project* previous_;
+};
 
 // A list node holding a copy of the project, to be spliced into the project list.
 std::list<Project> NewProjectNode(const Project& project);

@@ -9,9 +9,9 @@ namespace {
 
 // The local rows of the block in the current project, or null.
 const std::vector<SymbolRow>* LocalRows(uint32_t block) {
-  const std::list<Project>& projects = GetEnvironment().ProjectList;
-  if (projects.empty()) return nullptr;
-  const PouEntry* entry = projects.back().programBlocks.FindEntry(block);
+  const Project* project = CurrentProjectOrNull();
+  if (!project) return nullptr;
+  const PouEntry* entry = project->programBlocks.FindEntry(block);
   return entry ? &entry->pou.locals : nullptr;
 }
 

@@ -82,6 +82,11 @@ class RecordingPrompts : public Tovra::UserPrompts {
     questions_.emplace_back(text);
     return yes;
   }
+  Tovra::PromptAnswer AskYesNoCancel(std::u16string_view text) override {
+    std::lock_guard lock(mutex_);
+    questions_.emplace_back(text);
+    return finalAnswer;
+  }
   void ShowMessage(std::u16string_view text, Tovra::PromptIcon icon) override {
     std::lock_guard lock(mutex_);
     messages_.push_back({std::u16string(text), icon});
@@ -107,6 +112,10 @@ class RecordingPrompts : public Tovra::UserPrompts {
   std::vector<Message> Messages() {
     std::lock_guard lock(mutex_);
     return messages_;
+  }
+  void ClearMessages() {
+    std::lock_guard lock(mutex_);
+    messages_.clear();
   }
   std::vector<std::u16string> MessageTexts() {
     std::vector<std::u16string> texts;
@@ -136,6 +145,7 @@ class RecordingPrompts : public Tovra::UserPrompts {
     changed_.wait(lock, [&] { return passwordAsked_ >= times; });
   }
   bool yes = true;
+  Tovra::PromptAnswer finalAnswer = Tovra::PromptAnswer::Yes;
 
  private:
   std::mutex mutex_;
@@ -178,6 +188,7 @@ class OnlineTest : public ::testing::Test {
     std::string error;
     plcsim::ServerOptions options;
     options.Pipes = {kPipe};
+    options.TcpPort = 0;
     ASSERT_TRUE(server.Start(options, &error)) << error;
     Tovra::Environment& env = Tovra::GetEnvironment();
     savedConfig_ = env.PlcConfig;
@@ -200,6 +211,15 @@ class OnlineTest : public ::testing::Test {
     server.Stop();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // The link goes to the simulator's TCP port from now on.
+  void UseTcpLink() {
+    Tovra::PlcConfig& config = Tovra::GetEnvironment().PlcConfig;
+    config.LinkType = Tovra::PortKindTcp;
+    config.LinkName = u"127.0.0.1";
+    const std::string port = std::to_string(server.TcpPort());
+    config.LinkParameter = std::u16string(port.begin(), port.end()) + u",127.0.0.1";
   }
 
   Tovra::Project& TheProject() { return Tovra::CurrentProject(); }
