@@ -68,7 +68,7 @@ void SetRadio(QRadioButton* button, bool enabled, bool on) {
 
 }  // namespace
 
-void AddDialogButtons(QDialog* dialog, int templateNumber, int x) {
+std::vector<QWidget*> AddDialogButtons(QDialog* dialog, int templateNumber, int x) {
   auto* ok = new QPushButton(DialogText(templateNumber, IdOk), dialog);
   ok->setGeometry(DuRect(x, 8, 50, 14));
   ok->setDefault(true);
@@ -79,6 +79,7 @@ void AddDialogButtons(QDialog* dialog, int templateNumber, int x) {
   auto* help = new QPushButton(DialogText(templateNumber, 9), dialog);  // no page of its own
   help->setGeometry(DuRect(x, 48, 50, 14));
   help->setAutoDefault(false);
+  return {ok, cancel, help};
 }
 
 QLabel* NewEntryLabel(QWidget* parent, const QString& text, QRect where, Qt::Alignment align) {
@@ -120,13 +121,13 @@ bool ShowsValidMark(const QLabel* mark) { return mark->property("valid").toBool(
 
 CEditorDeviceDetailDlg::CEditorDeviceDetailDlg(QWidget* parent, const Project& project, bool freeMode, int32_t block,
                                                std::u16string key, int32_t dataType, std::u16string text)
-    : QDialog(parent), model_(project, freeMode, block, std::move(key), dataType), text_(std::move(text)) {
+    : EntryDialog(parent), model_(project, freeMode, block, std::move(key), dataType), text_(std::move(text)) {
   const int t = TemplateDeviceDetails;
   setWindowTitle(DialogCaption(t));
   setSizeGripEnabled(true);
   resize(plat::DuSize(309, 143));
 
-  NewEntryLabel(this, DialogCommandText(t, DetailDeviceLabel), DuRect(4, 4, 69, 8));
+  QLabel* deviceLabel = NewEntryLabel(this, DialogCommandText(t, DetailDeviceLabel), DuRect(4, 4, 69, 8));
   mark_ = NewEntryMark(this, DuRect(4, 16, 10, 10));
   edit_ = NewEntryEdit(this, DuRect(19, 16, 48, 12));
   bitGroupLabel_ = NewEntryLabel(this, DialogCommandText(t, DetailBitGroupLabel), DuRect(4, 32, 69, 8));
@@ -144,11 +145,15 @@ CEditorDeviceDetailDlg::CEditorDeviceDetailDlg(QWidget* parent, const Project& p
   pointer_->setGeometry(DuRect(6, 124, 63, 10));
   indexLabel_ = NewEntryLabel(this, DialogCommandText(t, DetailIndexLabel), DuRect(23, 82, 46, 8));
   index_ = NewDropDown(this, DuRect(21, 94, 48, 60));
-  NewEntryLabel(this, DialogCommandText(t, DetailKindsLabel), DuRect(77, 4, 80, 8));
+  QLabel* kindsLabel = NewEntryLabel(this, DialogCommandText(t, DetailKindsLabel), DuRect(77, 4, 80, 8));
   kinds_ = NewList(this, DuRect(77, 14, 80, 124));
-  NewEntryLabel(this, DialogCommandText(t, DetailSymbolsLabel), DuRect(160, 4, 80, 8));
+  QLabel* symbolsLabel = NewEntryLabel(this, DialogCommandText(t, DetailSymbolsLabel), DuRect(160, 4, 80, 8));
   symbols_ = NewList(this, DuRect(160, 14, 90, 124));
-  AddDialogButtons(this, t, 255);
+  std::vector<QWidget*> controls{deviceLabel, mark_,    edit_,   bitGroupLabel_, bitGroup_,
+                                 group,       value_,   address_, pointer_,      indexLabel_,
+                                 index_,      kindsLabel, kinds_, symbolsLabel,   symbols_};
+  for (QWidget* button : AddDialogButtons(this, t, 255)) controls.push_back(button);
+  RecordLayout(std::move(controls), DeviceDetailShifts);
 
   busy_ = true;
   for (const std::u16string& item : model_.BitGroupItems()) bitGroup_->addItem(ToQString(item));
@@ -228,21 +233,26 @@ void CEditorDeviceDetailDlg::accept() {
 // --- Device ---
 
 CEditorDeviceDlg::CEditorDeviceDlg(QWidget* parent, const Project& project, int32_t block, std::u16string_view text)
-    : QDialog(parent), project_(project), block_(block) {
+    : EntryDialog(parent), project_(project), block_(block) {
   const int t = TemplateDevice;
   setWindowTitle(DialogCaption(t));
   setSizeGripEnabled(true);
   resize(plat::DuSize(227, 89));
 
-  (new QGroupBox(DialogCommandText(t, DeviceGroup), this))->setGeometry(DuRect(4, 4, 161, 34));
+  auto* deviceGroup = new QGroupBox(DialogCommandText(t, DeviceGroup), this);
+  deviceGroup->setGeometry(DuRect(4, 4, 161, 34));
   deviceMark_ = NewEntryMark(this, DuRect(11, 15, 10, 10));
   deviceEdit_ = NewEntryEdit(this, DuRect(26, 15, 57, 12));
   deviceReference_ = NewReferenceButton(this, DialogCommandText(t, DeviceReferenceButton), DuRect(91, 15, 58, 14));
-  (new QGroupBox(DialogCommandText(t, SetValueGroup), this))->setGeometry(DuRect(4, 40, 161, 45));
+  auto* setGroup = new QGroupBox(DialogCommandText(t, SetValueGroup), this);
+  setGroup->setGeometry(DuRect(4, 40, 161, 45));
   setMark_ = NewEntryMark(this, DuRect(11, 51, 10, 10));
   setEdit_ = NewEntryEdit(this, DuRect(26, 51, 57, 12));
   setReference_ = NewReferenceButton(this, DialogCommandText(t, SetValueReferenceButton), DuRect(91, 51, 58, 14));
-  AddDialogButtons(this, t, 173);
+  std::vector<QWidget*> controls{deviceGroup, deviceMark_, deviceEdit_, deviceReference_,
+                                 setGroup,    setMark_,    setEdit_,    setReference_};
+  for (QWidget* button : AddDialogButtons(this, t, 173)) controls.push_back(button);
+  RecordLayout(std::move(controls), DeviceShifts);
 
   const ManagerFun& library = project.managerFun;
   // The coil's two forms by their numbers of operands, whichever pin lists hold them.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "views/DeviceDetails.h"
+#include "views/EntryDialogLayout.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -39,14 +40,14 @@ enum EntryDialogTemplate : int {
 void SetValidityMark(QLabel* mark, bool valid);
 bool ShowsValidMark(const QLabel* mark);
 // OK, Cancel and Help (which has no page) one above the other at x (dialog units).
-void AddDialogButtons(QDialog* dialog, int templateNumber, int x);
+std::vector<QWidget*> AddDialogButtons(QDialog* dialog, int templateNumber, int x);
 // Controls of the entry dialogs, placed at pixel rectangles.
 QLabel* NewEntryLabel(QWidget* parent, const QString& text, QRect where, Qt::Alignment align = Qt::AlignLeft);
 QLabel* NewEntryMark(QWidget* parent, QRect where);  // shows "invalid"
 QLineEdit* NewEntryEdit(QWidget* parent, QRect where);
 QPushButton* NewReferenceButton(QWidget* parent, const QString& text, QRect where);  // not a default button
 
-class CEditorDeviceDetailDlg : public QDialog {
+class CEditorDeviceDetailDlg : public EntryDialog {
   Q_OBJECT
  public:
   // Free mode reads the project's second memory-area library and lists no local symbols.
@@ -92,7 +93,7 @@ class CEditorDeviceDetailDlg : public QDialog {
   QListWidget* symbols_ = nullptr;
 };
 
-class CEditorDeviceDlg : public QDialog {
+class CEditorDeviceDlg : public EntryDialog {
   Q_OBJECT
  public:
   // The text holds the coil's operands: the device, then the set value (further ones are dropped).

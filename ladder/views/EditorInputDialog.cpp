@@ -45,7 +45,7 @@ const Project* OpenProject() {
 
 }  // namespace
 
-CEditorInputDlg::CEditorInputDlg(QWidget* parent) : QDialog(parent, Qt::Tool) {
+CEditorInputDlg::CEditorInputDlg(QWidget* parent) : EntryDialog(parent, Qt::Tool) {
   const int t = TemplateInputLine;
   setWindowTitle(DialogCaption(t));
   setModal(false);
@@ -69,6 +69,7 @@ CEditorInputDlg::CEditorInputDlg(QWidget* parent) : QDialog(parent, Qt::Tool) {
   auto* help = new QPushButton(DialogText(t, 9), this);  // no page of its own
   help->setGeometry(DuRect(181, 50, 50, 14));
   help->setAutoDefault(false);
+  RecordLayout({picture_, keep_, mark_, edit_, reference_, ok, cancel, help}, InputLineShifts);
 
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "views/EntryDialogLayout.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +20,7 @@ class QPushButton;
 
 namespace Tovra {
 
-class CEditorInputDlg : public QDialog {
+class CEditorInputDlg : public EntryDialog {
   Q_OBJECT
  public:
   // Takes a line: answers whether it was placed (false while offline editing is not possible,

@@ -67,25 +67,31 @@ QString InstructionItemText(const LadCatalogueEntry& entry) {
 
 CEditorInstructionDlg::CEditorInstructionDlg(QWidget* parent, const Project& project, int32_t block,
                                              std::u16string_view line)
-    : QDialog(parent), project_(project), block_(block) {
+    : EntryDialog(parent), project_(project), block_(block) {
   const int t = TemplateInstruction;
   setWindowTitle(DialogCaption(t));
   setSizeGripEnabled(true);
   resize(plat::DuSize(227, 162));
 
-  (new QGroupBox(DialogCommandText(t, InstructionGroup), this))->setGeometry(DuRect(4, 4, 161, 34));
+  auto* instructionGroup = new QGroupBox(DialogCommandText(t, InstructionGroup), this);
+  instructionGroup->setGeometry(DuRect(4, 4, 161, 34));
   instructionMark_ = NewEntryMark(this, DuRect(11, 15, 10, 10));
   instructionEdit_ = NewEntryEdit(this, DuRect(26, 15, 57, 12));
   instructionReference_ = NewReferenceButton(this, DialogCommandText(t, InstructionReferenceButton), DuRect(91, 15, 58, 14));
-  (new QGroupBox(DialogCommandText(t, OperandGroup), this))->setGeometry(DuRect(4, 40, 161, 118));
+  auto* operandGroup = new QGroupBox(DialogCommandText(t, OperandGroup), this);
+  operandGroup->setGeometry(DuRect(4, 40, 161, 118));
+  std::vector<QWidget*> controls{instructionGroup, instructionMark_, instructionEdit_, instructionReference_,
+                                 operandGroup};
   for (int k = 0; k < kRows; ++k) {
     const int y = 51 + 17 * k;
     Row& row = rows_[size_t(k)];
     row.mark = NewEntryMark(this, DuRect(11, y, 10, 10));
     row.edit = NewEntryEdit(this, DuRect(26, y, 57, 12));
     row.reference = NewReferenceButton(this, DialogCommandText(t, FirstRowReference + 3 * k), DuRect(91, y, 58, 14));
+    controls.insert(controls.end(), {row.mark, row.edit, row.reference});
   }
-  AddDialogButtons(this, t, 173);
+  for (QWidget* button : AddDialogButtons(this, t, 173)) controls.push_back(button);
+  RecordLayout(std::move(controls), InstructionShifts);
 
   // The comment travels with the line; the tokens are the instruction and its operands.
   const LineParts parts = SplitLineComment(line);
@@ -183,19 +189,19 @@ void CEditorInstructionDlg::accept() {
 // --- Instruction reference ---
 
 CEditorInstructionReferDlg::CEditorInstructionReferDlg(QWidget* parent, const Project& project, std::u16string text)
-    : QDialog(parent), project_(project), text_(std::move(text)) {
+    : EntryDialog(parent), project_(project), text_(std::move(text)) {
   const int t = TemplateInstructionRefer;
   setWindowTitle(DialogCaption(t));
   setSizeGripEnabled(true);
   resize(plat::DuSize(309, 143));
 
-  NewEntryLabel(this, DialogCommandText(t, ReferInstructionLabel), DuRect(4, 4, 69, 8));
+  QLabel* instructionLabel = NewEntryLabel(this, DialogCommandText(t, ReferInstructionLabel), DuRect(4, 4, 69, 8));
   mark_ = NewEntryMark(this, DuRect(4, 16, 10, 10));
   edit_ = NewEntryEdit(this, DuRect(19, 16, 48, 12));
-  NewEntryLabel(this, DialogCommandText(t, ReferTypeLabel), DuRect(77, 4, 80, 8));
+  QLabel* typeLabel = NewEntryLabel(this, DialogCommandText(t, ReferTypeLabel), DuRect(77, 4, 80, 8));
   types_ = new QListWidget(this);
   types_->setGeometry(DuRect(77, 14, 80, 124));
-  NewEntryLabel(this, DialogCommandText(t, ReferListLabel), DuRect(160, 4, 80, 8));
+  QLabel* listLabel = NewEntryLabel(this, DialogCommandText(t, ReferListLabel), DuRect(160, 4, 80, 8));
   instructions_ = new QListWidget(this);
   instructions_->setGeometry(DuRect(160, 14, 90, 92));
   widthLabel_ = NewEntryLabel(this, DialogCommandText(t, ReferWidthLabel), DuRect(160, 113, 35, 8), Qt::AlignRight);
@@ -203,7 +209,10 @@ CEditorInstructionReferDlg::CEditorInstructionReferDlg(QWidget* parent, const Pr
   width_->setGeometry(DuRect(202, 111, 48, 12));
   pulse_ = new QCheckBox(DialogCommandText(t, ReferPulse), this);
   pulse_->setGeometry(DuRect(160, 127, 90, 10));
-  AddDialogButtons(this, t, 255);
+  std::vector<QWidget*> controls{instructionLabel, mark_,       edit_,  typeLabel, types_,
+                                 listLabel,        instructions_, widthLabel_, width_, pulse_};
+  for (QWidget* button : AddDialogButtons(this, t, 255)) controls.push_back(button);
+  RecordLayout(std::move(controls), InstructionReferShifts);
 
   busy_ = true;
   for (const LadCatalogueGroup& group : project_.managerFun.LadCatalogue) types_->addItem(ToQString(group.Parent));

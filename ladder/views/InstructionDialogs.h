@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "views/EntryDialogLayout.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -22,7 +24,7 @@ namespace Tovra {
 class Project;
 struct LadCatalogueEntry;
 
-class CEditorInstructionDlg : public QDialog {
+class CEditorInstructionDlg : public EntryDialog {
   Q_OBJECT
  public:
   static constexpr int kRows = 6;
@@ -66,7 +68,7 @@ class CEditorInstructionDlg : public QDialog {
   std::array<Row, kRows> rows_;
 };
 
-class CEditorInstructionReferDlg : public QDialog {
+class CEditorInstructionReferDlg : public EntryDialog {
   Q_OBJECT
  public:
   CEditorInstructionReferDlg(QWidget* parent, const Project& project, std::u16string text);

@@ -16,6 +16,7 @@
 #include "support/ModalScript.h"
 #include "views/DeviceDialogs.h"
 #include "views/EditorInputDialog.h"
+#include "views/EntryDialogLayout.h"
 #include "views/InstructionDialogs.h"
 #include "views/InstructionLine.h"
 #include "views/QtText.h"
@@ -364,6 +365,43 @@ class TestEntryDialogs : public QObject {
     QCOMPARE(refer.InstructionList()->currentRow(), 0);
     QVERIFY(refer.Edit()->text() != "CMP");
     QVERIFY(ShowsValidMark(refer.Mark()));
+  }
+
+  // The rules share the growth out: halves and thirds rounded toward zero.
+  void resizeRules() {
+    const std::vector<ControlShift> input = InputLineShifts(41, 9);
+    QCOMPARE(input[0], (ControlShift{0, 4, 0, 0}));   // picture
+    QCOMPARE(input[3], (ControlShift{0, 4, 41, 0}));  // edit
+    QCOMPARE(input[5], (ControlShift{20, 9, 0, 0}));  // OK
+    const std::vector<ControlShift> detail = DeviceDetailShifts(31, 12);
+    QCOMPARE(detail.size(), size_t(18));
+    QCOMPARE(detail[1], ControlShift{});                // mark
+    QCOMPARE(detail[2], (ControlShift{0, 0, 10, 0}));   // edit
+    QCOMPARE(detail[12], (ControlShift{10, 0, 10, 12})); // kinds list
+    QCOMPARE(detail[14], (ControlShift{20, 0, 11, 12})); // symbols list
+    QCOMPARE(detail[15], (ControlShift{31, 0, 0, 0}));  // OK
+    const std::vector<ControlShift> refer = InstructionReferShifts(31, 12);
+    QCOMPARE(refer.size(), size_t(13));
+    QCOMPARE(refer[7], (ControlShift{20, 12, 0, 0}));   // "Use Width"
+    QCOMPARE(refer[8], (ControlShift{20, 12, 11, 0}));  // width list
+    QCOMPARE(InstructionShifts(10, 10).size(), size_t(26));
+    QCOMPARE(InstructionShifts(10, 10)[7], (ControlShift{10, 5, 0, 0}));  // row 1's Reference
+    QCOMPARE(DeviceShifts(10, 10).size(), size_t(11));
+  }
+
+  // Growing by 40 pixels moves the input dialog's buttons 20 right and widens its edit by 40;
+  // it cannot be made smaller than it opened.
+  void inputDialogResizes() {
+    varn_test::PushShippedProject(kFx);
+    CEditorInputDlg dialog(nullptr);
+    dialog.show();
+    const QSize initial = dialog.size();
+    const QRect edit = dialog.Edit()->geometry();
+    const QRect reference = dialog.ReferenceButton()->geometry();
+    QCOMPARE(dialog.minimumSize(), initial);
+    dialog.resize(initial + QSize(40, 0));
+    QCOMPARE(dialog.Edit()->geometry(), edit.adjusted(0, 0, 40, 0));
+    QCOMPARE(dialog.ReferenceButton()->geometry(), reference.translated(20, 0));
   }
 };
 
