@@ -4,6 +4,7 @@
 #include "views/CrossReferenceViews.h"
 #include "views/DataBlockViews.h"
 #include "views/GuiThread.h"
+#include "views/StatusChartViews.h"
 #include "views/SymbolTableViews.h"
 
 namespace Tovra {
@@ -17,6 +18,7 @@ void InstallTableWindows(MainFrame& frame) {
     RunGuarded(&RebuildCrossReference);
     return new CCrossReferFrm;
   });
+  frame.SetPaneWidget(PaneKind::StatusChart, new CStatusChartPane);
 }
 
 }  // namespace Tovra

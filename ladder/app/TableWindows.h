@@ -1,5 +1,5 @@
 // The table windows of the main frame: the function and variable symbols, the data blocks and
-// the cross reference as child frames.
+// the cross reference as child frames, the status charts as the content of their pane.
 #pragma once
 
 namespace Tovra {

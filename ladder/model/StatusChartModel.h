@@ -1,8 +1,8 @@
 // The status charts of a project: numbered charts of cells whose PLC values the user watches,
 // forces and writes while online. Here the records, the set-up of a project's charts for its
 // PLC type (reset, the initial charts of a new project, the repair of charts that came from a
-// file or another PLC type) and the address parsing that set-up needs; the cell operations come
-// with the monitor.
+// file or another PLC type), the address parsing, the chart list and the cell operations of the
+// status-chart window (addresses, display formats, the text clipboard).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "env/Operand.h"
+#include "model/MonitorCache.h"
 #include "model/RepairNotes.h"
 #include "model/TableSet.h"
 
@@ -78,6 +79,62 @@ struct StatusChartModel {
   void RevalidateChartCells();
 
   size_t CellCount() const;
+
+  // The chart list: a new chart from the first template without a chart (NoTable when every one
+  // is in use); a deleted chart gives the one to show next (the following chart, else the last,
+  // else a fresh one), NoTable for an unknown id.
+  bool CanInsertChart() const;
+  uint32_t InsertChart();
+  uint32_t DeleteChart(uint32_t id);
+
+  // Cells by chart id, row and column group; ExceptionLogicError for a chart or cell that does
+  // not exist.
+  StatusChartCell& Cell(uint32_t id, int32_t row, int32_t group);
+  const StatusChartCell& Cell(uint32_t id, int32_t row, int32_t group) const;
+  const std::u16string& GetCellAddress(uint32_t id, int32_t row, int32_t group) const;
+  // The index of the cell's display format among its candidates; -1 for an empty cell.
+  int32_t GetCellFormat(uint32_t id, int32_t row, int32_t group) const;
+  // The names of the cell's display formats, in candidate order (none for an empty cell).
+  std::vector<std::u16string> ListCellFormatChoices(uint32_t id, int32_t row, int32_t group) const;
+  // False (nothing changed) for the current choice, an empty cell or a choice outside them.
+  bool SetCellFormat(uint32_t id, int32_t row, int32_t group, int32_t choice);
+  // An address (a global symbol stands for its address), an empty text (the cell is emptied) or
+  // a range "first-last" that fills the cells from this one on, in storage order, with the
+  // addresses from the first to the last. False when the text is the cell's already or does not
+  // resolve; nothing changes then.
+  bool SetCellAddress(uint32_t id, int32_t row, int32_t group, std::u16string_view text);
+
+  // Live values, from the project's monitor cache at a moment of the link. The value text of a
+  // cell in its display format: empty offline and for an empty cell, "Unknown" until read.
+  const std::u16string& GetCellValueText(const MonitorMoment& moment, uint32_t id, int32_t row, int32_t group);
+  // 0 forced, 1 not forced, 2 not known (yet); -1 for a cell that is no bit with forced flags.
+  int32_t GetCellForcedState(const MonitorMoment& moment, uint32_t id, int32_t row, int32_t group);
+  // The forced-state names for a bit with forced flags, else none.
+  std::vector<std::u16string> ListCellForceChoices(uint32_t id, int32_t row, int32_t group) const;
+  // Choice 0 forces the bit, 1 releases it; false for any other choice or a cell without forced
+  // flags. The request goes to the PLC while online.
+  bool ForceCell(uint32_t id, int32_t row, int32_t group, int32_t choice);
+  // The text read in the cell's display format and written to its address; false for an empty
+  // cell or a request that cannot go.
+  bool WriteCellValue(uint32_t id, int32_t row, int32_t group, std::u16string_view text);
+
+  // The cells of rows [firstRow, endRow) and groups [firstGroup, endGroup) as text: per cell its
+  // address, format name, value text and forced-state name, TAB between cells and CR LF after
+  // each row. -1 for a block outside the chart, else 0. Cut then empties the cells.
+  int32_t CopyCells(const MonitorMoment& moment, uint32_t id, int32_t firstRow, int32_t endRow, int32_t firstGroup,
+                    int32_t endGroup, std::u16string& text);
+  int32_t CutCells(const MonitorMoment& moment, uint32_t id, int32_t firstRow, int32_t endRow, int32_t firstGroup,
+                   int32_t endGroup, std::u16string& text);
+  // Lines of such text into the rows from `row` on, four fields per cell into the groups from
+  // `group` on (rows and groups past the chart are left out): the address, then the format when
+  // the cell has one of that name. -1, with nothing changed, when a line's field count is not a
+  // multiple of four or an address does not resolve; else 0.
+  int32_t PasteCells(uint32_t id, std::u16string_view text, int32_t row, int32_t group);
+
+  // Every address that is a global symbol's address written as the symbol, or every symbol
+  // written as its address (the Symbolic Addressing setting switched on or off).
+  void UseSymbolicChartAddresses();
+  void UseAbsoluteChartAddresses();
 };
 
 // The candidates of an address text (a global symbol name stands for its address): every

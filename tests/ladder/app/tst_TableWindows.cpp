@@ -1,6 +1,7 @@
 // The table windows inside the main frame: opened from the View commands, their commands reached
 // through the frame's routing, and the events they send coming back to them as the frame's
 // actions (new tabs, new rows) on the program's real project.
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
@@ -16,6 +17,7 @@
 #include "views/CrossReferenceViews.h"
 #include "views/DataBlockViews.h"
 #include "views/MessageBox.h"
+#include "views/StatusChartViews.h"
 #include "views/SymbolTableViews.h"
 #include "views/TableView.h"
 
@@ -92,6 +94,25 @@ class TestTableWindows : public QObject {
     varn_test::PushNewProject();
     NotifyMainFrame(0x001);
     QCOMPARE(blocks->TabCount(), 1);
+  }
+
+  void TheStatusChartPaneFollowsItsEventsAndTheChartLayout() {
+    auto* pane = dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget());
+    QVERIFY(pane);
+    QCOMPARE(pane->TabCount(), 1);
+    pane->ActiveView()->setFocus();
+    QVERIFY(frame->CommandUiOf(CmdInsertStatusChart).enabled);
+    frame->RunCommand(CmdInsertStatusChart);
+    QCOMPARE(pane->TabCount(), 2);
+    QCOMPARE(pane->ActiveView()->TableId(), 1u);
+    // A project whose PLC type lays its charts out in 2 column groups replaces this one.
+    varn_test::TestPlcType().StatusChart = {4, 1, 10, 2};
+    varn_test::PushNewProject();
+    varn_test::RestoreTestLimits();
+    NotifyMainFrame(0x001);
+    QCOMPARE(pane->TabCount(), 1);
+    QCOMPARE(pane->ActiveView()->ListColumnCount(), 1 + 2 * 4);
+    QCOMPARE(pane->ActiveView()->ListRowCount(), 10);
   }
 
   void TheCrossReferenceIsBuiltForEveryNewWindow() {

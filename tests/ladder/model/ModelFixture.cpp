@@ -29,6 +29,7 @@ void RestoreTestLimits() {
   type.SymbolVar = {8, 1, 16, 1, 4, 1, 100, 10};
   type.DataBlock = {4, 1, 100, 4};
   type.ProgramBlock = {4, 1, 8, 16, 4, 1, 8, 3, 4096, 8192};
+  type.StatusChart = {4, 1, 64, 4};
 }
 
 Project& PushResetProject() {

@@ -14,7 +14,8 @@ namespace varn_test {
 // installed types, with these limits: MAIN/interrupt numbers 4 (1 initial, at most 8 networks, 16
 // initial), subroutines 4 (1 initial, at most 8 networks, 3 initial); locals at most 8 in MAIN
 // and 16 in a subroutine, 1 initial per section; symbol tables 4 (1 initial, 100 rows, 10 initial);
-// data blocks 4 (1 initial, 100 rows, 4 initial). Tests may change the limits before pushing.
+// data blocks 4 (1 initial, 100 rows, 4 initial); status charts 4 (1 initial, 64 rows in 4 column
+// groups). Tests may change the limits before pushing.
 Tovra::PlcType& TestPlcType();
 // Puts back the limits above.
 void RestoreTestLimits();
