@@ -1,6 +1,9 @@
 #include "app/MainCommands.h"
 
 #include "app/MainFrame.h"
+#include "comm/Monitor.h"
+#include "comm/OnlineWrites.h"
+#include "comm/PlcWorkers.h"
 #include "env/Environment.h"
 #include "env/GuiEvents.h"
 #include "env/PlcType.h"
@@ -10,6 +13,8 @@
 #include "project/SaveBinary.h"
 #include "project/SystemBlockEdit.h"
 #include "views/FileDialogs.h"
+#include "views/MessageBox.h"
+#include "views/ResourceTables.h"
 
 namespace Tovra {
 
@@ -76,6 +81,17 @@ void ToggleSymbolicAddressing(MainFrame& frame, Environment& env) {
   frame.RouteGuiEvent(0x005, 0);
 }
 
+void ClearPlc(MainFrame& frame) {
+  if (RunMessageBox(TemplateYesNo, IconExclamation, UiText("ClearPlcQuestion").toStdU16String()) != IdYes) return;
+  frame.StartWorker(&StartClearPlc);
+}
+
+// Shows the output pane, where the worker writes its messages, and starts it.
+void StartWithOutput(MainFrame& frame, const std::function<bool()>& start) {
+  frame.ShowPane(PaneKind::Output);
+  frame.StartWorker(start);
+}
+
 // The FX-mode element buttons put the element's name from the instruction library into the
 // instruction input dialog.
 void PutFxElement(MainFrame& frame, Environment& env, std::u16string ManagerFun::*name) {
@@ -97,8 +113,29 @@ void InstallMainCommands(MainFrame& frame, Environment& env, UserPrompts& prompt
   frame.SetCommandHandler(20106, [f, e, p] { Upload(*f, *e, *p); });
   frame.SetCommandHandler(20107, [e, p] { Download(*e, *p); });
   // View
+  frame.SetCommandHandler(20161, [f] { StartWithOutput(*f, [] { return StartConvertView(1); }); });
+  frame.SetCommandHandler(20162, [f] { StartWithOutput(*f, [] { return StartConvertView(2); }); });
   frame.SetCommandHandler(20164, [f, e] { SystemBlock(*f, *e); });
   frame.SetCommandHandler(20170, [f, e] { ToggleSymbolicAddressing(*f, *e); });
+  // PLC: each rule has been checked at the click, with the run state read then.
+  frame.SetCommandHandler(20181, [f] { f->StartWorker(&StartRunPlc); });
+  frame.SetCommandHandler(20182, [f] { f->StartWorker(&StartStopPlc); });
+  frame.SetCommandHandler(20183, [f] { f->StartWorker([] { return StartExecuteScans(1); }); });
+  frame.SetCommandHandler(20185, [f] { f->StartWorker(&StartPowerUpReset); });
+  frame.SetCommandHandler(20186, [f] { StartWithOutput(*f, &StartCompile); });
+  frame.SetCommandHandler(20187, [f] { StartWithOutput(*f, &StartCompileAll); });
+  frame.SetCommandHandler(20188, [f] { ClearPlc(*f); });
+  frame.SetCommandHandler(20189, [f] { f->StartWorker(&StartPlcInformation); });
+  frame.SetCommandHandler(20190, [f] { f->StartWorker(&StartReadDateTime); });
+  frame.SetCommandHandler(20191, [f] { f->StartWorker(&StartWriteDateTime); });
+  // Debug
+  frame.SetCommandHandler(20201, [f] { f->StartWorker(&StartMonitor); });
+  frame.SetCommandHandler(20202, [] { StopMonitor(); });
+  frame.SetCommandHandler(20203, [f] { f->StartWorker(&StartDebugRun); });
+  frame.SetCommandHandler(20204, [f] { f->StartWorker(&StartDebugStop); });
+  for (uint8_t kind = 1; kind <= 3; ++kind)
+    frame.SetCommandHandler(20204 + kind, [f, kind] { f->StartWorker([kind] { return StartDebugScan(kind); }); });
+  frame.SetCommandHandler(20208, [f] { f->StartWorker(&StartDebugReset); });
   // Instruction (FxMode) buttons
   const std::pair<int, std::u16string ManagerFun::*> fxButtons[] = {
       {20241, &ManagerFun::LadFxNameLd},  {20242, &ManagerFun::LadFxNameLdi}, {20243, &ManagerFun::LadFxNameLdp},

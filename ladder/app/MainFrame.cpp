@@ -15,6 +15,7 @@
 #include <atomic>
 
 #include "app/ProjectFiles.h"
+#include "comm/OnlineServices.h"
 #include "env/Environment.h"
 #include "env/LanguageMessage.h"
 #include "views/FileDialogs.h"
@@ -25,6 +26,7 @@
 #include "views/ProgressDialog.h"
 #include "views/ProgressRecord.h"
 #include "views/ResourceTables.h"
+#include "platform/threads/Threads.h"
 
 namespace Tovra {
 
@@ -234,7 +236,10 @@ void MainFrame::RegisterFrameCommands() {
   SetCommandHandler(20178, [] {});
 }
 
-void MainFrame::SetCommandHandler(int number, std::function<void()> handler) { handlers_[number] = std::move(handler); }
+void MainFrame::SetCommandHandler(int number, std::function<void()> handler) {
+  handlers_[number] = std::move(handler);
+  UpdateCommandUi();
+}
 
 QAction* MainFrame::Action(int number) const {
   auto it = actions_.find(number);
@@ -248,7 +253,20 @@ const Project* MainFrame::CurrentProjectOrNull() const {
 CommandState MainFrame::CurrentCommandState() const {
   CommandState s;
   s.onlineState = env_.OnlineState.load();
-  // The run states come from the monitor's cache; until it has read them they are not known.
+  s.commandStarting = CommandStarting();
+  // The run states as the monitor last read them, read with the mark flag set so that the
+  // monitor keeps reading them while the commands are shown and used.
+  if (!env_.ProjectList.empty()) {
+    MonitorCache& cache = env_.ProjectList.back().monitorCache;
+    const MonitorMoment moment = CurrentMonitorMoment();
+    MonitorMarkScope mark(cache);
+    uint8_t run = 255;
+    uint8_t debug = 255;
+    cache.GetRunState(moment, run);
+    cache.GetDebugRunState(moment, debug);
+    s.runState = run;
+    s.debugRunState = debug;
+  }
   s.uiLanguage = env_.UiLanguage();
   if (const Project* project = CurrentProjectOrNull()) s.viewMode = project->programBlocks.viewMode;
   s.symbolicAddressing = env_.PlcConfig.SymbolicAddr != 0;
@@ -310,6 +328,31 @@ void MainFrame::UpdateCommandUi() {
     action->setCheckable(ui.checked);
     action->setChecked(ui.checked);
   }
+}
+
+bool MainFrame::StartWorker(const std::function<bool()>& start) {
+  if (CommandStarting()) return false;
+  auto threads = std::make_shared<plat::StartedThreads>();
+  const int state = env_.OnlineState.load();
+  bool started = false;
+  {
+    plat::CountStartedThreads count(threads);
+    started = start();
+  }
+  if (threads->started.load() > 0) startMark_ = {threads, state};
+  UpdateCommandUi();
+  return started;
+}
+
+bool MainFrame::CommandStarting() const {
+  if (!startMark_.threads) return false;
+  const int state = env_.OnlineState.load();
+  const bool movedOn = state != startMark_.state && (state == 0 || state == 1 || state == 3 || state == 4);
+  if (startMark_.threads->running.load() == 0 || movedOn) {
+    startMark_ = {};
+    return false;
+  }
+  return true;
 }
 
 void MainFrame::FillWindowList(QMenu* viewMenu) {

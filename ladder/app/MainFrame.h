@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "app/CommandTable.h"
@@ -19,6 +20,9 @@
 #include "views/FrameAction.h"
 
 class QAction;
+namespace plat {
+struct StartedThreads;
+}
 class QDockWidget;
 class QMdiArea;
 class QMenu;
@@ -57,6 +61,14 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   void RunCommand(int number);
   // Brings every action's enabled state and tick up to date.
   void UpdateCommandUi();
+  // Runs a command's start function (a core Start function, which starts the worker and returns).
+  // The command marks itself busy here, on the GUI thread, before its worker has taken its
+  // state: until the threads it started have ended, or the state word has moved on to a state
+  // in which no command holds the link (the monitor is online), every rule reads the program as
+  // busy, so a quick second click starts no second worker. False when nothing was started.
+  bool StartWorker(const std::function<bool()>& start);
+  // Whether a worker started by a command has not yet taken its state or ended.
+  bool CommandStarting() const;
 
   QToolBar* ToolBar(int index) const { return toolBars_[index]; }
   // Shows the pane, brings it forward and gives it the focus.
@@ -131,6 +143,12 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   QBasicTimer closeTimer_;
   QBasicTimer commandUiTimer_;
   bool closeApproved_ = false;
+  // The workers of the command started last, with the state word at its start.
+  struct StartMark {
+    std::shared_ptr<plat::StartedThreads> threads;
+    int state = 0;
+  };
+  mutable StartMark startMark_;
 };
 
 }  // namespace Tovra

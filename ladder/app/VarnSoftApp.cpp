@@ -12,10 +12,12 @@
 #include "app/ProgramEditorWindow.h"
 #include "app/TableWindows.h"
 #include "app/ProjectFiles.h"
+#include "comm/OnlineServices.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
 #include "platform/text/Text.h"
+#include "platform/threads/Threads.h"
 #include "views/MessageBox.h"
 #include "views/OutputPane.h"
 #include "views/ResourceTables.h"
@@ -26,6 +28,7 @@ VarnSoftApp::VarnSoftApp(Environment& env, ProjectFiles& files)
     : env_(env), files_(files), progress_(std::make_unique<QtProgressSink>(nullptr)) {}
 
 VarnSoftApp::~VarnSoftApp() {
+  if (frame_) InstallOnlineServices({});
   if (CurrentGuiEventReceiver() == events_.get()) SetGuiEventReceiver(nullptr);
   if (DialogOwner() == frame_.get()) SetDialogOwner(nullptr);
   if (viewer_) delete viewer_.data();
@@ -65,6 +68,8 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   SetGuiEventReceiver(events_.get());
   progress_ = std::make_unique<QtProgressSink>(frame_.get());
   InstallMainCommands(*frame_, env_, prompts_, *progress_);
+  // The workers and the monitor report through the main window from now on.
+  InstallOnlineServices({progress_.get(), &prompts_, nullptr});
   frame_->SetCommandHandler(20221, [this] { OnAppAbout(); });
   frame_->SetCommandHandler(20222, [this] { OnLanguage(LangEnglish); });
   frame_->SetCommandHandler(20223, [this] { OnLanguage(LangChinese); });
@@ -94,7 +99,10 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
 }
 
 int VarnSoftApp::ExitInstance(int exitCode) {
+  // Workers still running may be waiting for the windows: they are served while they end.
+  plat::JoinAllThreads([] { QCoreApplication::processEvents(); });
   SetGuiEventReceiver(nullptr);
+  InstallOnlineServices({});
   SetDialogOwner(nullptr);
   progress_ = std::make_unique<QtProgressSink>(nullptr);
   events_.reset();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -26,6 +27,9 @@ struct Registry {
   std::list<Entry> entries;
   std::function<void(const std::string&)> reporter;
 };
+
+// The record of the innermost CountStartedThreads scope of this thread.
+thread_local std::shared_ptr<StartedThreads> countingRecord;
 
 // Never destroyed: a thread still running at process exit must not meet a destroyed registry,
 // and an unjoined std::thread must not be destroyed either.
@@ -92,6 +96,11 @@ void SetThreadFailureReporter(std::function<void(const std::string&)> reporter) 
 bool StartThread(std::string name, std::function<void()> body) {
   Registry& registry = TheRegistry();
   std::vector<std::thread> done;
+  std::shared_ptr<StartedThreads> record = countingRecord;
+  if (record) {
+    ++record->started;
+    ++record->running;
+  }
   {
     std::lock_guard lock(registry.mutex);
     done = TakeFinished(registry);
@@ -100,14 +109,19 @@ bool StartThread(std::string name, std::function<void()> body) {
     Entry* self = &entry;
     try {
       // The thread marks its entry under the lock, so it sees the entry complete.
-      entry.thread = std::thread([self, &registry, name, body = std::move(body)] {
+      entry.thread = std::thread([self, &registry, name, record, body = std::move(body)] {
         RunBody(name, body);
+        if (record) --record->running;
         std::lock_guard finishLock(registry.mutex);
         self->finished = true;
         registry.changed.notify_all();
       });
     } catch (const std::system_error& error) {
       registry.entries.pop_back();
+      if (record) {
+        --record->started;
+        --record->running;
+      }
       JoinThreads(done);
       Report("thread " + name + " could not be started: " + error.what());
       return false;
@@ -140,6 +154,11 @@ void JoinAllThreads(const std::function<void()>& whileWaiting) {
     if (whileWaiting) whileWaiting();
   }
 }
+
+CountStartedThreads::CountStartedThreads(std::shared_ptr<StartedThreads> record)
+    : previous_(std::exchange(countingRecord, std::move(record))) {}
+
+CountStartedThreads::~CountStartedThreads() { countingRecord = std::move(previous_); }
 
 size_t RunningThreadCount() {
   Registry& registry = TheRegistry();

@@ -4,8 +4,10 @@
 // windows, the port, the projects).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace plat {
@@ -26,5 +28,25 @@ void JoinAllThreads(const std::function<void()>& whileWaiting = {});
 
 // Registered threads whose body has not returned yet.
 size_t RunningThreadCount();
+
+// Counts the threads that one thread starts, so that whoever started them (a command on the GUI
+// thread) can tell whether they still run.
+struct StartedThreads {
+  std::atomic<size_t> started{0};
+  std::atomic<size_t> running{0};  // started, and their body has not returned yet
+};
+
+// While it lives, every thread that the calling thread starts through StartThread is counted in
+// the record. Scopes nest; the inner one counts.
+class CountStartedThreads {
+ public:
+  explicit CountStartedThreads(std::shared_ptr<StartedThreads> record);
+  ~CountStartedThreads();
+  CountStartedThreads(const CountStartedThreads&) = delete;
+  CountStartedThreads& operator=(const CountStartedThreads&) = delete;
+
+ private:
+  std::shared_ptr<StartedThreads> previous_;
+};
 
 }  // namespace plat

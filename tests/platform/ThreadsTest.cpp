@@ -79,3 +79,32 @@ TEST(Threads, ARegisteredThreadJoiningDoesNotWaitForItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// Threads started inside the scope are counted, and stay running until their body returns;
+// those started after it, or by a counted thread, are not.
+TEST(Threads, AScopeCountsTheThreadsItsThreadStarts) {
+  auto record = std::make_shared<plat::StartedThreads>();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> innerStarted;
+  {
+    plat::CountStartedThreads scope(record);
+    ASSERT_TRUE(plat::StartThread("counted", [released, &innerStarted] {
+      plat::StartThread("inner", [] {});
+      innerStarted.set_value();
+      released.wait();
+    }));
+  }
+  innerStarted.get_future().wait();
+  ASSERT_TRUE(plat::StartThread("after", [] {}));
+  EXPECT_EQ(record->started.load(), 1u);
+  EXPECT_EQ(record->running.load(), 1u);
+  release.set_value();
+  plat::JoinAllThreads();
+  EXPECT_EQ(record->started.load(), 1u);
+  EXPECT_EQ(record->running.load(), 0u);
+}
+
+}  // namespace

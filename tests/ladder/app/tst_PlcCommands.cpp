@@ -1,0 +1,170 @@
+// The PLC and Debug commands of the running program against the simulator, clicked as a user
+// clicks them: a command marks itself busy before its worker starts, the run-state rules follow
+// the PLC as the monitor reads it, and each command reaches the PLC once.
+#include <QtTest>
+#include <future>
+
+#include "ProgramAgainstSimulator.h"
+#include "views/OutputPane.h"
+
+using namespace Tovra;
+
+class TestPlcCommands : public QObject {
+  Q_OBJECT
+  varn_test::ProgramAgainstSimulator program;
+
+  // Until the rules see the PLC's run state as the monitor read it.
+  void WaitForRunState(int run) {
+    varn_test::ProcessEventsUntil([&] { return program.Rules().runState == run; });
+  }
+
+ private slots:
+  void init() { program.Start("ZR50-TLMQV81"); }
+  void cleanup() { program.Stop(); }
+
+  // A second click while the first command's worker has not yet taken its state starts nothing:
+  // every rule reads busy until the worker has ended.
+  void aQuickSecondClickStartsNoSecondWorker() {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    int starts = 0;
+    MainFrame* frame = program.Frame();
+    frame->SetCommandHandler(20186, [&] {
+      frame->StartWorker([&] {
+        ++starts;
+        return plat::StartThread("held", [released] { released.wait(); });
+      });
+    });
+    program.Click(20186);
+    program.Click(20186);
+    QCOMPARE(starts, 1);
+    QVERIFY(!frame->CommandUiOf(20201).enabled);
+    QVERIFY(!frame->CommandUiOf(20104).enabled);
+    release.set_value();
+    program.WaitForWorkers();
+    QVERIFY(frame->CommandUiOf(20201).enabled);
+    program.Click(20186);
+    QCOMPARE(starts, 2);
+  }
+
+  // Connect clicked twice at once: one monitor goes online, no second one fails with a box.
+  void connectTwiceStartsOneMonitor() {
+    varn_test::ModalScript script;
+    program.Click(20201);
+    program.Click(20201);
+    program.Connect();
+    QVERIFY(script.boxes.empty());
+    QVERIFY(program.Frame()->CommandUiOf(20202).enabled);
+    QVERIFY(!program.Frame()->CommandUiOf(20201).enabled);
+    program.Disconnect();
+    QVERIFY(program.Frame()->CommandUiOf(20201).enabled);
+  }
+
+  // Online: the rules follow the run state the monitor reads; scans and resets reach the PLC in
+  // their states only.
+  void runStopScansAndResets() {
+    program.simulator.Update([](plcsim::SimState& s) { s.Status = 0; });
+    program.Connect();
+    WaitForRunState(2);
+    MainFrame* frame = program.Frame();
+    QCOMPARE(frame->CommandUiOf(20181), (CommandUi{true, false}));
+    QCOMPARE(frame->CommandUiOf(20182), (CommandUi{false, true}));
+    QVERIFY(!frame->CommandUiOf(20185).enabled);
+    program.Click(20183);
+    varn_test::ProcessEventsUntil([&] { return program.State().ScansExecuted == 1; });
+    program.WaitForWorkers();
+
+    program.Click(20181);
+    WaitForRunState(1);
+    QVERIFY(program.State().Status & 1);
+    QCOMPARE(frame->CommandUiOf(20181), (CommandUi{false, true}));
+    QVERIFY(!frame->CommandUiOf(20183).enabled);
+    program.Click(20183);  // refused in RUN
+    program.Click(20185);
+    varn_test::ProcessEventsUntil([&] { return program.State().PowerUpResets == 1; });
+    program.WaitForWorkers();
+    QCOMPARE(program.State().ScansExecuted, 1u);
+
+    program.Click(20182);
+    WaitForRunState(2);
+    QVERIFY(!(program.State().Status & 1));
+    program.Disconnect();
+    // Offline the run state is not known: none of them.
+    QCOMPARE(program.Rules().runState, 255);
+    QVERIFY(!frame->CommandUiOf(20182).enabled);
+  }
+
+  // The debug steps from their places in the Debug menu, with the PLC and debugging stopped.
+  void debugSteps() {
+    program.simulator.Update([](plcsim::SimState& s) { s.Status = 0; });
+    program.Connect();
+    varn_test::ProcessEventsUntil([&] { return program.Rules().runState == 2 && program.Rules().debugRunState == 2; });
+    MainFrame* frame = program.Frame();
+    QCOMPARE(frame->CommandUiOf(20203), (CommandUi{true, false}));
+    QCOMPARE(frame->CommandUiOf(20204), (CommandUi{false, true}));
+    program.Click(20206);  // step over
+    varn_test::ProcessEventsUntil([&] { return program.State().LastDebugScan == 2; });
+    program.WaitForWorkers();
+    program.Click(20208);
+    varn_test::ProcessEventsUntil([&] { return program.State().DebugResets == 1; });
+    program.WaitForWorkers();
+    program.Click(20203);
+    varn_test::ProcessEventsUntil([&] { return program.Rules().debugRunState == 1; });
+    QCOMPARE(frame->CommandUiOf(20203), (CommandUi{false, true}));
+    QVERIFY(!frame->CommandUiOf(20205).enabled);
+    program.Click(20204);
+    varn_test::ProcessEventsUntil([&] { return program.Rules().debugRunState == 2; });
+    program.Disconnect();
+  }
+
+  // The PLC's clock shown in a box; the clear question answered No clears nothing, Yes clears.
+  void dateTimeAndClear() {
+    program.Connect();
+    {
+      varn_test::ModalScript script({IdOk});
+      program.Click(20190);
+      varn_test::ProcessEventsUntil([&] { return !script.boxes.empty(); });
+      QVERIFY(script.boxes[0].text.startsWith("Date : "));
+    }
+    program.WaitForWorkers();
+    QVERIFY(!program.Frame()->CommandUiOf(20188).enabled);  // Clear only offline
+    program.Disconnect();
+    const uint32_t erases = program.State().Erases;
+    {
+      varn_test::ModalScript script({IdNo});
+      program.Click(20188);
+      QCOMPARE(script.boxes.size(), size_t(1));
+      QCOMPARE(script.boxes[0].text, QString("Clear PLC will destroy all data in target PLC, Do you want to continue?"));
+    }
+    program.WaitForWorkers();
+    QCOMPARE(program.State().Erases, erases);
+    {
+      varn_test::ModalScript script({IdYes});
+      program.Click(20188);
+      program.WaitForWorkers();
+    }
+    QCOMPARE(program.State().Erases, erases + 1);
+  }
+
+  // The view conversions and Compile run offline on their workers and write to the output
+  // pane; the ticks follow the view mode.
+  void viewsAndCompile() {
+    MainFrame* frame = program.Frame();
+    QVERIFY(frame->CommandUiOf(20162).checked);
+    program.Click(20161);
+    program.WaitForWorkers();
+    QCOMPARE(CurrentProject().programBlocks.viewMode, 1);
+    QVERIFY(frame->CommandUiOf(20161).checked);
+    program.Click(20162);
+    program.WaitForWorkers();
+    QCOMPARE(CurrentProject().programBlocks.viewMode, 2);
+    frame->Output()->View()->clear();
+    program.Click(20187);
+    program.WaitForWorkers();
+    QVERIFY(frame->Pane(PaneKind::Output)->isVisible());
+    QVERIFY(frame->Output()->View()->count() > 0);
+  }
+};
+
+QTEST_MAIN(TestPlcCommands)
+#include "tst_PlcCommands.moc"
