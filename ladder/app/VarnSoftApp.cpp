@@ -20,6 +20,7 @@
 #include "platform/threads/Threads.h"
 #include "views/MessageBox.h"
 #include "views/OutputPane.h"
+#include "views/ProgramEditorView.h"
 #include "views/ResourceTables.h"
 
 namespace Tovra {
@@ -28,7 +29,10 @@ VarnSoftApp::VarnSoftApp(Environment& env, ProjectFiles& files)
     : env_(env), files_(files), progress_(std::make_unique<QtProgressSink>(nullptr)) {}
 
 VarnSoftApp::~VarnSoftApp() {
-  if (frame_) InstallOnlineServices({});
+  if (frame_) {
+    InstallOnlineServices({});
+    CProgramEditorMainView::SetLiveValues(nullptr);
+  }
   if (CurrentGuiEventReceiver() == events_.get()) SetGuiEventReceiver(nullptr);
   if (DialogOwner() == frame_.get()) SetDialogOwner(nullptr);
   if (viewer_) delete viewer_.data();
@@ -68,8 +72,10 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   SetGuiEventReceiver(events_.get());
   progress_ = std::make_unique<QtProgressSink>(frame_.get());
   InstallMainCommands(*frame_, env_, prompts_, *progress_);
-  // The workers and the monitor report through the main window from now on.
+  // The workers and the monitor report through the main window from now on, and the program
+  // editor shows what the monitor reads.
   InstallOnlineServices({progress_.get(), &prompts_, nullptr});
+  CProgramEditorMainView::SetLiveValues(&liveValues_);
   frame_->SetCommandHandler(20221, [this] { OnAppAbout(); });
   frame_->SetCommandHandler(20222, [this] { OnLanguage(LangEnglish); });
   frame_->SetCommandHandler(20223, [this] { OnLanguage(LangChinese); });
@@ -103,6 +109,7 @@ int VarnSoftApp::ExitInstance(int exitCode) {
   plat::JoinAllThreads([] { QCoreApplication::processEvents(); });
   SetGuiEventReceiver(nullptr);
   InstallOnlineServices({});
+  CProgramEditorMainView::SetLiveValues(nullptr);
   SetDialogOwner(nullptr);
   progress_ = std::make_unique<QtProgressSink>(nullptr);
   events_.reset();

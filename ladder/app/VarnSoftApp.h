@@ -14,6 +14,7 @@
 #include "app/HelpViewer.h"
 #include "app/QtWorkerUi.h"
 #include "app/TestPipe.h"
+#include "editor/MonitorLiveValues.h"
 #include "env/HelpConfig.h"
 
 namespace Tovra {
@@ -68,6 +69,7 @@ class VarnSoftApp {
   std::optional<std::u16string> helpConfigError_;
   QtClipboard clipboard_;
   QtUserPrompts prompts_;
+  MonitorLiveValues liveValues_;
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<MainFrameEvents> events_;
   std::unique_ptr<QtProgressSink> progress_;
