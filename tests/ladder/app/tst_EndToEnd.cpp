@@ -1,0 +1,178 @@
+// The road of a user through the running program against the simulator, through the main
+// window's actions and the program editor: a new project, a network typed into the editor,
+// compiled, the PLC connected and the live value seen in the editor, disconnected, saved and
+// opened again; and an FXGP/WIN program imported on the FX type, compiled and saved.
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "ProgramAgainstSimulator.h"
+#include "editor/BlockEditor.h"
+#include "editor/MonitorLiveValues.h"
+#include "env/Operand.h"
+#include "env/OperandResolve.h"
+#include "model/Pou.h"
+#include "model/StlText.h"
+#include "views/OutputPane.h"
+#include "views/ProgramEditorFrame.h"
+#include "views/ProgramEditorView.h"
+
+using namespace Tovra;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main block's networks as STL text, one string per network.
+QStringList MainBlockAsStl() {
+  QStringList texts;
+  const Pou& main = FindPou(0, CurrentProject().programBlocks);
+  for (const Network& network : main.history.networks) {
+    Network copy = network;
+    if (copy.form == FormLad) copy.ConvertToStl();
+    QString text;
+    for (const StlLine& line : copy.stlLines) text += QString::fromStdU16String(FormatStlLine(line)) + "/";
+    texts << text;
+  }
+  return texts;
+}
+
+OperandCode Code(std::u16string_view text) {
+  uint32_t word = 0;
+  if (!OperandTextToCode(text, CurrentProject().managerVar, word)) qFatal("no operand");
+  OperandCode code;
+  DecodeOperandCode(word, CurrentProject().managerVar, code);
+  return code;
+}
+
+// Answers the next file dialog with the path.
+void ChooseFile(varn_test::ModalScript& script, const QString& path) {
+  script.onFileDialog = [path](QFileDialog* dialog) {
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  };
+}
+
+}  // namespace
+
+class TestEndToEnd : public QObject {
+  Q_OBJECT
+  varn_test::ProgramAgainstSimulator program;
+
+  CProgramEditorMainView* EditorView() {
+    QMdiSubWindow* child = program.Frame()->ChildFrame(ChildKind::ProgramEditor);
+    auto* editor = child ? dynamic_cast<CProgramEditorFrm*>(child->widget()) : nullptr;
+    return editor ? editor->MainPane().ActiveView() : nullptr;
+  }
+  // A line typed into the editor: its first character opens the in-place instruction edit,
+  // Return places the element at the cell cursor, Right moves on to the next cell.
+  void Type(const char* line) {
+    CProgramEditorMainView* view = EditorView();
+    QTest::keyClicks(view, QString(QLatin1Char(line[0])));
+    QTest::keyClicks(&view->InstructionEdit(), line + 1);
+    QTest::keyClick(&view->InstructionEdit(), Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Right);
+  }
+
+ private slots:
+  void cleanup() { program.Stop(); }
+
+  void newTypedCompiledOnlineSavedAndReopened() {
+    program.Start("ZR50-TLMQV81");
+    MainFrame* frame = program.Frame();
+    program.Click(20101);  // New
+    program.Click(20165);  // the program editor
+    QVERIFY(EditorView());
+    // The cell cursor on the first cell of the first network, where a click puts it.
+    BlockEditor(*EditorView()->Block()).SelectRange(0, 0, 0, 0);
+    Type("LAD_LD I0.0");
+    Type("LAD_OUT Q0.0");
+    QCOMPARE(MainBlockAsStl().value(0), QString("LD  I0.0/=  Q0.0/"));
+    QVERIFY(GetEnvironment().ProjectModified);
+
+    program.Click(20186);  // Compile: every network goes to STL and back; nothing to report
+    program.WaitForWorkers();
+    QCOMPARE(frame->Output()->View()->count(), 0);
+    program.Click(20187);  // Compile All lists the image's sizes
+    program.WaitForWorkers();
+    QVERIFY(frame->Output()->View()->count() > 0);
+    QCOMPARE(MainBlockAsStl().value(0), QString("LD  I0.0/=  Q0.0/"));
+
+    // Online the editor shows the input's value as the monitor reads it.
+    program.simulator.Update([](plcsim::SimState& s) { s.Memory.Area(plcsim::AreaDi)[0] = 1; });
+    program.Connect();
+    MonitorLiveValues live;
+    std::u16string text;
+    varn_test::ProcessEventsUntil([&] { return live.ValueText(Code(u"I0.0"), false, 0, text) && text == u"1"; });
+    // The editor draws it in olive above the contact.
+    const QImage image = EditorView()->viewport()->grab().toImage();
+    bool olive = false;
+    for (int y = 0; y < image.height() && !olive; ++y)
+      for (int x = 0; x < image.width() && !olive; ++x) olive = image.pixel(x, y) == QColor(128, 128, 0).rgb();
+    QVERIFY(olive);
+    program.Disconnect();
+    QVERIFY(!live.ValueText(Code(u"I0.0"), false, 0, text));
+
+    // Saved under a name, then opened again into a new project.
+    const QString path = QString::fromStdString((program.Dir() / "plant.qmw").string());
+    {
+      varn_test::ModalScript script;
+      ChooseFile(script, path);
+      program.Click(20104);
+      QCOMPARE(script.fileDialogs, 1);
+    }
+    QVERIFY(fs::exists(path.toStdString()));
+    QVERIFY(!GetEnvironment().ProjectModified);
+    QVERIFY(frame->windowTitle().contains(path));
+    program.Click(20101);
+    QVERIFY(MainBlockAsStl().value(0) != QString("LD  I0.0/=  Q0.0/"));
+    {
+      varn_test::ModalScript script;
+      ChooseFile(script, path);
+      program.Click(20102);
+      QVERIFY(script.boxes.empty());
+    }
+    QCOMPARE(MainBlockAsStl().value(0), QString("LD  I0.0/=  Q0.0/"));
+    QCOMPARE(GetEnvironment().ProjectPath, path.toStdU16String());
+  }
+
+  // An FXGP/WIN program on the FX type: imported (no file name of its own), compiled, saved.
+  void fxProgramImportedCompiledAndSaved() {
+    program.Start("ZR32-KPTN40");
+    const fs::path pmw = program.Dir() / "plant.pmw";
+    {
+      // LD X000 / OUT Y000 / END
+      const uint16_t words[] = {0x2400, 0xC500, 0x000F};
+      std::vector<uint8_t> file(348, 0);
+      file[78] = uint8_t(96 + 2 * std::size(words));
+      for (uint16_t word : words) {
+        file.push_back(uint8_t(word));
+        file.push_back(uint8_t(word >> 8));
+      }
+      std::ofstream(pmw, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    {
+      varn_test::ModalScript script;
+      ChooseFile(script, QString::fromStdString(pmw.string()));
+      program.Click(20103);
+      QVERIFY(script.boxes.empty());
+    }
+    QVERIFY(GetEnvironment().ProjectPath.empty());
+    QVERIFY(MainBlockAsStl().value(0).startsWith("LD  X000/OUT  Y000/"));
+    program.Click(20187);  // Compile All
+    program.WaitForWorkers();
+    QVERIFY(program.Frame()->Output()->View()->count() > 0);
+    const QString path = QString::fromStdString((program.Dir() / "plant.qmw").string());
+    {
+      varn_test::ModalScript script;
+      ChooseFile(script, path);
+      program.Click(20104);  // Save asks for a name: the .pmw file is never written over
+      QCOMPARE(script.fileDialogs, 1);
+    }
+    QVERIFY(fs::exists(path.toStdString()));
+  }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_EndToEnd.moc"
