@@ -471,6 +471,9 @@ void MainFrame::UpdateTitle() {
   QString title = ResourceString(kFrameResource) + QStringLiteral(" - [") + QString::fromStdU16String(env_.ProjectPath);
   if (env_.ProjectModified) title += u'*';
   title += u']';
+  // Qt reads "[*]" in a title as its modified-mark placeholder and drops it; doubled it is shown
+  // as it stands, so a modified project without a path keeps its mark.
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   setWindowTitle(title);
 }
 

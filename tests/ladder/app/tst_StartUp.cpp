@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QWindow>
 #include <QMenuBar>
 #include <QtTest>
 #include <chrono>
@@ -149,7 +150,7 @@ class TestStartUp : public QObject {
     // Model events reach the frame now.
     env->ProjectModified = false;
     NotifyMainFrame(0xA00);
-    QCOMPARE(frame->windowTitle(), QString("Varn Soft - [*]"));
+    QCOMPARE(frame->windowHandle()->title(), QString("Varn Soft - [*]"));
   }
 
   void aFailedNewProjectEndsTheProgram() {
