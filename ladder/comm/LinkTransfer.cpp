@@ -131,8 +131,8 @@ void CommPort::TransferPipe(std::vector<uint8_t>& frame) {
 }
 
 // The serial port: the frame goes as it is; the reply is what arrives until the port's
-// interval time-out sees a pause after the last character, or until a packet frame is as long
-// as its length field says: waiting for the pause after every packet would cost more time than
+// interval time-out sees a pause after the last character, or until it is a whole frame (a packet
+// frame as long as its length field says, or the probe's reply): waiting for the pause after every packet would cost more time than
 // the bytes themselves take on a fast line. Bytes that wait in the input before the request
 // goes out (the rest of a late or over-long reply) answer no request of ours and are dropped.
 void CommPort::TransferSerial(std::vector<uint8_t>& frame) {
@@ -143,8 +143,7 @@ void CommPort::TransferSerial(std::vector<uint8_t>& frame) {
   if (serial_.WaitForInput(replyTimeout_) != 1) throw ExceptionExchTimeoutError();
   uint8_t buffer[kLinkReplyCapacity];
   const long got = serial_.Read(buffer, sizeof buffer, [](const uint8_t* bytes, size_t count) {
-    return count >= PlcFrameHeaderSize && bytes[1] == PlcFunctionPacket &&
-           count == PlcFrameHeaderSize + ReadBe16(bytes + 2) + 2;
+    return SerialFrameComplete({bytes, count}, ProbeReplyDataSize);
   });
   if (got < 0) throw ExceptionExchReceiveDataError();
   if (got == 0) throw ExceptionExchReceiveDataLengthError();

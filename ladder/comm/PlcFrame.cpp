@@ -17,6 +17,14 @@ bool FrameCrcMatches(std::span<const uint8_t> frame) {
   return received == Crc16Modbus(frame.data(), n);
 }
 
+bool SerialFrameComplete(std::span<const uint8_t> bytes, size_t rawDataSize) {
+  if (bytes.size() < 2) return false;
+  if (bytes[1] == PlcFunctionRaw)
+    return bytes.size() == RawFrameHeaderSize + rawDataSize + 2 && FrameCrcMatches(bytes);
+  return bytes[1] == PlcFunctionPacket && bytes.size() >= PlcFrameHeaderSize &&
+         bytes.size() == PlcFrameHeaderSize + ReadBe16(bytes.data() + 2) + 2;
+}
+
 std::vector<uint8_t> BuildPacketBytes(uint16_t packCode, uint16_t index, std::span<const uint8_t> data) {
   std::vector<uint8_t> packet;
   packet.reserve(PlcPacketHeaderSize + data.size());

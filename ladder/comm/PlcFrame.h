@@ -23,6 +23,8 @@ inline constexpr uint16_t PacketLastFlag = 0x8000;
 inline constexpr size_t PlcFrameHeaderSize = 4;
 inline constexpr size_t PlcPacketHeaderSize = 4;
 inline constexpr size_t RawFrameHeaderSize = 2;
+// The data bytes of the reply to the mode probe: 00 00 00 00 55 <mode> 00 00.
+inline constexpr size_t ProbeReplyDataSize = 8;
 
 // One packet as carried in a frame.
 struct PlcPacket {
@@ -35,6 +37,11 @@ struct PlcPacket {
 void AppendFrameCrc(std::vector<uint8_t>& frame);
 // True when the frame has at least its two CRC bytes and they hold the CRC of what is before them.
 bool FrameCrcMatches(std::span<const uint8_t> frame);
+// Whether the bytes read so far from a line without message bounds (the serial line) are a whole
+// frame: a packet frame once it is as long as its length field says, a raw frame once it holds
+// rawDataSize data bytes and its CRC matches. False while more may follow; a frame that is neither
+// ends only with the pause after it.
+bool SerialFrameComplete(std::span<const uint8_t> bytes, size_t rawDataSize);
 
 // The packet bytes: pack code and index big-endian, then the data.
 std::vector<uint8_t> BuildPacketBytes(uint16_t packCode, uint16_t index, std::span<const uint8_t> data);

@@ -304,14 +304,11 @@ namespace plcsim {
 
 namespace {
 
-// A request on the serial line ends where its length field says, or, for a frame without
-// one (the mode probe) or a broken one, after a pause of this many milliseconds.
+// A request on the serial line ends where its length field says (the mode probe has no data),
+// or, for a broken one, after a pause of this many milliseconds.
 constexpr int SerialGapMs = 30;
 
-bool SerialRequestComplete(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < Tovra::PlcFrameHeaderSize || bytes[1] != Tovra::PlcFunctionPacket) return false;
-  return bytes.size() == Tovra::PlcFrameHeaderSize + Tovra::ReadBe16(bytes.data() + 2) + 2;
-}
+bool SerialRequestComplete(const std::vector<uint8_t>& bytes) { return Tovra::SerialFrameComplete(bytes, 0); }
 
 // Byte times of a paced line: the moment the first of n bytes began to travel, and the time
 // one character takes.
@@ -324,21 +321,6 @@ struct LinePace {
 };
 
 std::chrono::nanoseconds CharacterTime(int baud) { return std::chrono::nanoseconds(10'000'000'000LL / baud); }
-
-// Writes the bytes at the line's rate: each one once its own character time has passed since the
-// line began to send, as a receiver on a real line has it only after its stop bit.
-void WritePaced(int fd, const std::vector<uint8_t>& bytes, std::chrono::nanoseconds character) {
-  const LinePace pace{std::chrono::steady_clock::now(), character};
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    std::this_thread::sleep_until(pace.After(sent + 1));
-    // Whatever is due by now goes at once, so a late wake-up does not slow the line down.
-    const size_t due = std::min(bytes.size(), size_t((std::chrono::steady_clock::now() - pace.start) / character));
-    const size_t count = std::max(due, sent + 1) - sent;
-    if (!plat::WriteAll(fd, bytes.data() + sent, count, 2000)) return;
-    sent += count;
-  }
-}
 
 }  // namespace
 
@@ -366,16 +348,18 @@ void SimServer::ServeSerial() {
       continue;
     }
     if (!complete) continue;
-    // On a paced line the request has come only once all its bytes could have travelled.
-    if (serialBaud_ > 0) std::this_thread::sleep_until(LinePace{requestStart, CharacterTime(serialBaud_)}.After(request.size()));
     const SimReply reply = simulator_.HandleFrame(request);
+    const size_t requestBytes = request.size();
     request.clear();
     if (!reply.Frame) continue;
-    Pause(reply.DelayMs);
+    // On a paced line the reply is whole at the client once the request and then the reply could
+    // have travelled, the PLC answering at once: one wake-up for the exchange, so that the
+    // simulator's own scheduling delays count once, not once a byte.
     if (serialBaud_ > 0)
-      WritePaced(pty_.Master, *reply.Frame, CharacterTime(serialBaud_));
-    else
-      plat::WriteAll(pty_.Master, reply.Frame->data(), reply.Frame->size(), 2000);
+      std::this_thread::sleep_until(
+          LinePace{requestStart, CharacterTime(serialBaud_)}.After(requestBytes + reply.Frame->size()));
+    Pause(reply.DelayMs);
+    plat::WriteAll(pty_.Master, reply.Frame->data(), reply.Frame->size(), 2000);
   }
 }
 

@@ -29,8 +29,9 @@ struct ServerOptions {
   bool Serial = false;
   std::string SerialLink;
   // The rate at which the serial line is paced, in baud, 10 bits a character (start, 8 data
-  // bits, stop): a request is taken only once its bytes would have come over such a line, and
-  // the reply goes out byte by byte at that rate. 0: no pacing (a pseudo-terminal has no rate).
+  // bits, stop): the reply reaches the client once the request and then the reply would have
+  // travelled over such a line, counted from the request's first byte. 0: no pacing (a
+  // pseudo-terminal has no rate).
   int SerialBaud = 0;
   // A node on a CAN bus: requests come in pieces on the request identifier, replies go out
   // on the reply identifier.

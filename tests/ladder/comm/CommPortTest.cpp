@@ -10,6 +10,7 @@
 
 #include "LinkTestSupport.h"
 #include "comm/ExchangeErrors.h"
+#include "comm/PlcFrame.h"
 #include "platform/fdio/FdIo.h"
 #include "platform/kvcan/KvCan.h"
 #include "platform/ipc/PipeSocket.h"
@@ -181,16 +182,13 @@ TEST(CommPort, SerialLineErrorsPurgeTheInputAsTheLinkDoes) {
   plat::ClosePseudoTerminal(pty);
 }
 
-// A serial reply ends with its frame, not at the pause after it (the interval here is far
-// longer than any test runs), and bytes that waited in the input before the request went out
-// are no part of the reply.
-TEST(CommPort, SerialReplyEndsWithItsFrameAndEarlierBytesAreDropped) {
+// Bytes that wait in the input before the request goes out (the rest of a late reply), the request
+// answered by the reply in two pieces, the first alone no whole frame.
+void ExpectSerialReplyEndsWithItsFrame(const std::vector<uint8_t>& request, const std::vector<uint8_t>& reply) {
   plat::PseudoTerminal pty;
   ASSERT_TRUE(plat::OpenPseudoTerminal(pty));
   CommPort port;
   ASSERT_TRUE(port.Open(PortKindSerial, W(pty.PortPath), u"115200,8,N,1", u"3600000,0,0,0,2000"));
-  const std::vector<uint8_t> request = {0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00, 0xCE, 0xDF};
-  const std::vector<uint8_t> reply = {0x00, 0x0D, 0x00, 0x05, 0x0A, 0x00, 0x80, 0x00, 0x01, 0x11, 0x22};
   const std::vector<uint8_t> late = {0x00, 0x0D, 0x00, 0x04, 0x01, 0x11, 0x80, 0x00, 0x5D, 0x32};
   ASSERT_TRUE(plat::WriteAll(pty.Master, late.data(), late.size(), 1000));
   ASSERT_EQ(plat::WaitReadable(port.Serial().Fd(), 5000), 1);
@@ -214,6 +212,26 @@ TEST(CommPort, SerialReplyEndsWithItsFrameAndEarlierBytesAreDropped) {
   EXPECT_EQ(frame, reply);
   port.Close();
   plat::ClosePseudoTerminal(pty);
+}
+
+// A serial reply ends with its frame, a packet frame or the probe's reply, not at the pause after
+// it (the interval here is far longer than any test runs), and bytes that waited in the input
+// before the request went out are no part of the reply.
+TEST(CommPort, SerialReplyEndsWithItsFrameAndEarlierBytesAreDropped) {
+  const struct {
+    const char* label;
+    std::vector<uint8_t> request;
+    std::vector<uint8_t> reply;
+  } rows[] = {
+      {"packet", {0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00, 0xCE, 0xDF},
+       {0x00, 0x0D, 0x00, 0x05, 0x0A, 0x00, 0x80, 0x00, 0x01, 0x11, 0x22}},
+      {"probe", BuildRawFrame(0, {}),
+       BuildRawFrame(0, std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x55, 0xBB, 0x00, 0x00})},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    ExpectSerialReplyEndsWithItsFrame(row.request, row.reply);
+  }
 }
 
 class TcpListener {

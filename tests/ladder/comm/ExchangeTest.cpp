@@ -88,6 +88,33 @@ TEST(PlcFrame, ParseRefusesBadFrames) {
   EXPECT_FALSE(ParsePacket(Bytes{1, 2, 3}));
 }
 
+// Where a frame read from the serial line ends: every prefix of a whole frame is incomplete, the
+// whole frame complete; a raw frame of another length or with a wrong CRC ends only at the pause.
+TEST(PlcFrame, SerialFrameEnds) {
+  const Bytes probeReply = BuildRawFrame(0, Bytes{0x00, 0x00, 0x00, 0x00, 0x55, 0xBB, 0x00, 0x00});
+  Bytes badCrc = probeReply;
+  badCrc.back() ^= 1;
+  struct Row {
+    const char* label;
+    Bytes frame;
+    size_t rawDataSize;
+    bool complete;
+  } rows[] = {
+      {"packet", BuildPlcFrame(0, 0xA10, 0x8001, Bytes{1, 2, 3}), 8, true},
+      {"probe", BuildRawFrame(0, {}), 0, true},
+      {"probe reply", probeReply, 8, true},
+      {"longer raw reply", BuildRawFrame(0, Bytes(9, 0x55)), 8, false},
+      {"raw reply with a wrong CRC", badCrc, 8, false},
+      {"neither", WithCrc({0x00, 0x0E, 0x00, 0x00}), 8, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    for (size_t n = 0; n < row.frame.size(); ++n)
+      EXPECT_FALSE(SerialFrameComplete(std::span(row.frame).first(n), row.rawDataSize)) << n;
+    EXPECT_EQ(SerialFrameComplete(row.frame, row.rawDataSize), row.complete);
+  }
+}
+
 // One reply per row, checked at a check level: the error text seen, or the data handed back.
 TEST_F(ExchangeFixture, ReplyChecksByLevel) {
   const Bytes request = BuildPlcFrame(0, 0x1A2, 0x8001, {});

@@ -164,9 +164,9 @@ TEST(LinkTransfer, EveryKindCarriesFramesAndLongCommandsToTheSimulator) {
   }
 }
 
-// A simulator whose serial line is paced at a rate takes a request only once its bytes could
-// have come and sends the reply at the same rate: an exchange takes at least the time of all
-// its bytes on such a line, and its reply is whole.
+// A simulator whose serial line is paced at a rate answers once the request and the reply could
+// have travelled: an exchange takes at least the time of all its bytes on such a line, and its
+// reply is whole.
 TEST(LinkTransfer, APacedSerialLineTakesTheTimeOfItsBytes) {
   constexpr int kBaud = 4800;
   plcsim::PlcSimulator simulator;
