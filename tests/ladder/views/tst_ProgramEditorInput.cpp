@@ -158,6 +158,19 @@ class TestProgramEditorInput : public QObject {
     QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.0) OUT(V0.0) . OUT(???)"));
     QCOMPARE(w.EventCount(kEventBlockEdited), 2);
 
+    // A library without units of the look opens an empty list two pixels high; Enter there
+    // places nothing.
+    w.project->managerFun.FxMode = 1;
+    v.Select(2, 2, 0, 1);
+    v.Key(Qt::Key_F4);
+    QVERIFY(list.IsOpen());
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.height(), 2);
+    QTest::keyClick(&list, Qt::Key_Return);
+    QVERIFY(!list.IsOpen());
+    QCOMPARE(w.EventCount(kEventBlockEdited), 2);
+    w.project->managerFun.FxMode = 0;
+
     // F9 with the box tool active falls back to select.
     varn_test::Run(v.view, CmdToolBox);
     v.Key(Qt::Key_F9);
