@@ -16,39 +16,6 @@ Pou::Pou(int32_t networkCount) {
   history.Push(NetworkChange(0, {}, std::vector<Network>(static_cast<size_t>(std::max(networkCount, 0)))));
 }
 
-bool PouTable::SetSymbol(std::u16string_view name, uint32_t number) {
-  PouEntry& entry = Get(number);
-  if (entry.header.symbol == name) return false;
-  if (FindEntryIdByName(name, false) != number && !IsNewPouNameValid(*this, name)) return false;
-  entry.header.symbol = name;
-  return true;
-}
-
-bool PouTable::SetAddress(std::u16string_view text, uint32_t number, uint32_t& newNumber) {
-  const PouEntry& entry = Get(number);
-  newNumber = NoTable;
-  const std::u16string normal = NormalizeAddressNumber(text);
-  if (normal == entry.header.address) return false;
-  const uint32_t target = FindEntryIdByAddress(normal, false);
-  if (target == NoTable || current.contains(target)) return false;
-  PouEntry moved = entry;
-  const PouEntry& targetDefault = defaults.at(target);
-  moved.header.address = targetDefault.header.address;
-  const PouEntry* oldDefault = FindEntryById(defaults, number);
-  if (oldDefault && moved.header.symbol == oldDefault->header.symbol) moved.header.symbol = targetDefault.header.symbol;
-  current.erase(number);
-  current.emplace(target, std::move(moved));
-  newNumber = target;
-  return true;
-}
-
-bool PouTable::SetComment(std::u16string_view comment, uint32_t number) {
-  PouEntry& entry = Get(number);
-  if (entry.header.comment == comment) return false;
-  entry.header.comment = comment;
-  return true;
-}
-
 std::vector<std::u16string> PouTable::ListDefaultAddresses() const {
   std::vector<std::u16string> addresses;
   addresses.reserve(defaults.size());
@@ -71,16 +38,7 @@ bool PouTable::SetAddressByChoice(int32_t choice, uint32_t number, uint32_t& new
   Get(number);
   const std::vector<std::u16string> choices = ListDefaultAddresses();
   if (choice < 0 || static_cast<size_t>(choice) >= choices.size()) return false;
-  return SetAddress(choices[static_cast<size_t>(choice)], number, newNumber);
-}
-
-bool IsNewPouNameValid(const PouTable& table, std::u16string_view name) {
-  if (table.FindDefaultEntryIdByAddress(name) != NoTable) return false;
-  if (table.FindEntryIdByName(name, false) != NoTable) return false;
-  if (table.FindEntryIdByName(name, true) != NoTable) return false;
-  for (const std::u16string& reserved : table.reservedNames)
-    if (reserved == name) return false;
-  return IsIdentifierText(name);
+  return SetAddress(number, choices[static_cast<size_t>(choice)], newNumber);
 }
 
 PouEntry& FindOrInsertPou(PouTable::Map& map, uint32_t number) { return map.try_emplace(number).first->second; }
@@ -362,12 +320,22 @@ bool ProgramBlocks::SetPouAddressAt(int32_t index, int32_t choice, uint32_t& new
   uint32_t moved = NoTable;
   newNumber = NoTable;
   if (!SetPouAddressByChoice(*this, number, choice, moved)) return false;
+  RestampAfterMove();
+  newNumber = moved;
+  return true;
+}
+
+bool ProgramBlocks::MovePou(uint32_t number, std::u16string_view address, uint32_t& newNumber) {
+  if (!SetPouAddress(*this, number, address, newNumber)) return false;
+  RestampAfterMove();
+  return true;
+}
+
+void ProgramBlocks::RestampAfterMove() {
   const bool symbolic = SymbolicSetting();
   StampPouSettings(symbolic, viewMode, mainTable);
   StampPouSettings(symbolic, viewMode, subroutineTable);
   UpdateAllSubroutineInterfaces();
-  newNumber = moved;
-  return true;
 }
 
 PouTable* ProgramBlocks::TableForNumber(uint32_t number) {
@@ -417,12 +385,12 @@ bool SetPouSymbol(ProgramBlocks& blocks, uint32_t number, std::u16string_view na
 bool SetPouAddress(ProgramBlocks& blocks, uint32_t number, std::u16string_view text, uint32_t& newNumber) {
   newNumber = NoTable;
   PouTable* table = blocks.TableForNumber(number);
-  return table && table->SetAddress(text, number, newNumber);
+  return table && table->SetAddress(number, text, newNumber);
 }
 
 bool SetPouComment(ProgramBlocks& blocks, uint32_t number, std::u16string_view comment) {
   PouTable* table = blocks.TableForNumber(number);
-  return table && table->SetComment(comment, number);
+  return table && table->SetComment(number, comment);
 }
 
 int32_t GetPouAddressIndex(const ProgramBlocks& blocks, uint32_t number) {

@@ -90,25 +90,15 @@ struct PouEntry {
 
 inline void AssignPouEntry(PouEntry& target, const PouEntry& source) { target = source; }
 
+// Blocks are renamed, moved and commented by the table set's rules (SetSymbol, SetAddress,
+// SetComment); after a move the caller stamps the blocks and updates the subroutine interfaces.
 class PouTable : public TableSet<PouEntry> {
  public:
-  // The block must be current (else ExceptionLogicError). False when the name is unchanged or
-  // not allowed; a block may always take back its own default name.
-  bool SetSymbol(std::u16string_view name, uint32_t number);
-  // Moves the block to the number whose default address the text names (normalised). False and
-  // NoTable when the address is unchanged, not offered or already taken. The caller stamps the
-  // blocks and updates the subroutine interfaces afterwards.
-  bool SetAddress(std::u16string_view text, uint32_t number, uint32_t& newNumber);
-  bool SetComment(std::u16string_view comment, uint32_t number);
   // Position of the block's address among the default addresses; their count when absent.
   int32_t GetAddressIndex(uint32_t number) const;
   std::vector<std::u16string> ListDefaultAddresses() const;
   bool SetAddressByChoice(int32_t choice, uint32_t number, uint32_t& newNumber);
 };
-
-// The rule for a new block name: stricter than the table-set rule, it also refuses every default
-// name and every other block's current name.
-bool IsNewPouNameValid(const PouTable& table, std::u16string_view name);
 
 // The MAIN/interrupt table's entry for a number, or the subroutine table's (inserted with an
 // empty header and a default Pou of 8 networks when absent).
@@ -169,6 +159,9 @@ class ProgramBlocks {
   bool CopyRowsAsText(int32_t first, int32_t end, std::u16string& text) const;
   std::vector<std::u16string> GetAddressChoicesAt(int32_t index) const;
   bool SetPouAddressAt(int32_t index, int32_t choice, uint32_t& newNumber);
+  // Moves the block to the number whose default address the text names (SetPouAddress), then
+  // stamps the blocks with their new numbers and updates the subroutine interfaces.
+  bool MovePou(uint32_t number, std::u16string_view address, uint32_t& newNumber);
 
   // The table whose defaults hold the number (MAIN/interrupt first), or null.
   PouTable* TableForNumber(uint32_t number);
@@ -181,6 +174,7 @@ class ProgramBlocks {
   bool Locate(int32_t index, uint32_t& number, const PouEntry*& entry) const;
   const PouEntry& EntryAt(int32_t index) const;
   uint32_t NumberAt(int32_t index) const;
+  void RestampAfterMove();
   bool CheckBlock(PouTable& table, uint32_t number, int32_t networkLimit, int32_t localLimit, RepairNotes& notes);
 };
 

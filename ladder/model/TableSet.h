@@ -176,6 +176,62 @@ class TableSet {
     return true;
   }
 
+  // The header texts of a current table (copies); ExceptionLogicError when there is none.
+  std::u16string GetSymbol(uint32_t id) const { return Get(id).header.symbol; }
+  std::u16string GetAddress(uint32_t id) const { return Get(id).header.address; }
+  std::u16string GetComment(uint32_t id) const { return Get(id).header.comment; }
+  // The default table's name or address; empty when no default has the id.
+  std::u16string DefaultSymbol(uint32_t id) const { return GetEntryNameById(id, false); }
+  std::u16string DefaultAddress(uint32_t id) const { return GetEntryAddressById(id, false); }
+
+  // The rule for a name the user gives a table: stricter than IsEntryNameValid, it also refuses
+  // every default name and every current name (SetSymbol lets a table take back its own).
+  bool IsNewSymbolValid(std::u16string_view text) const {
+    if (FindDefaultEntryIdByAddress(text) != NoTable) return false;
+    if (FindEntryIdByName(text, false) != NoTable) return false;
+    if (FindEntryIdByName(text, true) != NoTable) return false;
+    for (const std::u16string& reserved : reservedNames)
+      if (reserved == text) return false;
+    return IsIdentifierText(text);
+  }
+
+  // Renames the current table (ExceptionLogicError when there is none). False when the name is
+  // unchanged or refused; a table may always take back its own default name.
+  bool SetSymbol(std::u16string_view symbol, uint32_t id) {
+    Entry& entry = Get(id);
+    if (entry.header.symbol == symbol) return false;
+    if (FindEntryIdByName(symbol, false) != id && !IsNewSymbolValid(symbol)) return false;
+    entry.header.symbol = symbol;
+    return true;
+  }
+
+  bool SetComment(uint32_t id, std::u16string_view comment) {
+    Entry& entry = Get(id);
+    if (entry.header.comment == comment) return false;
+    entry.header.comment = comment;
+    return true;
+  }
+
+  // Moves the current table (ExceptionLogicError when there is none) to the id whose default
+  // address the text names (normalised), with its content and comment. A table that still has
+  // its default name takes the new id's default name; a name the user gave stays. False and
+  // NoTable when the address is unchanged, no default has it or its id is taken.
+  bool SetAddress(uint32_t id, std::u16string_view text, uint32_t& newId) {
+    const Entry& entry = Get(id);
+    newId = NoTable;
+    const std::u16string normal = NormalizeAddressNumber(text);
+    if (normal == entry.header.address) return false;
+    const uint32_t target = FindDefaultEntryIdByAddress(normal);
+    if (target == NoTable || current.contains(target)) return false;
+    Entry moved = entry;
+    moved.header.address = DefaultAddress(target);
+    if (moved.header.symbol == DefaultSymbol(id)) moved.header.symbol = DefaultSymbol(target);
+    current.erase(id);
+    current.emplace(target, std::move(moved));
+    newId = target;
+    return true;
+  }
+
   // Lookups by linear scan in id order over current (true) or defaults (false).
   std::u16string GetEntryAddressById(uint32_t id, bool inCurrent, bool* found = nullptr) const {
     const Entry* entry = FindEntryById(inCurrent ? current : defaults, id);

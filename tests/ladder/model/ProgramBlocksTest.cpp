@@ -124,6 +124,13 @@ TEST_F(ProgramBlocksTest, ChangingTheAddressMovesTheBlock) {
   EXPECT_EQ(moved, Sbr(1));
   EXPECT_EQ(GetPouSymbol(blocks, Sbr(1)), u"PUMP");
   EXPECT_EQ(FindPou(Sbr(1), blocks).state.blockNumber, static_cast<int32_t>(Sbr(1)));
+
+  // The typed form stamps the moved block as well; a refused move changes nothing.
+  EXPECT_FALSE(blocks.MovePou(Sbr(1), u"SBR2", moved));
+  EXPECT_EQ(moved, NoTable);
+  EXPECT_TRUE(blocks.MovePou(Sbr(1), u"SBR03", moved));
+  EXPECT_EQ(moved, Sbr(3));
+  EXPECT_EQ(FindPou(Sbr(3), blocks).state.blockNumber, static_cast<int32_t>(Sbr(3)));
 }
 
 TEST_F(ProgramBlocksTest, ListsAndTextCopy) {

@@ -149,3 +149,73 @@ TEST(TableSet, RepairAfterLoadNotesWhatItChanges) {
   EXPECT_EQ(set.current[0].rows.size(), 1u);
   EXPECT_EQ(notes.Lines.size(), 2u);
 }
+
+TEST(TableSet, RenameRefusesTakenAndMalformedNames) {
+  TableSet<SymbolTable> set = UserTables({0, 1});
+  set.current[1].header.symbol = u"PUMP";
+  struct Case {
+    std::u16string symbol;
+    bool accepted;
+  } cases[] = {
+      {u"USR_0", false},   // unchanged
+      {u"USR_1", false},   // another table's default name, though that table is renamed
+      {u"USR_2", false},   // the default name of a table that does not exist
+      {u"PUMP", false},    // another table's current name
+      {u"USR3", false},    // a default address
+      {u"USR0003", false}, // the same with leading zeros
+      {u"MOVW", false},    // reserved
+      {u"", false},
+      {u"2ND", false},
+      {u"A B", false},
+      {u"A-B", false},
+      {u"A.B", false},
+      {u"泵站2", true},
+      {u"movw", true},
+  };
+  for (const Case& c : cases) {
+    TableSet<SymbolTable> copy = set;
+    EXPECT_EQ(copy.SetSymbol(c.symbol, 0), c.accepted) << std::string(c.symbol.begin(), c.symbol.end());
+    EXPECT_EQ(copy.GetSymbol(0), c.accepted ? c.symbol : u"USR_0");
+  }
+  // Back to its own default name, refused as a new name for any table.
+  ASSERT_TRUE(set.SetSymbol(u"TANK", 0));
+  EXPECT_FALSE(set.IsNewSymbolValid(u"USR_0"));
+  EXPECT_TRUE(set.SetSymbol(u"USR_0", 0));
+  EXPECT_TRUE(set.SetSymbol(u"USR_1", 1));
+  EXPECT_THROW(set.SetSymbol(u"X", 3), ExceptionLogicError);
+  EXPECT_THROW(set.GetComment(3), ExceptionLogicError);
+}
+
+TEST(TableSet, CommentChangesOnlyWhenDifferent) {
+  TableSet<SymbolTable> set = UserTables({0});
+  EXPECT_TRUE(set.SetComment(0, u"pumps"));
+  EXPECT_FALSE(set.SetComment(0, u"pumps"));
+  EXPECT_EQ(set.GetComment(0), u"pumps");
+  EXPECT_THROW(set.SetComment(2, u"x"), ExceptionLogicError);
+}
+
+TEST(TableSet, AddressMovesTheTable) {
+  TableSet<SymbolTable> set = UserTables({0, 1});
+  set.current[0].header.comment = u"kept";
+  set.current[0].rows.resize(5);
+  uint32_t moved = 0;
+  for (const char16_t* refused : {u"USR0", u"USR000", u"USR9", u"USR1", u"XYZ", u""}) {
+    EXPECT_FALSE(set.SetAddress(0, refused, moved)) << std::u16string(refused).size();
+    EXPECT_EQ(moved, NoTable);
+  }
+  EXPECT_EQ(set.ListIds(), (std::vector<uint32_t>{0, 1}));
+
+  // Still with its default name: it takes the new id's default name; comment and rows stay.
+  ASSERT_TRUE(set.SetAddress(0, u"USR03", moved));
+  EXPECT_EQ(moved, 3u);
+  EXPECT_EQ(set.ListIds(), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(set.current.at(3).header, (TableHeader{u"USR_3", u"USR3", u"kept"}));
+  EXPECT_EQ(set.current.at(3).rows.size(), 5u);
+
+  // A name the user gave stays.
+  ASSERT_TRUE(set.SetSymbol(u"TANK", 1));
+  ASSERT_TRUE(set.SetAddress(1, u"USR0", moved));
+  EXPECT_EQ(moved, 0u);
+  EXPECT_EQ(set.current.at(0).header, (TableHeader{u"TANK", u"USR0", {}}));
+  EXPECT_THROW(set.SetAddress(1, u"USR2", moved), ExceptionLogicError);
+}
