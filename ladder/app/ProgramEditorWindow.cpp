@@ -7,11 +7,17 @@
 #include "views/EditorInputDialog.h"
 #include "views/GuiThread.h"
 #include "views/ProgramEditorFrame.h"
+#include "views/ProjectTree.h"
 
 namespace Tovra {
 
 void InstallProgramEditor(MainFrame& frame) {
-  frame.SetChildFactory(ChildKind::ProgramEditor, [] { return new CProgramEditorFrm; });
+  frame.SetChildFactory(ChildKind::ProgramEditor, [] {
+    auto* editor = new CProgramEditorFrm;
+    // A library instruction dragged from the project tree goes to the active view's cell cursor.
+    AcceptLibraryUnitDrops(editor, [editor](int32_t unit) { editor->InsertLibraryElement(unit); });
+    return editor;
+  });
 
   // The instruction input dialog lives with the frame; its lines go to the active editor view.
   MainFrame* owner = &frame;

@@ -10,6 +10,7 @@
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
+#include "app/ProjectTreePane.h"
 #include "app/TableWindows.h"
 #include "app/ProjectFiles.h"
 #include "comm/OnlineServices.h"
@@ -68,6 +69,7 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   SetDialogOwner(frame_.get());
   InstallTableWindows(*frame_);
   InstallProgramEditor(*frame_);
+  InstallProjectTree(*frame_, [this](std::u16string_view region) { ShowHelpTopic(region); });
   events_ = std::make_unique<MainFrameEvents>(frame_.get());
   SetGuiEventReceiver(events_.get());
   progress_ = std::make_unique<QtProgressSink>(frame_.get());

@@ -1,0 +1,135 @@
+// The project tree in the main frame's pane: its windows opened through the frame's routing, a
+// library instruction reaching the program editor by double click and by drop, the tree rebuilt
+// when the project is replaced, and its commands offered while it has the focus.
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+#include "FakeProjectFiles.h"
+#include "ModelFixture.h"
+#include "app/MainFrame.h"
+#include "app/ProgramEditorWindow.h"
+#include "app/ProjectTreePane.h"
+#include "app/QtWorkerUi.h"
+#include "editor/BlockEditor.h"
+#include "env/Environment.h"
+#include "env/Language.h"
+#include "model/Pou.h"
+#include "views/ProgramEditorFrame.h"
+#include "views/ProgramEditorView.h"
+#include "views/ProjectTree.h"
+#include "views/TableView.h"
+
+using namespace Tovra;
+using Branch = CProjectManagerView::Branch;
+
+class TestProjectTreePane : public QObject {
+  Q_OBJECT
+  std::unique_ptr<varn_test::FakeProjectFiles> files;
+  std::unique_ptr<MainFrame> frame;
+  std::unique_ptr<MainFrameEvents> events;
+  Project* project = nullptr;
+  std::vector<std::u16string> help;
+
+  CProjectManagerView& Tree() { return *dynamic_cast<CProjectManagerView*>(frame->Pane(PaneKind::ProjectManager)->widget()); }
+  CProgramEditorFrm* Editor() {
+    QMdiSubWindow* child = frame->ChildFrame(ChildKind::ProgramEditor);
+    return child ? dynamic_cast<CProgramEditorFrm*>(child->widget()) : nullptr;
+  }
+  QTreeWidgetItem* Instruction(const QString& text) {
+    QTreeWidgetItem* root = Tree().BranchItem(Branch::Instructions);
+    for (int c = 0; c < root->childCount(); ++c)
+      for (int i = 0; i < root->child(c)->childCount(); ++i)
+        if (root->child(c)->child(i)->text(0) == text) return root->child(c)->child(i);
+    return nullptr;
+  }
+  void Open(QTreeWidgetItem* item) {
+    Tree().setCurrentItem(item);
+    Tree().setFocus();
+    frame->RunCommand(CmdTreeOpen);
+  }
+
+ private slots:
+  void init() {
+    SetUiLanguage(LangEnglish);
+    GetEnvironment().OnlineState = 0;
+    GetEnvironment().ProjectModified = false;
+    varn_test::RestoreTestLimits();
+    project = &varn_test::PushNewProject();
+    for (PouTable* table : {&project->programBlocks.mainTable, &project->programBlocks.subroutineTable})
+      StampPouSettings(false, FormLad, *table);
+    files = std::make_unique<varn_test::FakeProjectFiles>();
+    frame = std::make_unique<MainFrame>(GetEnvironment(), *files);
+    InstallProgramEditor(*frame);
+    InstallProjectTree(*frame, [this](std::u16string_view region) { help.emplace_back(region); });
+    events = std::make_unique<MainFrameEvents>(frame.get());
+    SetGuiEventReceiver(events.get());
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+  }
+  void cleanup() {
+    SetGuiEventReceiver(nullptr);
+    events.reset();
+    frame.reset();
+    help.clear();
+    GetEnvironment().ProjectModified = false;
+  }
+
+  void OpensTheProgramEditorOnABlock() {
+    Open(Tree().BranchItem(Branch::ProgramBlock)->child(1));
+    QVERIFY(Editor());
+    QCOMPARE(Editor()->GetActivePouId(), int64_t(SubroutineNumberBase));
+  }
+
+  void InstructionsReachTheEditorByDoubleClickAndDrop() {
+    Open(Tree().BranchItem(Branch::ProgramBlock)->child(0));
+    CProgramEditorFrm* editor = Editor();
+    QVERIFY(editor);
+    const NetworkHistory& history = FindPou(0, project->programBlocks).history;
+    BlockEditor(FindPou(0, project->programBlocks), *project).SelectRange(0, 0, 3, 0);
+    const int32_t steps = history.position;
+
+    // The Open command on an instruction, as a double click on its label sends it.
+    Open(Instruction("-(OUT)"));
+    QCOMPARE(history.position, steps + 1);
+    QVERIFY(GetEnvironment().ProjectModified);
+
+    // Dropped on the editor window: a contact at the start of the network.
+    BlockEditor(FindPou(0, project->programBlocks), *project).SelectRange(0, 0, 0, 0);
+    std::unique_ptr<QMimeData> data(NewLibraryUnitMime(0));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(editor, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(editor, &drop);
+    QCOMPARE(history.position, steps + 2);
+  }
+
+  void ReplacedProjectRebuildsTheTree() {
+    QCOMPARE(Tree().BranchItem(Branch::DataBlock)->childCount(), 1);
+    project->dataBlocks.pages.CopyDefaultTable(2);
+    NotifyMainFrame(0x600, 0);  // a data-block window's rows changed: the tree is not concerned
+    QCOMPARE(Tree().BranchItem(Branch::DataBlock)->childCount(), 1);
+    frame->RouteCode(0x8300, 0);
+    QCOMPARE(Tree().BranchItem(Branch::DataBlock)->childCount(), 2);
+  }
+
+  void CommandsGoToTheTreeWhileItHasTheFocus() {
+    Tree().setCurrentItem(Tree().BranchItem(Branch::VariableSymbol));
+    Tree().setFocus();
+    QVERIFY(Tree().hasFocus());
+    frame->UpdateCommandUi();
+    QVERIFY(frame->CommandUiOf(CmdInsertSymbolTable).enabled);
+    frame->RunCommand(CmdInsertSymbolTable);
+    QCOMPARE(project->symbolTables.tables.ListIds(), (std::vector<uint32_t>{0, 1}));
+    QCOMPARE(Tree().currentItem()->text(0), QString("USR_1 (USR1)"));
+    QVERIFY(GetEnvironment().ProjectModified);
+    // F1 on a branch opens the help's default page.
+    QTest::keyClick(&Tree(), Qt::Key_F1);
+    QCOMPARE(help, std::vector<std::u16string>{u""});
+  }
+};
+
+QTEST_MAIN(TestProjectTreePane)
+#include "tst_ProjectTreePane.moc"
