@@ -621,9 +621,13 @@ bool CProjectManagerView::QueryNumber(int number, bool& enabled) {
 }
 
 void CProjectManagerView::DoCommand(int number) {
+  if (number == CmdTreeOpen) {
+    OpenItem(Selected(), false);
+    return;
+  }
+  // Every other command is enabled only with a project.
   Project& project = *CurrentProjectOrNull();
   switch (number) {
-    case CmdTreeOpen: OpenItem(Selected(), false); break;
     case CmdEditSymbol:
     case CmdEditAddress:
     case CmdEditComment: EditHeader(number); break;
