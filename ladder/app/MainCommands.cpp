@@ -48,8 +48,22 @@ void SaveBinary(MainFrame& frame, Environment& env, UserPrompts& prompts, Progre
   SaveBinaryFile(path, prompts, &progress);
 }
 
-void Upload(MainFrame& frame, UserPrompts& prompts) {
-  if (frame.SavePrompt() && UploadThroughPlugin(prompts)) frame.RouteGuiEvent(0x000, 0);
+// The built-in protocol's transfers run on workers; a driver plug-in's on the GUI thread.
+void Upload(MainFrame& frame, Environment& env, UserPrompts& prompts) {
+  if (!frame.SavePrompt()) return;
+  if (TransfersBuiltIn(env)) {
+    frame.StartWorker(&StartUpload);
+  } else if (UploadThroughPlugin(prompts)) {
+    frame.RouteGuiEvent(0x000, 0);
+  }
+}
+
+void Download(MainFrame& frame, Environment& env, UserPrompts& prompts) {
+  if (TransfersBuiltIn(env)) {
+    frame.StartWorker(&StartDownload);
+  } else {
+    DownloadThroughPlugin(prompts);
+  }
 }
 
 void SystemBlock(MainFrame& frame, Environment& env) {
@@ -103,11 +117,8 @@ void InstallMainCommands(MainFrame& frame, Environment& env, UserPrompts& prompt
   // File
   frame.SetCommandHandler(20103, [f, e, p] { OpenPmwFile(*f, *e, *p); });
   frame.SetCommandHandler(20109, [f, e, p, s] { SaveBinary(*f, *e, *p, *s); });
-  // Only the driver plug-in's transfers are here: for a type of the built-in protocol the two
-  // commands are not served.
-  const auto throughPlugin = [e] { return !TransfersBuiltIn(*e); };
-  frame.SetCommandHandler(20106, [f, p] { Upload(*f, *p); }, throughPlugin);
-  frame.SetCommandHandler(20107, [p] { DownloadThroughPlugin(*p); }, throughPlugin);
+  frame.SetCommandHandler(20106, [f, e, p] { Upload(*f, *e, *p); });
+  frame.SetCommandHandler(20107, [f, e, p] { Download(*f, *e, *p); });
   // View
   frame.SetCommandHandler(20161, [f] { StartWithOutput(*f, [] { return StartConvertView(1); }); });
   frame.SetCommandHandler(20162, [f] { StartWithOutput(*f, [] { return StartConvertView(2); }); });

@@ -236,14 +236,9 @@ void MainFrame::RegisterFrameCommands() {
   SetCommandHandler(20178, [] {});
 }
 
-void MainFrame::SetCommandHandler(int number, std::function<void()> handler, std::function<bool()> served) {
-  handlers_[number] = {std::move(handler), std::move(served)};
+void MainFrame::SetCommandHandler(int number, std::function<void()> handler) {
+  handlers_[number] = std::move(handler);
   UpdateCommandUi();
-}
-
-bool MainFrame::Served(int number) const {
-  auto it = handlers_.find(number);
-  return it != handlers_.end() && (!it->second.served || it->second.served());
 }
 
 QAction* MainFrame::Action(int number) const {
@@ -306,7 +301,7 @@ CommandUi MainFrame::CommandUiOf(int number) const {
     if (target->UpdateCommand(Id(number), ui)) return ui;
   }
   const CommandRow* row = FindCommand(number);
-  if (!row || !row->rule || !Served(number)) return {};
+  if (!row || !row->rule || !handlers_.contains(number)) return {};
   return row->rule(CurrentCommandState());
 }
 
@@ -321,8 +316,9 @@ void MainFrame::RunCommand(int number) {
   }
   // A command that arrives while its rule excludes it (a shortcut, a stale button) does nothing.
   const CommandRow* row = FindCommand(number);
-  if (!row || !row->rule || !Served(number) || !row->rule(CurrentCommandState()).enabled) return;
-  handlers_.at(number).run();
+  auto handler = handlers_.find(number);
+  if (!row || !row->rule || handler == handlers_.end() || !row->rule(CurrentCommandState()).enabled) return;
+  handler->second();
 }
 
 void MainFrame::UpdateCommandUi() {

@@ -54,9 +54,7 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
 
   // Commands by number (the language's command base is added to reach the action's id).
   // A handler runs only while the command's rule enables it.
-  // served, when given, says whether the handler can serve the command now (a command no one
-  // serves is disabled).
-  void SetCommandHandler(int number, std::function<void()> handler, std::function<bool()> served = {});
+  void SetCommandHandler(int number, std::function<void()> handler);
   QAction* Action(int number) const;
   CommandState CurrentCommandState() const;
   CommandUi CommandUiOf(int number) const;
@@ -71,7 +69,6 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   bool StartWorker(const std::function<bool()>& start);
   // Whether a worker started by a command has not yet taken its state or ended.
   bool CommandStarting() const;
-  bool Served(int number) const;
 
   QToolBar* ToolBar(int index) const { return toolBars_[index]; }
   // Shows the pane, brings it forward and gives it the focus.
@@ -132,11 +129,7 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   FrameRouter router_;
   QMdiArea* mdi_ = nullptr;
   std::map<int, QAction*> actions_;  // by command number
-  struct Handler {
-    std::function<void()> run;
-    std::function<bool()> served;
-  };
-  std::map<int, Handler> handlers_;
+  std::map<int, std::function<void()>> handlers_;
   std::array<QToolBar*, 4> toolBars_{};
   std::array<QDockWidget*, kPaneKindCount> panes_{};
   OutputPane* output_ = nullptr;

@@ -1,7 +1,7 @@
 // The road of a user through the running program against the simulator, through the main
 // window's actions and the program editor: a new project, a network typed into the editor,
-// compiled, the PLC connected and the live value seen in the editor, disconnected, saved and
-// opened again; and an FXGP/WIN program imported on the FX type, compiled and saved.
+// compiled, downloaded, the PLC connected and the live value seen in the editor, disconnected,
+// uploaded into a new project, saved and opened again; and an FXGP/WIN program imported on the FX type, compiled and saved.
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QtTest>
@@ -99,6 +99,15 @@ class TestEndToEnd : public QObject {
     QVERIFY(frame->Output()->View()->count() > 0);
     QCOMPARE(MainBlockAsStl().value(0), QString("LD  I0.0/=  Q0.0/"));
 
+    // Download: the PLC asks nothing before it is written; afterwards it is asked whether to run.
+    {
+      varn_test::ModalScript script({IdNo});
+      program.Click(20107);
+      program.WaitForWorkers();
+      QVERIFY(!script.boxes.empty());
+    }
+    QVERIFY(!program.State().Blocks.empty());
+
     // Online the editor shows the input's value as the monitor reads it.
     program.simulator.Update([](plcsim::SimState& s) { s.Memory.Area(plcsim::AreaDi)[0] = 1; });
     program.Connect();
@@ -113,6 +122,18 @@ class TestEndToEnd : public QObject {
     QVERIFY(olive);
     program.Disconnect();
     QVERIFY(!live.ValueText(Code(u"I0.0"), false, 0, text));
+
+    // Upload into a new project: the edits are not saved first (No), the PLC's program comes back.
+    const Project* before = &CurrentProject();
+    {
+      varn_test::ModalScript script({IdNo});
+      program.Click(20106);
+      program.WaitForWorkers();
+      QCOMPARE(script.boxes.size(), size_t(1));
+    }
+    QVERIFY(&CurrentProject() != before);
+    QCOMPARE(MainBlockAsStl().value(0), QString("LD  I0.0/=  Q0.0/"));
+    QVERIFY(GetEnvironment().ProjectPath.empty());
 
     // Saved under a name, then opened again into a new project.
     const QString path = QString::fromStdString((program.Dir() / "plant.qmw").string());

@@ -160,14 +160,6 @@ class TestMainCommands : public QObject {
   // A type whose driver plug-in moves the program: Download hands the pages over at once;
   // Upload asks to save a modified project first, and Cancel uploads nothing.
   void transfersThroughTheDriverPlugin() {
-    // A type of the built-in protocol: not served here, so disabled, and a shortcut does nothing.
-    varn_test::TestPlcType().Communication.ExchSelf = 1;
-    QVERIFY(!frame->CommandUiOf(20106).enabled);
-    QVERIFY(!frame->CommandUiOf(20107).enabled);
-    frame->RunCommand(20107);
-    QVERIFY(!DriverLog().contains("ExcuteUserDownload"));
-    varn_test::TestPlcType().Communication.ExchSelf = 0;
-    QVERIFY(frame->CommandUiOf(20107).enabled);
     frame->RunCommand(20107);
     QVERIFY(DriverLog().contains("ExcuteUserDownload"));
     QVERIFY(!DriverLog().contains("ExcuteUserUpload"));
