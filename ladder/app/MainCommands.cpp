@@ -80,9 +80,11 @@ void ToggleSymbolicAddressing(MainFrame& frame, Environment& env) {
     if (symbolic) {
       project->dataBlocks.ShowSymbols();
       project->programBlocks.ShowSymbols();
+      project->statusCharts.UseSymbolicChartAddresses();
     } else {
       project->dataBlocks.ShowAddresses();
       project->programBlocks.ShowAddresses();
+      project->statusCharts.UseAbsoluteChartAddresses();
     }
   }
   frame.RouteGuiEvent(0x005, 0);

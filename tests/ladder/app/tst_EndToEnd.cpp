@@ -1,6 +1,7 @@
 // The road of a user through the running program against the simulator, through the main
 // window's actions and the program editor: a new project, a network typed into the editor,
-// compiled, downloaded, the PLC connected and the live value seen in the editor, disconnected,
+// compiled, downloaded, the PLC connected and the live value seen in the editor and the status
+// chart, forced from the chart, disconnected,
 // uploaded into a new project, saved and opened again; and an FXGP/WIN program imported on the FX type, compiled and saved.
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include "editor/MonitorLiveValues.h"
 #include "env/Operand.h"
 #include "env/OperandResolve.h"
+#include "comm/OnlineServices.h"
 #include "model/Pou.h"
 #include "model/StlText.h"
 #include "views/OutputPane.h"
@@ -120,6 +122,16 @@ class TestEndToEnd : public QObject {
     for (int y = 0; y < image.height() && !olive; ++y)
       for (int x = 0; x < image.width() && !olive; ++x) olive = image.pixel(x, y) == QColor(128, 128, 0).rgb();
     QVERIFY(olive);
+    // The output in the status chart: its live value, then forced from the chart.
+    StatusChartModel& charts = CurrentProject().statusCharts;
+    const uint32_t chart = charts.charts.ListIds().at(0);
+    QVERIFY(charts.SetCellAddress(chart, 0, 0, u"Q0.0"));
+    frame->RunCommand(20175);  // the status chart pane, which repaints its values for the monitor
+    program.simulator.Update([](plcsim::SimState& s) { s.Memory.Area(plcsim::AreaDo)[0] = 1; });
+    varn_test::ProcessEventsUntil([&] { return charts.GetCellValueText(CurrentMonitorMoment(), chart, 0, 0) == u"1"; });
+    QVERIFY(charts.ForceCell(chart, 0, 0, 0));
+    varn_test::ProcessEventsUntil([&] { return (program.State().Memory.Forced(plcsim::AreaDo)[0] & 1) != 0; });
+    varn_test::ProcessEventsUntil([&] { return charts.GetCellForcedState(CurrentMonitorMoment(), chart, 0, 0) == 0; });
     program.Disconnect();
     QVERIFY(!live.ValueText(Code(u"I0.0"), false, 0, text));
 

@@ -106,8 +106,8 @@ class TestMainCommands : public QObject {
     QVERIFY(frame->windowTitle().endsWith("*]"));
   }
 
-  // Twice toggled, every table is back as it was; the setting ticks the command and the project
-  // stays unmodified.
+  // Twice toggled, the data blocks, program blocks and status charts are back as they were, with
+  // the symbol shown in between; the setting ticks the command and the project stays unmodified.
   void symbolicAddressingTogglesBack() {
     SymbolTables& symbols = project->symbolTables;
     const uint32_t table = symbols.tables.ListIds().at(0);
@@ -118,17 +118,23 @@ class TestMainCommands : public QObject {
     const uint32_t page = data.pages.ListIds().at(0);
     data.SetRowType(page, 0, 1);
     data.SetRowAddress(page, 0, u"VB10");
+    StatusChartModel& charts = project->statusCharts;
+    const uint32_t chart = charts.charts.ListIds().at(0);
+    QVERIFY(charts.SetCellAddress(chart, 0, 0, u"VB10"));
     const ProgramBlocks blocks = project->programBlocks;
     const DataBlockTable dataBefore = data;
+    const StatusChartModel chartsBefore = charts;
     frame->RunCommand(20170);
     QCOMPARE(env.PlcConfig.SymbolicAddr, 1);
     QVERIFY(frame->CommandUiOf(20170).checked);
     QCOMPARE(data.pages.Get(page).rows.at(0).address, u"Level");
+    QCOMPARE(charts.GetCellAddress(chart, 0, 0), u"Level");
     frame->RunCommand(20170);
     QCOMPARE(env.PlcConfig.SymbolicAddr, 0);
     QVERIFY(!frame->CommandUiOf(20170).checked);
     QVERIFY(project->programBlocks == blocks);
     QVERIFY(data == dataBefore);
+    QVERIFY(charts == chartsBefore);
     QVERIFY(!env.ProjectModified);
   }
 
