@@ -265,8 +265,12 @@ bool StartUpload() {
       [](const OnlineServices&, ExchangeContext& context, OperationStep& step) {
         const UploadedImage uploaded = UploadImageFromPlc(context, step);
         std::list<Project> built = BuildUploadedProject(*uploaded.type, uploaded.image);
-        CallOnGuiThread([&] { MakeUploadedProjectCurrent(built); });
-        NotifyMainFrame(GuiEventProjectLoaded);
+        // The windows hear of the new project in the same call, before they could paint the
+        // previous one, which is gone.
+        CallOnGuiThread([&] {
+          MakeUploadedProjectCurrent(built);
+          NotifyMainFrame(GuiEventProjectLoaded);
+        });
       },
       true);
 }

@@ -287,7 +287,8 @@ TEST_F(TransferTest, LostRepliesAreRetriedAndTheThirdEndsTheDownload) {
 // Stands in for the windows during an upload: at every progress message and event (when a
 // window could paint) the project list, the configured type and the ladder metrics must be
 // those of the project the user had, until the new project is made current in a call on the GUI
-// thread.
+// thread; the windows must hear that the project was replaced within that call, before they
+// could paint again.
 class PaintingWindow : public GuiEventReceiver, public ProgressSink {
  public:
   PaintingWindow() : previous_(CurrentGuiEventReceiver()) {
@@ -298,10 +299,17 @@ class PaintingWindow : public GuiEventReceiver, public ProgressSink {
 
   void OnGuiEvent(int32_t event, GuiDatum datum) override {
     std::lock_guard lock(mutex_);
+    if (event == GuiEventProjectLoaded) {
+      loadedInsideCall_ = insideCall_;
+      Remember();  // the windows read the new project from here on
+      return;
+    }
     Check();
     if (event == GuiEventCallOnGuiThread) {
+      insideCall_ = true;
       reinterpret_cast<GuiThreadCall*>(datum)->Run();
-      Remember();
+      insideCall_ = false;
+      Check();
     }
   }
   void ShowProgress(std::u16string_view, int, int) override {
@@ -312,6 +320,10 @@ class PaintingWindow : public GuiEventReceiver, public ProgressSink {
   bool ChangedOutsideCalls() {
     std::lock_guard lock(mutex_);
     return changed_;
+  }
+  bool LoadedInsideCall() {
+    std::lock_guard lock(mutex_);
+    return loadedInsideCall_;
   }
 
  private:
@@ -333,9 +345,11 @@ class PaintingWindow : public GuiEventReceiver, public ProgressSink {
       changed_ = true;
   }
   GuiEventReceiver* previous_;
-  std::mutex mutex_;
+  std::recursive_mutex mutex_;  // the call on the GUI thread sends its event from inside
   Seen seen_{};
   bool changed_ = false;
+  bool insideCall_ = false;
+  bool loadedInsideCall_ = false;
 };
 
 // An upload from a PLC of another installed type builds a project of that type apart and makes
@@ -362,6 +376,7 @@ TEST_F(TransferTest, AnUploadOfAnotherTypeIsBuiltApartAndSwitchesTheType) {
   Upload();
   EXPECT_EQ(Messages(), std::vector<std::u16string>{});
   EXPECT_FALSE(window.ChangedOutsideCalls());
+  EXPECT_TRUE(window.LoadedInsideCall());
   EXPECT_NE(&TheProject(), before);
   EXPECT_EQ(TheProject().Type().Name, u"ZR32-KPTN40");
   EXPECT_EQ(GetEnvironment().PlcConfig.PlcName, u"ZR32-KPTN40");
