@@ -2,17 +2,11 @@
 
 #include "comm/OnlineServices.h"
 #include "comm/OnlineWrites.h"
-#include "env/Environment.h"
 #include "model/Project.h"
 
 namespace Tovra {
 
 namespace {
-
-Project* OpenProject() {
-  Environment& env = GetEnvironment();
-  return env.ProjectList.empty() ? nullptr : &env.ProjectList.back();
-}
 
 std::vector<PowerSample> PowerSamples(const std::vector<ValueSample>& samples) {
   std::vector<PowerSample> out;
@@ -25,7 +19,7 @@ std::vector<PowerSample> PowerSamples(const std::vector<ValueSample>& samples) {
 
 bool MonitorLiveValues::ValueText(const OperandCode& operand, bool bitGroup, int32_t dataType,
                                   std::u16string& text) const {
-  Project* project = OpenProject();
+  Project* project = CurrentProjectOrNull();
   if (!project) {
     text.clear();
     return false;
@@ -34,19 +28,19 @@ bool MonitorLiveValues::ValueText(const OperandCode& operand, bool bitGroup, int
 }
 
 int32_t MonitorLiveValues::StlPowerFlow(const std::vector<ValueSample>& samples, const FunStlUnit& unit) const {
-  const Project* project = OpenProject();
+  const Project* project = CurrentProjectOrNull();
   if (!project) return PowerUnknown;
   return GetStlPowerFlow(CurrentMonitorMoment().online, project->managerFun.FxMode, PowerSamples(samples), unit);
 }
 
 int32_t MonitorLiveValues::LadPowerFlow(const FunLadUnit& unit, const std::vector<ValueSample>& samples) const {
-  const Project* project = OpenProject();
+  const Project* project = CurrentProjectOrNull();
   if (!project) return PowerUnknown;
   return GetLadPowerFlow(CurrentMonitorMoment().online, project->managerFun.FxMode, unit, PowerSamples(samples));
 }
 
 bool MonitorLiveValues::BreakPoints(BreakPointState& record) const {
-  Project* project = OpenProject();
+  Project* project = CurrentProjectOrNull();
   return project && project->monitorCache.GetBreakPoints(CurrentMonitorMoment(), record);
 }
 

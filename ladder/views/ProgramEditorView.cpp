@@ -303,9 +303,9 @@ bool CProgramEditorMainView::InsertTypedElement(std::u16string_view text) {
 void CProgramEditorMainView::RedrawMarkingValues() {
   Project* project = CurrentProjectOrNull();
   if (!project) return;
-  project->monitorCache.mark = 1;
+  // Every value painted now is asked for, so the monitor keeps polling what is on screen.
+  MonitorMarkScope mark(project->monitorCache);
   RedrawNow();
-  project->monitorCache.mark = 0;
 }
 
 void CProgramEditorMainView::PressEditorKey(int key) {

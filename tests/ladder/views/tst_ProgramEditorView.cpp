@@ -9,6 +9,8 @@
 #include "editor/BlockEditor.h"
 #include "editor/GdiTables.h"
 #include "support/ModalScript.h"
+#include "comm/OnlineServices.h"
+#include "editor/MonitorLiveValues.h"
 
 using namespace Tovra;
 using varn_test::EditorWorld;
@@ -258,6 +260,54 @@ class TestProgramEditorView : public QObject {
     for (int y = 51; y < 51 + 18; ++y)
       for (int x = 32; x < 32 + 102; ++x) olive = olive || image.pixel(x, y) == QColor(128, 128, 0).rgb();
     QVERIFY(olive);
+  }
+
+  // With the monitor's values, as the program plugs them in, the view shows what the monitor's
+  // cache holds; only the redraw for the monitor records what it asked for.
+  void PaintsTheMonitorsValuesWhileOnline() {
+    EditorWorld w;
+    w.SetNetworks({{"NO(I0.0) OUT(V0.0)"}});
+    struct Clock : MonitorClock {
+      uint32_t NowMs() const override { return 50000; }
+    } clock;
+    InstallOnlineServices({nullptr, nullptr, &clock});
+    const MonitorLiveValues monitor;
+    CProgramEditorMainView::SetLiveValues(&monitor);
+    MonitorCache& cache = w.project->monitorCache;
+    cache.Layout(w.project->managerVar);
+    OperandAddress address;
+    OperandCode input;
+    QVERIFY(address.ParseOperand(u"I0.0") && w.project->managerVar.OperandToCode(address, input));
+    MonitorItem& item = *cache.ByteItem(input.Slot, input.Offset);
+    item.value = 1;
+    item.updateTime = 50000 - 100;
+    ShownView v;
+    auto olive = [&] {
+      const QImage image = v.Image();
+      for (int y = 51; y < 51 + 18; ++y)
+        for (int x = 32; x < 32 + 102; ++x)
+          if (image.pixel(x, y) == QColor(128, 128, 0).rgb()) return true;
+      return false;
+    };
+    struct Case {
+      int state;
+      uint32_t readAt;
+      bool shown;
+    };
+    // Online with a fresh value, and offline.
+    for (const Case c : {Case{3, 50000 - 100, true}, Case{0, 50000 - 100, false}}) {
+      EditorWorld::SetLinkState(c.state);
+      item.updateTime = c.readAt;
+      QCOMPARE(olive(), c.shown);
+    }
+    EditorWorld::SetLinkState(3);
+    item.requestTime = 0;
+    v.view.OnFrameAction(0x8A00, 0);
+    QCOMPARE(uint32_t(item.requestTime), 0u);
+    v.view.OnFrameAction(0x8A01, 0);
+    QCOMPARE(uint32_t(item.requestTime), 50000u);
+    QCOMPARE(int(cache.mark), 0);
+    InstallOnlineServices({});
   }
 
   void InsertsLibraryAndTypedElementsAtTheCursor() {
