@@ -602,7 +602,7 @@ bool CProjectManagerView::QueryNumber(int number, bool& enabled) {
     case CmdInsertInterrupt: enabled = offline && project->programBlocks.CanInsertInterrupt(); return true;
     case CmdInsertSubroutine: enabled = offline && project->programBlocks.CanInsertSubroutine(); return true;
     case CmdInsertSymbolTable: enabled = offline && !project->symbolTables.tables.ListFreeDefaultIds().empty(); return true;
-    case CmdInsertStatusChart: enabled = offline && !project->statusCharts.charts.ListFreeDefaultIds().empty(); return true;
+    case CmdInsertStatusChart: enabled = offline && project->statusCharts.CanInsertChart(); return true;
     case CmdDeleteDataBlock: enabled = childOf(Branch::DataBlock) && project->dataBlocks.pages.current.contains(id); return true;
     case CmdDeleteInterrupt:
       enabled = childOf(Branch::ProgramBlock) && project->programBlocks.mainTable.current.contains(id);
@@ -657,7 +657,7 @@ void CProjectManagerView::DoCommand(int number) {
       break;
     }
     case CmdInsertStatusChart: {
-      const uint32_t id = project.statusCharts.charts.AddFirstFreeDefault();
+      const uint32_t id = project.statusCharts.InsertChart();
       if (id == NoTable) break;
       RefreshStatusCharts(id);
       NotifyMainFrame(kStatusChartInserted, GuiDatum(id));
@@ -707,7 +707,7 @@ void CProjectManagerView::DeleteSelected(Branch branch, bool subroutine) {
       NotifyMainFrame(kSymbolTableDeleted, GuiDatum(next));
       break;
     case Branch::StatusChart:
-      next = project.statusCharts.charts.RemoveTable(id);
+      next = project.statusCharts.DeleteChart(id);
       if (next == NoTable) return;
       RefreshStatusCharts(next);
       NotifyMainFrame(kStatusChartDeleted, GuiDatum(next));
