@@ -560,6 +560,13 @@ class TestProjectTree : public QObject {
     QVERIFY(tip->HideTimerActive());
     QVERIFY(tip->text().contains("&lt;b&gt;limits&lt;/b&gt; &amp; &quot;more&quot; ..."));
     QVERIFY(tip->text().contains("href=\"10000\""));
+    // It stays while the mouse is over it and goes after a while once the mouse has left.
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(tip, &enter);
+    QVERIFY(!tip->HideTimerActive());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tip, &leave);
+    QVERIFY(tip->HideTimerActive());
     t.host.help.clear();
     emit tip->linkActivated("10000");
     QCOMPARE(t.host.help, std::vector<std::u16string>{u""});
