@@ -14,7 +14,6 @@
 #include "env/Language.h"
 #include "model/LadMetrics.h"
 #include "model/Project.h"
-#include "project/DriverTransfer.h"
 #include "project/ImageParser.h"
 #include "project/OperationReport.h"
 #include "project/ProjectList.h"
@@ -273,18 +272,6 @@ bool StartUpload() {
         });
       },
       true);
-}
-
-bool DownloadCommand(UserPrompts& prompts) {
-  if (CurrentOnlineState() != StateOffline) return false;
-  if (CurrentProject().Type().Communication.ExchSelf == 0) return DownloadThroughPlugin(prompts);
-  return StartDownload();
-}
-
-bool UploadCommand(UserPrompts& prompts) {
-  if (CurrentOnlineState() != StateOffline) return false;
-  if (CurrentProject().Type().Communication.ExchSelf == 0) return UploadThroughPlugin(prompts);
-  return StartUpload();
 }
 
 }  // namespace Tovra

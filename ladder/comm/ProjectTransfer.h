@@ -5,12 +5,8 @@
 // to the output pane, errors to the error box; events 2 (state) after command mode was entered and
 // after it was left, and 1 (project loaded) after a successful upload.
 //
-// The menu commands call DownloadCommand and UploadCommand: nothing unless offline (state 0); a
-// PLC type whose ExchSelf is 0 transfers through its driver plug-in on the calling (GUI) thread
-// (DriverTransfer.h); any other starts the worker of the built-in protocol (StartDownload,
-// StartUpload in PlcWorkers.h) and returns at once. The question whether a modified project is to
-// be saved before an upload, and the save, belong to the main frame, which calls UploadCommand
-// only when the user did not cancel.
+// The workers are started by StartDownload and StartUpload (PlcWorkers.h), offline only; the
+// main frame takes the driver plug-in's road instead for a PLC type whose ExchSelf is 0.
 //
 // A download compiles the project first (progress only; on errors "Parse Binary Error" and
 // nothing is sent), attaches (asking for the password when the PLC wants one), checks that the
@@ -44,12 +40,9 @@ namespace Tovra {
 
 class PlcType;
 class Project;
-class UserPrompts;
 struct ExchangeContext;
 struct OperationStep;
 
-bool DownloadCommand(UserPrompts& prompts);
-bool UploadCommand(UserPrompts& prompts);
 
 // The sequences themselves, on a thread in command mode (the port open). They ask the user
 // through context.Prompts.

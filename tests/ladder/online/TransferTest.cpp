@@ -434,8 +434,6 @@ TEST_F(TransferTest, NothingStartsUnlessOffline) {
   GoOnline();
   EXPECT_FALSE(StartDownload());
   EXPECT_FALSE(StartUpload());
-  EXPECT_FALSE(DownloadCommand(prompts));
-  EXPECT_FALSE(UploadCommand(prompts));
   GoOffline();
   EXPECT_TRUE(Requests(PackCode::EraseProgram).empty());
 }
