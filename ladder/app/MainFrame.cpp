@@ -18,6 +18,7 @@
 #include "comm/OnlineServices.h"
 #include "env/Environment.h"
 #include "env/LanguageMessage.h"
+#include "views/DialogHelpers.h"
 #include "views/FileDialogs.h"
 #include "views/GuiThread.h"
 #include "views/InplaceEditors.h"
@@ -234,6 +235,7 @@ void MainFrame::RegisterFrameCommands() {
   SetCommandHandler(20176, [this] { ShowPane(PaneKind::ProjectManager); });
   SetCommandHandler(20177, [this] { ShowPane(PaneKind::Output); });
   SetCommandHandler(20178, [] {});
+  SetCommandHandler(20192, [this] { ChooseType(); });
 }
 
 void MainFrame::SetCommandHandler(int number, std::function<void()> handler) {
@@ -487,6 +489,19 @@ void MainFrame::OpenProject() {
   if (!AskOpenProjectFile(path) || !files_.Open(path)) return;
   env_.ProjectPath = path;
   env_.ProjectModified = false;
+  RouteGuiEvent(0x000, 0);
+}
+
+// The project keeps its blocks and tables on the chosen type; it has no file of that type yet.
+void MainFrame::ChooseType() {
+  const Project* project = CurrentProjectOrNull();
+  if (!project || !project->plcType) return;
+  const std::u16string current = project->plcType->Name;
+  std::u16string chosen = current;
+  if (!ChoosePlcType(env_.PlcTypes, chosen) || chosen == current) return;
+  if (!SavePrompt() || !files_.ChangeType(chosen)) return;
+  env_.ProjectPath.clear();
+  env_.ProjectModified = true;
   RouteGuiEvent(0x000, 0);
 }
 

@@ -119,6 +119,7 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   void FillWindowList(QMenu* viewMenu);
   void NewProject();
   void OpenProject();
+  void ChooseType();
   // The receiver of the window codes of a child frame or pane content, when it takes them.
   void RegisterReceiver(std::initializer_list<int32_t> groups, QWidget* window);
   const Project* CurrentProjectOrNull() const;

@@ -10,4 +10,6 @@ bool CoreProjectFiles::Open(const std::u16string& path) { return OpenProjectFile
 
 bool CoreProjectFiles::Save(const std::u16string& path) { return SaveProjectFile(path, prompts_); }
 
+bool CoreProjectFiles::ChangeType(const std::u16string& name) { return ChangePlcType(name, prompts_); }
+
 }  // namespace Tovra

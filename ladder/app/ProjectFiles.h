@@ -1,5 +1,5 @@
 // The project operations that the shell's commands run: a new project, opening and saving a
-// project file. Each shows its own error box on failure and then returns false, leaving the
+// project file, another PLC type for the project. Each shows its own error box on failure and then returns false, leaving the
 // current project as it was; a new or opened project has been announced to the windows (event
 // 0x001) when it returns true. None of them sets the project's path or modified flag: the
 // caller does. Tests plug in their own.
@@ -17,6 +17,8 @@ class ProjectFiles {
   virtual bool CreateNew() = 0;
   virtual bool Open(const std::u16string& path) = 0;
   virtual bool Save(const std::u16string& path) = 0;
+  // The open project on the installed PLC type of that name, keeping its blocks and tables.
+  virtual bool ChangeType(const std::u16string& name) = 0;
 };
 
 // The program's own: the project commands of the core, reporting through the given prompts.
@@ -26,6 +28,7 @@ class CoreProjectFiles : public ProjectFiles {
   bool CreateNew() override;
   bool Open(const std::u16string& path) override;
   bool Save(const std::u16string& path) override;
+  bool ChangeType(const std::u16string& name) override;
 
  private:
   UserPrompts& prompts_;

@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "app/MainFrame.h"
+#include "views/DialogHelpers.h"
 #include "views/GuiThread.h"
 #include "views/MessageBox.h"
 #include "views/ProgressRecord.h"
@@ -56,7 +57,7 @@ void QtUserPrompts::ShowMessage(std::u16string_view text, PromptIcon icon) {
   ShowErrorBox(text, static_cast<int>(icon));
 }
 
-bool QtUserPrompts::AskPlcPassword(std::u16string&) { return false; }
+bool QtUserPrompts::AskPlcPassword(std::u16string& password) { return AskPlcPasswordText(password); }
 
 bool QtClipboard::Open() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 

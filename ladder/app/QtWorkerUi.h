@@ -40,7 +40,6 @@ class QtUserPrompts : public UserPrompts {
   bool AskYesNo(std::u16string_view text, PromptIcon icon) override;
   PromptAnswer AskYesNoCancel(std::u16string_view text) override;
   void ShowMessage(std::u16string_view text, PromptIcon icon) override;
-  // The PLC password dialog is not part of this program yet: the question counts as cancelled.
   bool AskPlcPassword(std::u16string& password) override;
 };
 

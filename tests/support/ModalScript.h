@@ -9,8 +9,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QPointer>
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "views/MessageBox.h"
@@ -77,6 +80,29 @@ class ModalScript : public QObject {
 template <class F>
 void ProcessEventsUntil(F&& condition) {
   while (!condition()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+// Lets the script answer each other dialog of type T with the action. The action runs outside
+// the script's poll, so it may open boxes of its own, which the script then answers.
+template <class T>
+void AnswerDialogsWith(ModalScript& script, std::function<void(T*)> action) {
+  script.onOtherDialog = [action](QDialog* dialog) {
+    QPointer<QDialog> guard(dialog);
+    QTimer::singleShot(0, dialog, [guard, action] {
+      if (auto* d = qobject_cast<T*>(guard.data())) action(d);
+    });
+  };
+}
+
+// Runs the work on a worker thread while the GUI thread serves the windows it asks for.
+inline void RunOnWorker(const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+  });
+  ProcessEventsUntil([&] { return done.load(); });
+  worker.join();
 }
 
 }  // namespace varn_test

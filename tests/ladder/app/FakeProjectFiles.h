@@ -15,6 +15,7 @@ class FakeProjectFiles : public Tovra::ProjectFiles {
  public:
   bool failNew = false;
   bool failSave = false;
+  bool failType = false;
   std::u16string failOpenPath;  // opening this path fails
   std::vector<std::u16string> calls;
 
@@ -29,6 +30,10 @@ class FakeProjectFiles : public Tovra::ProjectFiles {
   bool Save(const std::u16string& path) override {
     calls.push_back(u"save " + path);
     return Result(failSave);
+  }
+  bool ChangeType(const std::u16string& name) override {
+    calls.push_back(u"type " + name);
+    return Announced(Result(failType));
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -79,7 +80,14 @@ TEST(ResourceTables, BuiltInTablesAreCompleteInEveryLanguage) {
       if (key.first == language) keys.insert(key.second);
     EXPECT_EQ(keys, englishKeys) << language;
   }
-  for (int dialog : {131, 132, 133, 134, 138}) {
+  // Every dialog has its texts in every language (the resource base is 100 per language; the
+  // PLC information dialog's number lies 9200 above it).
+  std::vector<int> dialogs;
+  for (const auto& [id, texts] : tables.Dialogs())
+    if ((id >= 200 && id < 300) || id == 9300) dialogs.push_back(id - 100);
+  for (int dialog : {131, 132, 133, 134, 138, 135, 136, 137, 141, 142, 143, 144, 145, 151, 152, 153, 9200})
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), dialog), dialogs.end()) << dialog;
+  for (int dialog : dialogs) {
     const DialogTexts* english = tables.Dialog(100 + dialog);
     ASSERT_NE(english, nullptr) << dialog;
     for (int language : {2, 3}) {

@@ -1,0 +1,58 @@
+// Resizable dialogs. A dialog is laid out in dialog units; once laid out it records its size and
+// its controls' rectangles, and on every size change moves or stretches each control by fixed
+// fractions of the change (dw, dh: the current minus the initial width and height). The rules
+// are plain arithmetic, so they are tested without windows.
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+namespace Tovra {
+
+// How one control follows a size change: moved by (dx, dy), grown by (dw, dh).
+struct ControlShift {
+  int dx = 0;
+  int dy = 0;
+  int dw = 0;
+  int dh = 0;
+  bool operator==(const ControlShift&) const = default;
+};
+
+QRect Shifted(const QRect& initial, const ControlShift& shift);
+
+// The rules of the dialogs, one shift per control in the order the comments give.
+// The three one-line input dialogs: label, edit, OK, Cancel.
+std::vector<ControlShift> InputDialogShifts(int dw, int dh);
+// The PLC type dialog: label, combo box, picture, list, memory label, memory edit, instruction
+// label, instruction edit, OK, Cancel. dh may be negative.
+std::vector<ControlShift> PlcTypeDialogShifts(int dw, int dh);
+// The find dialog: the two labels, the two edits, the two radio buttons, the result list, Next,
+// Replace, Replace All.
+std::vector<ControlShift> FindDialogShifts(int dw, int dh);
+
+// The smallest size of a dialog that may lose a quarter of its height but none of its width.
+QSize ThreeQuarterHeight(const QSize& initial);
+
+class ResizableDialog : public QDialog {
+ public:
+  using ShiftRule = std::vector<ControlShift> (*)(int dw, int dh);
+
+  QSize InitialSize() const { return initialSize_; }
+
+ protected:
+  ResizableDialog(QWidget* parent, ShiftRule rule);
+  // Takes the dialog's size and the controls' rectangles as they stand as the initial layout
+  // (the controls in the order of the rule), and the smallest size the user may give it.
+  void RecordLayout(const QSize& size, std::vector<QWidget*> controls, const QSize& minimum);
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  ShiftRule rule_;
+  QSize initialSize_;
+  std::vector<QWidget*> controls_;
+  std::vector<QRect> initialRects_;
+};
+
+}  // namespace Tovra
