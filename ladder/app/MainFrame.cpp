@@ -236,6 +236,9 @@ void MainFrame::RegisterFrameCommands() {
   SetCommandHandler(20177, [this] { ShowPane(PaneKind::Output); });
   SetCommandHandler(20178, [] {});
   SetCommandHandler(20192, [this] { ChooseType(); });
+  SetCommandHandler(20193, [this] {
+    if (const Project* project = CurrentProjectOrNull()) QueryModbusAddress(project->managerVar);
+  });
 }
 
 void MainFrame::SetCommandHandler(int number, std::function<void()> handler) {

@@ -7,6 +7,7 @@
 #include "env/PlcType.h"
 #include "views/GuiThread.h"
 #include "views/MessageBox.h"
+#include "views/ModbusAddressDialog.h"
 #include "views/QtText.h"
 #include "views/SmallDialogs.h"
 
@@ -84,6 +85,13 @@ bool ChoosePlcType(const std::list<PlcType>& types, std::u16string& name) {
 bool ShowPlcInfo(std::span<const uint8_t> reply, const PlcTypeDescription* type) {
   return RunDialog([&](QWidget* owner) {
     CMainPlcInfoDlg dialog(owner, reply, type);
+    return dialog.exec() == QDialog::Accepted;
+  });
+}
+
+bool QueryModbusAddress(const ManagerVar& library) {
+  return RunDialog([&](QWidget* owner) {
+    CModbusAddressQueryDlg dialog(owner, library);
     return dialog.exec() == QDialog::Accepted;
   });
 }

@@ -12,6 +12,7 @@
 
 namespace Tovra {
 
+class ManagerVar;
 class PlcType;
 struct PlcTypeDescription;
 
@@ -35,5 +36,8 @@ bool ChoosePlcType(const std::list<PlcType>& types, std::u16string& name);
 // The PLC information reply; the texts of error codes and modules come from the PLC type
 // (none when null). Returns when the dialog has closed; true on OK.
 bool ShowPlcInfo(std::span<const uint8_t> reply, const PlcTypeDescription* type);
+
+// The Modbus address query over the memory-area library; true on OK.
+bool QueryModbusAddress(const ManagerVar& library);
 
 }  // namespace Tovra

@@ -1,6 +1,7 @@
 // The main frame's commands that open the dialogs, and the core's questions that a worker asks
 // through the program's prompts.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include "app/QtWorkerUi.h"
 #include "env/Environment.h"
 #include "support/ModalScript.h"
+#include "views/ModbusAddressDialog.h"
 #include "views/SmallDialogs.h"
 
 using namespace Tovra;
@@ -92,6 +94,32 @@ class TestDialogCommands : public QObject {
     };
     frame->RunCommand(20192);
     QCOMPARE(dialogs, 0);
+    env->OnlineState = 0;
+  }
+
+  // The query reads the open project's memory-area library; it is refused while a PLC command
+  // holds the link, and allowed online.
+  void modbusQueryWhenNotBusy() {
+    Region v;
+    v.Name = u"V";
+    v.Area = AreaRo;
+    v.AreaEnd = 16;
+    v.Use = KindDirect;
+    v.Accesses.emplace_back().Step = WidthByte;
+    v.Accesses.back().Offset = WidthByte;
+    env->ProjectList.back().managerVar.Regions.push_back(v);
+    for (int state : {0, 3, 2}) {
+      env->OnlineState = state;
+      varn_test::ModalScript script;
+      QStringList seen;
+      varn_test::AnswerDialogsWith<CModbusAddressQueryDlg>(script, [&](CModbusAddressQueryDlg* d) {
+        d->Operand()->setText("V1.1");
+        seen << d->RowLabel(0)->text();
+        d->accept();
+      });
+      frame->RunCommand(20193);
+      QCOMPARE(seen, state == 2 ? QStringList{} : QStringList{"0x4:0 0x0:0"});
+    }
     env->OnlineState = 0;
   }
 
