@@ -20,6 +20,7 @@
 #include "env/LanguageMessage.h"
 #include "views/DialogHelpers.h"
 #include "views/FileDialogs.h"
+#include "views/FindReplaceDialog.h"
 #include "views/GuiThread.h"
 #include "views/InplaceEditors.h"
 #include "views/MessageBox.h"
@@ -109,6 +110,8 @@ MainFrame::MainFrame(Environment& env, ProjectFiles& files) : env_(env), files_(
   progress_ = new ProgressDialog(this);
   CreatePanes();
   router_.Register(0x8000, this, this);
+  // The find dialog lives hidden as long as the frame and is shown by code 0x800D.
+  SetFindDialog(new CFindAndReplaceDlg(this, env_));
   RegisterFrameCommands();
   UpdateTitle();
   UpdateCommandUi();
@@ -235,6 +238,10 @@ void MainFrame::RegisterFrameCommands() {
   SetCommandHandler(20176, [this] { ShowPane(PaneKind::ProjectManager); });
   SetCommandHandler(20177, [this] { ShowPane(PaneKind::Output); });
   SetCommandHandler(20178, [] {});
+  SetCommandHandler(20169, [this] {
+    PlcConfig& config = env_.PlcConfig;
+    EditLinkSettings(config.LinkType, config.LinkStation, config.LinkName, config.LinkParameter);
+  });
   SetCommandHandler(20192, [this] { ChooseType(); });
   SetCommandHandler(20193, [this] {
     if (const Project* project = CurrentProjectOrNull()) QueryModbusAddress(project->managerVar);

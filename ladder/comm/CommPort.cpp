@@ -117,7 +117,12 @@ int ConnectTcpSocket(const std::string& host, const std::string& port, const std
 
   sockaddr_in bound{};
   bound.sin_family = AF_INET;
-  if (inet_pton(AF_INET, local.c_str(), &bound.sin_addr) != 1) return -1;
+  // No local address: any of the machine's (the link settings write none without adapters).
+  if (local.empty()) {
+    bound.sin_addr.s_addr = htonl(INADDR_ANY);
+  } else if (inet_pton(AF_INET, local.c_str(), &bound.sin_addr) != 1) {
+    return -1;
+  }
 
   const protoent* tcp = getprotobyname("tcp");
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, tcp ? tcp->p_proto : IPPROTO_TCP);
@@ -236,20 +241,27 @@ bool CommPort::OpenSerialPort(std::u16string_view linkName, std::u16string_view 
   return true;
 }
 
-bool CommPort::ConfigureSerialPort(std::u16string_view linkParameter,
-                                   std::u16string_view linkParameterAdvanced) {
-  // "%d,%d,%c,%d": baud rate, data bits, parity letter, stop bits.
-  int32_t baud = 0;
-  int32_t dataBits = 0;
-  int32_t stopBits = 0;
+bool ScanSerialLinkParameter(std::u16string_view text, SerialLinkParameter& out) {
+  SerialLinkParameter read;
   size_t pos = 0;
-  if (!ScanInt(linkParameter, pos, baud) || !Expect(linkParameter, pos, u',') ||
-      !ScanInt(linkParameter, pos, dataBits) || !Expect(linkParameter, pos, u',') ||
-      pos >= linkParameter.size()) {
+  if (!ScanInt(text, pos, read.BaudRate) || !Expect(text, pos, u',') || !ScanInt(text, pos, read.DataBits) ||
+      !Expect(text, pos, u',') || pos >= text.size()) {
     return false;
   }
-  const char16_t parityLetter = linkParameter[pos++];
-  if (!Expect(linkParameter, pos, u',') || !ScanInt(linkParameter, pos, stopBits)) return false;
+  read.Parity = text[pos++];
+  if (!Expect(text, pos, u',') || !ScanInt(text, pos, read.StopBits)) return false;
+  out = read;
+  return true;
+}
+
+bool CommPort::ConfigureSerialPort(std::u16string_view linkParameter,
+                                   std::u16string_view linkParameterAdvanced) {
+  SerialLinkParameter parameter;
+  if (!ScanSerialLinkParameter(linkParameter, parameter)) return false;
+  const int32_t baud = parameter.BaudRate;
+  const int32_t dataBits = parameter.DataBits;
+  const char16_t parityLetter = parameter.Parity;
+  const int32_t stopBits = parameter.StopBits;
 
   int32_t times[5];
   if (!ScanLinkNumbers(linkParameterAdvanced, times, 5)) return false;

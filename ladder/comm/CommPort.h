@@ -127,4 +127,14 @@ class CommPort : public FrameTransfer {
 // numbers were read; a number out of the 32-bit range is refused.
 bool ScanLinkNumbers(std::u16string_view text, int32_t* numbers, int count);
 
+// The serial link parameter "%d,%d,%c,%d": bit rate, data bits, parity letter (any character,
+// taken as it stands) and stop bits, read the same way. False unless all four were read.
+struct SerialLinkParameter {
+  int32_t BaudRate = 0;
+  int32_t DataBits = 0;
+  char16_t Parity = 0;
+  int32_t StopBits = 0;
+};
+bool ScanSerialLinkParameter(std::u16string_view text, SerialLinkParameter& out);
+
 }  // namespace Tovra

@@ -367,10 +367,11 @@ bool ReplaceStep(CrossReferenceTable& table, std::u16string_view text, std::u16s
   if (table.HasResult() && table.searchRows[table.resultCursor].address.empty()) {
     status = StatusFailed;
     const ProgramLocation& location = table.searchRows[table.resultCursor].location;
-    if (location.size() >= 2) {
-      Pou& pou = FindPou(uint32_t(location[1]), project.programBlocks);
-      replaced = pou.ReplaceAt(location, text, replacement);
-      if (replaced) status = StatusReplaced;
+    // The block may have been deleted since the search: then the row fails like any other.
+    PouEntry* entry = location.size() >= 2 ? project.programBlocks.FindEntry(uint32_t(location[1])) : nullptr;
+    if (entry && entry->pou.ReplaceAt(location, text, replacement)) {
+      replaced = true;
+      status = StatusReplaced;
     }
   }
   if (up) table.StepBack(status);

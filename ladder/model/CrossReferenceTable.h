@@ -130,7 +130,7 @@ void SearchProgram(std::u16string_view text, CrossReferenceTable& table, const P
 // and puts the cursor on the hit before (up) or after (down) the location. A replace step gives
 // the current row without status "Failed", or "Replaced" when its block replaced the operand,
 // and steps on; true when it replaced. Replace All repeats it while the current row has no status;
-// true when anything was replaced. An unknown block number is ExceptionLogicError.
+// true when anything was replaced. A row whose block is gone fails.
 void FindInProgram(CrossReferenceTable& table, std::u16string_view text, const ProgramLocation& from, bool up,
                    Project& project = CurrentProject());
 bool ReplaceStep(CrossReferenceTable& table, std::u16string_view text, std::u16string_view replacement, bool up,

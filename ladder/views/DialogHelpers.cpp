@@ -6,6 +6,7 @@
 #include "env/Helpers.h"
 #include "env/PlcType.h"
 #include "views/GuiThread.h"
+#include "views/LinkSheet.h"
 #include "views/MessageBox.h"
 #include "views/ModbusAddressDialog.h"
 #include "views/QtText.h"
@@ -86,6 +87,23 @@ bool ShowPlcInfo(std::span<const uint8_t> reply, const PlcTypeDescription* type)
   return RunDialog([&](QWidget* owner) {
     CMainPlcInfoDlg dialog(owner, reply, type);
     return dialog.exec() == QDialog::Accepted;
+  });
+}
+
+bool EditLinkSettings(int& linkType, int& station, std::u16string& name, std::u16string& parameter) {
+  return RunDialog([&](QWidget* owner) {
+    LinkChoices choices;
+    if (const std::optional<std::u16string> failure = EnumerateSerialPorts(choices.ports)) ShowErrorBox(*failure, 64);
+    EnumerateAdapters(choices.adapters);
+    choices.channelTexts = KvaserChannelTexts();
+    CMainLinkDlg dialog(owner, LinkValues{linkType, station, name, parameter}, std::move(choices));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const LinkValues values = dialog.Values();
+    linkType = values.linkType;
+    station = values.station;
+    name = values.name;
+    parameter = values.parameter;
+    return true;
   });
 }
 

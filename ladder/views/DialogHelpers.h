@@ -37,6 +37,11 @@ bool ChoosePlcType(const std::list<PlcType>& types, std::u16string& name);
 // (none when null). Returns when the dialog has closed; true on OK.
 bool ShowPlcInfo(std::span<const uint8_t> reply, const PlcTypeDescription* type);
 
+// The link settings sheet over the four link values of the configuration, listing this
+// computer's serial ports, network adapters and CAN channels; true on OK with the values it
+// wrote. A failure to list the serial ports is shown once and the sheet opens all the same.
+bool EditLinkSettings(int& linkType, int& station, std::u16string& name, std::u16string& parameter);
+
 // The Modbus address query over the memory-area library; true on OK.
 bool QueryModbusAddress(const ManagerVar& library);
 

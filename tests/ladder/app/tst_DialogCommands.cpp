@@ -13,6 +13,7 @@
 #include "app/QtWorkerUi.h"
 #include "env/Environment.h"
 #include "support/ModalScript.h"
+#include "views/LinkSheet.h"
 #include "views/ModbusAddressDialog.h"
 #include "views/SmallDialogs.h"
 
@@ -120,6 +121,36 @@ class TestDialogCommands : public QObject {
       frame->RunCommand(20193);
       QCOMPARE(seen, state == 2 ? QStringList{} : QStringList{"0x4:0 0x0:0"});
     }
+    env->OnlineState = 0;
+  }
+
+  // The configured link is changed only by OK on a page the user chose; the simulator's pipe
+  // survives an OK on the sheet that opened over it.
+  void communicationsSettings() {
+    const PlcConfig before = env->PlcConfig;
+    QCOMPARE(before.LinkType, 0);
+    varn_test::ModalScript script;
+    varn_test::AnswerDialogsWith<CMainLinkDlg>(script, [](CMainLinkDlg* sheet) { sheet->OkButton()->click(); });
+    frame->RunCommand(20169);
+    QVERIFY(env->PlcConfig == before);
+    varn_test::AnswerDialogsWith<CMainLinkDlg>(script, [](CMainLinkDlg* sheet) {
+      sheet->Tabs()->setCurrentIndex(2);
+      sheet->Kvaser()->station->setCurrentIndex(5);
+      sheet->OkButton()->click();
+    });
+    frame->RunCommand(20169);
+    QCOMPARE(env->PlcConfig.LinkType, 4);
+    QCOMPARE(env->PlcConfig.LinkStation, 5);
+    QCOMPARE(env->PlcConfig.LinkParameter, std::u16string(u"500000,50,1,21,22"));
+    QCOMPARE(env->PlcConfig.LinkParameterAdvanced, before.LinkParameterAdvanced);
+    env->OnlineState = 3;
+    int opened = 0;
+    script.onOtherDialog = [&](QDialog* d) {
+      ++opened;
+      d->reject();
+    };
+    frame->RunCommand(20169);
+    QCOMPARE(opened, 0);
     env->OnlineState = 0;
   }
 

@@ -255,6 +255,9 @@ TEST(CommPort, TcpConnectsFromItsTexts) {
   EXPECT_FALSE(link.IsOpen());
   ASSERT_TRUE(link.Open(PortKindTcp, u"localhost", port + u",0.0.0.0", u""));
   link.Close();
+  // No local address (the link settings without adapters): any address of the machine.
+  ASSERT_TRUE(link.Open(PortKindTcp, u"127.0.0.1", port + u",", u""));
+  link.Close();
 
   const linktest::HeldPort nobodyListens;
   const std::u16string closedPort = W(std::to_string(nobodyListens.Port()));

@@ -180,10 +180,16 @@ TEST_F(FindReplaceTest, ReplaceStepsAndTheirStatus) {
   EXPECT_EQ(Current(), (ProgramLocation{2, int32_t(kSbr0), 0, 0, 0}));
 }
 
-TEST_F(FindReplaceTest, ARowOfAVanishedBlockIsALogicError) {
+// A block deleted or renumbered since the search: its row fails and the steps go on.
+TEST_F(FindReplaceTest, ARowOfAVanishedBlockFails) {
   FindInProgram(Table(), u"VW10", {2, 0, 0, 0, 0}, false);
-  Table().searchRows[Table().resultCursor].location[1] = 77;
-  EXPECT_THROW(ReplaceStep(Table(), u"VW10", u"VW11", false), ExceptionLogicError);
+  const size_t row = Table().resultCursor;
+  Table().searchRows[row].location[1] = 77;
+  EXPECT_FALSE(ReplaceStep(Table(), u"VW10", u"VW11", false));
+  EXPECT_EQ(N(Table().searchRows[row].address), "Failed");
+  EXPECT_EQ(Table().resultCursor, row + 1);
+  EXPECT_TRUE(ReplaceAllInProgram(Table(), u"VW10", u"VW11", false));
+  EXPECT_EQ(N(Table().searchRows[row].address), "Failed");
 }
 
 TEST_F(FindReplaceTest, ReplaceAtOnlyAWholeEqualOperand) {
