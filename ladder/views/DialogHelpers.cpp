@@ -95,7 +95,7 @@ bool EditLinkSettings(int& linkType, int& station, std::u16string& name, std::u1
     LinkChoices choices;
     if (const std::optional<std::u16string> failure = EnumerateSerialPorts(choices.ports)) ShowErrorBox(*failure, 64);
     EnumerateAdapters(choices.adapters);
-    choices.channelTexts = KvaserChannelTexts();
+    choices.channels = KvaserChannels();
     CMainLinkDlg dialog(owner, LinkValues{linkType, station, name, parameter}, std::move(choices));
     if (dialog.exec() != QDialog::Accepted) return false;
     const LinkValues values = dialog.Values();

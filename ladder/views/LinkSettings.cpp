@@ -44,6 +44,19 @@ std::vector<std::u16string> SplitAtCommas(std::u16string_view text) {
   return pieces;
 }
 
+// The Kvaser link name holds the channel's number, the page its place in the list: they differ
+// when a channel before it could not be listed. A channel that is not listed is not chosen.
+int ChannelPosition(const LinkChoices& choices, int channel) {
+  for (size_t i = 0; i < choices.channels.size(); ++i)
+    if (choices.channels[i].channel == channel) return int(i);
+  return -1;
+}
+
+int ChannelNumber(const LinkChoices& choices, int position) {
+  return position >= 0 && size_t(position) < choices.channels.size() ? choices.channels[size_t(position)].channel
+                                                                     : position;
+}
+
 void LoadUsbCan(UsbCanPage& page, const LinkValues& values) {
   page.station = values.station;
   int32_t where[3];
@@ -93,7 +106,7 @@ LinkPages LoadLinkSettings(const LinkValues& values, const LinkChoices& choices)
   LinkPages pages;
   for (const SSerInfo& port : choices.ports) pages.portTexts.push_back(port.friendlyName);
   for (const AdapterInfo& adapter : choices.adapters) pages.adapterTexts.push_back(AdapterItemText(adapter));
-  pages.channelTexts = choices.channelTexts;
+  for (const KvaserChannelItem& channel : choices.channels) pages.channelTexts.push_back(channel.text);
   switch (values.linkType) {
     case 1: {
       SerialPage& page = pages.serial;
@@ -135,7 +148,7 @@ LinkPages LoadLinkSettings(const LinkValues& values, const LinkChoices& choices)
       page.station = values.station;
       int32_t where[3];
       if (!ScanLinkNumbers(values.name, where, 3)) break;
-      page.channel = where[0];
+      page.channel = ChannelPosition(choices, where[0]);
       page.exclusive = where[1] != 0 ? 1 : 0;
       page.noInitAccess = where[2] != 0 ? 1 : 0;
       int32_t bus[5];
@@ -178,7 +191,7 @@ LinkValues StoreLinkSettings(const LinkPages& pages, int linkType, const LinkCho
     case 4: {
       const KvaserPage& page = pages.kvaser;
       LinkValues values{4, page.station, u"0,0,0", {}};
-      if (page.channel >= 0) values.name = Joined({page.channel, page.exclusive, page.noInitAccess});
+      if (page.channel >= 0) values.name = Joined({ChannelNumber(choices, page.channel), page.exclusive, page.noInitAccess});
       values.parameter = Joined({ValueAt(kKvaserBitRates, page.busSpeed, 500000), LinkTextNumber(page.samplePoint),
                                  LinkTextNumber(page.sjw), LinkTextNumber(page.rx), LinkTextNumber(page.tx)});
       return values;

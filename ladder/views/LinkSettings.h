@@ -65,7 +65,7 @@ struct LinkPages {
 struct LinkChoices {
   std::vector<SSerInfo> ports;
   std::vector<AdapterInfo> adapters;
-  std::vector<std::u16string> channelTexts;  // the Kvaser channel items as shown
+  std::vector<KvaserChannelItem> channels;
 };
 
 // The text of an adapter's item: its IP address, " (", its description, ")".

@@ -187,17 +187,17 @@ void EnumerateAdapters(std::vector<AdapterInfo>& list, const std::string& routeT
   freeifaddrs(interfaces);
 }
 
-std::vector<std::u16string> KvaserChannelTexts() {
-  std::vector<std::u16string> texts;
+std::vector<KvaserChannelItem> KvaserChannels() {
+  std::vector<KvaserChannelItem> items;
   int count = 0;
-  if (plat::kv::canGetNumberOfChannels(&count) != plat::kv::canOK || count < 0) return texts;
+  if (plat::kv::canGetNumberOfChannels(&count) != plat::kv::canOK || count < 0) return items;
   for (int i = 0; i < count; ++i) {
     char16_t description[256] = {};
     if (plat::kv::canGetChannelData(i, plat::kv::canCHANNELDATA_DEVDESCR_UNICODE, description, sizeof description) < 0)
       continue;
-    texts.push_back(u" " + std::u16string(description) + u" (Channel " + Wide(std::to_string(i)) + u")");
+    items.push_back({i, u" " + std::u16string(description) + u" (Channel " + Wide(std::to_string(i)) + u")"});
   }
-  return texts;
+  return items;
 }
 
 }  // namespace Tovra

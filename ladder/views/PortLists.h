@@ -58,8 +58,13 @@ void AppendAdapters(std::vector<AdapterInfo>& list, const ifaddrs* interfaces, c
 // The hardware address text of the bytes.
 std::u16string HardwareAddressText(const unsigned char* bytes, size_t count);
 
-// The items of the Kvaser channel list: " ", the channel's description, " (Channel n)"; a
-// channel whose description cannot be read is left out.
-std::vector<std::u16string> KvaserChannelTexts();
+// One item of the Kvaser channel list: the channel's number and the text " ", its description,
+// " (Channel n)". A channel whose description cannot be read is left out.
+struct KvaserChannelItem {
+  int channel = 0;
+  std::u16string text;
+  bool operator==(const KvaserChannelItem&) const = default;
+};
+std::vector<KvaserChannelItem> KvaserChannels();
 
 }  // namespace Tovra

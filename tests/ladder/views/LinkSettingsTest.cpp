@@ -21,7 +21,8 @@ LinkChoices Choices() {
   wlan.name = wlan.description = u"wlan0";
   wlan.ipAddress = u"10.0.0.7";
   choices.adapters = {eth, wlan};
-  choices.channelTexts = {u" can0 (Channel 0)", u" can1 (Channel 1)"};
+  // Channel 2 could not be read: the list goes on with channel 3.
+  choices.channels = {{0, u" can0 (Channel 0)"}, {1, u" can1 (Channel 1)"}, {3, u" can3 (Channel 3)"}};
   return choices;
 }
 
@@ -67,6 +68,12 @@ TEST(LinkSettings, ReadAndWrittenPerPage) {
       {"kvaser", {4, 2, u"1,1,0", u"250000,0,0,33,34"},
        [](LinkPages& p) { p.kvaser = {2, 1, 1, 0, 2, u"0", u"0", u"33", u"34"}; },
        {4, 2, u"1,1,0", u"250000,0,0,33,34"}},
+      {"kvaser channel after a gap", {4, 0, u"3,0,0", u"500000,50,1,21,22"},
+       [](LinkPages& p) { p.kvaser.channel = 2; },
+       {4, 0, u"3,0,0", u"500000,50,1,21,22"}},
+      {"kvaser channel not listed", {4, 0, u"2,1,1", u"500000,50,1,21,22"},
+       [](LinkPages& p) { p.kvaser.channel = -1, p.kvaser.exclusive = 1, p.kvaser.noInitAccess = 1; },
+       {4, 0, u"0,0,0", u"500000,50,1,21,22"}},
       {"kvaser rate outside the list", {4, 0, u"0,0,7", u"1234,50,1,21,22"},
        [](LinkPages& p) { p.kvaser.noInitAccess = 1; },
        {4, 0, u"0,0,1", u"500000,50,1,21,22"}},
@@ -102,7 +109,8 @@ TEST(LinkSettings, ListsOfThePages) {
   EXPECT_EQ(pages.portTexts, (std::vector<std::u16string>{u"serial8250 (ttyS0)", u"USB Serial (ttyUSB0)",
                                                            u"USB Serial again (ttyUSB0)"}));
   EXPECT_EQ(pages.adapterTexts, (std::vector<std::u16string>{u"192.168.1.10 (eth0)", u"10.0.0.7 (wlan0)"}));
-  EXPECT_EQ(pages.channelTexts, Choices().channelTexts);
+  EXPECT_EQ(pages.channelTexts,
+            (std::vector<std::u16string>{u" can0 (Channel 0)", u" can1 (Channel 1)", u" can3 (Channel 3)"}));
 }
 
 // What the pages write when their controls hold something else than a text read in: choices

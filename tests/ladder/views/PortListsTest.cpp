@@ -205,13 +205,15 @@ TEST(AdapterList, HardwareAddressText) {
 TEST(KvaserChannels, TheInterfacesOfTheRoute) {
   const plat::CanBusRoute previous = plat::GetCanBusRoute();
   plat::SetCanBusRoute({"virtualcan", "tcp://127.0.0.1:1/can{n}"});
-  const std::vector<std::u16string> channels = KvaserChannelTexts();
+  const std::vector<KvaserChannelItem> channels = KvaserChannels();
   plat::SetCanBusRoute({"no-such-plugin", "can{n}"});
-  const std::vector<std::u16string> none = KvaserChannelTexts();
+  const std::vector<KvaserChannelItem> none = KvaserChannels();
   plat::SetCanBusRoute(previous);
   ASSERT_EQ(channels.size(), 2u);
-  EXPECT_EQ(channels[0].substr(0, 1), u" ");
-  EXPECT_TRUE(channels[0].ends_with(u" (Channel 0)"));
-  EXPECT_TRUE(channels[1].ends_with(u" (Channel 1)"));
+  EXPECT_EQ(channels[0].channel, 0);
+  EXPECT_EQ(channels[0].text.substr(0, 1), u" ");
+  EXPECT_TRUE(channels[0].text.ends_with(u" (Channel 0)"));
+  EXPECT_EQ(channels[1].channel, 1);
+  EXPECT_TRUE(channels[1].text.ends_with(u" (Channel 1)"));
   EXPECT_TRUE(none.empty());
 }

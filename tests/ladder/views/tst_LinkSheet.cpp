@@ -25,7 +25,7 @@ LinkChoices Choices() {
   eth.name = eth.description = u"eth0";
   eth.ipAddress = u"192.168.1.10";
   choices.adapters = {eth};
-  choices.channelTexts = {u" Virtual (Channel 0)", u" Virtual (Channel 1)"};
+  choices.channels = {{0, u" Virtual (Channel 0)"}, {1, u" Virtual (Channel 1)"}};
   return choices;
 }
 
