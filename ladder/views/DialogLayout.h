@@ -9,16 +9,9 @@
 #include <QSize>
 #include <vector>
 
-namespace Tovra {
+#include "views/EntryDialogLayout.h"
 
-// How one control follows a size change: moved by (dx, dy), grown by (dw, dh).
-struct ControlShift {
-  int dx = 0;
-  int dy = 0;
-  int dw = 0;
-  int dh = 0;
-  bool operator==(const ControlShift&) const = default;
-};
+namespace Tovra {
 
 QRect Shifted(const QRect& initial, const ControlShift& shift);
 
@@ -37,8 +30,6 @@ QSize ThreeQuarterHeight(const QSize& initial);
 
 class ResizableDialog : public QDialog {
  public:
-  using ShiftRule = std::vector<ControlShift> (*)(int dw, int dh);
-
   QSize InitialSize() const { return initialSize_; }
 
  protected:

@@ -55,12 +55,12 @@ class TestDialogCommands : public QObject {
     QTest::addColumn<QString>("title");
     QTest::newRow("cancelled") << 1 << true << 0 << QStringList{} << "Varn Soft - [/p/plant.qmw*]";
     QTest::newRow("the same type") << 0 << true << 0 << QStringList{} << "Varn Soft - [/p/plant.qmw*]";
-    QTest::newRow("another, unmodified") << 1 << false << 0 << QStringList{"type K2"} << "Varn Soft - [*]";
-    QTest::newRow("another, not saved") << 1 << true << int(IdNo) << QStringList{"type K2"} << "Varn Soft - [*]";
+    QTest::newRow("another, unmodified") << 1 << false << 0 << QStringList{"type K2"} << "Varn Soft - [*][*]";
+    QTest::newRow("another, not saved") << 1 << true << int(IdNo) << QStringList{"type K2"} << "Varn Soft - [*][*]";
     QTest::newRow("another, save cancelled")
         << 1 << true << int(IdCancel) << QStringList{} << "Varn Soft - [/p/plant.qmw*]";
     QTest::newRow("another, saved first")
-        << 1 << true << int(IdYes) << QStringList{"save /p/plant.qmw", "type K2"} << "Varn Soft - [*]";
+        << 1 << true << int(IdYes) << QStringList{"save /p/plant.qmw", "type K2"} << "Varn Soft - [*][*]";
   }
   void plcTypeChoices() {
     QFETCH(int, choice);
