@@ -12,6 +12,7 @@
 #include "project/PmwImport.h"
 #include "project/SaveBinary.h"
 #include "project/SystemBlockEdit.h"
+#include "views/DialogHelpers.h"
 #include "views/FileDialogs.h"
 #include "views/MessageBox.h"
 #include "views/ResourceTables.h"
@@ -95,6 +96,12 @@ void ClearPlc(MainFrame& frame) {
   frame.StartWorker(&StartClearPlc);
 }
 
+// The count as the user gives it, preset to 1; a cancelled dialog starts nothing.
+void MultipleScans(MainFrame& frame) {
+  uint8_t count = 1;
+  if (AskScanCount(count)) frame.StartWorker([count] { return StartExecuteScans(count); });
+}
+
 // Shows the output pane, where the worker writes its messages, and starts it.
 void StartWithOutput(MainFrame& frame, const std::function<bool()>& start) {
   frame.ShowPane(PaneKind::Output);
@@ -130,6 +137,7 @@ void InstallMainCommands(MainFrame& frame, Environment& env, UserPrompts& prompt
   frame.SetCommandHandler(20181, [f] { f->StartWorker(&StartRunPlc); });
   frame.SetCommandHandler(20182, [f] { f->StartWorker(&StartStopPlc); });
   frame.SetCommandHandler(20183, [f] { f->StartWorker([] { return StartExecuteScans(1); }); });
+  frame.SetCommandHandler(20184, [f] { MultipleScans(*f); });
   frame.SetCommandHandler(20185, [f] { f->StartWorker(&StartPowerUpReset); });
   frame.SetCommandHandler(20186, [f] { StartWithOutput(*f, &StartCompile); });
   frame.SetCommandHandler(20187, [f] { StartWithOutput(*f, &StartCompileAll); });

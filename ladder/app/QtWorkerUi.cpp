@@ -5,6 +5,9 @@
 #include <QMimeData>
 
 #include "app/MainFrame.h"
+#include "env/Environment.h"
+#include "env/PlcType.h"
+#include "model/Project.h"
 #include "views/DialogHelpers.h"
 #include "views/GuiThread.h"
 #include "views/MessageBox.h"
@@ -58,6 +61,12 @@ void QtUserPrompts::ShowMessage(std::u16string_view text, PromptIcon icon) {
 }
 
 bool QtUserPrompts::AskPlcPassword(std::u16string& password) { return AskPlcPasswordText(password); }
+
+void QtUserPrompts::ShowPlcInformation(std::span<const uint8_t> reply) {
+  // Read while online: the project list does not change then.
+  const Environment& env = GetEnvironment();
+  ShowPlcInfo(reply, env.ProjectList.empty() ? nullptr : env.ProjectList.back().plcType);
+}
 
 bool QtClipboard::Open() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 

@@ -41,6 +41,8 @@ class QtUserPrompts : public UserPrompts {
   PromptAnswer AskYesNoCancel(std::u16string_view text) override;
   void ShowMessage(std::u16string_view text, PromptIcon icon) override;
   bool AskPlcPassword(std::u16string& password) override;
+  // The PLC information dialog, with the error and module texts of the open project's PLC type.
+  void ShowPlcInformation(std::span<const uint8_t> reply) override;
 };
 
 // The system clipboard. A private format is a MIME type of its own ("application/x-" and the

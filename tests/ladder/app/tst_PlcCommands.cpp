@@ -1,11 +1,13 @@
 // The PLC and Debug commands of the running program against the simulator, clicked as a user
 // clicks them: a command marks itself busy before its worker starts, the run-state rules follow
 // the PLC as the monitor reads it, and each command reaches the PLC once.
+#include <QLineEdit>
 #include <QtTest>
 #include <future>
 
 #include "ProgramAgainstSimulator.h"
 #include "views/OutputPane.h"
+#include "views/SmallDialogs.h"
 
 using namespace Tovra;
 
@@ -70,8 +72,9 @@ class TestPlcCommands : public QObject {
     QCOMPARE(frame->CommandUiOf(20181), (CommandUi{true, false}));
     QCOMPARE(frame->CommandUiOf(20182), (CommandUi{false, true}));
     QVERIFY(!frame->CommandUiOf(20185).enabled);
+    const uint32_t scans = program.State().ScansExecuted;
     program.Click(20183);
-    varn_test::ProcessEventsUntil([&] { return program.State().ScansExecuted == 1; });
+    varn_test::ProcessEventsUntil([&] { return program.State().ScansExecuted == scans + 1; });
     program.WaitForWorkers();
 
     program.Click(20181);
@@ -80,10 +83,11 @@ class TestPlcCommands : public QObject {
     QCOMPARE(frame->CommandUiOf(20181), (CommandUi{false, true}));
     QVERIFY(!frame->CommandUiOf(20183).enabled);
     program.Click(20183);  // refused in RUN
+    const uint32_t resets = program.State().PowerUpResets;
     program.Click(20185);
-    varn_test::ProcessEventsUntil([&] { return program.State().PowerUpResets == 1; });
+    varn_test::ProcessEventsUntil([&] { return program.State().PowerUpResets == resets + 1; });
     program.WaitForWorkers();
-    QCOMPARE(program.State().ScansExecuted, 1u);
+    QCOMPARE(program.State().ScansExecuted, scans + 1);
 
     program.Click(20182);
     WaitForRunState(2);
@@ -92,6 +96,49 @@ class TestPlcCommands : public QObject {
     // Offline the run state is not known: none of them.
     QCOMPARE(program.Rules().runState, 255);
     QVERIFY(!frame->CommandUiOf(20182).enabled);
+  }
+
+  // Multiple Scans asks for the count first: Cancel starts nothing, OK scans that many times.
+  // Information shows the PLC's reply in its dialog.
+  void multipleScansAndInformation() {
+    program.simulator.Update([](plcsim::SimState& s) { s.Status = 0; });
+    program.Connect();
+    WaitForRunState(2);
+    const uint32_t scans = program.State().ScansExecuted;
+    QString preset;
+    {
+      varn_test::ModalScript script;
+      script.onOtherDialog = [&](QDialog* dialog) {
+        preset = static_cast<CMainExecuteScansDlg*>(dialog)->Edit()->text();
+        dialog->reject();
+      };
+      program.Click(20184);
+    }
+    QCOMPARE(preset, QString("1"));
+    QVERIFY(!program.Frame()->CommandStarting());
+    QCOMPARE(program.State().ScansExecuted, scans);
+    {
+      varn_test::ModalScript script;
+      script.onOtherDialog = [](QDialog* dialog) {
+        static_cast<CMainExecuteScansDlg*>(dialog)->Edit()->setText("3");
+        dialog->accept();
+      };
+      program.Click(20184);
+      program.WaitForWorkers();
+    }
+    QCOMPARE(program.State().ScansExecuted, scans + 3);
+    {
+      bool shown = false;
+      varn_test::ModalScript script;
+      script.onOtherDialog = [&](QDialog* dialog) {
+        shown = qobject_cast<CMainPlcInfoDlg*>(dialog) != nullptr;
+        dialog->accept();
+      };
+      program.Click(20189);
+      program.WaitForWorkers();
+      QVERIFY(shown);
+    }
+    program.Disconnect();
   }
 
   // The debug steps from their places in the Debug menu, with the PLC and debugging stopped.
@@ -105,8 +152,9 @@ class TestPlcCommands : public QObject {
     program.Click(20206);  // step over
     varn_test::ProcessEventsUntil([&] { return program.State().LastDebugScan == 2; });
     program.WaitForWorkers();
+    const uint32_t resets = program.State().DebugResets;
     program.Click(20208);
-    varn_test::ProcessEventsUntil([&] { return program.State().DebugResets == 1; });
+    varn_test::ProcessEventsUntil([&] { return program.State().DebugResets == resets + 1; });
     program.WaitForWorkers();
     program.Click(20203);
     varn_test::ProcessEventsUntil([&] { return program.Rules().debugRunState == 1; });
