@@ -92,6 +92,7 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   // The modeless instruction input and find dialogs, owned by their makers.
   void SetInputDialog(QWidget* dialog, std::function<void(std::u16string_view)> putText);
   void SetFindDialog(QWidget* dialog);
+  QWidget* FindDialog() const { return findDialog_; }
 
   // The save prompt of the commands that replace or close the project: true to go on. Yes saves
   // first; a save that fails or is cancelled stops the command, so no edit is lost.

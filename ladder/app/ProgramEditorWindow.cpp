@@ -5,6 +5,7 @@
 
 #include "env/Environment.h"
 #include "views/EditorInputDialog.h"
+#include "views/FindReplaceDialog.h"
 #include "views/GuiThread.h"
 #include "views/ProgramEditorFrame.h"
 #include "views/ProjectTree.h"
@@ -38,6 +39,15 @@ void InstallProgramEditor(MainFrame& frame) {
     CProgramEditorFrm* frm = editor();
     return frm ? int32_t(frm->GetActivePouId()) : -1;
   });
+  // A search starts in the block of the active editor view.
+  if (auto* find = qobject_cast<CFindAndReplaceDlg*>(frame.FindDialog())) {
+    find->SetActiveBlock([editor]() -> std::optional<uint32_t> {
+      CProgramEditorFrm* frm = editor();
+      const int64_t pou = frm ? frm->GetActivePouId() : -1;
+      if (pou < 0) return std::nullopt;
+      return uint32_t(pou);
+    });
+  }
 }
 
 }  // namespace Tovra

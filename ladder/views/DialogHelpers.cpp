@@ -5,6 +5,7 @@
 
 #include "env/Helpers.h"
 #include "env/PlcType.h"
+#include "views/DeviceDialogs.h"
 #include "views/GuiThread.h"
 #include "views/LinkSheet.h"
 #include "views/MessageBox.h"
@@ -109,7 +110,10 @@ bool EditLinkSettings(int& linkType, int& station, std::u16string& name, std::u1
 
 bool QueryModbusAddress(const ManagerVar& library) {
   return RunDialog([&](QWidget* owner) {
-    CModbusAddressQueryDlg dialog(owner, library);
+    // Reference edits the operand in the device-details dialog, as the instruction dialogs do.
+    CModbusAddressQueryDlg dialog(owner, library, [](std::u16string& text, std::u16string_view key) {
+      return EditDeviceDetailAny(text, std::u16string(key));
+    });
     return dialog.exec() == QDialog::Accepted;
   });
 }

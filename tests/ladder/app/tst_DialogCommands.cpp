@@ -116,6 +116,8 @@ class TestDialogCommands : public QObject {
       varn_test::AnswerDialogsWith<CModbusAddressQueryDlg>(script, [&](CModbusAddressQueryDlg* d) {
         d->Operand()->setText("V1.1");
         seen << d->RowLabel(0)->text();
+        // The operand can be composed in the device-details dialog.
+        QVERIFY(d->Reference()->isEnabled());
         d->accept();
       });
       frame->RunCommand(20193);
