@@ -198,6 +198,7 @@ void CommPort::Close() {
     case PortKindPipe:
       plat::CloseFd(pipe_);
       latePipeReplies_.clear();
+      pipeMayHoldLateReply_ = false;
       break;
     case PortKindSerial: serial_.Close(); break;
     case PortKindTcp:
@@ -225,6 +226,7 @@ bool CommPort::OpenPipe(std::u16string_view linkName) {
   plat::CloseFd(pipe_);
   pipe_ = fd;
   latePipeReplies_.clear();
+  pipeMayHoldLateReply_ = false;
   return true;
 }
 

@@ -107,6 +107,9 @@ class CommPort : public FrameTransfer {
   // Keys of pipe requests that timed out: their replies may still arrive.
   static constexpr size_t kLatePipeReplies = 16;
   std::deque<uint64_t> latePipeReplies_;
+  // Whether a request on this connection has timed out: only then can a reply wait in the pipe
+  // before a request goes out (the peer answers nothing it was not asked).
+  bool pipeMayHoldLateReply_ = false;
   plat::SerialPort serial_;
   int socket_ = -1;
   int32_t kvaserHandle_ = -1;

@@ -104,7 +104,7 @@ bool CommPort::TakeLatePipeReply(uint64_t key) {
 // request waits is known by the pack code and index of the timed-out request it repeats.
 void CommPort::TransferPipe(std::vector<uint8_t>& frame) {
   std::vector<uint8_t> reply;
-  for (;;) {
+  while (pipeMayHoldLateReply_) {
     const plat::PipeReceive stale = plat::ReceivePipeMessage(pipe_, reply, 0, kLinkReplyCapacity);
     if (stale != plat::PipeReceive::Message && stale != plat::PipeReceive::TooLong) break;
     TakeLatePipeReply(PipeReplyKey(reply));
@@ -121,6 +121,7 @@ void CommPort::TransferPipe(std::vector<uint8_t>& frame) {
         return;
       case plat::PipeReceive::Timeout:
         // Its reply may still come; only the last few are looked out for.
+        pipeMayHoldLateReply_ = true;
         latePipeReplies_.push_back(key);
         if (latePipeReplies_.size() > kLatePipeReplies) latePipeReplies_.pop_front();
         throw ExceptionExchTimeoutError();

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -137,17 +138,20 @@ PipeReceive ReceivePipeMessage(int fd, std::vector<uint8_t>& message, int timeou
     if (ready < 0) return PipeReceive::Failed;
     if (ready == 0) return PipeReceive::Timeout;
   }
-  message.resize(maxSize);
+  // The message lands in a buffer of the thread's that keeps its size, and only its own bytes
+  // are copied out: sizing the caller's vector to the limit would clear the whole limit on every
+  // message, many times the bytes of a frame.
+  thread_local std::vector<uint8_t> landing;
+  if (landing.size() < maxSize) landing.resize(maxSize);
   ssize_t received;
   do {
-    received = ::recv(fd, message.data(), message.size(), MSG_TRUNC | MSG_DONTWAIT);
+    received = ::recv(fd, landing.data(), maxSize, MSG_TRUNC | MSG_DONTWAIT);
   } while (received < 0 && errno == EINTR);
   if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return PipeReceive::Timeout;
   if (received < 0) return PipeReceive::Failed;
   if (received == 0) return PipeReceive::Closed;
-  if (size_t(received) > maxSize) return PipeReceive::TooLong;
-  message.resize(size_t(received));
-  return PipeReceive::Message;
+  message.assign(landing.begin(), landing.begin() + long(std::min(size_t(received), maxSize)));
+  return size_t(received) > maxSize ? PipeReceive::TooLong : PipeReceive::Message;
 }
 
 }  // namespace plat

@@ -130,8 +130,12 @@ TEST(MessagePipe, KeepsMessagesWholeAndReportsTimeoutsAndOverlongMessages) {
   EXPECT_EQ(got, second);
   EXPECT_EQ(plat::ReceivePipeMessage(client, got, 20, 8), plat::PipeReceive::Timeout);
 
-  ASSERT_TRUE(plat::SendPipeMessage(peer, std::vector<uint8_t>(9)));
+  ASSERT_TRUE(plat::SendPipeMessage(peer, std::vector<uint8_t>(9, 0xEE)));
   EXPECT_EQ(plat::ReceivePipeMessage(client, got, 1000, 8), plat::PipeReceive::TooLong);
+  // A short message after longer ones holds its own bytes only, under any limit.
+  ASSERT_TRUE(plat::SendPipeMessage(peer, second));
+  ASSERT_EQ(plat::ReceivePipeMessage(client, got, 1000, 4096), plat::PipeReceive::Message);
+  EXPECT_EQ(got, second);
   plat::CloseFd(peer);
   EXPECT_EQ(plat::ReceivePipeMessage(client, got, 1000, 8), plat::PipeReceive::Closed);
   plat::CloseFd(client);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "comm/PlcCommands.h"
@@ -69,19 +70,18 @@ bool IsPlacementWrite(uint16_t code) {
          group == Code::WriteProgramBlock || group == Code::WriteProgramBlockPart2 || code == PanelWrite;
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes, size_t maskFrom, size_t maskTo) {
-  // Every frame is logged: digits by table, not by a formatted print per byte.
+// The log line of a frame: the direction, then two hex digits a byte, separated by spaces.
+std::string LogLine(const char* direction, const std::vector<uint8_t>& bytes, size_t maskFrom, size_t maskTo) {
+  // Every frame is logged: the line is sized once and its digits written by table.
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 3);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i) text.push_back(' ');
-    if (i >= maskFrom && i < maskTo) {
-      text += "**";
-      continue;
-    }
-    text.push_back(kDigits[bytes[i] >> 4]);
-    text.push_back(kDigits[bytes[i] & 0x0F]);
+  const size_t prefix = std::strlen(direction);
+  std::string text(prefix + (bytes.empty() ? 0 : bytes.size() * 3 - 1), ' ');
+  std::memcpy(text.data(), direction, prefix);
+  char* out = text.data() + prefix;
+  for (size_t i = 0; i < bytes.size(); ++i, out += 3) {
+    const bool masked = i >= maskFrom && i < maskTo;
+    out[0] = masked ? '*' : kDigits[bytes[i] >> 4];
+    out[1] = masked ? '*' : kDigits[bytes[i] & 0x0F];
   }
   return text;
 }
@@ -182,7 +182,7 @@ void PlcSimulator::Log(const char* direction, const std::vector<uint8_t>& frame,
   // The attach request carries the PLC password in clear: its data and its CRC (from which a
   // short password could be recovered) never reach the log.
   const size_t header = Tovra::PlcFrameHeaderSize + Tovra::PlcPacketHeaderSize;
-  AddLogLine(std::string(direction) + Hex(frame, maskAttach ? header : frame.size(), frame.size()));
+  AddLogLine(LogLine(direction, frame, maskAttach ? header : frame.size(), frame.size()));
 }
 
 std::optional<Fault> PlcSimulator::TakeFault(std::optional<uint16_t> packCode) {

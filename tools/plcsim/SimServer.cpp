@@ -165,11 +165,14 @@ void SimServer::CloseAll() {
 }
 
 void SimServer::Run() {
+  // Listeners, sockets and connections of each round, with what each one is; the lists keep
+  // their room from round to round, as every frame served is one round.
+  enum Role { Wake, PipeListener, TcpListener, Udp, Client };
+  std::vector<pollfd> waiting;
+  std::vector<Role> roles;
   while (running_) {
-    // Listeners, sockets and connections of this round, with what each one is.
-    std::vector<pollfd> waiting;
-    enum Role { Wake, PipeListener, TcpListener, Udp, Client };
-    std::vector<Role> roles;
+    waiting.clear();
+    roles.clear();
     auto add = [&](int fd, Role role) {
       waiting.push_back({fd, POLLIN, 0});
       roles.push_back(role);
