@@ -159,12 +159,25 @@ void PlcSimulator::ClearFaults() {
 
 std::vector<std::string> PlcSimulator::FrameLog() const {
   std::lock_guard lock(mutex_);
-  return {log_.begin(), log_.end()};
+  std::vector<std::string> lines;
+  lines.reserve(log_.size());
+  for (const LogEntry& entry : log_) lines.push_back(LogText(entry));
+  return lines;
+}
+
+std::string PlcSimulator::LogText(const LogEntry& entry) {
+  return entry.Direction ? LogLine(entry.Direction, entry.Frame, entry.MaskFrom, entry.MaskTo) : entry.Text;
 }
 
 void PlcSimulator::AddLogLine(std::string line) {
-  if (logSink_) logSink_(line);
-  log_.push_back(std::move(line));
+  LogEntry entry;
+  entry.Text = std::move(line);
+  AddLogEntry(std::move(entry));
+}
+
+void PlcSimulator::AddLogEntry(LogEntry entry) {
+  if (logSink_) logSink_(LogText(entry));
+  log_.push_back(std::move(entry));
   if (log_.size() > FrameLogLimit) log_.pop_front();
 }
 
@@ -182,7 +195,13 @@ void PlcSimulator::Log(const char* direction, const std::vector<uint8_t>& frame,
   // The attach request carries the PLC password in clear: its data and its CRC (from which a
   // short password could be recovered) never reach the log.
   const size_t header = Tovra::PlcFrameHeaderSize + Tovra::PlcPacketHeaderSize;
-  AddLogLine(LogLine(direction, frame, maskAttach ? header : frame.size(), frame.size()));
+  LogEntry entry;
+  entry.Direction = direction;
+  entry.Frame = frame;
+  entry.MaskFrom = maskAttach ? header : frame.size();
+  entry.MaskTo = frame.size();
+  for (size_t i = entry.MaskFrom; i < entry.MaskTo; ++i) entry.Frame[i] = 0;
+  AddLogEntry(std::move(entry));
 }
 
 std::optional<Fault> PlcSimulator::TakeFault(std::optional<uint16_t> packCode) {

@@ -111,9 +111,20 @@ class PlcSimulator {
   mutable std::mutex mutex_;
   SimState state_;
   std::deque<Fault> faults_;
+  // A logged frame is kept as its bytes (the masked ones cleared) and spelled out in hex only when
+  // the log is read: the simulator serves every frame, the log is read now and then.
+  struct LogEntry {
+    const char* Direction = nullptr;  // none: Text is the whole line
+    std::vector<uint8_t> Frame;
+    size_t MaskFrom = 0;
+    size_t MaskTo = 0;
+    std::string Text;
+  };
+  static std::string LogText(const LogEntry& entry);
   void AddLogLine(std::string line);
+  void AddLogEntry(LogEntry entry);
 
-  std::deque<std::string> log_;
+  std::deque<LogEntry> log_;
   std::function<void(const std::string&)> logSink_;
   std::map<uint16_t, std::vector<uint8_t>> pending_;  // placement writes not yet committed
   std::vector<uint8_t> lastRequest_;
