@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -118,6 +119,11 @@ int ConnectPipe(std::string_view pipeName) {
   return path ? ConnectPath(*path) : -1;
 }
 
+bool SetPipeReceiveTimeout(int fd, int timeoutMs) {
+  const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  return timeoutMs >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0;
+}
+
 bool SendPipeMessage(int fd, std::span<const uint8_t> message) {
   for (;;) {
     const ssize_t sent = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
@@ -127,13 +133,14 @@ bool SendPipeMessage(int fd, std::span<const uint8_t> message) {
 }
 
 PipeReceive ReceivePipeMessage(int fd, std::vector<uint8_t>& message, int timeoutMs, size_t maxSize) {
-  // Without a wait (a server that knows the socket is readable) the receive alone answers:
-  // one system call less for every frame.
-  if (timeoutMs != 0) {
+  // Only a limited wait polls first. Without a wait (a server that knows the socket is readable)
+  // the receive alone answers, and otherwise the receive itself waits, for as long as the
+  // socket's own receive time-out lets it: either way one system call a message instead of two.
+  if (timeoutMs > 0) {
     pollfd waiting{fd, POLLIN, 0};
     int ready;
     do {
-      ready = ::poll(&waiting, 1, timeoutMs < 0 ? -1 : timeoutMs);
+      ready = ::poll(&waiting, 1, timeoutMs);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) return PipeReceive::Failed;
     if (ready == 0) return PipeReceive::Timeout;
@@ -143,12 +150,12 @@ PipeReceive ReceivePipeMessage(int fd, std::vector<uint8_t>& message, int timeou
   // message, many times the bytes of a frame.
   thread_local std::vector<uint8_t> landing;
   if (landing.size() < maxSize) landing.resize(maxSize);
+  const int flags = timeoutMs < 0 ? MSG_TRUNC : MSG_TRUNC | MSG_DONTWAIT;
   ssize_t received;
   do {
-    received = ::recv(fd, landing.data(), maxSize, MSG_TRUNC | MSG_DONTWAIT);
+    received = ::recv(fd, landing.data(), maxSize, flags);
   } while (received < 0 && errno == EINTR);
-  if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return PipeReceive::Timeout;
-  if (received < 0) return PipeReceive::Failed;
+  if (received < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? PipeReceive::Timeout : PipeReceive::Failed;
   if (received == 0) return PipeReceive::Closed;
   message.assign(landing.begin(), landing.begin() + long(std::min(size_t(received), maxSize)));
   return size_t(received) > maxSize ? PipeReceive::TooLong : PipeReceive::Message;

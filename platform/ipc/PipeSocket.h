@@ -35,7 +35,10 @@ int ConnectPipe(std::string_view pipeName);
 bool SendPipeMessage(int fd, std::span<const uint8_t> message);
 
 enum class PipeReceive { Message, Timeout, Closed, TooLong, Failed };
-// Waits up to timeoutMs (negative: without limit) for one message of at most maxSize bytes.
+// Waits up to timeoutMs for one message of at most maxSize bytes. Negative: on a blocking socket,
+// as long as the socket's receive time-out lets it (without one, without limit).
 PipeReceive ReceivePipeMessage(int fd, std::vector<uint8_t>& message, int timeoutMs, size_t maxSize);
+// The receive time-out of a blocking socket, in milliseconds (0: none).
+bool SetPipeReceiveTimeout(int fd, int timeoutMs);
 
 }  // namespace plat

@@ -2,11 +2,13 @@
 // ended by the gap, CAN channels on a private virtual bus.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,14 +112,28 @@ TEST(PipeFolder, IsAPrivateFolderOfItsOwnUser) {
   fs::remove_all(base, ignored);
 }
 
+// A client connected to a private pipe, and the server's end of that connection.
+struct PipeConnection {
+  PipeConnection() {
+    linktest::UsePrivatePipeFolder();
+    server = plat::ListenPipe("LinksTestPipe");
+    client = plat::ConnectPipe("\\\\.\\PIPE\\LinksTestPipe");
+    peer = server < 0 ? -1 : accept(server, nullptr, nullptr);
+  }
+  ~PipeConnection() {
+    for (int fd : {peer, client, server}) plat::CloseFd(fd);
+  }
+  bool Open() const { return server >= 0 && client >= 0 && peer >= 0; }
+  int server = -1;
+  int client = -1;
+  int peer = -1;
+};
+
 TEST(MessagePipe, KeepsMessagesWholeAndReportsTimeoutsAndOverlongMessages) {
-  linktest::UsePrivatePipeFolder();
-  int server = plat::ListenPipe("LinksTestPipe");
-  ASSERT_GE(server, 0);
-  int client = plat::ConnectPipe("\\\\.\\PIPE\\LinksTestPipe");
-  ASSERT_GE(client, 0);
-  int peer = accept(server, nullptr, nullptr);
-  ASSERT_GE(peer, 0);
+  const PipeConnection pipe;
+  ASSERT_TRUE(pipe.Open());
+  const int client = pipe.client;
+  const int peer = pipe.peer;
 
   const std::vector<uint8_t> first = {1, 2, 3};
   const std::vector<uint8_t> second = {4, 5};
@@ -136,10 +152,34 @@ TEST(MessagePipe, KeepsMessagesWholeAndReportsTimeoutsAndOverlongMessages) {
   ASSERT_TRUE(plat::SendPipeMessage(peer, second));
   ASSERT_EQ(plat::ReceivePipeMessage(client, got, 1000, 4096), plat::PipeReceive::Message);
   EXPECT_EQ(got, second);
-  plat::CloseFd(peer);
+  shutdown(peer, SHUT_RDWR);
   EXPECT_EQ(plat::ReceivePipeMessage(client, got, 1000, 8), plat::PipeReceive::Closed);
-  plat::CloseFd(client);
-  plat::CloseFd(server);
+}
+
+// A receive that waits in itself: for the message, for the end of the peer, or for as long as the
+// socket's receive time-out says.
+TEST(MessagePipe, WaitsInTheReceiveUntilAMessageTheEndOrTheSocketsTimeOut) {
+  const PipeConnection pipe;
+  ASSERT_TRUE(pipe.Open());
+  const int client = pipe.client;
+  const int peer = pipe.peer;
+  std::thread sender([peer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    plat::SendPipeMessage(peer, std::vector<uint8_t>{7, 8, 9});
+  });
+  std::vector<uint8_t> got;
+  EXPECT_EQ(plat::ReceivePipeMessage(client, got, -1, 8), plat::PipeReceive::Message);
+  EXPECT_EQ(got, (std::vector<uint8_t>{7, 8, 9}));
+  sender.join();
+
+  EXPECT_FALSE(plat::SetPipeReceiveTimeout(client, -1));
+  ASSERT_TRUE(plat::SetPipeReceiveTimeout(client, 40));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(plat::ReceivePipeMessage(client, got, -1, 8), plat::PipeReceive::Timeout);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
+
+  shutdown(peer, SHUT_RDWR);
+  EXPECT_EQ(plat::ReceivePipeMessage(client, got, -1, 8), plat::PipeReceive::Closed);
 }
 
 // Bursts with a pause between them are one reply while the pause is shorter than the gap; the

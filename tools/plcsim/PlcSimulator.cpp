@@ -170,15 +170,20 @@ std::string PlcSimulator::LogText(const LogEntry& entry) {
 }
 
 void PlcSimulator::AddLogLine(std::string line) {
-  LogEntry entry;
+  LogEntry& entry = NextLogEntry();
+  entry.Direction = nullptr;
+  entry.Frame.clear();
   entry.Text = std::move(line);
-  AddLogEntry(std::move(entry));
+  if (logSink_) logSink_(LogText(entry));
 }
 
-void PlcSimulator::AddLogEntry(LogEntry entry) {
-  if (logSink_) logSink_(LogText(entry));
-  log_.push_back(std::move(entry));
-  if (log_.size() > FrameLogLimit) log_.pop_front();
+// The entry for the next line: once the log is full, the oldest one with the room it has, so
+// that a log that keeps its length does not allocate for every frame served.
+PlcSimulator::LogEntry& PlcSimulator::NextLogEntry() {
+  if (log_.size() < FrameLogLimit) return log_.emplace_back();
+  log_.push_back(std::move(log_.front()));
+  log_.pop_front();
+  return log_.back();
 }
 
 void PlcSimulator::ClearFrameLog() {
@@ -195,13 +200,14 @@ void PlcSimulator::Log(const char* direction, const std::vector<uint8_t>& frame,
   // The attach request carries the PLC password in clear: its data and its CRC (from which a
   // short password could be recovered) never reach the log.
   const size_t header = Tovra::PlcFrameHeaderSize + Tovra::PlcPacketHeaderSize;
-  LogEntry entry;
+  LogEntry& entry = NextLogEntry();
   entry.Direction = direction;
-  entry.Frame = frame;
-  entry.MaskFrom = maskAttach ? header : frame.size();
+  entry.Frame.assign(frame.begin(), frame.end());
+  entry.MaskFrom = maskAttach ? std::min(header, frame.size()) : frame.size();
   entry.MaskTo = frame.size();
-  for (size_t i = entry.MaskFrom; i < entry.MaskTo; ++i) entry.Frame[i] = 0;
-  AddLogEntry(std::move(entry));
+  std::fill(entry.Frame.begin() + long(entry.MaskFrom), entry.Frame.end(), uint8_t(0));
+  entry.Text.clear();
+  if (logSink_) logSink_(LogText(entry));
 }
 
 std::optional<Fault> PlcSimulator::TakeFault(std::optional<uint16_t> packCode) {

@@ -122,7 +122,7 @@ class PlcSimulator {
   };
   static std::string LogText(const LogEntry& entry);
   void AddLogLine(std::string line);
-  void AddLogEntry(LogEntry entry);
+  LogEntry& NextLogEntry();
 
   std::deque<LogEntry> log_;
   std::function<void(const std::string&)> logSink_;

@@ -141,6 +141,7 @@ void SimServer::Stop() {
     thread_.join();
   }
   running_ = false;
+  EndPipeSessions(true);
   if (serialThread_.joinable()) serialThread_.join();
   if (canThread_.joinable()) canThread_.join();
   CloseAll();
@@ -196,10 +197,20 @@ void SimServer::Run() {
           if (ready) return;
           break;
         case PipeListener:
+          if (ready) {
+            const int fd = ::accept4(waiting[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) break;
+            EndPipeSessions(false);
+            auto session = std::make_unique<PipeSession>();
+            session->Fd = fd;
+            session->Thread = std::thread([this, at = session.get()] { ServePipe(*at); });
+            pipeSessions_.push_back(std::move(session));
+          }
+          break;
         case TcpListener:
           if (ready) {
             const int fd = ::accept4(waiting[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) accepted.push_back({fd, roles[i] == TcpListener, {}, false});
+            if (fd >= 0) accepted.push_back({fd, {}});
           }
           break;
         case Udp:
@@ -209,10 +220,7 @@ void SimServer::Run() {
           Connection& connection = connections_[client++];
           if (!ready) break;
           bool closed = false;
-          if (connection.Tcp)
-            ServeTcp(connection, closed);
-          else
-            ServePipe(connection, closed);
+          ServeTcp(connection, closed);
           if (closed) closedFds.push_back(connection.Fd);
           break;
         }
@@ -227,23 +235,36 @@ void SimServer::Run() {
   }
 }
 
-void SimServer::ServePipe(Connection& connection, bool& closed) {
+void SimServer::ServePipe(PipeSession& session) {
+  bool replyOverdue = false;
   std::vector<uint8_t> request;
-  const plat::PipeReceive result = plat::ReceivePipeMessage(connection.Fd, request, 0, MaxFrame);
-  if (result == plat::PipeReceive::Timeout || result == plat::PipeReceive::TooLong) return;
-  if (result != plat::PipeReceive::Message) {
-    closed = true;
-    return;
+  for (;;) {
+    const plat::PipeReceive result = plat::ReceivePipeMessage(session.Fd, request, -1, MaxFrame);
+    if (result == plat::PipeReceive::TooLong) continue;
+    if (result != plat::PipeReceive::Message) break;
+    // A request that came in before the reply to the one before it went out was sent again by
+    // a client that gave up waiting: the same request then gets the same reply without being
+    // applied a second time.
+    const SimReply reply = simulator_.HandleFrame(request, replyOverdue);
+    replyOverdue = false;
+    if (!reply.Frame) continue;
+    // A delayed reply goes out after its delay, or as soon as the client's next request is there.
+    if (reply.DelayMs > 0 && plat::WaitReadable(session.Fd, reply.DelayMs) == 1) replyOverdue = true;
+    if (!plat::SendPipeMessage(session.Fd, *reply.Frame)) break;
   }
-  // A request that came in before the reply to the one before it went out was sent again by a
-  // client that gave up waiting: the same request then gets the same reply without being
-  // applied a second time.
-  const SimReply reply = simulator_.HandleFrame(request, connection.ReplyOverdue);
-  connection.ReplyOverdue = false;
-  if (!reply.Frame) return;
-  // A delayed reply goes out after its delay, or as soon as the client's next request is there.
-  if (reply.DelayMs > 0 && plat::WaitReadable(connection.Fd, reply.DelayMs) == 1) connection.ReplyOverdue = true;
-  if (!plat::SendPipeMessage(connection.Fd, *reply.Frame)) closed = true;
+  session.Ended = true;
+}
+
+// Joins and closes the sessions whose client went away, or all of them: the server's own end is
+// shut down first, which ends a session's wait for its next request.
+void SimServer::EndPipeSessions(bool all) {
+  std::erase_if(pipeSessions_, [all](const std::unique_ptr<PipeSession>& session) {
+    if (!all && !session->Ended) return false;
+    if (all) ::shutdown(session->Fd, SHUT_RDWR);
+    session->Thread.join();
+    ::close(session->Fd);
+    return true;
+  });
 }
 
 // TCP: each request is the 6-byte header (bytes 4-5 the big-endian length) and the frame

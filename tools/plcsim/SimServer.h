@@ -1,7 +1,7 @@
-// The simulator's transports: the named pipes (Unix SOCK_SEQPACKET sockets, one frame per
-// message), TCP with the 6-byte header in place of the CRC, and UDP with the 11-byte header in
-// front of the frame, served by one thread; a serial line on a pseudo-terminal and a node on
-// a CAN bus, each served by a thread of its own.
+// The simulator's transports: TCP with the 6-byte header in place of the CRC and UDP with the
+// 11-byte header in front of the frame, served by one thread that also takes the connections to
+// the named pipes (Unix SOCK_SEQPACKET sockets, one frame per message); each pipe connection, a
+// serial line on a pseudo-terminal and a node on a CAN bus are served by a thread of their own.
 #pragma once
 
 #include <atomic>
@@ -65,12 +65,18 @@ class SimServer {
  private:
   struct Connection {
     int Fd = -1;
-    bool Tcp = false;
     std::vector<uint8_t> Buffer;  // TCP bytes not yet a whole request
-    bool ReplyOverdue = false;    // the last reply went out after the next request had come
+  };
+  // A pipe connection waits in its own blocking receive, as a client waits for its reply: one
+  // system call a request fewer than a wait on all sockets at once, on every frame.
+  struct PipeSession {
+    int Fd = -1;
+    std::thread Thread;
+    std::atomic<bool> Ended{false};
   };
   void Run();
-  void ServePipe(Connection& connection, bool& closed);
+  void ServePipe(PipeSession& session);
+  void EndPipeSessions(bool all);
   void ServeTcp(Connection& connection, bool& closed);
   void ServeUdp();
   void ServeSerial();
@@ -87,6 +93,7 @@ class SimServer {
   uint16_t tcpPort_ = 0;
   uint16_t udpPort_ = 0;
   std::vector<Connection> connections_;
+  std::vector<std::unique_ptr<PipeSession>> pipeSessions_;
   // The last UDP request: a resend with the same sequence number gets the same reply without
   // being applied again.
   std::vector<uint8_t> lastUdpRequest_;
