@@ -199,6 +199,7 @@ void CommPort::Close() {
       plat::CloseFd(pipe_);
       latePipeReplies_.clear();
       pipeMayHoldLateReply_ = false;
+      pipeReceiveTimeout_ = 0;
       break;
     case PortKindSerial: serial_.Close(); break;
     case PortKindTcp:
@@ -227,6 +228,7 @@ bool CommPort::OpenPipe(std::u16string_view linkName) {
   pipe_ = fd;
   latePipeReplies_.clear();
   pipeMayHoldLateReply_ = false;
+  pipeReceiveTimeout_ = 0;
   return true;
 }
 

@@ -110,6 +110,8 @@ class CommPort : public FrameTransfer {
   // Whether a request on this connection has timed out: only then can a reply wait in the pipe
   // before a request goes out (the peer answers nothing it was not asked).
   bool pipeMayHoldLateReply_ = false;
+  // The receive time-out the pipe's socket has (0: none).
+  int pipeReceiveTimeout_ = 0;
   plat::SerialPort serial_;
   int socket_ = -1;
   int32_t kvaserHandle_ = -1;

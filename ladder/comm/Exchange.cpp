@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <thread>
 
 #include "comm/ExchangeErrors.h"
@@ -67,13 +68,15 @@ void CheckSupported(const ExchangeContext& context, const OperationStep& step, u
 
 // One packet of a command with its attempts. A reply with another pack code is a refusal and
 // is not asked again; any other exchange failure is retried until the tries are used.
+// `data` is the caller's room for the packet, kept from packet to packet.
 void ExchangePacketWithRetries(ExchangeContext& context, OperationStep& step, const ExchangeOptions& options,
                                uint16_t packCode, int32_t index, int32_t count,
-                               const std::vector<uint8_t>& packetData, std::vector<uint8_t>& result) {
+                               std::span<const uint8_t> packetData, std::vector<uint8_t>& data,
+                               std::vector<uint8_t>& result) {
   const uint16_t packetIndex = uint16_t(index) | (index == count - 1 ? PacketLastFlag : 0);
   int failed = 0;
   for (;;) {
-    std::vector<uint8_t> data = packetData;
+    data.assign(packetData.begin(), packetData.end());
     try {
       ExchangePack(context, data, options, packCode, packetIndex);
       result.insert(result.end(), data.begin(), data.end());
@@ -100,11 +103,15 @@ void ExchangePacketWithRetries(ExchangeContext& context, OperationStep& step, co
 void ExchangePack(ExchangeContext& context, std::vector<uint8_t>& data, const ExchangeOptions& options,
                   uint16_t packCode, uint16_t packetIndex) {
   const size_t width = ElementWidth(packCode);
-  std::vector<uint8_t> reply = data;
-  ReverseElements(reply, width);
+  std::vector<uint8_t> reply;
+  if (width > 1) {
+    reply = data;
+    ReverseElements(reply, width);
+  }
   try {
-    if (reply.size() > 0xFFFF - PlcPacketHeaderSize) throw ExceptionExchSendDataLengthError();
-    reply = BuildPlcFrame(uint8_t(context.LinkStation & 0xFF), packCode, packetIndex, reply);
+    const std::vector<uint8_t>& out = width > 1 ? reply : data;
+    if (out.size() > 0xFFFF - PlcPacketHeaderSize) throw ExceptionExchSendDataLengthError();
+    reply = BuildPlcFrame(uint8_t(context.LinkStation & 0xFF), packCode, packetIndex, out);
     LinkOf(context).TransferFrame(reply);
     StripCrc(reply);
     if (reply.size() < PlcFrameHeaderSize || !StationMatches(reply, context.LinkStation) ||
@@ -159,12 +166,13 @@ void ExchangeCommand(ExchangeContext& context, OperationStep& step, std::vector<
   const size_t count = data.empty() ? 1 : (data.size() + packSize - 1) / packSize;
   if (count > 0x8000) throw ExceptionLogicError(u": too many packets for one command");
   std::vector<uint8_t> result;
+  std::vector<uint8_t> room;
   for (size_t i = 0; i < count; ++i) {
     ReportStepProgress(step, int32_t(i), int32_t(count));
     const size_t begin = std::min(data.size(), i * packSize);
     const size_t end = std::min(data.size(), begin + packSize);
-    const std::vector<uint8_t> packet(data.begin() + begin, data.begin() + end);
-    ExchangePacketWithRetries(context, step, options, packCode, int32_t(i), int32_t(count), packet, result);
+    ExchangePacketWithRetries(context, step, options, packCode, int32_t(i), int32_t(count),
+                              std::span<const uint8_t>(data.data() + begin, end - begin), room, result);
   }
   data = std::move(result);
 }
@@ -175,10 +183,10 @@ void ExchangeCommandRead(ExchangeContext& context, const ExchangeOptions& option
   if (!data.empty()) throw ExceptionLogicError(u": a read starts with empty data");
   if (packetCount > 0x8000) throw ExceptionLogicError(u": too many packets for one command");
   std::vector<uint8_t> result;
-  const std::vector<uint8_t> empty;
+  std::vector<uint8_t> room;
   for (int32_t i = 0; i < packetCount; ++i) {
     ReportStepProgress(step, i, packetCount);
-    ExchangePacketWithRetries(context, step, options, packCode, i, packetCount, empty, result);
+    ExchangePacketWithRetries(context, step, options, packCode, i, packetCount, {}, room, result);
   }
   data = std::move(result);
 }

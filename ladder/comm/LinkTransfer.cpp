@@ -103,21 +103,26 @@ bool CommPort::TakeLatePipeReply(uint64_t key) {
 // before a request goes out is such a reply and is dropped, and one that arrives while a
 // request waits is known by the pack code and index of the timed-out request it repeats.
 void CommPort::TransferPipe(std::vector<uint8_t>& frame) {
-  std::vector<uint8_t> reply;
+  std::vector<uint8_t> stale;
   while (pipeMayHoldLateReply_) {
-    const plat::PipeReceive stale = plat::ReceivePipeMessage(pipe_, reply, 0, kLinkReplyCapacity);
-    if (stale != plat::PipeReceive::Message && stale != plat::PipeReceive::TooLong) break;
-    TakeLatePipeReply(PipeReplyKey(reply));
+    const plat::PipeReceive late = plat::ReceivePipeMessage(pipe_, stale, 0, kLinkReplyCapacity);
+    if (late != plat::PipeReceive::Message && late != plat::PipeReceive::TooLong) break;
+    TakeLatePipeReply(PipeReplyKey(stale));
   }
   if (!plat::SendPipeMessage(pipe_, frame)) throw ExceptionExchSendDataError();
   const uint64_t key = PipeReplyKey(frame);
   const plat::Deadline deadline(replyTimeout_);
-  for (;;) {
-    switch (plat::ReceivePipeMessage(pipe_, reply, deadline.Left(), kLinkReplyCapacity)) {
+  // The first wait is the receive itself, ended by the socket's receive time-out: one system
+  // call less on every frame than a wait and then a receive. Once sent, the request is needed
+  // no more than its key: the reply lands in its room.
+  const int socketTimeout = std::max(replyTimeout_, 0);
+  if (pipeReceiveTimeout_ != socketTimeout && plat::SetPipeReceiveTimeout(pipe_, socketTimeout))
+    pipeReceiveTimeout_ = socketTimeout;
+  for (bool first = replyTimeout_ > 0 && pipeReceiveTimeout_ == replyTimeout_;; first = false) {
+    switch (plat::ReceivePipeMessage(pipe_, frame, first ? -1 : deadline.Left(), kLinkReplyCapacity)) {
       case plat::PipeReceive::Message:
-        if (reply.empty()) throw ExceptionExchReceiveDataLengthError();
-        if (PipeReplyKey(reply) != key && TakeLatePipeReply(PipeReplyKey(reply))) continue;
-        frame = std::move(reply);
+        if (frame.empty()) throw ExceptionExchReceiveDataLengthError();
+        if (PipeReplyKey(frame) != key && TakeLatePipeReply(PipeReplyKey(frame))) continue;
         return;
       case plat::PipeReceive::Timeout:
         // Its reply may still come; only the last few are looked out for.

@@ -85,10 +85,15 @@ uint8_t BlockCodeFromId(int32_t blockId) { return uint8_t((blockId & 0x7F) | ((b
 int32_t BlockIdFromCode(uint8_t code) { return int32_t((code & 0x80) << 9) | (code & 0x7F); }
 
 std::vector<uint8_t> WordsToBytes(std::span<const uint32_t> words) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(words.size() * 4);
-  for (uint32_t word : words)
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(word >> shift));
+  std::vector<uint8_t> bytes(words.size() * 4);
+  uint8_t* out = bytes.data();
+  for (uint32_t word : words) {
+    out[0] = uint8_t(word);
+    out[1] = uint8_t(word >> 8);
+    out[2] = uint8_t(word >> 16);
+    out[3] = uint8_t(word >> 24);
+    out += 4;
+  }
   return bytes;
 }
 

@@ -53,17 +53,38 @@ constexpr uint8_t kCrcSecond[256] = {
     0x44, 0x84, 0x85, 0x45, 0x87, 0x47, 0x46, 0x86, 0x82, 0x42, 0x43, 0x83,
     0x41, 0x81, 0x80, 0x40};
 
+// The byte step as one 16-bit table, and the steps of a byte followed by 1 to 15 more bytes: the
+// CRC of a frame then takes sixteen bytes a round, whose lookups do not wait for one another.
+struct SliceTables {
+  uint16_t t[16][256];
+};
+
+constexpr SliceTables MakeSliceTables() {
+  SliceTables tables{};
+  for (int b = 0; b < 256; ++b) tables.t[0][b] = uint16_t(kCrcSecond[b] << 8 | kCrcFirst[b]);
+  for (int k = 1; k < 16; ++k)
+    for (int b = 0; b < 256; ++b) {
+      const uint16_t before = tables.t[k - 1][b];
+      tables.t[k][b] = uint16_t((before >> 8) ^ tables.t[0][before & 0xFF]);
+    }
+  return tables;
+}
+
+constexpr SliceTables kSlices = MakeSliceTables();
+
 }  // namespace
 
 uint16_t Crc16Modbus(const uint8_t* data, size_t size) {
-  uint8_t low = 0xFF;
-  uint8_t high = 0xFF;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t index = low ^ data[i];
-    low = high ^ kCrcFirst[index];
-    high = kCrcSecond[index];
+  const auto& t = kSlices.t;
+  uint16_t crc = 0xFFFF;
+  for (; size >= 16; size -= 16, data += 16) {
+    crc = uint16_t(t[15][(crc ^ data[0]) & 0xFF] ^ t[14][(crc >> 8) ^ data[1]] ^ t[13][data[2]] ^ t[12][data[3]] ^
+                   t[11][data[4]] ^ t[10][data[5]] ^ t[9][data[6]] ^ t[8][data[7]] ^ t[7][data[8]] ^
+                   t[6][data[9]] ^ t[5][data[10]] ^ t[4][data[11]] ^ t[3][data[12]] ^ t[2][data[13]] ^
+                   t[1][data[14]] ^ t[0][data[15]]);
   }
-  return static_cast<uint16_t>((high << 8) | low);
+  for (; size > 0; --size, ++data) crc = uint16_t((crc >> 8) ^ t[0][(crc ^ *data) & 0xFF]);
+  return crc;
 }
 
 }  // namespace Tovra

@@ -228,6 +228,28 @@ TEST(LinkTransfer, ASilentPlcEndsInTheKindsTimeoutError) {
   }
 }
 
+// The pipe waits in its receive, which the socket's own time-out ends: a reply time-out changed
+// on an open connection, up or down, is the one the next exchange keeps.
+TEST(LinkTransfer, ThePipeKeepsTheReplyTimeoutSetLast) {
+  for (const LinkTexts& link : Sim().Links()) {
+    if (link.kind != PortKindPipe) continue;
+    CommPort port;
+    ASSERT_TRUE(Sim().Open(port, link));
+    for (const int timeout : {100, 400, 150}) {
+      SCOPED_TRACE(timeout);
+      port.SetReplyTimeout(timeout);
+      Sim().simulator.InjectFault(plcsim::Fault{plcsim::FaultKind::DropReply, kReadStatus, 1, 0});
+      Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_TRUE(Raises<ExceptionExchTimeoutError>([&] { port.TransferFrame(frame); }));
+      EXPECT_GE(ElapsedMs(start), timeout - 20);
+      EXPECT_LT(ElapsedMs(start), timeout + 250);
+      frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+      EXPECT_NO_THROW(port.TransferFrame(frame));
+    }
+  }
+}
+
 TEST(CanPieces, CutIntoFourByteBodiesBehindTheirHeaders) {
   struct Case {
     size_t size;
