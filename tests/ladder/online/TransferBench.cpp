@@ -1,15 +1,21 @@
 // A 64 KiB program downloaded with the built-in protocol (attach, name, status, erase, every page,
 // detach, reset) against the simulator:
-// - over the pipe, beside the floor of the same frames as bare request/reply round trips between
-//   two threads over a socket pair (no protocol code, no simulator);
+// - over the pipe, beside the floor of the same frames as bare request/reply round trips over a
+//   pipe of the same kind, answered by threads that stand as the simulator's do (no protocol code,
+//   no simulator); BM_DownloadShareOfBareRoundTrips runs the two in turns with their threads on
+//   one processor and on two, and its counter "share" is the floor's time over the download's;
+// - without a link, the simulator answering in the client's thread: the code's own work;
 // - over a pseudo-terminal whose simulator paces the line at 115200 baud, where the line itself
 //   sets the floor: every byte of every request and reply takes 10 bits. The counter
 //   "line_share" is the share of the measured time that the bytes on the line account for.
 #include <benchmark/benchmark.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,6 +28,7 @@
 #include "comm/OnlineState.h"
 #include "comm/ProjectTransfer.h"
 #include "data/ShippedProject.h"
+#include "platform/ipc/PipeSocket.h"
 #include "project/SaveBinary.h"
 
 namespace {
@@ -57,16 +64,31 @@ ProgramImage ProgramOf64KiB() {
   return image;
 }
 
+// The pipes' sockets of the whole run lie in a folder of its own, removed at the end.
+void UsePrivateRuntimeFolder() {
+  static const struct Folder {
+    Folder() {
+      char pattern[] = "/tmp/varn-transferbench-XXXXXX";
+      if (!::mkdtemp(pattern)) std::abort();
+      path = pattern;
+      ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+  } folder;
+}
+
 // The simulator of the standard shipped type, serving a private pipe or a paced serial line, and
-// the environment's port open to it as a download's command mode has it.
+// the environment's link set to it.
 struct Bench {
   explicit Bench(bool serial) {
-    char pattern[] = "/tmp/varn-transferbench-XXXXXX";
-    folder = ::mkdtemp(pattern);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    Project& project = varn_test::NewShippedProject("ZR50-TLMQV81");
+    UsePrivateRuntimeFolder();
+    project = &varn_test::NewShippedProject("ZR50-TLMQV81");
     simulator.Update([&](plcsim::SimState& s) {
-      s.Type = plcsim::SimPlcTypeFrom(*project.plcType);
+      s.Type = plcsim::SimPlcTypeFrom(*project->plcType);
       plcsim::ResetForType(s);
     });
     plcsim::ServerOptions options;
@@ -89,27 +111,29 @@ struct Bench {
       config.LinkType = PortKindPipe;
       config.LinkName = u"\\\\.\\PIPE\\TransferBench";
     }
+    services = OnlineServices{nullptr, &prompts, nullptr};
+    typeName = project->Type().Name;
+    packSize = project->Type().Communication.ExchPackSize;
+  }
+  ~Bench() { server.Stop(); }
+  // A download as the tool's worker does it, on a link of its own; the time of the transfer
+  // itself, without the opening and closing of the link.
+  std::chrono::steady_clock::duration Download(const ProgramImage& image) {
     EnterCommandMode();
-    context = LinkExchangeContext(OnlineServices{nullptr, &prompts, nullptr}, project);
-    typeName = project.Type().Name;
-    packSize = project.Type().Communication.ExchPackSize;
-  }
-  ~Bench() {
-    LeaveCommandMode();
-    server.Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  void Download(const ProgramImage& image) {
+    ExchangeContext context = LinkExchangeContext(services, *project);
     OperationStep step(false);
+    const auto start = std::chrono::steady_clock::now();
     DownloadImageToPlc(context, step, image, typeName);
+    const auto took = std::chrono::steady_clock::now() - start;
+    LeaveCommandMode();
+    return took;
   }
 
-  std::string folder;
+  Project* project = nullptr;
   plcsim::PlcSimulator simulator;
   plcsim::SimServer server{simulator};
   YesPrompts prompts;
-  ExchangeContext context;
+  OnlineServices services;
   std::u16string typeName;
   int32_t packSize = 0;
 };
@@ -124,49 +148,173 @@ size_t LoggedBytes(const plcsim::PlcSimulator& simulator) {
 void BM_DownloadOverPipe(benchmark::State& state) {
   Bench bench(false);
   const ProgramImage image = ProgramOf64KiB();
-  for (auto _ : state) bench.Download(image);
+  for (auto _ : state) state.SetIterationTime(std::chrono::duration<double>(bench.Download(image)).count());
   state.SetBytesProcessed(int64_t(state.iterations()) * 64 * 1024);
 }
 
 // The floor of the pipe: the Save Binary frames of the same image, each sent over a bare socket
 // pair and answered by a frame of the size of the simulator's reply to a write.
-void BM_BareRoundTripsOfTheSameFrames(benchmark::State& state) {
-  std::vector<std::vector<uint8_t>> frames;
-  {
+class BareRoundTrips {
+ public:
+  BareRoundTrips() {
     Bench bench(false);
     const std::vector<uint8_t> records = EncodeDownloadRecords(ProgramOf64KiB(), 0, bench.packSize);
     for (size_t at = 0; at + 1 + PlcFrameHeaderSize <= records.size();) {
       const size_t length = ReadBe16(&records[at + 3]) + 6;
-      frames.emplace_back(records.begin() + long(at + 1), records.begin() + long(at + 1 + length));
+      frames_.emplace_back(records.begin() + long(at + 1), records.begin() + long(at + 1 + length));
       at += 1 + length;
     }
+    // The threads stand as the simulator's do: one that takes the connections to a pipe and,
+    // for each, one that answers it.
+    UsePrivateRuntimeFolder();
+    listener_ = plat::ListenPipe("TransferBenchBare");
+    if (listener_ < 0) std::abort();
+    acceptor_ = std::thread([this] {
+      for (;;) {
+        const int fd = accept(listener_, nullptr, nullptr);
+        if (fd < 0) return;
+        echoes_.emplace_back([fd] {
+          uint8_t buffer[4096];
+          for (;;) {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0 || send(fd, buffer, PlcFrameHeaderSize + PlcPacketHeaderSize + 2, MSG_NOSIGNAL) <= 0) break;
+          }
+          close(fd);
+        });
+      }
+    });
   }
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) {
-    state.SkipWithError("no socket pair");
+  ~BareRoundTrips() {
+    shutdown(listener_, SHUT_RDWR);
+    acceptor_.join();
+    close(listener_);
+    for (std::thread& echo : echoes_) echo.join();
+  }
+  // One pass over all frames on a connection of its own, as a download has a link of its own;
+  // the time of the round trips.
+  std::chrono::steady_clock::duration Run() const {
+    const int fd = plat::ConnectPipe("TransferBenchBare");
+    if (fd < 0) std::abort();
+    uint8_t reply[4096];
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::vector<uint8_t>& frame : frames_) {
+      send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+      pollfd waiting{fd, POLLIN, 0};
+      poll(&waiting, 1, 1000);
+      recv(fd, reply, sizeof reply, 0);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    close(fd);
+    return took;
+  }
+  size_t Frames() const { return frames_.size(); }
+
+ private:
+  std::vector<std::vector<uint8_t>> frames_;
+  int listener_ = -1;
+  std::thread acceptor_;
+  std::vector<std::thread> echoes_;
+};
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_BareRoundTripsOfTheSameFrames(benchmark::State& state) {
+  BareRoundTrips bare;
+  for (auto _ : state) state.SetIterationTime(std::chrono::duration<double>(bare.Run()).count());
+  state.SetBytesProcessed(int64_t(state.iterations()) * 64 * 1024);
+  state.counters["frames"] = double(bare.Frames());
+}
+
+// Where the threads of a pass run: the client's thread on one processor, the threads that answer
+// (the simulator's or the floor's) on the same processor or on a second one. Threads take the
+// processors of the thread that starts them, so the answering side is started under its own.
+class Placement {
+ public:
+  explicit Placement(bool twoProcessors) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    saved_ = allowed;
+    client_ = cpus.empty() ? -1 : cpus[0];
+    server_ = twoProcessors ? (cpus.size() > 1 ? cpus[1] : -1) : client_;
+  }
+  ~Placement() { sched_setaffinity(0, sizeof saved_, &saved_); }
+  bool Possible() const { return client_ >= 0 && server_ >= 0; }
+  void ServerSide() const { RunOn(server_); }
+  void ClientSide() const { RunOn(client_); }
+
+ private:
+  static void RunOn(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  cpu_set_t saved_;
+  int client_ = -1;
+  int server_ = -1;
+};
+
+// The floor and the download in turns, so that what the machine does meanwhile weighs on both
+// alike, with their threads placed alike: on one processor (argument 0) or on two (argument 1).
+// Left to the scheduler, each pass would run in whichever of the two arrangements it happened to
+// get, and on a virtual machine a round trip between two processors takes several times as long
+// (each wake-up of an idle processor goes through the host). "share": the median time of the bare
+// round trips over the median time of the download.
+void BM_DownloadShareOfBareRoundTrips(benchmark::State& state) {
+  const Placement placement(state.range(0) != 0);
+  if (!placement.Possible()) {
+    state.SkipWithError("one processor only");
     return;
   }
-  std::thread echo([fd = pair[1]] {
-    uint8_t buffer[4096];
-    for (;;) {
-      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0 || send(fd, buffer, PlcFrameHeaderSize + PlcPacketHeaderSize + 2, MSG_NOSIGNAL) <= 0) return;
-    }
-  });
-  uint8_t reply[4096];
+  placement.ServerSide();
+  BareRoundTrips bare;
+  Bench bench(false);
+  placement.ClientSide();
+  const ProgramImage image = ProgramOf64KiB();
+  std::vector<double> bareMs, downloadMs;
   for (auto _ : state) {
-    for (const std::vector<uint8_t>& frame : frames) {
-      send(pair[0], frame.data(), frame.size(), MSG_NOSIGNAL);
-      pollfd waiting{pair[0], POLLIN, 0};
-      poll(&waiting, 1, 1000);
-      recv(pair[0], reply, sizeof reply, 0);
-    }
+    bareMs.push_back(Milliseconds(bare.Run()));
+    downloadMs.push_back(Milliseconds(bench.Download(image)));
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * 64 * 1024);
-  state.counters["frames"] = double(frames.size());
-  close(pair[0]);
-  echo.join();
-  close(pair[1]);
+  state.counters["bare_ms"] = Median(bareMs);
+  state.counters["download_ms"] = Median(downloadMs);
+  state.counters["share"] = Median(bareMs) / Median(downloadMs);
+}
+
+// The download's own work, without a link: the simulator answers each frame in the same thread.
+// This is what the code adds to the round trips on both sides together.
+class DirectLink : public FrameTransfer {
+ public:
+  explicit DirectLink(plcsim::PlcSimulator& simulator) : simulator_(simulator) {}
+  void TransferFrame(std::vector<uint8_t>& frame) override { frame = *simulator_.HandleFrame(frame).Frame; }
+  int ReplyTimeout() const override { return 1000; }
+  void SetReplyTimeout(int) override {}
+
+ private:
+  plcsim::PlcSimulator& simulator_;
+};
+
+void BM_DownloadWithoutLink(benchmark::State& state) {
+  Bench bench(false);
+  const ProgramImage image = ProgramOf64KiB();
+  DirectLink link(bench.simulator);
+  ExchangeContext context = LinkExchangeContext(bench.services, *bench.project);
+  context.Link = &link;
+  for (auto _ : state) {
+    OperationStep step(false);
+    DownloadImageToPlc(context, step, image, bench.typeName);
+  }
 }
 
 void BM_DownloadOverSerialAt115200(benchmark::State& state) {
@@ -185,8 +333,10 @@ void BM_DownloadOverSerialAt115200(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 64 * 1024);
 }
 
-BENCHMARK(BM_BareRoundTripsOfTheSameFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DownloadOverPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareRoundTripsOfTheSameFrames)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DownloadOverPipe)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DownloadWithoutLink)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DownloadShareOfBareRoundTrips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownloadOverSerialAt115200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
