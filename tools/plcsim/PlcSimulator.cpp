@@ -70,22 +70,6 @@ bool IsPlacementWrite(uint16_t code) {
          group == Code::WriteProgramBlock || group == Code::WriteProgramBlockPart2 || code == PanelWrite;
 }
 
-// The log line of a frame: the direction, then two hex digits a byte, separated by spaces.
-std::string LogLine(const char* direction, const std::vector<uint8_t>& bytes, size_t maskFrom, size_t maskTo) {
-  // Every frame is logged: the line is sized once and its digits written by table.
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const size_t prefix = std::strlen(direction);
-  std::string text(prefix + (bytes.empty() ? 0 : bytes.size() * 3 - 1), ' ');
-  std::memcpy(text.data(), direction, prefix);
-  char* out = text.data() + prefix;
-  for (size_t i = 0; i < bytes.size(); ++i, out += 3) {
-    const bool masked = i >= maskFrom && i < maskTo;
-    out[0] = masked ? '*' : kDigits[bytes[i] >> 4];
-    out[1] = masked ? '*' : kDigits[bytes[i] & 0x0F];
-  }
-  return text;
-}
-
 Tovra::PlcDateTime ClockNow(const SimState& state) {
   if (state.FrozenClock) return *state.FrozenClock;
   const std::time_t now = std::time(nullptr) + state.ClockOffsetSeconds;
@@ -159,36 +143,17 @@ void PlcSimulator::ClearFaults() {
 
 std::vector<std::string> PlcSimulator::FrameLog() const {
   std::lock_guard lock(mutex_);
-  std::vector<std::string> lines;
-  lines.reserve(log_.size());
-  for (const LogEntry& entry : log_) lines.push_back(LogText(entry));
-  return lines;
+  return log_.Lines();
 }
 
-std::string PlcSimulator::LogText(const LogEntry& entry) {
-  return entry.Direction ? LogLine(entry.Direction, entry.Frame, entry.MaskFrom, entry.MaskTo) : entry.Text;
-}
-
-void PlcSimulator::AddLogLine(std::string line) {
-  LogEntry& entry = NextLogEntry();
-  entry.Direction = nullptr;
-  entry.Frame.clear();
-  entry.Text = std::move(line);
-  if (logSink_) logSink_(LogText(entry));
-}
-
-// The entry for the next line: once the log is full, the oldest one with the room it has, so
-// that a log that keeps its length does not allocate for every frame served.
-PlcSimulator::LogEntry& PlcSimulator::NextLogEntry() {
-  if (log_.size() < FrameLogLimit) return log_.emplace_back();
-  log_.push_back(std::move(log_.front()));
-  log_.pop_front();
-  return log_.back();
+void PlcSimulator::AddLogLine(std::string_view line) {
+  log_.AddText(line);
+  if (logSink_) logSink_(log_.LastLine());
 }
 
 void PlcSimulator::ClearFrameLog() {
   std::lock_guard lock(mutex_);
-  log_.clear();
+  log_.Clear();
 }
 
 void PlcSimulator::SetLogSink(std::function<void(const std::string&)> sink) {
@@ -200,14 +165,8 @@ void PlcSimulator::Log(const char* direction, const std::vector<uint8_t>& frame,
   // The attach request carries the PLC password in clear: its data and its CRC (from which a
   // short password could be recovered) never reach the log.
   const size_t header = Tovra::PlcFrameHeaderSize + Tovra::PlcPacketHeaderSize;
-  LogEntry& entry = NextLogEntry();
-  entry.Direction = direction;
-  entry.Frame.assign(frame.begin(), frame.end());
-  entry.MaskFrom = maskAttach ? std::min(header, frame.size()) : frame.size();
-  entry.MaskTo = frame.size();
-  std::fill(entry.Frame.begin() + long(entry.MaskFrom), entry.Frame.end(), uint8_t(0));
-  entry.Text.clear();
-  if (logSink_) logSink_(LogText(entry));
+  log_.AddFrame(direction, frame, maskAttach ? header : frame.size());
+  if (logSink_) logSink_(log_.LastLine());
 }
 
 std::optional<Fault> PlcSimulator::TakeFault(std::optional<uint16_t> packCode) {

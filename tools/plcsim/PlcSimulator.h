@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SimFrameLog.h"
 #include "SimMemory.h"
 #include "SimPlcType.h"
 #include "comm/PlcFrame.h"
@@ -21,7 +22,6 @@ namespace plcsim {
 
 // The pack code of a refusal: the PLC answers an unsupported or refused command with it.
 inline constexpr uint16_t RefusalPackCode = 0xFFFF;
-inline constexpr size_t FrameLogLimit = 10000;
 
 struct SimBlock {
   std::vector<uint8_t> Part1;  // the argument part
@@ -96,7 +96,8 @@ class PlcSimulator {
   void ClearFaults();
 
   // Every frame in and out: "<- " request, "-> " reply, bytes in hex; the password field of an
-  // attach request and that frame's CRC are masked. The newest FrameLogLimit lines are kept.
+  // attach request and that frame's CRC are masked. The newest FrameLogLimit lines are kept, as
+  // far as FrameLogBytes of their bytes reach.
   std::vector<std::string> FrameLog() const;
   void ClearFrameLog();
   // Also hands every log line to this function (the program writes them to its log file).
@@ -111,20 +112,9 @@ class PlcSimulator {
   mutable std::mutex mutex_;
   SimState state_;
   std::deque<Fault> faults_;
-  // A logged frame is kept as its bytes (the masked ones cleared) and spelled out in hex only when
-  // the log is read: the simulator serves every frame, the log is read now and then.
-  struct LogEntry {
-    const char* Direction = nullptr;  // none: Text is the whole line
-    std::vector<uint8_t> Frame;
-    size_t MaskFrom = 0;
-    size_t MaskTo = 0;
-    std::string Text;
-  };
-  static std::string LogText(const LogEntry& entry);
-  void AddLogLine(std::string line);
-  LogEntry& NextLogEntry();
+  void AddLogLine(std::string_view line);
 
-  std::deque<LogEntry> log_;
+  SimFrameLog log_;
   std::function<void(const std::string&)> logSink_;
   std::map<uint16_t, std::vector<uint8_t>> pending_;  // placement writes not yet committed
   std::vector<uint8_t> lastRequest_;
