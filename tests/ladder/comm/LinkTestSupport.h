@@ -90,14 +90,21 @@ inline ThreadSleeps WaitUntilAsleep(pid_t thread, long since) {
   }
 }
 
-// Points the pipe folder at a fresh private folder for this test process.
+// Points the pipe folder at a fresh private folder for this test process, removed when the
+// process ends.
 inline void UsePrivatePipeFolder() {
-  static const std::string dir = [] {
-    std::string t = (std::filesystem::temp_directory_path() / "varn-links-XXXXXX").string();
-    const char* made = mkdtemp(t.data());
-    return std::string(made ? made : "/tmp");
-  }();
-  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  static const struct Folder {
+    Folder() {
+      std::string t = (std::filesystem::temp_directory_path() / "varn-links-XXXXXX").string();
+      if (mkdtemp(t.data())) path = t;
+    }
+    ~Folder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+  } folder;
+  setenv("XDG_RUNTIME_DIR", folder.path.empty() ? "/tmp" : folder.path.c_str(), 1);
 }
 
 // Routes every CAN channel of this process to a virtual bus of its own. The virtual bus
