@@ -11,8 +11,6 @@ namespace {
 
 const Rect kEmpty{};
 
-Rect Shifted(Rect r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
 // A text line of height T centred on c, from left to right.
 Rect TextLine(int32_t left, int32_t right, int32_t centre) {
   const int32_t half = GetLadMetrics().TextLineHeight / 2;

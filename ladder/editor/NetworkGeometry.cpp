@@ -11,8 +11,6 @@ namespace Tovra {
 
 namespace {
 
-Rect Shifted(Rect r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
 bool IsCommentEditedHere(const EditorState& state) {
   return state.selectionFirst == state.selectionEnd && state.selectionFirst == state.workNetwork &&
          state.selectionFirst != -1 && !(state.cursorColumn != -1 && state.cursorRow != -1) && state.commentEdit.active;

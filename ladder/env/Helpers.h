@@ -116,5 +116,7 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 void NormalizeRect(Rect& rect);
+// The rectangle moved by (dx, dy).
+inline Rect Shifted(Rect r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 }  // namespace Tovra

@@ -4,11 +4,6 @@
 
 namespace Tovra {
 
-QRect Shifted(const QRect& initial, const ControlShift& shift) {
-  return QRect(initial.x() + shift.dx, initial.y() + shift.dy, initial.width() + shift.dw,
-               initial.height() + shift.dh);
-}
-
 std::vector<ControlShift> InputDialogShifts(int dw, int dh) {
   return {
       {0, dh / 2, 0, 0},       // label
@@ -55,20 +50,12 @@ ResizableDialog::ResizableDialog(QWidget* parent, ShiftRule rule) : QDialog(pare
 
 void ResizableDialog::RecordLayout(const QSize& size, std::vector<QWidget*> controls, const QSize& minimum) {
   resize(size);
-  initialSize_ = size;
-  controls_ = std::move(controls);
-  initialRects_.clear();
-  for (QWidget* control : controls_) initialRects_.push_back(control->geometry());
-  setMinimumSize(minimum);
+  layout_.Record(this, std::move(controls), rule_, minimum);
 }
 
 void ResizableDialog::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (initialSize_.isEmpty()) return;
-  const std::vector<ControlShift> shifts =
-      rule_(width() - initialSize_.width(), height() - initialSize_.height());
-  for (size_t i = 0; i < controls_.size() && i < shifts.size(); ++i)
-    controls_[i]->setGeometry(Shifted(initialRects_[i], shifts[i]));
+  layout_.Apply(event->size());
   update();
 }
 

@@ -13,8 +13,6 @@
 
 namespace Tovra {
 
-QRect Shifted(const QRect& initial, const ControlShift& shift);
-
 // The rules of the dialogs, one shift per control in the order the comments give.
 // The three one-line input dialogs: label, edit, OK, Cancel.
 std::vector<ControlShift> InputDialogShifts(int dw, int dh);
@@ -30,20 +28,19 @@ QSize ThreeQuarterHeight(const QSize& initial);
 
 class ResizableDialog : public QDialog {
  public:
-  QSize InitialSize() const { return initialSize_; }
+  QSize InitialSize() const { return layout_.Initial(); }
 
  protected:
   ResizableDialog(QWidget* parent, ShiftRule rule);
-  // Takes the dialog's size and the controls' rectangles as they stand as the initial layout
-  // (the controls in the order of the rule), and the smallest size the user may give it.
+  // Gives the dialog this size and takes it and the controls' rectangles as they stand as the
+  // initial layout (the controls in the order of the rule), and the smallest size the user may
+  // give it.
   void RecordLayout(const QSize& size, std::vector<QWidget*> controls, const QSize& minimum);
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   ShiftRule rule_;
-  QSize initialSize_;
-  std::vector<QWidget*> controls_;
-  std::vector<QRect> initialRects_;
+  EntryDialogLayout layout_;
 };
 
 }  // namespace Tovra

@@ -79,23 +79,25 @@ std::vector<ControlShift> InstructionReferShifts(int dw, int dh) {
   return out;
 }
 
-void EntryDialogLayout::Record(QWidget* dialog, std::vector<QWidget*> controls, ShiftRule rule) {
+QRect Shifted(const QRect& initial, const ControlShift& shift) {
+  return QRect(initial.x() + shift.dx, initial.y() + shift.dy, initial.width() + shift.dw,
+               initial.height() + shift.dh);
+}
+
+void EntryDialogLayout::Record(QWidget* dialog, std::vector<QWidget*> controls, ShiftRule rule, QSize minimum) {
   rule_ = rule;
   initial_ = dialog->size();
   controls_ = std::move(controls);
   rects_.clear();
   for (QWidget* control : controls_) rects_.push_back(control->geometry());
-  dialog->setMinimumSize(initial_);
+  dialog->setMinimumSize(minimum.isValid() ? minimum : initial_);
 }
 
 void EntryDialogLayout::Apply(const QSize& size) const {
   if (!rule_) return;
   const std::vector<ControlShift> shifts = rule_(size.width() - initial_.width(), size.height() - initial_.height());
-  for (size_t i = 0; i < controls_.size() && i < shifts.size(); ++i) {
-    const ControlShift& s = shifts[i];
-    const QRect& r = rects_[i];
-    controls_[i]->setGeometry(r.x() + s.dx, r.y() + s.dy, r.width() + s.dw, r.height() + s.dh);
-  }
+  for (size_t i = 0; i < controls_.size() && i < shifts.size(); ++i)
+    controls_[i]->setGeometry(Shifted(rects_[i], shifts[i]));
 }
 
 void EntryDialog::resizeEvent(QResizeEvent* event) {

@@ -24,6 +24,8 @@ struct ControlShift {
 
 using ShiftRule = std::vector<ControlShift> (*)(int dw, int dh);
 
+QRect Shifted(const QRect& initial, const ControlShift& shift);
+
 // Kind picture, keep box, mark, line edit, Reference, OK, Cancel, Help.
 std::vector<ControlShift> InputLineShifts(int dw, int dh);
 // Device: group box, mark, edit, Reference; set value: the same four; OK, Cancel, Help.
@@ -42,10 +44,11 @@ std::vector<ControlShift> InstructionReferShifts(int dw, int dh);
 class EntryDialogLayout {
  public:
   // Takes the dialog's size and the controls' rectangles as they stand; the dialog may not get
-  // smaller than this size.
-  void Record(QWidget* dialog, std::vector<QWidget*> controls, ShiftRule rule);
+  // smaller than `minimum`, by default this size.
+  void Record(QWidget* dialog, std::vector<QWidget*> controls, ShiftRule rule, QSize minimum = {});
   // Places the controls for the dialog's size (nothing before Record).
   void Apply(const QSize& size) const;
+  QSize Initial() const { return initial_; }
 
  private:
   ShiftRule rule_ = nullptr;
