@@ -1,44 +1,12 @@
 #include "EditorFixture.h"
 
-#include <stdexcept>
-
-#include "env/Environment.h"
-#include "support/TestPaths.h"
+#include "data/ShippedProject.h"
 
 namespace varn_test {
 
 using namespace Tovra;
 
-namespace {
-
-PlcType& ShippedType(const std::string& name) {
-  Environment& env = GetEnvironment();
-  for (PlcType& type : env.PlcTypes)
-    if (type.Name == W(name)) return type;
-  PlcType& loaded = env.PlcTypes.emplace_back();
-  loaded.Load(W(varn_test::StageDir() + "/Kvel/" + name), u"_en_US");
-  return loaded;
-}
-
-}  // namespace
-
-Project& PushShippedProject(const std::string& type) {
-  const PlcType& plcType = ShippedType(type);
-  Environment& env = GetEnvironment();
-  env.ProjectList.clear();
-  env.ProjectList.splice(env.ProjectList.end(), NewProjectNode(Project()));
-  if (!env.SelectPlcType(plcType.Name)) throw std::runtime_error("cannot select " + type);
-  Project& project = CurrentProject();
-  project.symbolTables.Reset();
-  project.dataBlocks.Init();
-  project.systemBlock.ResetDefaults();
-  project.programBlocks.Reset();
-  project.symbolTables.CreateDefaultTables();
-  project.dataBlocks.CreateDefaultPages();
-  project.systemBlock.CopyDefaultsToPages();
-  project.programBlocks.CreateDefaultPous();
-  return project;
-}
+Project& PushShippedProject(const std::string& type) { return NewShippedProject(type); }
 
 EditorState BlockState(int32_t viewForm, bool symbolic, int32_t block) {
   EditorState state;
