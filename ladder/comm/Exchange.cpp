@@ -103,13 +103,15 @@ void ExchangePacketWithRetries(ExchangeContext& context, OperationStep& step, co
 void ExchangePack(ExchangeContext& context, std::vector<uint8_t>& data, const ExchangeOptions& options,
                   uint16_t packCode, uint16_t packetIndex) {
   const size_t width = ElementWidth(packCode);
-  std::vector<uint8_t> reply;
+  // Only elements wider than a byte go out in another order than the data holds them.
+  std::vector<uint8_t> reversed;
   if (width > 1) {
-    reply = data;
-    ReverseElements(reply, width);
+    reversed = data;
+    ReverseElements(reversed, width);
   }
+  const std::vector<uint8_t>& out = width > 1 ? reversed : data;
+  std::vector<uint8_t> reply;
   try {
-    const std::vector<uint8_t>& out = width > 1 ? reply : data;
     if (out.size() > 0xFFFF - PlcPacketHeaderSize) throw ExceptionExchSendDataLengthError();
     reply = BuildPlcFrame(uint8_t(context.LinkStation & 0xFF), packCode, packetIndex, out);
     LinkOf(context).TransferFrame(reply);

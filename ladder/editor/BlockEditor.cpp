@@ -20,7 +20,6 @@ bool Inside(Point p, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
 }
 
-
 Rect Normalised(Point a, Point b) {
   Rect r{a.x, a.y, b.x, b.y};
   NormalizeRect(r);

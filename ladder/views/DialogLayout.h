@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QRect>
 #include <QSize>
 #include <vector>
 

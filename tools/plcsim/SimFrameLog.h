@@ -31,10 +31,11 @@ class SimFrameLog {
   void Clear();
 
  private:
+  // A line's kept bytes lie in the ring; a frame's masked bytes after them are only counted.
   struct Line {
-    uint64_t At = 0;  // where its bytes start, counted over all bytes ever written
+    uint64_t At = 0;  // where its kept bytes start, counted over all bytes ever written
+    uint32_t Kept = 0;
     uint32_t Size = 0;
-    uint32_t MaskFrom = 0;
     const char* Direction = nullptr;  // none: the bytes are the text of the line
   };
   void Append(Line line, std::span<const uint8_t> bytes);

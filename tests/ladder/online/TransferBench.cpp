@@ -36,6 +36,7 @@ namespace {
 using namespace Tovra;
 
 constexpr int kSerialBaud = 115200;
+constexpr const char* kType = "ZR50-TLMQV81";
 
 // Runs the PLC when asked.
 class YesPrompts : public UserPrompts {
@@ -86,7 +87,7 @@ void UsePrivateRuntimeFolder() {
 struct Bench {
   explicit Bench(bool serial) {
     UsePrivateRuntimeFolder();
-    project = &varn_test::NewShippedProject("ZR50-TLMQV81");
+    project = &varn_test::NewShippedProject(kType);
     simulator.Update([&](plcsim::SimState& s) {
       s.Type = plcsim::SimPlcTypeFrom(*project->plcType);
       plcsim::ResetForType(s);
@@ -113,7 +114,6 @@ struct Bench {
     }
     services = OnlineServices{nullptr, &prompts, nullptr};
     typeName = project->Type().Name;
-    packSize = project->Type().Communication.ExchPackSize;
   }
   ~Bench() { server.Stop(); }
   // A download as the tool's worker does it, on a link of its own; the time of the transfer
@@ -135,7 +135,6 @@ struct Bench {
   YesPrompts prompts;
   OnlineServices services;
   std::u16string typeName;
-  int32_t packSize = 0;
 };
 
 // The bytes of every frame in the simulator's log ("<- " or "-> " and two hex digits a byte).
@@ -157,8 +156,8 @@ void BM_DownloadOverPipe(benchmark::State& state) {
 class BareRoundTrips {
  public:
   BareRoundTrips() {
-    Bench bench(false);
-    const std::vector<uint8_t> records = EncodeDownloadRecords(ProgramOf64KiB(), 0, bench.packSize);
+    const int32_t packSize = varn_test::NewShippedProject(kType).Type().Communication.ExchPackSize;
+    const std::vector<uint8_t> records = EncodeDownloadRecords(ProgramOf64KiB(), 0, packSize);
     for (size_t at = 0; at + 1 + PlcFrameHeaderSize <= records.size();) {
       const size_t length = ReadBe16(&records[at + 3]) + 6;
       frames_.emplace_back(records.begin() + long(at + 1), records.begin() + long(at + 1 + length));
@@ -169,11 +168,15 @@ class BareRoundTrips {
     UsePrivateRuntimeFolder();
     listener_ = plat::ListenPipe("TransferBenchBare");
     if (listener_ < 0) std::abort();
+    // A pass closes its connection before the next one connects, so the answering thread of
+    // the last pass has ended, or is about to, when the next one starts.
     acceptor_ = std::thread([this] {
+      std::thread echo;
       for (;;) {
         const int fd = accept(listener_, nullptr, nullptr);
+        if (echo.joinable()) echo.join();
         if (fd < 0) return;
-        echoes_.emplace_back([fd] {
+        echo = std::thread([fd] {
           uint8_t buffer[4096];
           for (;;) {
             const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
@@ -188,7 +191,6 @@ class BareRoundTrips {
     shutdown(listener_, SHUT_RDWR);
     acceptor_.join();
     close(listener_);
-    for (std::thread& echo : echoes_) echo.join();
   }
   // One pass over all frames on a connection of its own, as a download has a link of its own;
   // the time of the round trips.
@@ -213,7 +215,6 @@ class BareRoundTrips {
   std::vector<std::vector<uint8_t>> frames_;
   int listener_ = -1;
   std::thread acceptor_;
-  std::vector<std::thread> echoes_;
 };
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
