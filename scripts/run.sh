@@ -25,24 +25,7 @@ case "${XDG_CONFIG_HOME:-}" in
   *) USER_CONFIG="${HOME:-/nonexistent}/.config/varn/Kvel.xml" ;;
 esac
 [ -f "$USER_CONFIG" ] && CONFIG="$USER_CONFIG"
-TYPE_FOLDER=$(python3 - "$CONFIG" "$STAGE/Kvel" <<'PY'
-import os, re, sys
-config, kvel = sys.argv[1], sys.argv[2]
-try:
-    name = re.search(r'PlcName="([^"]*)"', open(config, encoding="utf-16").read()).group(1)
-except (OSError, UnicodeError, AttributeError):
-    name = ""
-folders = sorted(f for f in os.listdir(kvel) if not f.startswith(".") and os.path.isdir(os.path.join(kvel, f)))
-def type_name(folder):
-    try:
-        found = re.search(r'<PlcType\s[^>]*?\bName="([^"]*)"', open(os.path.join(kvel, folder, "PlcType_en_US.xml"), encoding="utf-8").read())
-        return found.group(1) if found else None
-    except OSError:
-        return None
-chosen = next((f for f in folders if type_name(f) == name), folders[0])
-print(os.path.join(kvel, chosen))
-PY
-)
+TYPE_FOLDER=$(python3 scripts/plc-type-folder.py "$CONFIG" "$STAGE/Kvel")
 
 "$STAGE/plcsim" --type-folder "$TYPE_FOLDER" &
 SIM=$!

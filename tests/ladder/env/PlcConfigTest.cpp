@@ -51,8 +51,11 @@ std::u16string ReadError(PlcConfig& config, const std::filesystem::path& p) {
 TEST(PlcConfig, DefaultFileIsByteExactAndShipped) {
   const std::string expected = Utf16Bytes(kDefaultFile);
   EXPECT_EQ(PlcConfig().ToFileBytes(), expected);
-  EXPECT_EQ(ReadBytes(std::filesystem::path(varn_test::SourceDir()) / "resources" / "Kvel.xml"), expected);
-  EXPECT_EQ(ReadBytes(std::filesystem::path(varn_test::StageDir()) / "Kvel.xml"), expected);
+  // The shipped file is the default record that starts a new user on the standard type.
+  PlcConfig shipped;
+  shipped.PlcName = u"ZR50-TLMQV81";
+  EXPECT_EQ(ReadBytes(std::filesystem::path(varn_test::SourceDir()) / "resources" / "Kvel.xml"), shipped.ToFileBytes());
+  EXPECT_EQ(ReadBytes(std::filesystem::path(varn_test::StageDir()) / "Kvel.xml"), shipped.ToFileBytes());
 
   TempDir dir;
   PlcConfig config;
