@@ -4,6 +4,7 @@
 #include "SimHarness.h"
 #include "comm/PlcCommands.h"
 #include "env/Helpers.h"
+#include "support/TempDir.h"
 
 using namespace Tovra;
 using simtest::SimFixture;
@@ -326,4 +327,29 @@ TEST_F(SimFixture, DownloadAndPanelOrderWithAndWithoutPassword) {
       EXPECT_EQ(State().Status, 1);
     }
   }
+}
+
+TEST_F(SimFixture, RunDoesNotExecuteTheProgramAndTheReadmeSaysSo) {
+  // A bit and a word written while stopped stay as they were through RUN and scans: the
+  // simulator holds the memory but runs no program.
+  WriteVariables(context, step, {Direct(3, 0, 16, 2), 1, Direct(3, 2, 20), 0x5A5A});
+  WriteStatus(context, step, 1);
+  ExecuteScans(context, step, 10);
+  std::vector<uint32_t> words{Direct(3, 0, 16, 2), Direct(3, 2, 20)};
+  ReadVariables(context, step, words);
+  EXPECT_EQ(words, (std::vector<uint32_t>{1, 0x5A5A}));
+
+  // A newcomer who sees that online reads it in the README's list of what the suite does not do.
+  const std::string readme = varn_test::ReadBytes(varn_test::SourceDir() + "/README.md");
+  const size_t section = readme.find("## What it does not do");
+  ASSERT_NE(section, std::string::npos);
+  std::string notDone;  // the section with its line breaks and indents as single blanks
+  for (char c : readme.substr(section, readme.find("\n## ", section + 1) - section)) {
+    if (c == '\n' || c == ' ') {
+      if (!notDone.empty() && notDone.back() != ' ') notDone += ' ';
+    } else {
+      notDone += c;
+    }
+  }
+  EXPECT_NE(notDone.find("holds its memory, but does not run the downloaded program"), std::string::npos);
 }
