@@ -22,6 +22,7 @@
 #include "PanelUiTestSupport.h"
 #include "model/ProjectFile.h"
 #include "ui/MainView.h"
+#include "ui/EditHardwareWidget.h"
 #include "ui/MainWidget.h"
 #include "ui/PropertyWidgets.h"
 #include "ui/UnitGeometry.h"
@@ -564,6 +565,49 @@ class TestMainWidget : public QObject {
     QCOMPARE(url.toLocalFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/help/panel/index.en_US.html"));
     w.main->actionHelpAbout->trigger();
     QCOMPARE(w.prompts.dialogTitles, QStringList{QStringLiteral("About This Software")});
+  }
+
+  void EnterInTheLcdSettingsPressesOk_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("width");
+    // Whatever has the keyboard, Enter ends the dialog with OK; a preset is pressed only by
+    // itself (a click or Space).
+    QTest::newRow("width as shown") << "spinBoxWidth" << "" << 128;
+    QTest::newRow("width typed") << "spinBoxWidth" << "200" << 200;
+    QTest::newRow("grid height") << "spinBoxGridHeight" << "" << 128;
+    QTest::newRow("font size") << "comboBoxFontSize" << "" << 128;
+    QTest::newRow("title") << "lineEditPassTitle" << "Code" << 128;
+    QTest::newRow("first preset") << "pushButton122x32" << "" << 128;
+    QTest::newRow("last preset") << "pushButton320x240" << "" << 128;
+  }
+  void EnterInTheLcdSettingsPressesOk() {
+    QFETCH(QString, focus);
+    QFETCH(QString, typed);
+    QFETCH(int, width);
+    Window w;
+    QStringList defaults;
+    w.prompts.dialogs.push_back([&](QDialog& dialog) {
+      dialog.show();
+      auto* hardware = qobject_cast<EditHardwareWidget*>(&dialog);
+      if (!hardware) return int(QDialog::Rejected);
+      QWidget* target = dialog.findChild<QWidget*>(focus);
+      if (!target) return int(QDialog::Rejected);
+      target->setFocus();
+      if (auto* spin = qobject_cast<QAbstractSpinBox*>(target)) spin->selectAll();
+      if (!typed.isEmpty()) QTest::keyClicks(target, typed);
+      for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->isDefault()) defaults.append(button->objectName());
+      }
+      QTest::keyClick(target, Qt::Key_Return);
+      return dialog.isVisible() ? int(QDialog::Rejected) : dialog.result();
+    });
+    w.main->actionViewHardware->trigger();
+    QCOMPARE(defaults, QStringList{QStringLiteral("pushButtonOk")});
+    QCOMPARE(w.display.Width, width);
+    QCOMPARE(w.display.Height, 64);
+    QVERIFY(w.main->isWindowModified());
+    if (focus == QStringLiteral("lineEditPassTitle")) QCOMPARE(w.display.PassTitle, typed);
   }
 
   void PlcTypeListShowsSizesAndSelects() {
