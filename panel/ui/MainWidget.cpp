@@ -688,9 +688,7 @@ bool MainWidget::saveFile(const QString& name) {
 }
 
 void MainWidget::fileNew() {
-  // The canvas takes the spare height; the message output starts a few lines high.
-  resizeDocks({dockWidgetMessageOutput}, {120}, Qt::Vertical);
-
+  // The docks keep the sizes the user gave them: only the window's construction sets them.
   if (askSaveModified() && createFile()) projectRefresh();
 }
 

@@ -370,6 +370,23 @@ class TestMainWidget : public QObject {
     QVERIFY(w.main->isWindowModified());
   }
 
+  void NewKeepsTheDocksAsTheUserSizedThem() {
+    Window w;
+    w.main->resize(1000, 800);
+    w.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    w.main->resizeDocks({w.main->dockWidgetMessageOutput, w.main->dockWidgetManager}, {300, 350}, Qt::Vertical);
+    w.main->resizeDocks({w.main->dockWidgetManager}, {320}, Qt::Horizontal);
+    QApplication::processEvents();
+    const QSize output = w.main->dockWidgetMessageOutput->size();
+    const QSize manager = w.main->dockWidgetManager->size();
+    QVERIFY(output.height() > 250);
+    w.main->actionFileNew->trigger();
+    QApplication::processEvents();
+    QCOMPARE(w.main->dockWidgetMessageOutput->size(), output);
+    QCOMPARE(w.main->dockWidgetManager->size(), manager);
+  }
+
   void YesToTheSaveQuestionOfAnUntitledProjectCanStillCancel() {
     Window w;
     w.main->actionEditVariable->trigger();
