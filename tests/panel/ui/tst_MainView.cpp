@@ -405,6 +405,35 @@ class TestMainView : public QObject {
     Release(&view, press);
   }
 
+  void AUnitAtANegativePositionMovesOnlyWhenDragged_data() {
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("travel");
+    QTest::addColumn<QPoint>("position");
+    // Scale 3: a travel of 3 widget pixels is one panel pixel.
+    QTest::newRow("negative, clicked") << QPoint(-5, -3) << QPoint(0, 0) << QPoint(-5, -3);
+    QTest::newRow("negative, jitter") << QPoint(-5, -3) << QPoint(2, -2) << QPoint(-5, -3);
+    QTest::newRow("negative, down only") << QPoint(-5, -3) << QPoint(0, 6) << QPoint(-5, -1);
+    QTest::newRow("negative, toward the range") << QPoint(-5, -3) << QPoint(30, 30) << QPoint(5, 7);
+    QTest::newRow("negative, farther out") << QPoint(-5, -3) << QPoint(-30, -30) << QPoint(-5, -3);
+  }
+  void AUnitAtANegativePositionMovesOnlyWhenDragged() {
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, travel);
+    QFETCH(QPoint, position);
+    PanelEnvironment environment = Colours();
+    DataDisplay display = PageWith({BarOf<EditStaticProgressBar>(stored.x(), stored.y(), 20, 10)});
+    display.UnitSelection = MakeSelection(0, 0);
+    MainView view(display, environment);
+    QSignalSpy positions(&view, &MainView::positionChanged);
+    const QPoint press(6, 6);
+    Press(&view, press);
+    QVERIFY(view.dragging());
+    Move(&view, press + travel);
+    Release(&view, press + travel);
+    QCOMPARE(UnitPosition(&display.Pages[0].Units[0]), position);
+    QCOMPARE(positions.count(), 1);
+  }
+
   void LeaveRightPressAndReleaseEndTheDrag() {
     PanelEnvironment environment = Colours();
     DataDisplay display = PageWith({BarOf<EditStaticProgressBar>(10, 10, 20, 10)});
