@@ -12,6 +12,10 @@ namespace {
 
 constexpr int32_t kDisplayWidthMin = 64, kDisplayWidthMax = 640;
 constexpr int32_t kDisplayHeightMin = 16, kDisplayHeightMax = 320;
+// The zooms that the view commands set. The canvas holds the magnified page and its grid as
+// whole images, so a larger scale from a hand-made file would ask for images that cannot be
+// made (at 1000 the grid alone would need hundreds of gigabytes) or sizes beyond int.
+constexpr int32_t kScaleMin = 1, kScaleMax = 4;
 
 QByteArray UnitKey(QByteArrayView listKey, char code) {
   QByteArray key = listKey.toByteArray();
@@ -301,8 +305,9 @@ QByteArray ProjectFileBytes(const DataDisplay& display) {
 bool IsUsableProject(const DataDisplay& display) {
   if (display.Width < kDisplayWidthMin || display.Width > kDisplayWidthMax) return false;
   if (display.Height < kDisplayHeightMin || display.Height > kDisplayHeightMax) return false;
-  // The canvas divides by the scale and steps through the grid.
-  if (display.Scale <= 0 || display.GridWidth <= 0 || display.GridHeight <= 0) return false;
+  // The canvas divides by the scale, magnifies by it and steps through the grid.
+  if (display.Scale < kScaleMin || display.Scale > kScaleMax) return false;
+  if (display.GridWidth <= 0 || display.GridHeight <= 0) return false;
   for (const LibraryBitmap& bitmap : display.Bitmaps) {
     const int64_t needed = BitmapByteCount(bitmap.Width, bitmap.Height);
     if (needed < 0 || bitmap.Pixels.size() < needed) return false;

@@ -47,7 +47,7 @@ bool SaveProject(const QString& path);
 bool LoadProject(DataDisplay& display, const QString& path);
 bool LoadProject(const QString& path);
 
-// The values a loaded project must hold: display 64..640 x 16..320 pixels, scale and grid
+// The values a loaded project must hold: display 64..640 x 16..320 pixels, scale 1..4, grid
 // steps above 0, every bitmap's pixels at least as many bytes as its size needs.
 bool IsUsableProject(const DataDisplay& display);
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <functional>
+#include <tuple>
 
 #include "ModelTestSupport.h"
 #include "model/ProjectFile.h"
@@ -146,6 +147,10 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
       {"display height 15", withDisplay([](DataDisplay& d) { d.Height = 15; })},
       {"display height 321", withDisplay([](DataDisplay& d) { d.Height = 321; })},
       {"scale 0", withDisplay([](DataDisplay& d) { d.Scale = 0; })},
+      {"scale -3", withDisplay([](DataDisplay& d) { d.Scale = -3; })},
+      {"scale 5", withDisplay([](DataDisplay& d) { d.Scale = 5; })},
+      {"scale 1000", withDisplay([](DataDisplay& d) { d.Scale = 1000; })},
+      {"scale beyond int when magnified", withDisplay([](DataDisplay& d) { d.Scale = 1 << 24; })},
       {"grid width -8", withDisplay([](DataDisplay& d) { d.GridWidth = -8; })},
       {"grid height 0", withDisplay([](DataDisplay& d) { d.GridHeight = 0; })},
       {"bitmap one byte short", withDisplay([](DataDisplay& d) { d.Bitmaps[0].Pixels.chop(1); })},
@@ -164,12 +169,14 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
   EXPECT_FALSE(LoadProject(document, temp.Path() + QStringLiteral("/missing.qmx")));
   EXPECT_EQ(document, before);
 
-  // The edges of the display ranges load.
-  for (auto [width, height] : {std::pair{64, 16}, std::pair{640, 320}}) {
+  // The edges of the display and scale ranges load.
+  for (auto [width, height, scale] : {std::tuple{64, 16, 1}, std::tuple{640, 320, 4}}) {
     DataDisplay edge = modeltest::AllKindsProject();
     edge.Width = width;
     edge.Height = height;
+    edge.Scale = scale;
     EXPECT_TRUE(ReadProjectFileBytes(ProjectFileBytes(edge), document)) << width;
+    EXPECT_EQ(document.Scale, scale);
   }
 }
 
