@@ -387,6 +387,48 @@ class TestMainWidget : public QObject {
     QCOMPARE(w.main->dockWidgetManager->size(), manager);
   }
 
+  void AFailedSaveKeepsTitleFileAndModifiedMark() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/project");
+    QVERIFY(QDir().mkpath(folder));
+    const QString saved = folder + QStringLiteral("/panel.qmx");
+    Window w;
+    w.prompts.fileNames = {saved};
+    w.main->actionFileSaveAs->trigger();
+    QCOMPARE(w.main->currentFileName(), saved);
+    w.main->actionEditStaticText->trigger();
+    const QString title = w.main->windowTitle();
+    QCOMPARE(title, saved + QStringLiteral("[*] - Varn IHM 1.2"));
+    // The folder goes away under the open project: its place is taken by a plain file.
+    QVERIFY(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Case {
+      const char* name;
+      QAction* action;
+      QStringList fileNames;
+    };
+    const Case cases[] = {
+        {"save", w.main->actionFileSave, {}},
+        {"save as", w.main->actionFileSaveAs, {folder + QStringLiteral("/other.qmx")}},
+    };
+    for (const Case& c : cases) {
+      const size_t boxes = w.prompts.shown.size();
+      w.prompts.fileNames = {c.fileNames.begin(), c.fileNames.end()};
+      c.action->trigger();
+      QCOMPARE(w.prompts.shown.size(), boxes + 1);
+      QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
+      QCOMPARE(w.prompts.shown.back().title, QStringLiteral("Varn IHM 1.2"));
+      QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not  Write File"));
+      QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Saving Canceled"));
+      QCOMPARE(w.main->windowTitle(), title);
+      QCOMPARE(w.main->currentFileName(), saved);
+      QVERIFY2(w.main->isWindowModified(), c.name);
+      QCOMPARE(w.Units().size(), size_t(1));
+    }
+  }
+
   void YesToTheSaveQuestionOfAnUntitledProjectCanStillCancel() {
     Window w;
     w.main->actionEditVariable->trigger();
