@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -482,7 +483,11 @@ void MainWidget::helpContents() {
   const QString folder = ApplicationFolder() + QStringLiteral("/help/panel/");
   QString page = folder + QStringLiteral("index.") + environment.LangSuffix + QStringLiteral(".html");
   if (!QFileInfo(page).isFile()) page = folder + QStringLiteral("index.en_US.html");
-  prompts.OpenUrl(QUrl::fromLocalFile(page));
+  // A desktop without a browser would otherwise leave the command without any answer: the path
+  // lets the user open the page by other means.
+  if (!prompts.OpenUrl(QUrl::fromLocalFile(page))) {
+    prompts.Warning(this, ApplicationTitle(), Text("xCannotOpenHelpPage") + u'\n' + QDir::toNativeSeparators(page));
+  }
 }
 
 void MainWidget::helpAbout() {

@@ -42,7 +42,7 @@ class QtPanelPrompts : public PanelPrompts {
     return ok;
   }
   int Exec(QDialog& dialog) override { return dialog.exec(); }
-  void OpenUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+  bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 }  // namespace

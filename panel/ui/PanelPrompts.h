@@ -29,8 +29,9 @@ class PanelPrompts {
                     QString& answer) = 0;
   // Runs a dialog modally; its result code.
   virtual int Exec(QDialog& dialog) = 0;
-  // Hands a URL to the desktop's default handler, which is started without a shell.
-  virtual void OpenUrl(const QUrl& url) = 0;
+  // Hands a URL to the desktop's default handler, which is started without a shell; false when
+  // the desktop has no handler that could be started.
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // The Qt dialogs.

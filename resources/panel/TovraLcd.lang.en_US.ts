@@ -698,6 +698,10 @@
         <translation>File Saving Canceled</translation>
     </message>
     <message>
+        <source>xCannotOpenHelpPage</source>
+        <translation>Can Not Open the Help Page</translation>
+    </message>
+    <message>
         <source>xOpenProjectFile</source>
         <translation>Open Project File</translation>
     </message>

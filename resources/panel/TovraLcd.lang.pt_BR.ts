@@ -698,6 +698,10 @@
         <translation>Gravação do arquivo cancelada</translation>
     </message>
     <message>
+        <source>xCannotOpenHelpPage</source>
+        <translation>Não é possível abrir a página de ajuda</translation>
+    </message>
+    <message>
         <source>xOpenProjectFile</source>
         <translation>Abrir arquivo de projeto</translation>
     </message>

@@ -698,6 +698,10 @@
         <translation>文件保存已取消</translation>
     </message>
     <message>
+        <source>xCannotOpenHelpPage</source>
+        <translation>无法打开帮助页面</translation>
+    </message>
+    <message>
         <source>xOpenProjectFile</source>
         <translation>打开项目文件</translation>
     </message>

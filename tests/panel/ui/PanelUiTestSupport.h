@@ -63,7 +63,11 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
     dialogs.pop_front();
     return answer(dialog);
   }
-  void OpenUrl(const QUrl& url) override { urls.append(url); }
+  bool openUrlResult = true;  // whether the desktop had a handler
+  bool OpenUrl(const QUrl& url) override {
+    urls.append(url);
+    return openUrlResult;
+  }
 
   int Count(const QString& kind) const {
     int n = 0;

@@ -622,6 +622,15 @@ class TestMainWidget : public QObject {
     const QUrl url = w.prompts.urls[0];
     QCOMPARE(url.scheme(), QStringLiteral("file"));
     QCOMPARE(url.toLocalFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/help/panel/index.en_US.html"));
+    QVERIFY(w.prompts.shown.empty());
+    // Without a handler on the desktop the user learns where the page lies.
+    w.prompts.openUrlResult = false;
+    w.main->actionHelpContents->trigger();
+    QCOMPARE(w.prompts.urls.size(), 2);
+    QCOMPARE(w.prompts.shown.size(), size_t(1));
+    QCOMPARE(w.prompts.shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(w.prompts.shown[0].title, QStringLiteral("Varn IHM 1.2"));
+    QCOMPARE(w.prompts.shown[0].text, QStringLiteral("Can Not Open the Help Page\n") + url.toLocalFile());
     w.main->actionHelpAbout->trigger();
     QCOMPARE(w.prompts.dialogTitles, QStringList{QStringLiteral("About This Software")});
   }
@@ -716,8 +725,13 @@ class TestMainWidget : public QObject {
       if (auto* box = qobject_cast<QAbstractButton*>(widget)) texts.append(box->text());
       if (auto* group = qobject_cast<QGroupBox*>(widget)) texts.append(group->title());
     }
+    // The messages of the commands.
+    w.prompts.openUrlResult = false;
+    w.main->actionHelpContents->trigger();
+    QCOMPARE(w.prompts.shown.size(), size_t(1));
+    texts.append(w.prompts.shown[0].text.section(u'\n', 0, 0));
     for (const QString& text : texts) {
-      QVERIFY2(!QRegularExpression(QStringLiteral("^x[a-z]{1,3}[A-Z_]")).match(text).hasMatch(), qPrintable(text));
+      QVERIFY2(!QRegularExpression(QStringLiteral("^x([a-z]{1,3}[A-Z_]|Can)")).match(text).hasMatch(), qPrintable(text));
     }
     installation = std::make_unique<paneltest::InstalledTranslation>(QStringLiteral("en_US"));
   }
