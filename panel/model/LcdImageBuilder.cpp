@@ -279,7 +279,7 @@ void LcdImageBuilder::WriteFontBlock(LcdTag tag, const EditFont& font, const QSt
     if (kGlyphRecordHeadSize + pixelBytes > kMaxGlyphRecordSize) Fail("BinaryGlyphSizeError", cause);
     // Records have one size: a block that would run past 65535 bytes is refused before drawing.
     if (1 + static_cast<int64_t>(kGlyphRecordHeadSize + pixelBytes) * characters.size() > kMaxOwnLength) {
-      Fail("BinaryBlockLengthError", cause);
+      Fail("BinaryFontLengthError", cause);
     }
     std::vector<Glyph> glyphs;
     glyphs.reserve(static_cast<size_t>(characters.size()));
@@ -294,7 +294,7 @@ void LcdImageBuilder::WriteFontBlock(LcdTag tag, const EditFont& font, const QSt
       image_.append(glyph.Pixels);
     }
   }
-  if (!PatchOwnLength(image_, block)) Fail("BinaryBlockLengthError", cause);
+  PatchOwnLengthOf(block, "BinaryFontLengthError", cause);
   EndLcdBlock(image_, block);
 }
 
@@ -307,12 +307,14 @@ void LcdImageBuilder::WriteBitmapBlock(const ImageBitmapRef& bitmap) {
   PushU16(image_, found->Width);
   PushU16(image_, found->Height);
   image_.append(found->Pixels);
-  if (!PatchOwnLength(image_, block)) Fail("BinaryBlockLengthError", bitmap.FirstUse);
+  PatchOwnLengthOf(block, "BinaryBitmapLengthError", bitmap.FirstUse, Line("xBitmapName", bitmap.Name));
   EndLcdBlock(image_, block);
 }
 
-void LcdImageBuilder::PatchOwnLengthOf(qsizetype block) {
-  if (!PatchOwnLength(image_, block)) Fail("BinaryBlockLengthError", CurrentCause());
+void LcdImageBuilder::PatchOwnLengthOf(qsizetype block) { PatchOwnLengthOf(block, "BinaryBlockLengthError", CurrentCause()); }
+
+void LcdImageBuilder::PatchOwnLengthOf(qsizetype block, const char* lengthErrorKey, const ImageCause& cause, const QString& detailHead) {
+  if (!PatchOwnLength(image_, block)) Fail(lengthErrorKey, cause, detailHead);
 }
 
 const LibraryBitmap* LcdImageBuilder::FindLibraryBitmap(const QString& name) const {
@@ -348,7 +350,9 @@ void LcdImageBuilder::Fail(const char* key, const ImageCause& cause, const QStri
   QString detail = detailHead;
   if (cause.PasswordPage) {
     detail += Line("xWrittingPasswordPage");
-    currentPage_ = -1;
+    // The password page has no place in the project: its last page stays selected, so that
+    // the commands that place elements still have a page to place them on.
+    currentPage_ = std::max(0, static_cast<int>(display_->Pages.size()) - 1);
     currentUnit_ = kPageItself;
   } else {
     detail += Line("xWrittingPage", QString::number(cause.Page + 1));

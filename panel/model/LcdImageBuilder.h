@@ -63,20 +63,22 @@ class LcdImageBuilder {
 
   // Writes the whole image. Raises ExceptionError: "BinaryAddressError" (an address the library
   // refuses, or a value type outside 0..9), "BinaryBitmapNotFoundError" (a bitmap name the
-  // library lacks), "BinaryBlockLengthError" (an element, font or bitmap block of more than
-  // 65535 bytes of own content), "BinaryGlyphSizeError" (a font whose glyph records would
-  // exceed 255 bytes). Call once per builder.
+  // library lacks), "BinaryBlockLengthError", "BinaryFontLengthError" and
+  // "BinaryBitmapLengthError" (an element, font or bitmap block of more than 65535 bytes of own
+  // content), "BinaryGlyphSizeError" (a font whose glyph records would exceed 255 bytes). Call
+  // once per builder.
   void Build(const DataDisplay& display);
 
   const QByteArray& Image() const { return image_; }
   QString DumpLcdImage() const { return Tovra::DumpLcdImage(image_); }
 
   // The page and unit being written, or, after a failure, those of the unit that caused it;
-  // a cause on the generated password page gives page -1 and unit 0xFFFF.
+  // a cause on the generated password page gives the last project page (0 without pages) and
+  // unit 0xFFFF, the page itself.
   int CurrentPageNumber() const { return currentPage_; }
   int CurrentUnitNumber() const { return currentUnit_; }
-  // The selection that shows the cause of a failure: (page << 16) | unit of the counters, -1
-  // when it lies on the password page.
+  // The selection that shows the cause of a failure: (page << 16) | unit of the counters. A
+  // cause on the password page selects the last project page, so that a page stays selected.
   int32_t ErrorSelection() const { return MakeSelection(currentPage_, currentUnit_); }
 
   const std::vector<ImageTextFont>& TextFonts() const { return textFonts_; }
@@ -106,6 +108,8 @@ class LcdImageBuilder {
   void WriteTextFontBlock(const ImageTextFont& font);
   void WriteNumberFontBlock(const ImageNumberFont& font);
   void WriteFontBlock(LcdTag tag, const EditFont& font, const QString& characters, const ImageCause& cause);
+  // Closes a font or bitmap block's own content, or raises the length error of its kind.
+  void PatchOwnLengthOf(qsizetype block, const char* lengthErrorKey, const ImageCause& cause, const QString& detailHead = QString());
   void WriteBitmapBlock(const ImageBitmapRef& bitmap);
   void PatchOwnLengthOf(qsizetype block);
 

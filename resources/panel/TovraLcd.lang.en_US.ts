@@ -108,6 +108,14 @@
         <translation>Unit Data Too Long (Over 65535 Bytes)</translation>
     </message>
     <message>
+        <source>BinaryFontLengthError</source>
+        <translation>Font Data Too Long (Over 65535 Bytes)</translation>
+    </message>
+    <message>
+        <source>BinaryBitmapLengthError</source>
+        <translation>Bitmap Data Too Long (Over 65535 Bytes)</translation>
+    </message>
+    <message>
         <source>BinaryGlyphSizeError</source>
         <translation>Font Too Large (Glyph Over 251 Bytes)</translation>
     </message>

@@ -108,6 +108,14 @@
         <translation>Dados da Unidade Longos Demais (Mais de 65535 Bytes)</translation>
     </message>
     <message>
+        <source>BinaryFontLengthError</source>
+        <translation>Dados da Fonte Longos Demais (Mais de 65535 Bytes)</translation>
+    </message>
+    <message>
+        <source>BinaryBitmapLengthError</source>
+        <translation>Dados do Bitmap Longos Demais (Mais de 65535 Bytes)</translation>
+    </message>
+    <message>
         <source>BinaryGlyphSizeError</source>
         <translation>Fonte Grande Demais (Glifo com Mais de 251 Bytes)</translation>
     </message>

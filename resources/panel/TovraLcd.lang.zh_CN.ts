@@ -108,6 +108,14 @@
         <translation>单元数据过长（超过65535字节）</translation>
     </message>
     <message>
+        <source>BinaryFontLengthError</source>
+        <translation>字体数据过长（超过65535字节）</translation>
+    </message>
+    <message>
+        <source>BinaryBitmapLengthError</source>
+        <translation>位图数据过长（超过65535字节）</translation>
+    </message>
+    <message>
         <source>BinaryGlyphSizeError</source>
         <translation>字体过大（字形超过251字节）</translation>
     </message>

@@ -341,8 +341,11 @@ TEST_F(PanelImage, ErrorsSelectTheUnitThatCausedThem) {
        Lines({pageLine + "1", unitLine + "1"})},
       {"word address as a show condition", [&] { return Project({{wordShow}}); }, true, "BinaryAddressError", 0, 0, MakeSelection(0, 0),
        Lines({pageLine + "1", unitLine + "1"})},
-      {"password entry without a PLC type", [&] { return Project({{}, {}}); }, false, "BinaryAddressError", -1, kPageItself, -1,
-       Lines({passwordLine, unitLine + "2"})},
+      // The password page has no place in the project: its last page itself is selected.
+      {"password entry without a PLC type", [&] { return Project({{ok}, {ok, ok}}); }, false, "BinaryAddressError", 1, kPageItself,
+       MakeSelection(1, kPageItself), Lines({passwordLine, unitLine + "2"})},
+      {"password entry of a project without pages", [&] { return Project({}); }, false, "BinaryAddressError", 0, kPageItself,
+       MakeSelection(0, kPageItself), Lines({passwordLine, unitLine + "2"})},
       {"missing bitmap named with its first unit",
        [&] { return Project({{ok}, {ok, StaticBitmap(QStringLiteral("gone")), StaticBitmap(QStringLiteral("gone"))}, {ok}}); }, true,
        "BinaryBitmapNotFoundError", 1, 1, MakeSelection(1, 1), Lines({bitmapLine + "gone", pageLine + "2", unitLine + "2"})},
@@ -351,14 +354,14 @@ TEST_F(PanelImage, ErrorsSelectTheUnitThatCausedThem) {
       {"glyph record over 255 bytes", [&] { return Project({{ok}, {ok, huge, huge}}); }, true, "BinaryGlyphSizeError", 1, 1, MakeSelection(1, 1),
        Lines({pageLine + "2", unitLine + "2"})},
       {"text font block over 65535 bytes", [&] { return Project({{ok, Text(manyCharacters.left(10), large)}, {Text(manyCharacters, large)}}); }, true,
-       "BinaryBlockLengthError", 0, 1, MakeSelection(0, 1), Lines({pageLine + "1", unitLine + "2"})},
+       "BinaryFontLengthError", 0, 1, MakeSelection(0, 1), Lines({pageLine + "1", unitLine + "2"})},
       {"bitmap block over 65535 bytes",
        [&] {
          DataDisplay d = Project({{ok, StaticBitmap(QStringLiteral("big"))}});
          d.Bitmaps = {LibraryBitmap{QStringLiteral("big"), 1024, 512, QByteArray(1024 * 64, '\0')}};
          return d;
        },
-       true, "BinaryBlockLengthError", 0, 1, MakeSelection(0, 1), Lines({pageLine + "1", unitLine + "2"})},
+       true, "BinaryBitmapLengthError", 0, 1, MakeSelection(0, 1), Lines({bitmapLine + "big", pageLine + "1", unitLine + "2"})},
   };
   for (const Case& c : cases) {
     FakeRasterizer rasterizer;
@@ -484,7 +487,8 @@ TEST(PanelImageText, MessagesInTheThreeLanguages) {
     } catch (const ExceptionError& e) {
       EXPECT_EQ(e.Text(), QString::fromUtf8(text)) << locale;
     }
-    for (const char* key : {"BinaryBlockLengthError", "BinaryGlyphSizeError", "xWrittingPasswordPage", "xBitmapName"}) {
+    for (const char* key : {"BinaryBlockLengthError", "BinaryFontLengthError", "BinaryBitmapLengthError", "BinaryGlyphSizeError",
+                            "xWrittingPasswordPage", "xBitmapName"}) {
       EXPECT_NE(TranslateKey(key), QString::fromLatin1(key)) << locale << " " << key;
     }
     QCoreApplication::removeTranslator(&translator);

@@ -691,6 +691,30 @@ class TestMainWidget : public QObject {
     QCOMPARE(GlobalEnvironment().PlcName, QStringLiteral("FIX-STD"));
   }
 
+  void AnErrorOnThePasswordPageKeepsAPageToPlaceOn() {
+    Window w;
+    const QString before = CurrentPlcType() ? CurrentPlcType()->PlcName() : QString();
+    // A type without the password page's special memory: the image fails on that page alone.
+    w.prompts.items = {QStringLiteral("FIX-FX (32.00K)")};
+    w.main->actionViewPlcType->trigger();
+    QCOMPARE(CurrentPlcType()->PlcName(), QStringLiteral("FIX-FX"));
+    w.main->actionEditStaticText->trigger();
+    w.main->actionEditDataPage->trigger();
+    w.main->actionEditStaticText->trigger();
+    w.main->actionToolsCompile->trigger();
+    QCOMPARE(w.prompts.Count(QStringLiteral("critical")), 1);
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Unit Address Error\r\nPassword Page\r\nUnit Number: 2\r\n"));
+    // The last page itself is selected, in the tree and the tab too.
+    QCOMPARE(w.display.UnitSelection, MakeSelection(1, kPageItself));
+    QCOMPARE(w.main->tree()->currentItem(), w.Item(1));
+    QCOMPARE(w.TabIndex(), 1);
+    // The commands that place elements go on working.
+    w.main->actionEditVariable->trigger();
+    QCOMPARE(w.Units(1).size(), size_t(2));
+    QCOMPARE(w.display.UnitSelection, MakeSelection(1, 1));
+    if (!before.isEmpty()) GlobalCatalogue().Select(before);
+  }
+
   void TheWindowSpeaksEachLanguage_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("editMenu");
