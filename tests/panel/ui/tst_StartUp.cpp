@@ -8,6 +8,7 @@
 
 #include "PanelUiTestSupport.h"
 #include "lib/PanelUtil.h"
+#include "ui/MainWidget.h"
 #include "ui/StartUp.h"
 
 using namespace Tovra;
@@ -109,6 +110,34 @@ class TestStartUp : public QObject {
     second.Start();
     QVERIFY(second.prompts.shown.empty());
     QCOMPARE(second.environment.PlcName, QStringLiteral("FIX-STD"));
+  }
+
+  void TheStagedTreeStartsWithoutABox() {
+    LanguageGuard guard;
+    const QString stage = QString::fromStdString(varn_test::StageDir());
+    QVERIFY(QFileInfo(stage + QStringLiteral("/KvelEnvir.xml")).isFile());
+    // The shipped file holds the program's own defaults, every one of them.
+    QTemporaryDir temp;
+    PanelEnvironment shipped;
+    shipped.Load(QString::fromStdString(varn_test::SourceDir()) + QStringLiteral("/resources/panel/KvelEnvir.xml"));
+    shipped.Save(temp.filePath(QStringLiteral("shipped.xml")));
+    PanelEnvironment().Save(temp.filePath(QStringLiteral("defaults.xml")));
+    QCOMPARE(ReadAll(temp.filePath(QStringLiteral("shipped.xml"))), ReadAll(temp.filePath(QStringLiteral("defaults.xml"))));
+
+    // A first start from the runnable tree, with a user folder not made yet, comes up to the
+    // main window without a box. (The staged file is only read: a run of the program may have
+    // changed its settings.)
+    Run run({stage, temp.filePath(QStringLiteral("config/varnpanel"))});
+    run.Start();
+    QVERIFY(run.catalogueLoaded);
+    QVERIFY(run.catalogue.Current() != nullptr);
+    DataDisplay display;
+    MainWidget window(display, run.environment, run.prompts);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.close();
+    for (const ScriptedPrompts::Shown& box : run.prompts.shown) qWarning() << box.kind << box.text;
+    QVERIFY(run.prompts.shown.empty());
   }
 
   void SettingsOfAProgramFolderThatCannotBeWrittenGoToTheUserFolder() {
