@@ -7,6 +7,8 @@ PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libexpat1-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-serialbus-dev
+  # the toolkit's own texts (standard buttons, file dialogs) in Chinese and Portuguese
+  qt6-translations-l10n
   libqt6serialbus6 libqt6serialbus6-bin qt6-qpa-plugins
   libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -19,6 +19,7 @@
 #include "env/Helpers.h"
 #include "platform/text/Text.h"
 #include "platform/threads/Threads.h"
+#include "platform/widgets/ToolkitTexts.h"
 #include "views/MessageBox.h"
 #include "views/OutputPane.h"
 #include "views/ProgramEditorView.h"
@@ -60,6 +61,8 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   // A short load is held until the start delay has passed; a longer one is not held further.
   const auto elapsed = std::chrono::steady_clock::now() - start;
   if (elapsed < StartDelay) std::this_thread::sleep_for(StartDelay - elapsed);
+  // The toolkit's own texts (file dialogs, standard buttons, edit menus) speak the language too.
+  plat::InstallToolkitTranslation(toolkitTexts_, QLocale(QString::fromUtf16(LanguageFileSuffix(env_.UiLanguage()) + 1)));
 
   if (!files_.CreateNew()) return false;
   // A missing or broken help configuration leaves the instruction pages out; the program runs.

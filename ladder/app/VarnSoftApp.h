@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QTranslator>
 #include <chrono>
 #include <string>
 #include <memory>
@@ -69,6 +70,7 @@ class VarnSoftApp {
   std::optional<std::u16string> helpConfigError_;
   QtClipboard clipboard_;
   QtUserPrompts prompts_;
+  QTranslator toolkitTexts_;  // the toolkit's own buttons and dialogs in the program's language
   MonitorLiveValues liveValues_;
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<MainFrameEvents> events_;

@@ -14,6 +14,7 @@
 #include "lib/PanelUtil.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "link/MessageSwapper.h"
+#include "platform/widgets/ToolkitTexts.h"
 #include "ui/MainWidget.h"
 #include "ui/PanelPrompts.h"
 
@@ -90,6 +91,7 @@ QString PanelStartup::ApplyLanguage() {
   const LanguageSetting setting = LanguageOf(environment_.Lang);
   if (!setting.fontFamilies.isEmpty()) QApplication::setFont(ChooseApplicationFont(setting.fontFamilies));
   QLocale::setDefault(setting.locale);
+  plat::InstallToolkitTranslation(toolkitTexts_, setting.locale);
   // A system locale without PLC-type files of its own reads the English ones; the texts then
   // follow the same suffix, so the window and the types speak one language.
   environment_.LangSuffix = ChooseLangSuffix(environment_.Lang, places_.programFolder + QLatin1String("/Kvel"), setting.localeName);

@@ -9,9 +9,8 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 #include <cstdint>
-
-class QTranslator;
 
 namespace Tovra {
 
@@ -53,8 +52,8 @@ class PanelStartup {
   // read keep their values. A default font family that is not installed gives way to one that
   // is.
   void ReadEnvironment();
-  // Applies the language's font and locale, sets the environment's language suffix and returns
-  // it.
+  // Applies the language's font and locale, with the toolkit's own texts in its language, sets
+  // the environment's language suffix and returns it.
   QString ApplyLanguage();
   // Loads "TovraLcd.lang.<suffix>.qm" from the resources, else from the program folder, and
   // installs it; false when neither exists.
@@ -75,6 +74,7 @@ class PanelStartup {
   PanelPrompts& prompts_;
   StartupPlaces places_;
   bool readFromUserFolder_ = false;
+  QTranslator toolkitTexts_;
 };
 
 // The program: start-up, the event loop and shut-down; the exit code.

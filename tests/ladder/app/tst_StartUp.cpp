@@ -29,6 +29,7 @@
 #include "support/FixtureTypes.h"
 #include "support/ModalScript.h"
 #include "support/TempDir.h"
+#include "support/ToolkitTexts.h"
 #include "views/OutputPane.h"
 
 using namespace Tovra;
@@ -151,6 +152,22 @@ class TestStartUp : public QObject {
     env->ProjectModified = false;
     NotifyMainFrame(0xA00);
     QCOMPARE(frame->windowHandle()->title(), QString("Varn Soft - [*]"));
+  }
+
+  void theToolkitsOwnTextsSpeakTheLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 1;
+    QTest::newRow("Chinese") << 2;
+    QTest::newRow("Portuguese") << 3;
+  }
+  void theToolkitsOwnTextsSpeakTheLanguage() {
+    QFETCH(int, language);
+    Install(language);
+    QVERIFY(app->InitInstance({"varnsoft"}));
+    QCOMPARE(varn_test::ToolkitTexts(), varn_test::ExpectedToolkitTexts(language));
+    // The program's end takes its translation with it.
+    app.reset();
+    QCOMPARE(varn_test::ToolkitTexts(), varn_test::ExpectedToolkitTexts(1));
   }
 
   void aFailedNewProjectEndsTheProgram() {

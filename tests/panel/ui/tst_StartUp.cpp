@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "PanelUiTestSupport.h"
+#include "support/ToolkitTexts.h"
 #include "lib/PanelUtil.h"
 #include "ui/MainWidget.h"
 #include "ui/StartUp.h"
@@ -220,6 +221,7 @@ class TestStartUp : public QObject {
     QCOMPARE(run.suffix, suffix);
     QCOMPARE(QLocale(), locale);
     QCOMPARE(QCoreApplication::translate("MainWidget", "xmuFile"), fileMenu);
+    QCOMPARE(varn_test::ToolkitTexts(), varn_test::ExpectedToolkitTexts(lang));
     // The first families are those of another platform; the one applied is installed.
     const QFont font = QApplication::font();
     QCOMPARE(font.pointSize(), 9);
