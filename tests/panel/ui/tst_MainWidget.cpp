@@ -22,6 +22,8 @@
 #include "PanelUiTestSupport.h"
 #include "model/ProjectFile.h"
 #include "ui/MainView.h"
+#include "ui/EditBitmapLibraryWidget.h"
+#include "ui/EditCommSettingWidget.h"
 #include "ui/EditHardwareWidget.h"
 #include "ui/MainWidget.h"
 #include "ui/PropertyWidgets.h"
@@ -72,6 +74,28 @@ QString TwoPageProject(const QTemporaryDir& dir) {
   display.InsertUnit(text);
   const QString path = dir.path() + QStringLiteral("/two.qmx");
   return SaveProject(display, path) ? path : QString();
+}
+
+// A settings dialog answered from the keyboard: the named widget takes the focus, the text is
+// typed into it, and Enter is pressed when the only default button is OK (any other would
+// start its own work). The buttons that Enter would press are noted; a dialog that is still
+// open afterwards counts as rejected.
+template <class Dialog>
+std::function<int(QDialog&)> EnterIn(const QString& focus, const QString& typed, QStringList& defaults) {
+  return [focus, typed, &defaults](QDialog& dialog) {
+    dialog.show();
+    QWidget* target = dialog.findChild<QWidget*>(focus);
+    if (!qobject_cast<Dialog*>(&dialog) || !target) return int(QDialog::Rejected);
+    target->setFocus();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(target)) spin->selectAll();
+    if (!typed.isEmpty()) QTest::keyClicks(target, typed);
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+      if (button->isDefault()) defaults.append(button->objectName());
+    }
+    if (defaults != QStringList{QStringLiteral("pushButtonOk")}) return int(QDialog::Rejected);
+    QTest::keyClick(target, Qt::Key_Return);
+    return dialog.isVisible() ? int(QDialog::Rejected) : dialog.result();
+  };
 }
 
 }  // namespace
@@ -655,27 +679,44 @@ class TestMainWidget : public QObject {
     QFETCH(int, width);
     Window w;
     QStringList defaults;
-    w.prompts.dialogs.push_back([&](QDialog& dialog) {
-      dialog.show();
-      auto* hardware = qobject_cast<EditHardwareWidget*>(&dialog);
-      if (!hardware) return int(QDialog::Rejected);
-      QWidget* target = dialog.findChild<QWidget*>(focus);
-      if (!target) return int(QDialog::Rejected);
-      target->setFocus();
-      if (auto* spin = qobject_cast<QAbstractSpinBox*>(target)) spin->selectAll();
-      if (!typed.isEmpty()) QTest::keyClicks(target, typed);
-      for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->isDefault()) defaults.append(button->objectName());
-      }
-      QTest::keyClick(target, Qt::Key_Return);
-      return dialog.isVisible() ? int(QDialog::Rejected) : dialog.result();
-    });
+    w.prompts.dialogs.push_back(EnterIn<EditHardwareWidget>(focus, typed, defaults));
     w.main->actionViewHardware->trigger();
     QCOMPARE(defaults, QStringList{QStringLiteral("pushButtonOk")});
     QCOMPARE(w.display.Width, width);
     QCOMPARE(w.display.Height, 64);
     QVERIFY(w.main->isWindowModified());
     if (focus == QStringLiteral("lineEditPassTitle")) QCOMPARE(w.display.PassTitle, typed);
+  }
+
+  void EnterInTheOtherSettingsDialogsPressesOk() {
+    Window w;
+    PanelEnvironment& environment = GlobalEnvironment();
+    // The program's one record goes back as it was, however the test ends.
+    struct Restore {
+      PanelEnvironment& record;
+      const PanelEnvironment saved;
+      ~Restore() { record = saved; }
+    } restore{environment, environment};
+    environment.LinkType = 0;
+    environment.LinkStation = 5;
+    environment.LinkName = QStringLiteral("\\\\.\\PIPE\\TovraSim3");
+    // Link settings: Enter on the station keeps the typed settings; no Set Default is pressed.
+    QStringList defaults;
+    w.prompts.dialogs.push_back(EnterIn<EditCommSettingWidget>(QStringLiteral("spinBoxPipeStation"), QString(), defaults));
+    w.main->actionViewCommSetting->trigger();
+    QCOMPARE(defaults, QStringList{QStringLiteral("pushButtonOk")});
+    QCOMPARE(environment.LinkStation, 5);
+    QCOMPARE(environment.LinkName, QStringLiteral("\\\\.\\PIPE\\TovraSim3"));
+    QCOMPARE(w.prompts.dialogTitles.size(), 1);
+
+    // Bitmap library: Enter in the list accepts it; it never starts an import.
+    w.display.Bitmaps = {LibraryBitmap{QStringLiteral("dot"), 1, 1, QByteArray(1, '\x01')}};
+    defaults.clear();
+    w.prompts.dialogs.push_back(EnterIn<EditBitmapLibraryWidget>(QStringLiteral("listWidgetBitmap"), QString(), defaults));
+    w.main->actionViewBitmapLibary->trigger();
+    QCOMPARE(defaults, QStringList{QStringLiteral("pushButtonOk")});
+    QCOMPARE(w.display.Bitmaps.size(), size_t(1));
+    QVERIFY(w.main->isWindowModified());
   }
 
   void PlcTypeListShowsSizesAndSelects() {
