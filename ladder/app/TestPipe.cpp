@@ -14,13 +14,6 @@ namespace Tovra {
 
 namespace {
 
-// A folder that only this user can change, so no one else can put a pipe of theirs there.
-bool IsPrivateFolder(const std::string& folder) {
-  struct stat st {};
-  return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 bool IsOwnFifo(const struct stat& st) { return S_ISFIFO(st.st_mode) && st.st_uid == geteuid(); }
 
 }  // namespace
@@ -30,7 +23,7 @@ std::string TestPipe::DefaultPath() { return plat::PipeSocketFolder() + "/tamskt
 void TestPipe::Connect(const std::string& path, std::chrono::milliseconds wait) {
   Close();
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos || !IsPrivateFolder(path.substr(0, slash == 0 ? 1 : slash))) return;
+  if (slash == std::string::npos || !plat::SocketFolderIsPrivate(path.substr(0, slash == 0 ? 1 : slash), geteuid())) return;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     struct stat before {};

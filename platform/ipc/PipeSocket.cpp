@@ -79,16 +79,35 @@ std::optional<std::string> PipeSocketPath(std::string_view pipeName) {
 
 bool PreparePipeSocketFolder(std::string* error) { return PrepareSocketFolder(PipeSocketFolder(), ::getuid(), error); }
 
-bool PrepareSocketFolder(const std::string& folder, unsigned owner, std::string* error) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return SetError(error, "cannot create " + folder + ": " + std::strerror(errno));
+namespace {
+
+// A real folder of the owner (not a symbolic link, not a file); its mode when it is one.
+bool FolderOfOwner(const std::string& folder, unsigned owner, mode_t& mode, std::string* error) {
   struct stat info;
   if (::lstat(folder.c_str(), &info) != 0) return SetError(error, "cannot examine " + folder + ": " + std::strerror(errno));
   // Another user's folder, or a link planted in a shared /tmp, must not receive our sockets.
-  if (!S_ISDIR(info.st_mode) || info.st_uid != owner)
-    return SetError(error, folder + " is not a folder of this user");
-  if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+  if (!S_ISDIR(info.st_mode) || info.st_uid != owner) return SetError(error, folder + " is not a folder of this user");
+  mode = info.st_mode & 0777;
+  return true;
+}
+
+}  // namespace
+
+bool PrepareSocketFolder(const std::string& folder, unsigned owner, std::string* error) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return SetError(error, "cannot create " + folder + ": " + std::strerror(errno));
+  mode_t mode = 0;
+  if (!FolderOfOwner(folder, owner, mode, error)) return false;
+  if (mode != 0700 && ::chmod(folder.c_str(), 0700) != 0)
     return SetError(error, "cannot restrict " + folder + ": " + std::strerror(errno));
+  return true;
+}
+
+bool SocketFolderIsPrivate(const std::string& folder, unsigned owner, std::string* error) {
+  mode_t mode = 0;
+  if (!FolderOfOwner(folder, owner, mode, error)) return false;
+  // A folder others could write to may hold a socket one of them put there.
+  if ((mode & 0077) != 0) return SetError(error, folder + " is open to other users");
   return true;
 }
 
@@ -116,7 +135,15 @@ int ListenPipe(std::string_view pipeName, std::string* error) {
 
 int ConnectPipe(std::string_view pipeName) {
   const auto path = PipeSocketPath(pipeName);
-  return path ? ConnectPath(*path) : -1;
+  if (!path) return -1;
+  // The password and the program go through this socket: only a server of our own, in our own
+  // private folder, may get them. Once the folder is ours and closed to others, nobody else can
+  // change what lies in it.
+  const uid_t me = ::getuid();
+  if (!SocketFolderIsPrivate(PipeSocketFolder(), me)) return -1;
+  struct stat info;
+  if (::lstat(path->c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != me) return -1;
+  return ConnectPath(*path);
 }
 
 bool SetPipeReceiveTimeout(int fd, int timeoutMs) {

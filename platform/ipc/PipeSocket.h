@@ -26,10 +26,16 @@ bool PreparePipeSocketFolder(std::string* error = nullptr);
 // or a folder of another user is refused; a folder open to others is closed to mode 0700.
 bool PrepareSocketFolder(const std::string& folder, unsigned owner, std::string* error = nullptr);
 
+// Whether a folder is a real folder of the owner (a symbolic link is not) that no one else may
+// enter or write to: what a client checks, without changing anything, before it connects.
+bool SocketFolderIsPrivate(const std::string& folder, unsigned owner, std::string* error = nullptr);
+
 // A listening socket for the pipe name; a stale socket file nobody serves is replaced, a live one
 // is not. -1 with a message on failure.
 int ListenPipe(std::string_view pipeName, std::string* error = nullptr);
-// A connected socket to the pipe name's server; -1 when there is none.
+// A connected socket to the pipe name's server; -1 when there is none, and when the folder is not
+// a private one of this user (SocketFolderIsPrivate) or the name there is not a socket of ours
+// (a symbolic link, say): then nothing is connected.
 int ConnectPipe(std::string_view pipeName);
 
 bool SendPipeMessage(int fd, std::span<const uint8_t> message);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,78 @@ TEST(PipeFolder, IsAPrivateFolderOfItsOwnUser) {
   linktest::UsePrivatePipeFolder();
   std::error_code ignored;
   fs::remove_all(base, ignored);
+}
+
+// A listening pipe socket at a path of the test's choosing.
+int ListenAt(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::copy(path.begin(), path.end(), address.sun_path);
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The client connects only to a socket of its own user in a private folder of that user: a
+// folder open to others, another user's folder or socket, a folder or socket given as a link
+// (as one planted in a shared /tmp) gets no connection, so the server there hears nothing.
+TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
+  namespace fs = std::filesystem;
+  const bool root = getuid() == 0;
+  // base/varn/planted is the socket the client asks for; the server listens at base/<served>.
+  struct Row {
+    const char* name;
+    const char* served;
+    mode_t folderMode;
+    bool folderLinked;  // base/varn a link to base/real
+    bool socketLinked;  // base/varn/planted a link to base/other/socket
+    const char* givenAway;  // given to another user (only root can)
+    bool connects;
+  } rows[] = {
+      {"our socket in our private folder", "varn/planted", 0700, false, false, nullptr, true},
+      {"a folder open to others", "varn/planted", 0777, false, false, nullptr, false},
+      {"a folder readable by its group", "varn/planted", 0750, false, false, nullptr, false},
+      {"a link to a private folder", "real/planted", 0700, true, false, nullptr, false},
+      {"a link to a socket of ours", "other/socket", 0700, false, true, nullptr, false},
+      {"another user's folder", "varn/planted", 0700, false, false, "varn", false},
+      {"another user's socket", "varn/planted", 0700, false, false, "varn/planted", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.givenAway && !root) continue;
+    char pattern[] = "/tmp/varn-client-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::string base = pattern;
+    setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+    for (const char* folder : {"varn", "real", "other"}) mkdir((base + "/" + folder).c_str(), 0700);
+    if (row.folderLinked) {
+      rmdir((base + "/varn").c_str());
+      symlink((base + "/real").c_str(), (base + "/varn").c_str());
+    }
+    if (row.socketLinked) symlink((base + "/other/socket").c_str(), (base + "/varn/planted").c_str());
+    int server = ListenAt(base + "/" + row.served);
+    ASSERT_GE(server, 0);
+    chmod((base + "/varn").c_str(), row.folderMode);
+    if (row.givenAway) {
+      ASSERT_EQ(lchown((base + "/" + row.givenAway).c_str(), 65534, 65534), 0);
+    }
+    int client = plat::ConnectPipe("\\\\.\\PIPE\\Planted");
+    EXPECT_EQ(client >= 0, row.connects);
+    // A refused client never reached the server: no connection waits there to be taken.
+    EXPECT_EQ(plat::WaitReadable(server, row.connects ? 5000 : 100), row.connects ? 1 : 0);
+    plat::CloseFd(client);
+    plat::CloseFd(server);
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+  }
+  std::string error;
+  EXPECT_FALSE(plat::SocketFolderIsPrivate("/tmp", getuid(), &error));
+  EXPECT_FALSE(error.empty());
+  linktest::UsePrivatePipeFolder();
 }
 
 // A client connected to a private pipe, and the server's end of that connection.

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,6 +106,32 @@ inline void UsePrivatePipeFolder() {
     std::string path;
   } folder;
   setenv("XDG_RUNTIME_DIR", folder.path.empty() ? "/tmp" : folder.path.c_str(), 1);
+}
+
+// Ways the pipe folder can stop being a private folder of this user, each undone again: open to
+// others, or reached through a link. The pipe folder is a private one (UsePrivatePipeFolder).
+struct LoosePipeFolder {
+  const char* label;
+  std::function<void()> make, undo;
+};
+inline std::vector<LoosePipeFolder> LoosePipeFolders() {
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string folder = runtime + "/varn";
+  const std::string elsewhere = runtime + "-elsewhere";
+  return {
+      {"a folder open to others", [=] { chmod(folder.c_str(), 0755); }, [=] { chmod(folder.c_str(), 0700); }},
+      {"a link to the folder",
+       [=] {
+         mkdir(elsewhere.c_str(), 0700);
+         symlink(folder.c_str(), (elsewhere + "/varn").c_str());
+         setenv("XDG_RUNTIME_DIR", elsewhere.c_str(), 1);
+       },
+       [=] {
+         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+         std::error_code ignored;
+         std::filesystem::remove_all(elsewhere, ignored);
+       }},
+  };
 }
 
 // Routes every CAN channel of this process to a virtual bus of its own. The virtual bus

@@ -250,6 +250,29 @@ TEST(LinkTransfer, ThePipeKeepsTheReplyTimeoutSetLast) {
   }
 }
 
+// The pipe reaches the simulator only through a private folder of this user: opened through a
+// folder that others may enter, or through a link to the simulator's own folder, the link does
+// not open, a transfer fails with the port error, and the simulator hears no frame.
+TEST(LinkTransfer, ThePipeOpensOnlyInAPrivateFolderOfItsUser) {
+  const LinkTexts pipe = Sim().Links()[0];
+  ASSERT_EQ(pipe.kind, PortKindPipe);
+  for (const linktest::LoosePipeFolder& row : linktest::LoosePipeFolders()) {
+    SCOPED_TRACE(row.label);
+    Sim().simulator.ClearFrameLog();
+    row.make();
+    CommPort port;
+    EXPECT_FALSE(Sim().Open(port, pipe));
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    EXPECT_TRUE(Raises<ExceptionExchOpenPortError>([&] { port.TransferFrame(frame); }));
+    row.undo();
+    EXPECT_TRUE(Sim().simulator.FrameLog().empty());
+    // Once the folder is private again, the same texts reach the simulator.
+    ASSERT_TRUE(Sim().Open(port, pipe));
+    port.TransferFrame(frame);
+    EXPECT_EQ(frame, BuildPlcFrame(0, kReadStatus, 0x8000, Bytes{0}));
+  }
+}
+
 TEST(CanPieces, CutIntoFourByteBodiesBehindTheirHeaders) {
   struct Case {
     size_t size;

@@ -226,6 +226,27 @@ TEST(LinkPort, EmptyFramesAreRefusedBeforeAnythingIsSent) {
   }
 }
 
+// The pipe reaches the simulator only through a private folder of this user: through a folder
+// that others may enter, or through a link to the simulator's own folder, the port does not
+// open, a transfer fails with the port error, and the simulator hears no frame.
+TEST(LinkPortPipe, OpensOnlyInAPrivateFolderOfItsUser) {
+  Peer().Do("reset");
+  for (const linktest::LoosePipeFolder& row : linktest::LoosePipeFolders()) {
+    SCOPED_TRACE(row.label);
+    row.make();
+    LinkPort port;
+    EXPECT_FALSE(Opens(port, paneltest::PipeLink()));
+    QByteArray frame = ReadStatusRequest();
+    EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, 1000); }), "ExchOpenPortError");
+    row.undo();
+    EXPECT_TRUE(Peer().Log().empty());
+    ASSERT_TRUE(Opens(port, paneltest::PipeLink()));
+    port.TransferFrame(frame, 5000);
+    EXPECT_EQ(ReplyPacket(frame), QByteArray::fromHex("0a0080" "0000"));
+    Peer().Do("clearlog");
+  }
+}
+
 TEST(LinkPortPipe, ALateReplyNeverAnswersALaterRequest) {
   Peer().Do("reset");
   LinkPort port;
