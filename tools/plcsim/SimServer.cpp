@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <thread>
 #include <algorithm>
+#include <system_error>
 
 #include "comm/CanFragment.h"
 #include "comm/PlcFrame.h"
@@ -26,6 +28,11 @@ namespace {
 constexpr size_t TcpHeaderSize = 6;
 constexpr size_t UdpHeaderSize = 11;
 constexpr size_t MaxFrame = 4096;  // far beyond any frame of the protocol
+// A client that takes none of its replies for this long is dropped: it must not hold a thread,
+// nor the serving of the others, nor the stop.
+constexpr int SendWaitMs = 1000;
+// How long listeners rest when a waiting connection could not even be refused.
+constexpr int ListenPauseMs = 100;
 
 bool SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
@@ -40,7 +47,7 @@ int BindInet(int type, const std::string& address, uint16_t port, uint16_t& boun
     SetError(error, "not an IPv4 address: " + address);
     return -1;
   }
-  const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     SetError(error, std::string("socket: ") + std::strerror(errno));
     return -1;
@@ -63,16 +70,6 @@ void Pause(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void SendAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return;
-    done += size_t(sent);
-  }
-}
-
 }  // namespace
 
 SimServer::SimServer(PlcSimulator& simulator) : simulator_(simulator) {}
@@ -82,15 +79,18 @@ SimServer::~SimServer() { Stop(); }
 bool SimServer::Start(const ServerOptions& options, std::string* error) {
   Stop();
   int wake[2];
-  if (::pipe2(wake, O_CLOEXEC) != 0) return SetError(error, std::string("pipe: ") + std::strerror(errno));
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return SetError(error, std::string("pipe: ") + std::strerror(errno));
   wakeRead_ = wake[0];
   wakeWrite_ = wake[1];
+  spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  listenAgainAt_ = 0;
   for (const std::string& name : options.Pipes) {
     const int fd = plat::ListenPipe(name, error);
     if (fd < 0) {
       CloseAll();
       return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     pipeListeners_.push_back(fd);
     pipePaths_.push_back(*plat::PipeSocketPath(name));
   }
@@ -127,17 +127,21 @@ bool SimServer::Start(const ServerOptions& options, std::string* error) {
     }
   }
   running_ = true;
-  thread_ = std::thread([this] { Run(); });
-  if (pty_.Master >= 0) serialThread_ = std::thread([this] { ServeSerial(); });
-  if (can_) canThread_ = std::thread([this, node = *options.Can] { ServeCan(node); });
+  try {
+    thread_ = std::thread([this] { Run(); });
+    if (pty_.Master >= 0) serialThread_ = std::thread([this] { ServeSerial(); });
+    if (can_) canThread_ = std::thread([this, node = *options.Can] { ServeCan(node); });
+  } catch (const std::system_error& failure) {
+    Stop();
+    return SetError(error, std::string("cannot start a thread: ") + failure.what());
+  }
   return true;
 }
 
 void SimServer::Stop() {
   if (thread_.joinable()) {
     running_ = false;
-    const char byte = 0;
-    [[maybe_unused]] ssize_t ignored = ::write(wakeWrite_, &byte, 1);
+    Wake();
     thread_.join();
   }
   running_ = false;
@@ -154,7 +158,7 @@ void SimServer::CloseAll() {
   pipeListeners_.clear();
   for (const std::string& path : pipePaths_) ::unlink(path.c_str());
   pipePaths_.clear();
-  for (int* fd : {&tcpListener_, &udpSocket_, &wakeRead_, &wakeWrite_}) {
+  for (int* fd : {&tcpListener_, &udpSocket_, &wakeRead_, &wakeWrite_, &spareFd_}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
@@ -165,27 +169,46 @@ void SimServer::CloseAll() {
   can_.reset();
 }
 
+void SimServer::Wake() {
+  const char byte = 0;
+  [[maybe_unused]] ssize_t ignored = ::write(wakeWrite_, &byte, 1);  // a full pipe has woken it already
+}
+
 void SimServer::Run() {
   // Listeners, sockets and connections of each round, with what each one is; the lists keep
   // their room from round to round, as every frame served is one round.
-  enum Role { Wake, PipeListener, TcpListener, Udp, Client };
+  enum Role { WakeUp, PipeListener, TcpListener, Udp, Client };
   std::vector<pollfd> waiting;
   std::vector<Role> roles;
   while (running_) {
     waiting.clear();
     roles.clear();
-    auto add = [&](int fd, Role role) {
-      waiting.push_back({fd, POLLIN, 0});
+    auto add = [&](int fd, Role role, short events) {
+      waiting.push_back({fd, events, 0});
       roles.push_back(role);
     };
-    add(wakeRead_, Wake);
-    for (int fd : pipeListeners_) add(fd, PipeListener);
-    if (tcpListener_ >= 0) add(tcpListener_, TcpListener);
-    if (udpSocket_ >= 0) add(udpSocket_, Udp);
-    for (const Connection& connection : connections_) add(connection.Fd, Client);
-    if (::poll(waiting.data(), waiting.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+    const int64_t now = plat::MonotonicMs();
+    int timeout = -1;
+    auto until = [&](int64_t at) {
+      const int left = int(std::clamp<int64_t>(at - now, 0, SendWaitMs));
+      timeout = timeout < 0 ? left : std::min(timeout, left);
+    };
+    add(wakeRead_, WakeUp, POLLIN);
+    if (now >= listenAgainAt_) {
+      for (int fd : pipeListeners_) add(fd, PipeListener, POLLIN);
+      if (tcpListener_ >= 0) add(tcpListener_, TcpListener, POLLIN);
+    } else {
+      until(listenAgainAt_);
+    }
+    if (udpSocket_ >= 0) add(udpSocket_, Udp, POLLIN);
+    for (const Connection& connection : connections_) {
+      add(connection.Fd, Client, connection.Out.empty() ? POLLIN : POLLOUT);
+      if (!connection.Out.empty()) until(connection.WaitingSince + SendWaitMs);
+    }
+    if (::poll(waiting.data(), waiting.size(), timeout) < 0) {
+      // Never a reason to stop serving, nor to spin: a short rest, and the next round.
+      if (errno != EINTR) Pause(10);
+      continue;
     }
     std::vector<Connection> accepted;
     std::vector<int> closedFds;
@@ -193,24 +216,25 @@ void SimServer::Run() {
     for (size_t i = 0; i < waiting.size(); ++i) {
       const bool ready = waiting[i].revents != 0;
       switch (roles[i]) {
-        case Wake:
-          if (ready) return;
+        case WakeUp:
+          if (ready) {
+            char bytes[64];
+            while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
+            }
+            if (!running_) return;
+            EndPipeSessions(false);
+          }
           break;
         case PipeListener:
           if (ready) {
-            const int fd = ::accept4(waiting[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) break;
-            EndPipeSessions(false);
-            auto session = std::make_unique<PipeSession>();
-            session->Fd = fd;
-            session->Thread = std::thread([this, at = session.get()] { ServePipe(*at); });
-            pipeSessions_.push_back(std::move(session));
+            const int fd = Accept(waiting[i].fd, 0);
+            if (fd >= 0) StartPipeSession(fd);
           }
           break;
         case TcpListener:
           if (ready) {
-            const int fd = ::accept4(waiting[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) accepted.push_back({fd, {}});
+            const int fd = Accept(waiting[i].fd, SOCK_NONBLOCK);
+            if (fd >= 0) accepted.push_back({fd, {}, {}, -1});
           }
           break;
         case Udp:
@@ -218,9 +242,9 @@ void SimServer::Run() {
           break;
         case Client: {
           Connection& connection = connections_[client++];
-          if (!ready) break;
           bool closed = false;
-          ServeTcp(connection, closed);
+          if (ready && connection.Out.empty()) ServeTcp(connection, closed);
+          if (!closed && !connection.Out.empty()) closed = !FlushTcp(connection);
           if (closed) closedFds.push_back(connection.Fd);
           break;
         }
@@ -235,10 +259,43 @@ void SimServer::Run() {
   }
 }
 
+int SimServer::Accept(int listener, int flags) {
+  const int fd = ::accept4(listener, nullptr, nullptr, flags | SOCK_CLOEXEC);
+  if (fd >= 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return fd;
+  if (errno == EMFILE || errno == ENFILE) {
+    plat::CloseFd(spareFd_);
+    const int refused = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (refused >= 0) ::close(refused);
+    spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (refused >= 0 && spareFd_ >= 0) return -1;
+  }
+  // Nothing taken, so the listener stays readable: it rests a little instead of being polled
+  // again at once.
+  listenAgainAt_ = plat::MonotonicMs() + ListenPauseMs;
+  return -1;
+}
+
+// A pipe connection gets a thread of its own; when no thread can be started, or no room made
+// for it, the connection is refused and the others are served on.
+void SimServer::StartPipeSession(int fd) {
+  const timeval limit{SendWaitMs / 1000, (SendWaitMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  try {
+    pipeSessions_.reserve(pipeSessions_.size() + 1);
+    auto session = std::make_unique<PipeSession>();
+    session->Fd = fd;
+    session->Thread = std::thread([this, at = session.get()] { ServePipe(*at); });
+    pipeSessions_.push_back(std::move(session));
+  } catch (const std::exception&) {
+    ::close(fd);
+  }
+}
+
 void SimServer::ServePipe(PipeSession& session) {
   bool replyOverdue = false;
   std::vector<uint8_t> request;
   for (;;) {
+    // An empty message reads as the end of the connection, and ends it.
     const plat::PipeReceive result = plat::ReceivePipeMessage(session.Fd, request, -1, MaxFrame);
     if (result == plat::PipeReceive::TooLong) continue;
     if (result != plat::PipeReceive::Message) break;
@@ -250,9 +307,11 @@ void SimServer::ServePipe(PipeSession& session) {
     if (!reply.Frame) continue;
     // A delayed reply goes out after its delay, or as soon as the client's next request is there.
     if (reply.DelayMs > 0 && plat::WaitReadable(session.Fd, reply.DelayMs) == 1) replyOverdue = true;
+    // A client that takes no reply for the socket's send time-out is dropped.
     if (!plat::SendPipeMessage(session.Fd, *reply.Frame)) break;
   }
   session.Ended = true;
+  Wake();
 }
 
 // Joins and closes the sessions whose client went away, or all of them: the server's own end is
@@ -273,7 +332,7 @@ void SimServer::ServeTcp(Connection& connection, bool& closed) {
   uint8_t chunk[2048];
   const ssize_t received = ::recv(connection.Fd, chunk, sizeof chunk, 0);
   if (received <= 0) {
-    closed = received == 0 || errno != EINTR;
+    closed = received == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK);
     return;
   }
   connection.Buffer.insert(connection.Buffer.end(), chunk, chunk + received);
@@ -291,11 +350,37 @@ void SimServer::ServeTcp(Connection& connection, bool& closed) {
     const SimReply reply = simulator_.HandleFrame(request);
     if (!reply.Frame || reply.Frame->size() < 2) continue;
     Pause(reply.DelayMs);
-    std::vector<uint8_t> out{0, 0, 0, 0};
+    std::vector<uint8_t>& out = connection.Out;
+    out.insert(out.end(), {0, 0, 0, 0});
     Tovra::AppendBe16(out, uint16_t(reply.Frame->size() - 2));
     out.insert(out.end(), reply.Frame->begin(), reply.Frame->end() - 2);
-    SendAll(connection.Fd, out);
   }
+}
+
+bool SimServer::FlushTcp(Connection& connection) {
+  std::vector<uint8_t>& out = connection.Out;
+  const int64_t now = plat::MonotonicMs();
+  size_t sent = 0;
+  while (sent < out.size()) {
+    const ssize_t n = ::send(connection.Fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += size_t(n);
+      connection.WaitingSince = now;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      return false;
+    }
+  }
+  out.erase(out.begin(), out.begin() + long(sent));
+  if (out.empty()) {
+    connection.WaitingSince = -1;
+    return true;
+  }
+  if (connection.WaitingSince < 0) connection.WaitingSince = now;
+  return now - connection.WaitingSince < SendWaitMs;
 }
 
 // UDP: 02 01, the device id and the sequence number (4 bytes each, little-endian), 40, then the
@@ -304,7 +389,7 @@ void SimServer::ServeUdp() {
   std::vector<uint8_t> datagram(MaxFrame + UdpHeaderSize);
   sockaddr_in sender{};
   socklen_t senderLength = sizeof sender;
-  const ssize_t received = ::recvfrom(udpSocket_, datagram.data(), datagram.size(), 0,
+  const ssize_t received = ::recvfrom(udpSocket_, datagram.data(), datagram.size(), MSG_DONTWAIT,
                                       reinterpret_cast<sockaddr*>(&sender), &senderLength);
   if (received < ssize_t(UdpHeaderSize)) return;
   datagram.resize(size_t(received));
@@ -319,7 +404,8 @@ void SimServer::ServeUdp() {
   std::vector<uint8_t> out(datagram.begin(), datagram.begin() + UdpHeaderSize);
   out[0] = 0x03;
   out.insert(out.end(), frame.begin(), frame.end());
-  ::sendto(udpSocket_, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&sender), senderLength);
+  // A datagram that finds no room is lost, as on any network, instead of holding the others up.
+  ::sendto(udpSocket_, out.data(), out.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&sender), senderLength);
 }
 
 }  // namespace plcsim

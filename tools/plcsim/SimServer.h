@@ -63,9 +63,13 @@ class SimServer {
   const std::string& SerialPath() const { return pty_.PortPath; }
 
  private:
+  // A TCP connection, served without blocking: a reply its client does not take at once waits
+  // here, and no further request is read meanwhile.
   struct Connection {
     int Fd = -1;
     std::vector<uint8_t> Buffer;  // TCP bytes not yet a whole request
+    std::vector<uint8_t> Out;     // reply bytes the client has not taken yet
+    int64_t WaitingSince = -1;    // since when the client took none of them (monotonic ms)
   };
   // A pipe connection waits in its own blocking receive, as a client waits for its reply: one
   // system call a request fewer than a wait on all sockets at once, on every frame.
@@ -75,9 +79,17 @@ class SimServer {
     std::atomic<bool> Ended{false};
   };
   void Run();
+  // The connection that waits on a listener, or -1. Out of descriptors, it is refused (taken on
+  // the descriptor held in reserve and closed at once), so the listener does not stay readable.
+  int Accept(int listener, int flags);
+  void StartPipeSession(int fd);
   void ServePipe(PipeSession& session);
   void EndPipeSessions(bool all);
+  // Wakes the serving thread: to stop, or to end the pipe sessions whose client went away.
+  void Wake();
   void ServeTcp(Connection& connection, bool& closed);
+  // Sends what waits for the client; false once the client has taken nothing for too long.
+  bool FlushTcp(Connection& connection);
   void ServeUdp();
   void ServeSerial();
   void ServeCan(ServerOptions::CanNode node);
@@ -90,6 +102,10 @@ class SimServer {
   int udpSocket_ = -1;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
+  int spareFd_ = -1;  // held in reserve to refuse a connection when no descriptor is left
+  // Listeners that could not even refuse are left alone until then (monotonic ms), not polled
+  // again at once.
+  int64_t listenAgainAt_ = 0;
   uint16_t tcpPort_ = 0;
   uint16_t udpPort_ = 0;
   std::vector<Connection> connections_;

@@ -16,33 +16,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-int LoopbackSocket(int type, uint16_t port) {
-  const int fd = ::socket(AF_INET, type, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// Everything that arrives within the time, up to `expected` bytes.
-Bytes ReceiveUpTo(int fd, size_t expected, int timeoutMs = 2000) {
-  Bytes received;
-  while (received.size() < expected) {
-    pollfd waiting{fd, POLLIN, 0};
-    if (::poll(&waiting, 1, timeoutMs) <= 0) break;
-    uint8_t chunk[2048];
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n <= 0) break;
-    received.insert(received.end(), chunk, chunk + n);
-  }
-  return received;
-}
-
 Bytes WithoutCrc(Bytes frame) {
   frame.resize(frame.size() - 2);
   return frame;
@@ -65,7 +38,7 @@ struct TransportFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(TransportFixture, TcpHeaderInPlaceOfTheCrcAndSegmentsJoined) {
-  const int fd = LoopbackSocket(SOCK_STREAM, server.TcpPort());
+  const int fd = simtest::ConnectLoopback(SOCK_STREAM, server.TcpPort());
   ASSERT_GE(fd, 0);
   // The read-status request of the wire example, sent in two pieces, then two requests at once.
   const Bytes request{0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x0D, 0x00, 0x04, 0x0A, 0x00, 0x80, 0x00};
@@ -74,19 +47,19 @@ TEST_F(TransportFixture, TcpHeaderInPlaceOfTheCrcAndSegmentsJoined) {
   Bytes expected{0x00, 0x00, 0x00, 0x00, 0x00, 0x09};
   const Bytes reply = WithoutCrc(BuildPlcFrame(0, 0x0A00, 0x8000, Bytes{0}));
   expected.insert(expected.end(), reply.begin(), reply.end());
-  EXPECT_EQ(ReceiveUpTo(fd, expected.size()), expected);
+  EXPECT_EQ(simtest::ReceiveUpTo(fd, expected.size()), expected);
 
   Bytes twice = request;
   twice.insert(twice.end(), request.begin(), request.end());
   ASSERT_EQ(::send(fd, twice.data(), twice.size(), 0), ssize_t(twice.size()));
   Bytes both = expected;
   both.insert(both.end(), expected.begin(), expected.end());
-  EXPECT_EQ(ReceiveUpTo(fd, both.size()), both);
+  EXPECT_EQ(simtest::ReceiveUpTo(fd, both.size()), both);
   ::close(fd);
 }
 
 TEST_F(TransportFixture, UdpHeaderAndResendsOfOneSequenceNumber) {
-  const int fd = LoopbackSocket(SOCK_DGRAM, server.UdpPort());
+  const int fd = simtest::ConnectLoopback(SOCK_DGRAM, server.UdpPort());
   ASSERT_GE(fd, 0);
   auto datagram = [](uint32_t sequence, const Bytes& frame) {
     Bytes bytes{0x02, 0x01, 0x07, 0x00, 0x00, 0x00};
@@ -102,17 +75,17 @@ TEST_F(TransportFixture, UdpHeaderAndResendsOfOneSequenceNumber) {
     Bytes expected{0x03, 0x01, 0x07, 0x00, 0x00, 0x00, 0x88, 0x00, 0x00, 0x00, 0x40};
     const Bytes reply = BuildPlcFrame(0, 0xA02, 0x8000, {});
     expected.insert(expected.end(), reply.begin(), reply.end());
-    EXPECT_EQ(ReceiveUpTo(fd, expected.size()), expected);
+    EXPECT_EQ(simtest::ReceiveUpTo(fd, expected.size()), expected);
   }
   EXPECT_EQ(simulator.State().ScansExecuted, 2u);  // the resend was answered, not applied
   const Bytes next = datagram(137, scans);
   ASSERT_EQ(::send(fd, next.data(), next.size(), 0), ssize_t(next.size()));
-  EXPECT_EQ(ReceiveUpTo(fd, 11 + 10).size(), 21u);
+  EXPECT_EQ(simtest::ReceiveUpTo(fd, 11 + 10).size(), 21u);
   EXPECT_EQ(simulator.State().ScansExecuted, 4u);
   // A datagram without the request header is ignored.
   const Bytes bad{0x03, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x40};
   ::send(fd, bad.data(), bad.size(), 0);
-  EXPECT_TRUE(ReceiveUpTo(fd, 1, 100).empty());
+  EXPECT_TRUE(simtest::ReceiveUpTo(fd, 1, 100).empty());
   ::close(fd);
 }
 
@@ -138,19 +111,8 @@ TEST(PipeNames, MappedToSocketsOfTheUsersFolder) {
 // The staged program: prints "ready" once it listens, serves its pipe, stops on SIGTERM.
 TEST(PlcSimProgram, ServesUntilTerminated) {
   simtest::PrivateSocketFolder folder;
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const std::string program = varn_test::StageDir() + "/plcsim";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::execl(program.c_str(), program.c_str(), "--pipe", "ProgramSim", "--name", "SIMTYPE", "--run", nullptr);
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  const Bytes line = ReceiveUpTo(out[0], 6, 10000);
-  EXPECT_EQ(std::string(line.begin(), line.end()), "ready\n");
+  simtest::SimProgram program({"--pipe", "ProgramSim", "--name", "SIMTYPE", "--run"});
+  EXPECT_EQ(program.FirstLine(), "ready\n");
 
   const auto link = simtest::OpenPipe("ProgramSim");
   ASSERT_TRUE(link);
@@ -165,11 +127,9 @@ TEST(PlcSimProgram, ServesUntilTerminated) {
   EXPECT_EQ(ReadPlcName(context, step), u"SIMTYPE");
   EXPECT_EQ(ReadStatus(context, step), 1);
 
-  ::kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ::close(out[0]);
+  const std::optional<int> status = program.Terminate(SIGTERM, 10000);
+  ASSERT_TRUE(status) << "the simulator did not stop on SIGTERM";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   EXPECT_FALSE(std::filesystem::exists(*plat::PipeSocketPath("ProgramSim")));
 }
 
