@@ -15,10 +15,11 @@
 
 namespace Tovra {
 
-MainFrameEvents::MainFrameEvents(MainFrame* frame) : frame_(frame) {}
+MainFrameEvents::MainFrameEvents(MainFrame* frame, QtProgressSink* progress) : frame_(frame), progress_(progress) {}
 
 void MainFrameEvents::OnGuiEvent(int32_t event, GuiDatum datum) {
   RunOnGuiThread([&] {
+    if (progress_) progress_->Flush();
     // A worker's call that must run where the windows paint, such as making its result current.
     if (event == GuiEventCallOnGuiThread) {
       reinterpret_cast<GuiThreadCall*>(datum)->Run();
@@ -28,20 +29,54 @@ void MainFrameEvents::OnGuiEvent(int32_t event, GuiDatum datum) {
   });
 }
 
-QtProgressSink::QtProgressSink(MainFrame* frame) : frame_(frame) {}
+QtProgressSink::QtProgressSink(MainFrame* frame) : frame_(frame), context_(std::make_unique<QObject>()) {
+  clock_.start();
+  timer_ = new QTimer(context_.get());
+  timer_->setSingleShot(true);
+  QObject::connect(timer_, &QTimer::timeout, context_.get(), [this] { Deliver(false); });
+}
+
+// Deliveries still queued for the context are dropped with it.
+QtProgressSink::~QtProgressSink() = default;
 
 void QtProgressSink::ShowProgress(std::u16string_view text, int percent, int secondPercent) {
-  const std::u16string copy(text);
-  const ProgressRecord record{copy.c_str(), static_cast<uint32_t>(std::max(percent, 0)),
-                              static_cast<uint32_t>(std::max(secondPercent, 0))};
-  RunOnGuiThread([&] {
-    if (frame_) frame_->RouteCode(0x800E, ProgressDatum(&record));
-  });
+  if (coalescer_.AddProgress(text, percent, secondPercent)) Arrange();
 }
 
 void QtProgressSink::AppendOutputLine(std::u16string_view line) {
-  const std::u16string copy(line);
-  NotifyMainFrame(0x007, TextDatum(copy.c_str()));
+  if (coalescer_.AddLine(line)) Arrange();
+}
+
+void QtProgressSink::Arrange() {
+  if (OnGuiThread()) {
+    Deliver(false);
+    return;
+  }
+  QMetaObject::invokeMethod(context_.get(), [this] { Deliver(false); }, Qt::QueuedConnection);
+}
+
+void QtProgressSink::Flush() { Deliver(true); }
+
+void QtProgressSink::Deliver(bool force) {
+  const uint32_t now = static_cast<uint32_t>(clock_.elapsed());
+  if (!force) {
+    if (const uint32_t wait = coalescer_.Due(now)) {
+      if (!timer_->isActive()) timer_->start(static_cast<int>(wait));
+      return;
+    }
+  }
+  const ProgressBatch batch = coalescer_.Take(now);
+  if (batch.Empty()) return;
+  ++deliveries_;
+  RunGuarded([&] {
+    for (const std::u16string& line : batch.lines)
+      if (frame_) frame_->RouteGuiEvent(0x007, TextDatum(line.c_str()));
+    if (batch.progress && frame_) {
+      const ProgressRecord record{batch.progress->text.c_str(), static_cast<uint32_t>(std::max(batch.progress->percent, 0)),
+                                  static_cast<uint32_t>(std::max(batch.progress->secondPercent, 0))};
+      frame_->RouteCode(0x800E, ProgressDatum(&record));
+    }
+  });
 }
 
 bool QtUserPrompts::AskYesNo(std::u16string_view text, PromptIcon icon) {

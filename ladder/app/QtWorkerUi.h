@@ -3,10 +3,15 @@
 // thread and returns when the window has handled it.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "comm/ProgressCoalescer.h"
 #include "comm/WorkerUi.h"
 #include "env/GuiEvents.h"
 #include "env/Helpers.h"
@@ -15,24 +20,46 @@ namespace Tovra {
 
 class MainFrame;
 
-// Installed as the receiver of NotifyMainFrame while the main frame exists.
+// The progress display and the output pane of the main frame. A worker does not wait for them:
+// its steps and lines are gathered and shown on the GUI thread at most 20 times a second, the
+// newest step and every line in their order (ProgressCoalescer). Create it on the GUI thread.
+class QtProgressSink : public ProgressSink {
+ public:
+  explicit QtProgressSink(MainFrame* frame);
+  ~QtProgressSink() override;
+  void ShowProgress(std::u16string_view text, int percent, int secondPercent) override;
+  void AppendOutputLine(std::u16string_view line) override;
+
+  // On the GUI thread: shows at once what has gathered, whatever the interval. The main frame's
+  // events run it first, so that what a worker wrote is shown before what it does next.
+  void Flush();
+  // How many times something was shown.
+  int Deliveries() const { return deliveries_; }
+
+ private:
+  // From any thread, when the coalescer asks for a delivery.
+  void Arrange();
+  // On the GUI thread: shows what has gathered when it is due, else waits for it on the timer.
+  void Deliver(bool force);
+
+  QPointer<MainFrame> frame_;
+  ProgressCoalescer coalescer_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QObject> context_;  // lives on the GUI thread; receives the deliveries
+  QTimer* timer_ = nullptr;
+  int deliveries_ = 0;
+};
+
+// Installed as the receiver of NotifyMainFrame while the main frame exists. With a progress sink
+// what the workers have gathered there is shown before each event.
 class MainFrameEvents : public GuiEventReceiver {
  public:
-  explicit MainFrameEvents(MainFrame* frame);
+  explicit MainFrameEvents(MainFrame* frame, QtProgressSink* progress = nullptr);
   void OnGuiEvent(int32_t event, GuiDatum datum) override;
 
  private:
   QPointer<MainFrame> frame_;
-};
-
-class QtProgressSink : public ProgressSink {
- public:
-  explicit QtProgressSink(MainFrame* frame);
-  void ShowProgress(std::u16string_view text, int percent, int secondPercent) override;
-  void AppendOutputLine(std::u16string_view line) override;
-
- private:
-  QPointer<MainFrame> frame_;
+  QtProgressSink* progress_;
 };
 
 class QtUserPrompts : public UserPrompts {

@@ -73,9 +73,9 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   InstallTableWindows(*frame_);
   InstallProgramEditor(*frame_);
   InstallProjectTree(*frame_, [this](std::u16string_view region) { ShowHelpTopic(region); });
-  events_ = std::make_unique<MainFrameEvents>(frame_.get());
-  SetGuiEventReceiver(events_.get());
   progress_ = std::make_unique<QtProgressSink>(frame_.get());
+  events_ = std::make_unique<MainFrameEvents>(frame_.get(), progress_.get());
+  SetGuiEventReceiver(events_.get());
   InstallMainCommands(*frame_, env_, prompts_, *progress_);
   // The workers and the monitor report through the main window from now on, and the program
   // editor shows what the monitor reads.
@@ -116,8 +116,8 @@ int VarnSoftApp::ExitInstance(int exitCode) {
   InstallOnlineServices({});
   CProgramEditorMainView::SetLiveValues(nullptr);
   SetDialogOwner(nullptr);
-  progress_ = std::make_unique<QtProgressSink>(nullptr);
   events_.reset();
+  progress_ = std::make_unique<QtProgressSink>(nullptr);
   if (viewer_) delete viewer_.data();
   frame_.reset();
   try {

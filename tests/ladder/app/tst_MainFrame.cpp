@@ -2,12 +2,16 @@
 // events (also from a worker thread), its frame codes, child frames, the enable rules in use,
 // and how it closes.
 #include <QDockWidget>
+#include <QLabel>
+#include <QProgressBar>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "FakeProjectFiles.h"
@@ -32,7 +36,9 @@ class RecordingWindow : public QWidget, public FrameActionTarget {
   std::vector<std::pair<int32_t, GuiDatum>> seen;
   std::vector<bool> onGuiThread;
   int32_t failOn = -1;
+  std::function<void(int32_t)> onCode;  // called with each code, on arrival
   int OnFrameAction(int32_t code, GuiDatum datum) override {
+    if (onCode) onCode(code);
     seen.push_back({code, datum});
     onGuiThread.push_back(QThread::currentThread() == qApp->thread());
     if (code == failOn) throw ExceptionLogicError();
@@ -197,23 +203,45 @@ class TestMainFrame : public QObject {
     QCOMPARE(output.seen.size(), size_t(2));
   }
 
+  // A worker does not wait for the progress display: its steps and lines are gathered and shown
+  // a few times a second, the last step and every line in order. An event it sends afterwards
+  // finds its lines shown; the display closes with the worker's closing step.
   void progressFromAWorker() {
-    MainFrameEvents events(frame.get());
-    SetGuiEventReceiver(&events);
     QtProgressSink sink(frame.get());
-    std::atomic<bool> shown{false}, done{false};
+    MainFrameEvents events(frame.get(), &sink);
+    SetGuiEventReceiver(&events);
+    RecordingWindow editor;
+    int linesAtEvent = -1;
+    editor.onCode = [&](int32_t) { linesAtEvent = frame->Output()->View()->count(); };
+    frame->Router().Register(0x8A00, &editor, &editor);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::atomic<bool> done{false};
+    const int steps = 20000;
     std::thread worker([&] {
-      sink.ShowProgress(u"Download (1/4)", 25, 100);
-      shown = frame->Progress()->isVisible();  // read after the call returned: it was shown by then
-      sink.AppendOutputLine(u"Data page 1");
-      sink.ShowProgress(u"", 100, 100);
+      for (int i = 0; i < steps; ++i) {
+        sink.ShowProgress(u"MAIN, NETWORK " + QString::number(i).toStdU16String(), i * 100 / steps, 100);
+        if (i % 2000 == 0) sink.AppendOutputLine(u"line " + QString::number(i / 2000).toStdU16String());
+      }
+      NotifyMainFrame(0x002);
+      sink.ShowProgress(u"Last", 99, 100);
       done = true;
     });
     varn_test::ProcessEventsUntil([&] { return done.load(); });
     worker.join();
-    QVERIFY(shown.load());
-    QVERIFY(frame->Progress()->isHidden());
-    QCOMPARE(frame->Output()->View()->item(0)->text(), QString("Data page 1"));
+    QCOMPARE(linesAtEvent, 10);
+    varn_test::ProcessEventsUntil([&] { return frame->Progress()->TextControl()->text() == "Last"; });
+    QVERIFY(frame->Progress()->isVisible());
+    QCOMPARE(frame->Progress()->FirstBar()->value(), 99);
+    QVERIFY(sink.Deliveries() <= 3 + int(elapsed.elapsed() / ProgressCoalescer::kDefaultIntervalMs));
+    QVERIFY(sink.Deliveries() < steps / 10);
+    QCOMPARE(frame->Output()->View()->count(), 10);
+    for (int i = 0; i < 10; ++i) QCOMPARE(frame->Output()->View()->item(i)->text(), QString("line %1").arg(i));
+
+    std::thread closing([&] { sink.ShowProgress(u"", 100, 100); });
+    closing.join();
+    varn_test::ProcessEventsUntil([&] { return frame->Progress()->isHidden(); });
+    frame->Router().Unregister(0x8A00);
   }
 
   void anErrorInAHandlerIsShownAndTheProgramGoesOn() {
