@@ -80,7 +80,8 @@ void DataBlockTable::ValidateRows() {
   };
   size_t total = 0;
   for (const auto& [id, page] : pages.current) total += page.rows.size();
-  TextCounter counts(total);
+  TextCounter& counts = addressCounts_;
+  counts.Reset(total);
   for (auto& [id, page] : pages.current) {
     for (DataBlockRow& row : page.rows) {
       DataBlockRowMemo& memo = row.memo;

@@ -9,6 +9,7 @@
 
 #include "model/RepairNotes.h"
 #include "model/TableSet.h"
+#include "model/TextCounter.h"
 
 namespace Tovra {
 
@@ -109,6 +110,7 @@ class DataBlockTable {
   bool SetField(uint32_t page, int32_t index, Value DataBlockRow::*field, const Value& value);
 
   uint64_t epoch_ = 0;  // the library the row memos were computed with
+  TextCounter addressCounts_;  // scratch of the validation, kept for the next one
 };
 
 uint32_t ResetDataPageFromDefault(DataBlockTable& table, uint32_t page, const std::vector<DataBlockRow>& rows);

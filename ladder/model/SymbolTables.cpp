@@ -150,8 +150,10 @@ void SymbolTables::ValidateRows() {
   index_.Invalidate();
   size_t total = 0;
   for (const auto& [id, table] : tables.current) total += table.rows.size();
-  TextCounter names(total);
-  TextCounter addresses(total);
+  TextCounter& names = names_;
+  TextCounter& addresses = addresses_;
+  names.Reset(total);
+  addresses.Reset(total);
   for (auto& [id, table] : tables.current) {
     for (SymbolRow& row : table.rows) {
       row.flags = 0;

@@ -16,6 +16,7 @@
 #include "model/RepairNotes.h"
 #include "model/SymbolRow.h"
 #include "model/TableSet.h"
+#include "model/TextCounter.h"
 
 namespace Tovra {
 
@@ -138,6 +139,8 @@ class SymbolTables {
   uint64_t revision_ = 0;
   uint64_t libraryEpoch_ = 0;  // the library the row memos were computed with
   mutable SymbolIndex index_;
+  TextCounter names_;  // scratch of the validation, kept for the next one
+  TextCounter addresses_;
 };
 
 // Whether a symbol or local-variable name is acceptable: the identifier rule, and it must not
