@@ -2,6 +2,7 @@
 // hold the command lock, so no exchange and no other worker runs meanwhile, but the windows go on
 // painting the blocks; so the work is done on a copy taken on the GUI thread, and the copy is made
 // the project's blocks on the GUI thread when it is done.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "model/SymbolicForms.h"
 #include "project/OperationReport.h"
 #include "project/ProgramImage.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/threads/Threads.h"
 
 namespace Tovra {
@@ -39,6 +41,8 @@ void RunModelWorker(const OnlineServices& services, int32_t finalEvent,
     CallOnGuiThread([&] { project = &CurrentProject(); });
     work(*project);
   });
+  // The copies and the image of a large program went; so does their memory.
+  plat::ReleaseFreeMemory();
   RunShowingErrors(services, [] { LeaveCommandLock(); });
   NotifyMainFrame(GuiEventOnlineStateChanged);
   NotifyMainFrame(finalEvent);
@@ -79,10 +83,17 @@ void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& 
       const auto original = beforeTable->current.find(number);
       if (original == beforeTable->current.end()) continue;
       const std::vector<Network>& originals = original->second.pou.history.networks;
-      std::vector<Network> networks = entry.pou.history.networks;
+      const std::vector<Network>& converted = entry.pou.history.networks;
+      auto stayedStl = [&](size_t i) { return converted[i].form != FormLad && originals[i].form == FormLad; };
+      const size_t common = std::min(converted.size(), originals.size());
+      // Most blocks came back whole: their networks are not copied.
+      size_t first = 0;
+      while (first < common && !stayedStl(first)) ++first;
+      if (first == common) continue;
+      std::vector<Network> networks = converted;
       bool restored = false;
-      for (size_t i = 0; i < networks.size() && i < originals.size(); ++i) {
-        if (networks[i].form == FormLad || originals[i].form != FormLad) continue;
+      for (size_t i = first; i < common; ++i) {
+        if (!stayedStl(i)) continue;
         Network probe = networks[i];
         try {
           ApplyAddressingToNetwork(false, number, probe);

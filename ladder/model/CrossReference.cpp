@@ -132,13 +132,14 @@ bool ProgramLocationLess(const ProgramLocation& a, const ProgramLocation& b) {
   return sortable(a) < sortable(b);
 }
 
+// The lists of a large program are large: their room goes with them.
 void CrossReferenceTable::Clear() {
-  uses.clear();
-  rows.clear();
-  bitRows.clear();
-  byteRows.clear();
-  bitCells.clear();
-  byteCells.clear();
+  uses = {};
+  rows = {};
+  bitRows = {};
+  byteRows = {};
+  bitCells = {};
+  byteCells = {};
 }
 
 void CrossReferenceTable::CollectDataBlockUses(const Project& project) {

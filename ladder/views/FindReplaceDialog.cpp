@@ -14,6 +14,7 @@
 #include "env/GuiEvents.h"
 #include "env/LanguageMessage.h"
 #include "model/Pou.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/widgets/DialogUnits.h"
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
@@ -205,6 +206,8 @@ void CFindAndReplaceDlg::ReplaceAll() {
   }
   RefreshList();
   ShowCurrentRow();
+  // Every replacement worked on copies of its network: their memory goes back.
+  plat::ReleaseFreeMemory();
 }
 
 void CFindAndReplaceDlg::ShowRow() {
