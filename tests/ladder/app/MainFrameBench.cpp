@@ -1,0 +1,450 @@
+// What the windows add to the work they show: VarnSoft started as a user starts it (offscreen, in
+// a program folder of its own with a copy of a shipped PLC type whose limits are raised so that
+// a block holds 100,000 networks and a symbol table 20,000 rows), its commands run through the
+// main frame, and in the same run the same work done by the core alone.
+//
+// Counters: window_ms and work_ms are the mean wall times of one command through the frame and
+// of its work alone, ratio their quotient; window_cpu_ms, work_cpu_ms and cpu_ratio the same in
+// processor time of the whole process (every thread), which a loaded machine does not stretch.
+// The memory figures are the resident set of the process read from /proc/self/statm, in MiB.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/MainFrame.h"
+#include "app/ProjectFiles.h"
+#include "app/QtWorkerUi.h"
+#include "app/VarnSoftApp.h"
+#include "comm/PlcWorkers.h"
+#include "env/Environment.h"
+#include "env/GuiEvents.h"
+#include "env/PlcType.h"
+#include "model/CrossReferenceTable.h"
+#include "model/Pou.h"
+#include "model/PouConversion.h"
+#include "model/Project.h"
+#include "model/StlText.h"
+#include "platform/os/ProgramFolder.h"
+#include "platform/threads/Threads.h"
+#include "project/OperationReport.h"
+#include "project/ProgramImage.h"
+#include "project/ProjectCommands.h"
+#include "support/ModalScript.h"
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+#include "views/FindReplaceDialog.h"
+#include "views/GridTabHost.h"
+#include "views/SymbolTableViews.h"
+
+using namespace Tovra;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kType = "ZR50-TLMQV81";
+
+// Prompts of the core commands run alone: no question is asked in these runs.
+class NoPrompts : public UserPrompts {
+ public:
+  bool AskYesNo(std::u16string_view, PromptIcon) override { return false; }
+  void ShowMessage(std::u16string_view, PromptIcon) override {}
+  bool AskPlcPassword(std::u16string&) override { return false; }
+};
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Processor time of the process, every thread, in seconds.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Wall and processor time of one run.
+struct Cost {
+  double wall = 0;
+  double cpu = 0;
+  Cost& operator+=(const Cost& other) {
+    wall += other.wall;
+    cpu += other.cpu;
+    return *this;
+  }
+};
+
+template <class Work>
+Cost CostOf(Work&& work) {
+  const double cpu = ProcessCpuSeconds();
+  const auto start = Clock::now();
+  work();
+  return {Seconds(Clock::now() - start), ProcessCpuSeconds() - cpu};
+}
+
+// The resident set of the process in MiB.
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Sets an attribute of the first element of that name in an XML text.
+void RaiseAttribute(std::string& xml, const std::string& element, const std::string& attribute, long value) {
+  const size_t start = xml.find("<" + element + " ");
+  if (start == std::string::npos) return;
+  const size_t end = xml.find('>', start);
+  const std::string tag = xml.substr(start, end - start);
+  const std::regex pattern(" " + attribute + "=\"[0-9]+\"");
+  const std::string raised = std::regex_replace(tag, pattern, " " + attribute + "=\"" + std::to_string(value) + "\"");
+  xml.replace(start, end - start, raised);
+}
+
+// Waits in the event loop until no worker of the last command is left, then lets the windows
+// take what the worker's end sent them.
+void WaitForWorkers(MainFrame& frame) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!frame.CommandStarting()) loop.quit();
+  });
+  poll.start(1);
+  loop.exec();
+  QCoreApplication::processEvents();
+}
+
+// The program with its own folder, the raised type copy and the real project commands.
+class Program {
+ public:
+  Program() {
+    fs::create_directories(dir_.Path() / "runtime");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((dir_.Path() / "runtime").string()));
+    plat::SetProgramFolder(dir_.Path().string());
+    plat::SetUserConfigFolder((dir_.Path() / "user" / "varn").string());
+    const fs::path typeDir = dir_.Path() / "Kvel" / kType;
+    fs::create_directories(typeDir);
+    fs::copy(fs::path(varn_test::StageDir()) / "Kvel" / kType, typeDir, fs::copy_options::recursive);
+    for (const char* language : {"en_US", "zh_CN", "pt_BR"}) {
+      const fs::path file = typeDir / (std::string("PlcType_") + language + ".xml");
+      std::stringstream text;
+      text << std::ifstream(file, std::ios::binary).rdbuf();
+      std::string xml = text.str();
+      RaiseAttribute(xml, "ProgramBlock", "SizeItemInt", 200000);
+      RaiseAttribute(xml, "ProgramBlock", "SizeBinaryConst", 1 << 24);
+      RaiseAttribute(xml, "ProgramBlock", "SizeBinaryInstruction", 1 << 28);
+      RaiseAttribute(xml, "SymbolVar", "SizeItemUser", 40000);
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << xml;
+    }
+    Environment& env = GetEnvironment();
+    PlcConfig config;
+    config.Lang = 1;
+    config.PlcName = std::u16string(kType, kType + std::strlen(kType));
+    config.Write(Environment::ConfigPath());
+    files_ = std::make_unique<CoreProjectFiles>(prompts_);
+    app_ = std::make_unique<VarnSoftApp>(env, *files_);
+    app_->StartDelay = std::chrono::milliseconds(0);
+    app_->TestPipeWait = std::chrono::milliseconds(0);
+    if (!app_->InitInstance({"varnsoft"})) throw std::runtime_error("start-up failed");
+    QCoreApplication::processEvents();
+  }
+  ~Program() {
+    plat::JoinAllThreads([] { QCoreApplication::processEvents(); });
+    GetEnvironment().ProjectModified = false;
+    Frame().close();
+    app_->ExitInstance(0);
+    app_.reset();
+    plat::SetProgramFolder("");
+    plat::SetUserConfigFolder("");
+  }
+
+  MainFrame& Frame() const { return *app_->Frame(); }
+  const varn_test::TempDir& Dir() const { return dir_; }
+  ProjectFiles& Files() { return *files_; }
+
+  // A new project whose main block holds n LAD networks (each a contact pair, a word move of one
+  // of 500 constants and a coil), written as STL and converted, as the program converts them.
+  void NewProject(int64_t networks) {
+    GetEnvironment().ProjectModified = false;
+    Frame().RunCommand(20101);
+    Project& project = CurrentProject();
+    OperationReport quiet(0, 0, 100);
+    ConvertAllPous(quiet, project.programBlocks, FormStl);
+    std::u16string text;
+    for (int64_t i = 0; i < networks; ++i) {
+      const std::string network = "NETWORK\nLD I0." + std::to_string(i % 8) + "\nA V1." + std::to_string(i % 8) +
+                                  "\nMOVW " + std::to_string(i % 500) + ", VW" + std::to_string(2 * (i % 100)) +
+                                  "\n= Q0." + std::to_string(i % 8) + "\n";
+      text.append(network.begin(), network.end());
+    }
+    Pou& pou = FindPou(0, project.programBlocks);
+    pou.history.ReplaceNetworks(ReadStlProgramText(text, u"\n", pou.state, project));
+    ConvertAllPous(quiet, project.programBlocks, FormLad);
+    NotifyMainFrame(0x001);
+  }
+
+  // Runs a command and waits for its workers.
+  void Run(int number) {
+    Frame().UpdateCommandUi();
+    Frame().RunCommand(number);
+    WaitForWorkers(Frame());
+  }
+
+  // Opens a project file through the Open command, its file dialog answered with the path.
+  bool OpenThroughFrame(const std::u16string& path) {
+    varn_test::ModalScript script;
+    const QString file = QString::fromStdU16String(path);
+    script.onFileDialog = [file](QFileDialog* dialog) {
+      dialog->selectFile(file);
+      static_cast<QDialog*>(dialog)->accept();
+    };
+    GetEnvironment().ProjectModified = false;
+    Frame().RunCommand(20102);
+    QCoreApplication::processEvents();
+    return GetEnvironment().ProjectPath == path;
+  }
+
+ private:
+  varn_test::TempDir dir_;
+  QtUserPrompts prompts_;
+  std::unique_ptr<CoreProjectFiles> files_;
+  std::unique_ptr<VarnSoftApp> app_;
+};
+
+Program* gProgram = nullptr;  // started on first use, ended by main
+
+Program& TheProgram() {
+  if (!gProgram) gProgram = new Program;
+  return *gProgram;
+}
+
+// A core-only run of a command's work, with no window to tell.
+template <class Work>
+Cost CostWithoutWindows(Work&& work) {
+  GuiEventReceiver* receiver = CurrentGuiEventReceiver();
+  SetGuiEventReceiver(nullptr);
+  const Cost cost = CostOf(work);
+  SetGuiEventReceiver(receiver);
+  return cost;
+}
+
+template <class Work>
+Clock::duration TimeOf(Work&& work) {
+  const auto start = Clock::now();
+  work();
+  return Clock::now() - start;
+}
+
+// Sets the counters of a window-against-work benchmark from the summed costs.
+void SetRatioCounters(benchmark::State& state, const std::string& prefix, const Cost& window, const Cost& work) {
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters[prefix + "window_ms"] = window.wall * 1000 / n;
+  state.counters[prefix + "work_ms"] = work.wall * 1000 / n;
+  state.counters[prefix + "ratio"] = work.wall > 0 ? window.wall / work.wall : 0;
+  state.counters[prefix + "window_cpu_ms"] = window.cpu * 1000 / n;
+  state.counters[prefix + "work_cpu_ms"] = work.cpu * 1000 / n;
+  state.counters[prefix + "cpu_ratio"] = work.cpu > 0 ? window.cpu / work.cpu : 0;
+}
+
+// What Compile All does on its worker, done here alone: the view converted to STL on a copy of
+// the blocks, the image compiled with its messages, the copy converted back and made current.
+void CompileAllWork() {
+  Project& project = CurrentProject();
+  const ProgramBlocks before = project.programBlocks;
+  ProgramBlocks blocks = before;
+  {
+    OperationReport report(ReportProgress, 0, 33);
+    ConvertAllPous(report, blocks, FormStl);
+    report.End();
+  }
+  {
+    ProgramImage image;
+    OperationReport report(ReportProgress | ReportMessages, 33, 66);
+    CompileProjectImage(report, image);
+    report.End();
+  }
+  {
+    OperationReport report(ReportProgress, 66, 100);
+    ConvertAllPous(report, blocks, FormLad);
+    report.End();
+  }
+  KeepDiagramsThatDidNotComeBack(before, blocks, nullptr);
+  project.programBlocks = std::move(blocks);
+}
+
+// What Compile does: to STL and back on a copy, made current.
+void CompileWork() {
+  Project& project = CurrentProject();
+  const ProgramBlocks before = project.programBlocks;
+  ProgramBlocks blocks = before;
+  for (auto [form, from, to] : {std::tuple{FormStl, 0, 50}, std::tuple{FormLad, 50, 100}}) {
+    OperationReport report(ReportProgress, from, to);
+    ConvertAllPous(report, blocks, form);
+    report.End();
+  }
+  KeepDiagramsThatDidNotComeBack(before, blocks, nullptr);
+  project.programBlocks = std::move(blocks);
+}
+
+void CompareCommand(benchmark::State& state, int command, void (*work)()) {
+  Program& program = TheProgram();
+  program.NewProject(state.range(0));
+  program.Run(20165);  // the program editor is open, as while a user works
+  Cost window, alone;
+  for (auto _ : state) {
+    alone += CostWithoutWindows(work);
+    const Cost once = CostOf([&] { program.Run(command); });
+    window += once;
+    state.SetIterationTime(once.wall);
+  }
+  SetRatioCounters(state, "", window, alone);
+}
+
+void CompileAll(benchmark::State& state) { CompareCommand(state, 20187, &CompileAllWork); }
+void Compile(benchmark::State& state) { CompareCommand(state, 20186, &CompileWork); }
+
+// Open and Save of the project through the frame's commands against the project commands of the
+// core alone.
+void OpenAndSave(benchmark::State& state) {
+  Program& program = TheProgram();
+  program.NewProject(state.range(0));
+  program.Run(20165);
+  const std::u16string path = (program.Dir().Path() / "bench.qmw").u16string();
+  NoPrompts prompts;
+  GetEnvironment().ProjectPath = path;
+  Cost openWindow, openWork, saveWindow, saveWork;
+  for (auto _ : state) {
+    saveWork += CostWithoutWindows([&] { SaveProjectFile(path, prompts); });
+    GetEnvironment().ProjectModified = true;
+    saveWindow += CostOf([&] { program.Run(20104); });
+    openWork += CostWithoutWindows([&] { OpenProjectFile(path, prompts); });
+    NotifyMainFrame(0x001);
+    QCoreApplication::processEvents();
+    const Cost once = CostOf([&] {
+      if (!program.OpenThroughFrame(path)) state.SkipWithError("open failed");
+    });
+    openWindow += once;
+    state.SetIterationTime(once.wall);
+  }
+  SetRatioCounters(state, "open_", openWindow, openWork);
+  SetRatioCounters(state, "save_", saveWindow, saveWork);
+}
+
+// One cell edit in the symbol table window: the name of a row typed anew, the edit validated
+// and the windows told (the time measured); then the window is repainted and the events
+// handled, as after every edit, outside the time (the grid's repaint has a benchmark of its own).
+void SymbolCellEdit(benchmark::State& state) {
+  Program& program = TheProgram();
+  program.NewProject(10);
+  const int32_t rows = int32_t(state.range(0));
+  SymbolTables& symbols = CurrentProject().symbolTables;
+  const uint32_t table = symbols.tables.ListIds().at(0);
+  std::vector<SymbolRow> added(size_t(rows) - symbols.tables.Get(table).rows.size());
+  for (size_t i = 0; i < added.size(); ++i) {
+    const std::string name = "S" + std::to_string(i);
+    const std::string address = "VW" + std::to_string(2 * i);
+    added[i].name = std::u16string(name.begin(), name.end());
+    added[i].address = std::u16string(address.begin(), address.end());
+    added[i].type = 2;
+  }
+  if (symbols.InsertRows(table, added, 0) != 0 || symbols.tables.Get(table).rows.size() != size_t(rows)) {
+    state.SkipWithError("rows not inserted");
+    return;
+  }
+  NotifyMainFrame(0x001);
+  program.Run(20167);
+  QMdiSubWindow* child = program.Frame().ChildFrame(ChildKind::VariableSymbol);
+  auto* frame = child ? dynamic_cast<CSymbolVarFrm*>(child->widget()) : nullptr;
+  auto* view = frame ? dynamic_cast<CSymbolVarView*>(frame->ActiveView()) : nullptr;
+  if (!view) {
+    state.SkipWithError("no symbol table window");
+    return;
+  }
+  int64_t n = 0;
+  double painted = 0;
+  for (auto _ : state) {
+    const std::string name = "Edit" + std::to_string(n++ % 2);
+    const std::u16string text(name.begin(), name.end());
+    state.SetIterationTime(Seconds(TimeOf([&] { view->SetEditText({rows / 2, 0, 0, 1}, text); })));
+    painted += Seconds(TimeOf([&] {
+      view->viewport()->repaint();
+      QCoreApplication::processEvents();
+    }));
+  }
+  state.counters["rows"] = rows;
+  state.counters["paint_ms"] = painted * 1000 / double(std::max<int64_t>(1, state.iterations()));
+  state.SetComplexityN(rows);
+}
+
+// The memory of the program holding a large project: after Open against the file's size, and
+// before and after Compile All, the cross reference window and Replace All.
+void LargeProjectMemory(benchmark::State& state) {
+  Program& program = TheProgram();
+  const std::u16string path = (program.Dir().Path() / "large.qmw").u16string();
+  NoPrompts prompts;
+  program.NewProject(state.range(0));
+  if (!SaveProjectFile(path, prompts)) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  GetEnvironment().ProjectModified = false;
+  program.Run(20101);  // back to an empty project
+  const double fileMiB = double(fs::file_size(fs::path(path))) / (1024.0 * 1024.0);
+  for (auto _ : state) {
+    const double empty = ResidentMiB();
+    if (!program.OpenThroughFrame(path)) state.SkipWithError("open failed");
+    program.Run(20165);
+    const double opened = ResidentMiB();
+    program.Run(20187);
+    const double compiled = ResidentMiB();
+    program.Run(20168);
+    if (QMdiSubWindow* cross = program.Frame().ChildFrame(ChildKind::CrossReference)) cross->close();
+    QCoreApplication::processEvents();
+    const double crossed = ResidentMiB();
+    auto* find = qobject_cast<CFindAndReplaceDlg*>(program.Frame().FindDialog());
+    find->FindWhat()->setText("VW0");
+    find->ReplaceWith()->setText("VW2");
+    find->ReplaceAll();
+    find->reject();
+    QCoreApplication::processEvents();
+    const double replaced = ResidentMiB();
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["rss_empty_MiB"] = empty;
+    state.counters["rss_open_MiB"] = opened;
+    state.counters["open_per_file"] = opened / fileMiB;
+    state.counters["rss_compile_all_MiB"] = compiled;
+    state.counters["rss_cross_reference_MiB"] = crossed;
+    state.counters["rss_replace_all_MiB"] = replaced;
+    GetEnvironment().ProjectModified = false;
+    program.Run(20101);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(CompileAll)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Compile)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndSave)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SymbolCellEdit)->Arg(2000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(LargeProjectMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete gProgram;
+  return 0;
+}
