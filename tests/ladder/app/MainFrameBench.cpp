@@ -37,6 +37,7 @@
 #include "model/PouConversion.h"
 #include "model/Project.h"
 #include "model/StlText.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/threads/Threads.h"
 #include "project/OperationReport.h"
@@ -402,6 +403,8 @@ void LargeProjectMemory(benchmark::State& state) {
   program.Run(20101);  // back to an empty project
   const double fileMiB = double(fs::file_size(fs::path(path))) / (1024.0 * 1024.0);
   for (auto _ : state) {
+    // What building the file left in the heap is not the program's.
+    plat::ReleaseFreeMemory();
     const double empty = ResidentMiB();
     if (!program.OpenThroughFrame(path)) state.SkipWithError("open failed");
     program.Run(20165);
@@ -423,9 +426,14 @@ void LargeProjectMemory(benchmark::State& state) {
     state.counters["rss_empty_MiB"] = empty;
     state.counters["rss_open_MiB"] = opened;
     state.counters["open_per_file"] = opened / fileMiB;
+    state.counters["open_growth_per_file"] = (opened - empty) / fileMiB;
     state.counters["rss_compile_all_MiB"] = compiled;
     state.counters["rss_cross_reference_MiB"] = crossed;
     state.counters["rss_replace_all_MiB"] = replaced;
+    // Each operation against the memory before it (1.0: all given back).
+    state.counters["compile_all_after_before"] = compiled / opened;
+    state.counters["cross_reference_after_before"] = crossed / compiled;
+    state.counters["replace_all_after_before"] = replaced / crossed;
     GetEnvironment().ProjectModified = false;
     program.Run(20101);
   }
