@@ -413,6 +413,8 @@ void LargeProjectMemory(benchmark::State& state) {
     const double compiled = ResidentMiB();
     program.Run(20168);
     if (QMdiSubWindow* cross = program.Frame().ChildFrame(ChildKind::CrossReference)) cross->close();
+    // The closed window goes when the event loop deletes it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     const double crossed = ResidentMiB();
     auto* find = qobject_cast<CFindAndReplaceDlg*>(program.Frame().FindDialog());
