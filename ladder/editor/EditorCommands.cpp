@@ -1,5 +1,7 @@
 #include "editor/EditorCommands.h"
 
+#include "editor/NetworkGeometry.h"
+
 namespace Tovra {
 
 namespace {
@@ -31,6 +33,16 @@ bool DryRun(const Pou& pou, Operation operation) {
   return TryOnCopy(pou, state, copy, operation);
 }
 
+// A placed element becomes the selected cell, so that the next Enter opens its first operand.
+bool SelectPlaced(Pou& pou, bool placed) {
+  if (!placed) return false;
+  EditorState& state = pou.state;
+  state.workNetwork = state.selectionFirst;
+  const Network& network = pou.history.networks[size_t(state.selectionFirst)];
+  PlaceCursorAt(network, state, NetworkCursorRect(network, state, {0, 0}));
+  return true;
+}
+
 }  // namespace
 
 bool CutCells(Pou& pou, LadCellList& cells) {
@@ -57,11 +69,13 @@ bool InsertHorizontalLine(Pou& pou) {
 }
 
 bool InsertElementById(Pou& pou, int32_t libraryIndex) {
-  return RunCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return AddElementById(d, s, libraryIndex); });
+  return SelectPlaced(
+      pou, RunCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return AddElementById(d, s, libraryIndex); }));
 }
 
 bool InsertElementFromText(Pou& pou, std::u16string_view text) {
-  return RunCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return AddElementFromText(d, s, text); });
+  return SelectPlaced(
+      pou, RunCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return AddElementFromText(d, s, text); }));
 }
 
 bool DeleteRow(Pou& pou) {

@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 
+#include "editor/FittedText.h"
+
 namespace Tovra {
 
 namespace {
@@ -168,11 +170,32 @@ std::u16string ExpandTabs(std::u16string_view text) {
   return out;
 }
 
+namespace {
+
+constexpr int kNarrowestStretch = 50;
+
+// The table font, narrowed until the text fits the width when the flags ask for it.
+QFont FontForText(int font, const QString& text, int width, unsigned flags) {
+  QFont chosen = GdiFont(font);
+  if (!(flags & TextFit) || width <= 0) return chosen;
+  const int natural = QFontMetrics(chosen).horizontalAdvance(text);
+  if (natural <= width) return chosen;
+  // Widths do not shrink exactly in proportion (hinting): from the proportional guess down.
+  for (int stretch = std::max(kNarrowestStretch, 100 * width / natural); stretch >= kNarrowestStretch; --stretch) {
+    chosen.setStretch(stretch);
+    if (QFontMetrics(chosen).horizontalAdvance(text) <= width) break;
+  }
+  return chosen;
+}
+
+}  // namespace
+
 void DrawTextInRect(QPainter& painter, std::u16string_view text, const Rect& rect, int colour,
                     int font, unsigned flags) {
   SavedPainterState saved(painter);
-  painter.setFont(GdiFont(font));
-  DrawLine(painter, ToQString(ExpandTabs(text)), rect, colour, flags);
+  const QString line = ToQString(ExpandTabs(text));
+  painter.setFont(FontForText(font, line, rect.right - rect.left, flags));
+  DrawLine(painter, line, rect, colour, flags);
 }
 
 std::vector<TextRunPlace> LayoutTextRuns(std::u16string_view text, const Rect& rect,
@@ -212,7 +235,7 @@ void DrawTextRuns(QPainter& painter, std::u16string_view text, const Rect& rect,
     return;
   }
   SavedPainterState saved(painter);
-  painter.setFont(GdiFont(font));
+  painter.setFont(FontForText(font, ToQString(ExpandTabs(text)), rect.right - rect.left, flags));
   const QFontMetrics metrics(painter.font());
   auto width = [&](std::u16string_view piece) {
     return metrics.horizontalAdvance(ToQString(ExpandTabs(piece)));

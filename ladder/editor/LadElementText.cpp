@@ -55,6 +55,8 @@ bool ParseElementText(std::u16string_view text, LadElement& out, const EditorSta
   int32_t number = 0;
   SplitNumberedName(name, tokens.front(), number);
   Subroutines(project).EntryNameToAddress(name);
+  // An instruction may also be typed as the LAD view lists it.
+  name = project.managerFun.LadNameOfTypedName(name, int32_t(tokens.size() - 1));
 
   std::vector<const FunLadUnit*> units;
   project.managerFun.FindLadUnitsByNameAndPinCount(UnitQuery{name, int32_t(tokens.size() - 1)}, units);

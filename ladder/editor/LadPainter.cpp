@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "editor/FittedText.h"
 #include "editor/GdiTables.h"
 #include "editor/LadGeometry.h"
 #include "editor/PaintInfo.h"
@@ -82,9 +83,18 @@ void DrawLabel(QPainter& painter, const OperandLabel& label, const Rect& rect, u
 }
 
 // Name and number: the bare name, or the name and "#n" in their two colours, bold and centred.
-void DrawTitle(QPainter& painter, const LadElement& element, const ElementPaintInfo& info, const Rect& rect) {
+// A title is narrowed to fit; a box's may take the whole width inside its frame (an FX box's
+// further cells hold its operands).
+void DrawTitle(QPainter& painter, const LadElement& element, const ElementPaintInfo& info, Point at) {
+  Rect rect = ElementNameRect(element, at);
+  if (element.kind == LadKindBox) {
+    const Rect frame = BoxFrameRect(element, at);
+    rect.left = std::min(rect.left, frame.left + 2);
+    rect.right = std::max(rect.right, frame.right - 2);
+  }
+  const unsigned flags = TextCentre | TextVCentre | TextFit;
   if (element.number == 0) {
-    DrawTextInRect(painter, element.name, rect, info.nameColour, FontBold, TextCentre | TextVCentre);
+    DrawTextInRect(painter, element.name, rect, info.nameColour, FontBold, flags);
     return;
   }
   std::u16string text;
@@ -92,7 +102,7 @@ void DrawTitle(QPainter& painter, const LadElement& element, const ElementPaintI
   AppendNumberedNameSegments(element.number, text, element.name, spans);
   spans[0].Colour = info.nameColour;
   spans[1].Colour = info.numberColour;
-  DrawTextRuns(painter, text, rect, FontBold, spans, TextCentre | TextVCentre);
+  DrawTextRuns(painter, text, rect, FontBold, spans, flags);
 }
 
 // The operands of a contact or coil on its two text lines, id operands first.
@@ -120,24 +130,26 @@ void DrawBoxTexts(QPainter& painter, const LadElement& element, const ElementPai
   for (size_t i = 0; i < info.inputPins.size(); ++i) {
     const Rect rect = InputPinLabelRect(element, i, at);
     if (PinHighlighted(state, element, i, true)) FillRectIndex(painter, rect, LadCursor);
-    DrawTextInRect(painter, info.inputPins[i].Text, rect, info.inputPins[i].Colour, 0, TextVCentre);
+    DrawTextInRect(painter, info.inputPins[i].Text, rect, info.inputPins[i].Colour, 0, TextVCentre | TextFit);
   }
   for (size_t i = 0; i < info.outputPins.size(); ++i) {
     const Rect rect = OutputPinLabelRect(element, i, at);
     if (PinHighlighted(state, element, i, false)) FillRectIndex(painter, rect, LadCursor);
-    DrawTextInRect(painter, info.outputPins[i].Text, rect, info.outputPins[i].Colour, 0, TextRight | TextVCentre);
+    DrawTextInRect(painter, info.outputPins[i].Text, rect, info.outputPins[i].Colour, 0,
+                   TextRight | TextVCentre | TextFit);
   }
   for (size_t i = 0; i < info.idOperands.size(); ++i)
     DrawLabel(painter, info.idOperands[i], IdOperandRect(element, i, at), TextCentre | TextVCentre);
   for (size_t i = 0; i < info.inputOperands.size(); ++i) {
     const OperandLabel& label = info.inputOperands[i];
-    DrawTextInRect(painter, label.name, InputOperandNameRect(element, i, at), label.nameColour, 0, TextVCentre);
+    DrawTextInRect(painter, label.name, InputOperandNameRect(element, i, at), label.nameColour, 0,
+                   TextVCentre | TextFit);
     DrawLabel(painter, label, InputOperandRect(element, i, at), TextRight | TextVCentre);
   }
   for (size_t i = 0; i < info.outputOperands.size(); ++i) {
     const OperandLabel& label = info.outputOperands[i];
     DrawTextInRect(painter, label.name, OutputOperandNameRect(element, i, at), label.nameColour, 0,
-                   TextRight | TextVCentre);
+                   TextRight | TextVCentre | TextFit);
     DrawLabel(painter, label, OutputOperandRect(element, i, at), TextVCentre);
   }
 }
@@ -300,12 +312,12 @@ void PaintLadElement(QPainter& painter, Point at, const LadElement& element, con
       return;
     case LadKindBox:
       DrawBox(painter, at, colour, element, background);
-      DrawTitle(painter, element, info, ElementNameRect(element, at));
+      DrawTitle(painter, element, info, at);
       DrawBoxTexts(painter, element, info, at, state);
       return;
     case LadKindFxBox:
       DrawFxBox(painter, at, colour, element);
-      DrawTitle(painter, element, info, ElementNameRect(element, at));
+      DrawTitle(painter, element, info, at);
       for (size_t i = 0; i < info.idOperands.size(); ++i)
         DrawLabel(painter, info.idOperands[i], IdOperandRect(element, i, at), TextCentre | TextVCentre);
       for (size_t i = 0; i < info.inputOperands.size(); ++i)

@@ -381,6 +381,16 @@ void ManagerFun::FindLadUnitsByShape(const LadShapeQuery& query, std::vector<con
   }
 }
 
+std::u16string ManagerFun::LadNameOfTypedName(std::u16string_view typed, int32_t operandCount) const {
+  const FunLadUnit* shown = nullptr;
+  for (const FunLadUnit& unit : LadUnits) {
+    if (unit.Name == typed) return std::u16string(typed);
+    if (LadListText(unit) != typed && LadTreeText(unit) != typed) continue;
+    if (!shown || (PinCount(unit) == size_t(operandCount) && PinCount(*shown) != size_t(operandCount))) shown = &unit;
+  }
+  return shown ? shown->Name : std::u16string(typed);
+}
+
 void ManagerFun::FindOrgUnitsByName(std::u16string_view name, std::vector<const FunOrgUnit*>& result) const {
   ToPointers(OrgUnits, MatchUnits(OrgUnits, name, std::nullopt, OperandCount), result);
 }
@@ -388,6 +398,24 @@ void ManagerFun::FindOrgUnitsByName(std::u16string_view name, std::vector<const 
 void ManagerFun::FindOrgUnitsByNameAndOperandCount(const UnitQuery& query,
                                                    std::vector<const FunOrgUnit*>& result) const {
   ToPointers(OrgUnits, MatchUnits(OrgUnits, query.Name, size_t(query.Count), OperandCount), result);
+}
+
+std::u16string LadListText(const FunLadUnit& unit) {
+  switch (unit.Look) {
+    case LookCont: return unit.Keyword == u" " ? u"-| |-" : unit.Keyword;
+    case LookCoil: return unit.Keyword == u" " ? u"-( )" : unit.Keyword;
+    case LookBlock: return unit.Keyword;
+    default: return unit.Name;
+  }
+}
+
+std::u16string LadTreeText(const FunLadUnit& unit) {
+  switch (unit.Look) {
+    case LookCont: return u"-|" + unit.Keyword + u"|-";
+    case LookCoil: return u"-(" + unit.Keyword + u")";
+    case LookBlock: return unit.Keyword;
+    default: return unit.Name;
+  }
 }
 
 }  // namespace Tovra

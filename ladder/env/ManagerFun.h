@@ -174,6 +174,10 @@ class ManagerFun {
   void FindLadUnitsByName(std::u16string_view name, std::vector<const FunLadUnit*>& result) const;
   void FindLadUnitsByNameAndPinCount(const UnitQuery& query, std::vector<const FunLadUnit*>& result) const;
   void FindLadUnitsByShape(const LadShapeQuery& query, std::vector<const FunLadUnit*>& result) const;
+  // The LAD unit name that a typed instruction name stands for: the name itself when a unit has
+  // it, else the name of a unit that the LAD view shows under that text (LadListText or
+  // LadTreeText), the one with the operand count first; the text unchanged when none does.
+  std::u16string LadNameOfTypedName(std::u16string_view typed, int32_t operandCount) const;
   void FindOrgUnitsByName(std::u16string_view name, std::vector<const FunOrgUnit*>& result) const;
   void FindOrgUnitsByNameAndOperandCount(const UnitQuery& query, std::vector<const FunOrgUnit*>& result) const;
 
@@ -215,5 +219,12 @@ class ManagerFun {
   KeyTable StlKeyIndex;
   KeyTable LadKeyIndex;
 };
+
+// How the LAD view names a library unit: in its instruction lists the keyword of a contact, coil
+// or box ("-| |-" and "-( )" for a blank one), the unit's name for the FX looks; in the project
+// tree a contact as "-|keyword|-" and a coil as "-(keyword)". Subroutine calls, which the view
+// names by their blocks, aside.
+std::u16string LadListText(const FunLadUnit& unit);
+std::u16string LadTreeText(const FunLadUnit& unit);
 
 }  // namespace Tovra

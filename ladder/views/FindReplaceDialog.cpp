@@ -16,6 +16,7 @@
 #include "model/Pou.h"
 #include "platform/os/FreeMemory.h"
 #include "platform/widgets/DialogUnits.h"
+#include "views/FitTexts.h"
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
@@ -96,6 +97,7 @@ CFindAndReplaceDlg::CFindAndReplaceDlg(QWidget* parent, Environment& env)
   replace_->setAutoDefault(false);
   replaceAll_->setAutoDefault(false);
   const QSize size = plat::DuSize(196, 161);
+  FitTextsToControls(this);
   RecordLayout(size, {findLabel, replaceLabel, findWhat_, replaceWith_, up_, down_, results_, next_, replace_, replaceAll_},
                ThreeQuarterHeight(size));
 

@@ -127,6 +127,7 @@ CEditorInstructionDlg::CEditorInstructionDlg(QWidget* parent, const Project& pro
 void CEditorInstructionDlg::UpdateOperandRows() {
   std::u16string name = ToU16(instructionEdit_->text());
   project_.programBlocks.subroutineTable.EntryNameToAddress(name);
+  name = project_.managerFun.LadNameOfTypedName(name, -1);
   std::vector<const FunLadUnit*> units;
   project_.managerFun.FindLadUnitsByName(name, units);
   std::vector<const FunOperand*> pins;

@@ -113,6 +113,7 @@ ValidatedLine ValidateInstructionLine(std::u16string_view editText, int32_t kind
 
   std::u16string name = tokens.front();
   project.programBlocks.subroutineTable.EntryNameToAddress(name);
+  name = project.managerFun.LadNameOfTypedName(name, int32_t(tokens.size() - 1));
   const FunLadUnit* unit = FindUnitByPinCount(project.managerFun, name, int32_t(tokens.size() - 1));
   if (!unit) return result;
   const std::vector<const FunOperand*> pins = UnitOperandPins(*unit);

@@ -46,17 +46,11 @@ namespace {
 
 // The text a unit shows in the list for its look; empty when it has no entry.
 std::u16string ChoiceText(const FunLadUnit& unit, int32_t look, const Project& project) {
-  switch (look) {
-    case LookCont: return unit.Keyword == u" " ? u"-| |-" : unit.Keyword;
-    case LookCoil: return unit.Keyword == u" " ? u"-( )" : unit.Keyword;
-    case LookBlock:
-      if (IsUserLadUnit(unit, project.managerFun)) {
-        const int32_t block = FindPouOfLadUnit(project.programBlocks, unit);
-        return block < 0 ? std::u16string() : FunctionDisplayName(uint32_t(block), project.programBlocks);
-      }
-      return unit.Keyword;
-    default: return unit.Name;
+  if (look == LookBlock && IsUserLadUnit(unit, project.managerFun)) {
+    const int32_t block = FindPouOfLadUnit(project.programBlocks, unit);
+    return block < 0 ? std::u16string() : FunctionDisplayName(uint32_t(block), project.programBlocks);
   }
+  return LadListText(unit);
 }
 
 bool TextLess(const std::u16string& a, const std::u16string& b) {
@@ -370,7 +364,8 @@ void CProgramEditorMainView::ShowInstructionList(int32_t look) {
   for (const std::u16string& text : texts) widest = std::max(widest, metrics.horizontalAdvance(ToQString(text)));
   const int width = widest + metrics.horizontalAdvance(QLatin1Char('0')) +
                     instructionList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int height = int(texts.size()) * metrics.height() + 2;
+  // No taller than the view: a longer list scrolls in itself and keeps its selection in sight.
+  const int height = std::min(int(texts.size()) * metrics.height() + 2, viewport()->height());
   const QPoint origin = ScrollOrigin();
   const QRect cell = ClientRect(Engine(*pou).CellCursorRect(), origin);
   const QRect rect(cell.topLeft(), QSize(std::max(width, cell.width()), height));

@@ -127,14 +127,16 @@ int FxContactImage(const std::u16string& keyword) {
 // How the LAD view lists a unit; false for a kind it does not list.
 bool LadItem(const FunLadUnit& unit, InstructionItem& item) {
   switch (unit.Look) {
-    case LookCont: item.text = u"-|" + unit.Keyword + u"|-"; item.image = ImgLadContact; return true;
-    case LookCoil: item.text = u"-(" + unit.Keyword + u")"; item.image = ImgLadCoil; return true;
-    case LookBlock: item.text = unit.Keyword; item.image = ImgLadBox; return true;
-    case LookFxCont: item.text = unit.Name; item.image = FxContactImage(unit.Keyword); return true;
-    case LookFxCoil: item.text = unit.Name; item.image = ImgFxCoil; return true;
-    case LookFxBlock: item.text = unit.Name; item.image = ImgFxBox; return true;
+    case LookCont: item.image = ImgLadContact; break;
+    case LookCoil: item.image = ImgLadCoil; break;
+    case LookBlock: item.image = ImgLadBox; break;
+    case LookFxCont: item.image = FxContactImage(unit.Keyword); break;
+    case LookFxCoil: item.image = ImgFxCoil; break;
+    case LookFxBlock: item.image = ImgFxBox; break;
     default: return false;
   }
+  item.text = LadTreeText(unit);
+  return true;
 }
 
 // The categories in list order, each with its units in library order (a unit goes under every

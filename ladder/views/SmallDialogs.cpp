@@ -15,6 +15,7 @@
 #include "env/PlcType.h"
 #include "platform/widgets/DialogUnits.h"
 #include "views/DialogValues.h"
+#include "views/FitTexts.h"
 #include "views/MessageBox.h"
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
@@ -228,6 +229,7 @@ CMainPlcTypeDlg::CMainPlcTypeDlg(QWidget* parent, const std::list<PlcType>& type
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   const QSize size = plat::DuSize(270, 249);
+  FitTextsToControls(this);
   RecordLayout(size, {label, combo_, picture_, items_, memoryLabel, memory_, instructionLabel, instructions_, ok, cancel},
                ThreeQuarterHeight(size));
 

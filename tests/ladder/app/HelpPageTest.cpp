@@ -5,6 +5,7 @@
 
 #include "app/HelpViewer.h"
 #include "env/HelpConfig.h"
+#include "env/ManagerFun.h"
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
@@ -66,6 +67,34 @@ TEST(HelpPages, EveryInstructionPageOfTheHelpConfigurationIsThereInEveryLanguage
       const std::string text = varn_test::ReadBytes(url->toLocalFile().toStdString());
       EXPECT_NE(text.find("name=\"" + url->fragment().toStdString() + "\""), std::string::npos)
           << language << " " << plat::Utf16ToUtf8(page);
+    }
+  }
+}
+
+// F1 and the tooltip's help link on a LAD unit of either shipped type open the page of that
+// instruction: the help configuration has every LAD unit's name, and its place on the page
+// describes the unit.
+TEST(HelpPages, EveryLadUnitOfTheShippedTypesHasItsPlace) {
+  HelpConfig config;
+  config.Load(plat::Utf8ToUtf16(varn_test::StageDir() + "/helpcfg.xml"));
+  for (const char* type : {"ZR50-TLMQV81", "ZR32-KPTN40"}) {
+    ManagerFun library;
+    library.Load(plat::Utf8ToUtf16(varn_test::StageDir() + "/Kvel/" + type + "/ManagerFun_en_US.xml"), 0);
+    ASSERT_FALSE(library.LadUnits.empty()) << type;
+    const QString folder = QString::fromStdString(varn_test::StageDir()) + "/help/en_US";
+    for (const FunLadUnit& unit : library.LadUnits) {
+      SCOPED_TRACE(std::string(type) + " " + plat::Utf16ToUtf8(unit.Name));
+      const std::u16string page = config.FindHelpFile(unit.Name);
+      ASSERT_FALSE(page.empty());
+      const std::optional<QUrl> url = ResolveHelpPage(folder, QString::fromStdU16String(page));
+      ASSERT_TRUE(url);
+      ASSERT_FALSE(url->fragment().isEmpty());
+      const QString text = QString::fromStdString(varn_test::ReadBytes(url->toLocalFile().toStdString()));
+      const qsizetype at = text.indexOf("name=\"" + url->fragment() + "\"");
+      ASSERT_GE(at, 0);
+      const QString place = text.mid(at, text.indexOf("<h3>", at) - at);
+      EXPECT_TRUE(place.contains(QString::fromStdU16String(LadListText(unit)).toHtmlEscaped()));
+      EXPECT_TRUE(place.contains("<b>" + QString(type) + "</b> &ndash; " + QString::fromStdU16String(unit.Comment).toHtmlEscaped()));
     }
   }
 }

@@ -175,6 +175,33 @@ class TestProgramEditorWindow : public QObject {
     QCOMPARE(view->Block()->history.networks[1].lad.elements.size(), before + 1);
     QVERIFY(GetEnvironment().ProjectModified);
   }
+
+  // OK on a line that the dialog shows as valid places it also when the view has no cell cursor
+  // (a network picked by its header, or none): at the end of the current network's first row.
+  void AValidLineIsPlacedWithoutACellCursor() {
+    CProgramEditorFrm* frm = Open();
+    QVERIFY(frm);
+    CProgramEditorMainView* view = frm->MainPane().ActiveView();
+    auto* input = frame->findChild<CEditorInputDlg*>();
+    QVERIFY(input);
+    for (int32_t network : {1, -1}) {
+      BlockEditor(*view->Block(), *project).SelectRange(std::max(network, 0), std::max(network, 0), -1, -1);
+      if (network < 0) view->Block()->state.ClearSelection();
+      QVERIFY(!view->Block()->HasCellCursor());
+      const size_t at = size_t(std::max(network, 0));
+      const size_t before = view->Block()->history.networks[at].lad.elements.size();
+      frame->RouteGuiEvent(0xA04, TextDatum(u""));
+      QTest::keyClicks(input->Edit(), "LAD_NO I0.5");
+      QVERIFY(input->LineValid());
+      input->accept();
+      QVERIFY(!input->isVisible());
+      const std::vector<LadElement>& elements = view->Block()->history.networks[at].lad.elements;
+      QCOMPARE(elements.size(), before + 1);
+      QCOMPARE(elements.back().column, 2);
+      QCOMPARE(elements.back().row, 0);
+      QVERIFY(view->Block()->HasCellCursor());
+    }
+  }
 };
 
 QTEST_MAIN(TestProgramEditorWindow)

@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QtTest>
+#include <algorithm>
 
 #include "FakeProjectFiles.h"
 #include "ModelFixture.h"
@@ -104,6 +105,32 @@ class TestProjectTreePane : public QObject {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     QApplication::sendEvent(editor, &drop);
     QCOMPARE(history.position, steps + 2);
+  }
+
+  // After an instruction is placed by a double click in the tree, the next Enter opens its
+  // operand field and what is typed lands in the element.
+  void AnInstructionFromTheTreeTakesItsOperandOnEnter() {
+    Open(Tree().BranchItem(Branch::ProgramBlock)->child(0));
+    QVERIFY(Editor());
+    Pou& main = FindPou(0, project->programBlocks);
+    BlockEditor(main, *project).SelectRange(0, 0, 3, 0);
+    QTreeWidgetItem* coil = Instruction("-(OUT)");
+    QVERIFY(coil);
+    Tree().scrollToItem(coil);
+    Tree().setCurrentItem(coil);
+    const QRect label = Tree().visualItemRect(coil);
+    QTest::mouseDClick(Tree().viewport(), Qt::LeftButton, Qt::NoModifier, label.center());
+    QApplication::processEvents();
+    const size_t count = main.history.networks[0].lad.elements.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "V0.7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const std::vector<LadElement>& elements = main.history.networks[0].lad.elements;
+    QCOMPARE(elements.size(), count);
+    const auto placed = std::find_if(elements.begin(), elements.end(),
+                                     [](const LadElement& e) { return e.column == 3 && e.row == 0; });
+    QVERIFY(placed != elements.end());
+    QCOMPARE(placed->operandsId.empty() ? placed->operandsOut.at(0).text : placed->operandsId.at(0).text, std::u16string(u"V0.7"));
   }
 
   void ReplacedProjectRebuildsTheTree() {

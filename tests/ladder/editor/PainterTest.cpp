@@ -2,7 +2,9 @@
 // checked by a few pixels at the places the ladder metrics give, never by whole images.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <functional>
 
@@ -11,6 +13,7 @@
 #include "LadNotation.h"
 #include "editor/BlockEditor.h"
 #include "editor/GdiTables.h"
+#include "editor/LadElementText.h"
 #include "editor/LadGeometry.h"
 #include "editor/LadPainter.h"
 #include "editor/NetworkGeometry.h"
@@ -67,6 +70,86 @@ class PainterTest : public varn_test::EditorTest {
 };
 
 }  // namespace
+
+// A paint device that keeps every text drawn on it with its font and place.
+class TextRecorder : public QPaintDevice {
+ public:
+  struct Item {
+    QString text;
+    QFont font;
+  };
+  const std::vector<Item>& Items() const { return engine_.items; }
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth: return 400;
+      case PdmHeight: return 300;
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return QImage(1, 1, QImage::Format_RGB32).logicalDpiX();
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      default: return QPaintDevice::metric(m);
+    }
+  }
+
+ private:
+  struct Engine : QPaintEngine {
+    std::vector<Item> items;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { items.push_back({item.text(), item.font()}); }
+    Type type() const override { return User; }
+  };
+  mutable Engine engine_;
+};
+
+// With the face this system falls back to, a box's title and its pin names are drawn whole (no
+// ellipsis) and inside the box, narrowed where the layout's place is too small for them.
+TEST_F(PainterTest, BoxTitlesAndPinNamesAreWholeAtZoom100) {
+  varn_test::PushShippedProject("ZR50-TLMQV81");
+  SetLadMetrics(100, false);
+  const EditorState state = varn_test::BlockState(FormLad);
+  for (const char* line : {"MOV_W_ENO VW0, VW2", "TBL_FIND_EQ_ENO VW0, VW2, VW4"}) {
+    SCOPED_TRACE(line);
+    LadElement element;
+    ASSERT_TRUE(ParseElementText(plat::Utf8ToUtf16(line), element, state, CurrentProject()));
+    TextRecorder recorder;
+    {
+      QPainter painter(&recorder);
+      PaintLadElement(painter, {0, 0}, element, state, ColourWindow);
+    }
+    QStringList texts;
+    for (const TextRecorder::Item& item : recorder.Items()) texts << item.text;
+    const QString title = QString::fromStdU16String(element.name);
+    QStringList wholes{title, "EN", "ENO"};
+    for (const auto* pins : {&element.operandsIn, &element.operandsOut})
+      for (const PinText& pin : *pins) wholes << QString::fromStdU16String(pin.name);
+    if (title == "MOV_W_ENO") EXPECT_EQ(wholes, (QStringList{"MOV_W_ENO", "EN", "ENO", "IN", "OUT"}));
+    for (const QString& whole : wholes) EXPECT_TRUE(texts.contains(whole)) << texts.join('|').toStdString();
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+
+    // Pixel probe: the title's ink (the name colour) lies inside the box's frame.
+    const Rect frame = BoxFrameRect(element, {0, 0});
+    const Rect name = ElementNameRect(element, {0, 0});
+    const QImage image = Paint(GetLadMetrics().CellWidth, GetLadMetrics().CellHeight * 3, [&](QPainter& p) {
+      p.fillRect(0, 0, GetLadMetrics().CellWidth, GetLadMetrics().CellHeight * 3, Qt::white);
+      PaintLadElement(p, {0, 0}, element, state, ColourWindow);
+    });
+    const auto navy = [](QRgb p) { return qBlue(p) > qRed(p) + 40 && qBlue(p) > qGreen(p) + 40; };
+    int left = image.width(), right = -1;
+    for (int y = name.top; y < name.bottom; ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (navy(image.pixel(x, y))) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, 0);
+    EXPECT_GT(left, frame.left);
+    EXPECT_LT(right, frame.right - 1);
+  }
+}
 
 TEST_F(PainterTest, LadderNetworkAtEachZoom) {
   struct Case {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "editor/LadElementText.h"
+#include "env/AccessKey.h"
 #include "env/Constant.h"
+#include "env/OperandResolve.h"
+#include "views/EditorClipboard.h"
 #include "env/ManagerFun.h"
 #include "model/Project.h"
 #include "views/InstructionLine.h"
@@ -160,6 +164,51 @@ TEST(InstructionLine, AmbiguousMnemonicIsInvalid) {
   twin.Keyword = u"NO2";
   project.managerFun.LadUnits.push_back(twin);
   EXPECT_FALSE(ValidateInstructionLine(u"LAD_LD I0.0", ElementBox, project, 0).valid);
+}
+
+// An operand that the pin accepts: the first address of its first region, else a constant.
+std::u16string SampleOperand(const FunOperand& pin, const Project& project) {
+  std::vector<AccessForm> forms;
+  if (ListAccessKeyForms(project.managerVar, pin.Capacity, forms)) {
+    for (const AccessForm& form : forms) {
+      const std::u16string first = GetAccessRangeText(*form.RegionRef, *form.AccessRef).first;
+      if (form.Kinds & 2) return first;
+      if (form.Kinds & 1) return u"&" + first;
+      if (form.Kinds & 4) return u"*" + first;
+    }
+  }
+  return pin.Const == DataTypeString ? u"'a'" : u"1";
+}
+
+// Whatever the LAD view shows a library unit as (its list text, its tree text) types as that
+// unit, in the input dialog's line and in the editor's in-place line, as its internal name does.
+TEST(InstructionLine, EveryNameTheLadViewShowsTypesAsItsUnit) {
+  for (const char* type : {kStd, kFx}) {
+    const Project& project = varn_test::PushShippedProject(type);
+    const EditorState state = varn_test::BlockState(2);
+    size_t checked = 0;
+    for (const FunLadUnit& unit : project.managerFun.LadUnits) {
+      if (IsUserLadUnit(unit, project.managerFun)) continue;  // called by their blocks' names
+      std::u16string operands;
+      for (const FunOperand* pin : UnitOperandPins(unit)) operands += u" " + SampleOperand(*pin, project);
+      const ValidatedLine internal = ValidateInstructionLine(unit.Name + operands, ElementBox, project, 0);
+      EXPECT_TRUE(internal.valid) << type << " " << N(unit.Name + operands);
+      for (const std::u16string& shown : {LadListText(unit), LadTreeText(unit)}) {
+        SCOPED_TRACE(std::string(type) + " '" + N(shown + operands) + "'");
+        EXPECT_TRUE(ValidateInstructionLine(shown + operands, ElementBox, project, 0).valid);
+        LadElement typed;
+        LadElement named;
+        ASSERT_TRUE(ParseElementText(shown + operands, typed, state, project));
+        ASSERT_TRUE(ParseElementText(unit.Name + operands, named, state, project));
+        EXPECT_EQ(FindElementDefinition(typed, project), &unit);
+        // The element is the one the internal name gives, so project files store what they did.
+        EXPECT_TRUE(typed == named);
+        EXPECT_EQ(N(typed.name), N(unit.Keyword));
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, size_t(400)) << type;
+  }
 }
 
 TEST(InstructionLine, OperandFitsPin) {

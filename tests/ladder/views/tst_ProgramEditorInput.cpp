@@ -337,24 +337,66 @@ class TestProgramEditorInput : public QObject {
   }
 
   // Contacts, a box with ENO and a coil typed at the keyboard make the expected statements.
+  // A whole rung typed into the in-place line, under the internal names and under the names that
+  // the lists and the tree show.
   void WholeRungFromTheKeyboard() {
+    const std::vector<std::vector<const char*>> rungs = {
+        {"LAD_LD I0.0", "LAD_LDN I0.1", "LAD_MOVW_ENO VW0, VW2", "LAD_OUT Q0.0"},
+        {"NO I0.0", "-|NC|- I0.1", "MOV_W_ENO VW0, VW2", "-(OUT) Q0.0"},
+    };
+    for (const std::vector<const char*>& rung : rungs) {
+      EditorWorld w;
+      Project& project = varn_test::PushShippedProject("ZR50-TLMQV81");
+      StampPouSettings(false, FormLad, project.programBlocks.mainTable);
+      View v;
+      v.Select(0, 0, 0, 0);
+      for (const char* line : rung) {
+        QTest::keyClicks(&v.view, QString(QLatin1Char(line[0])));
+        QTest::keyClicks(&v.view.InstructionEdit(), line + 1);
+        QTest::keyClick(&v.view.InstructionEdit(), Qt::Key_Return);
+        v.Key(Qt::Key_Right);
+      }
+      QCOMPARE(StlOf(v.Block(), project.managerFun),
+               (QStringList{"LD I0.0", "AN I0.1", "MOVW VW0, VW2", "AENO", "= Q0.0"}));
+    }
+  }
+
+  // An element taken from a list: the next Enter opens its operand field, and what is typed
+  // there lands in the element.
+  void AnElementFromTheListTakesItsOperandsOnEnter() {
     EditorWorld w;
     Project& project = varn_test::PushShippedProject("ZR50-TLMQV81");
     StampPouSettings(false, FormLad, project.programBlocks.mainTable);
     View v;
     v.Select(0, 0, 0, 0);
-    auto type = [&](const char* line) {
-      QTest::keyClicks(&v.view, QString(QLatin1Char(line[0])));
-      QTest::keyClicks(&v.view.InstructionEdit(), line + 1);
-      QTest::keyClick(&v.view.InstructionEdit(), Qt::Key_Return);
+    CInplaceList& list = v.view.InstructionList();
+    auto choose = [&](int key, const char* text, std::vector<const char*> operands) {
+      v.Key(key);
+      QVERIFY(list.IsOpen());
+      // A list longer than the view scrolls in itself: the entry the keys select stays in sight.
+      QVERIFY(list.geometry().bottom() < v.view.viewport()->height());
+      QTest::keyClick(&list, Qt::Key_End);
+      QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.currentItem())));
+      const QList<QListWidgetItem*> found = list.findItems(QString(text), Qt::MatchExactly);
+      QCOMPARE(found.size(), 1);
+      list.setCurrentItem(found.front());
+      QTest::keyClick(&list, Qt::Key_Return);
+      QVERIFY(!list.IsOpen());
+      QVERIFY(v.view.hasFocus());
+      for (const char* operand : operands) {
+        QTest::keyClick(&v.view, Qt::Key_Return);
+        CInplaceEdit& edit = v.view.OperandEdit();
+        QVERIFY2(edit.IsOpen(), operand);
+        QTest::keyClicks(&edit, operand);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QVERIFY(!edit.IsOpen());
+      }
       v.Key(Qt::Key_Right);
     };
-    type("LAD_LD I0.0");
-    type("LAD_LDN I0.1");
-    type("LAD_MOVW_ENO VW0, VW2");
-    type("LAD_OUT Q0.0");
-    QCOMPARE(StlOf(v.Block(), project.managerFun),
-             (QStringList{"LD I0.0", "AN I0.1", "MOVW VW0, VW2", "AENO", "= Q0.0"}));
+    choose(Qt::Key_F4, "NO", {"I0.0"});
+    choose(Qt::Key_F9, "MOV_W_ENO", {"VW0", "VW2"});
+    choose(Qt::Key_F6, "OUT", {"Q0.0"});
+    QCOMPARE(StlOf(v.Block(), project.managerFun), (QStringList{"LD I0.0", "MOVW VW0, VW2", "AENO", "= Q0.0"}));
   }
 };
 

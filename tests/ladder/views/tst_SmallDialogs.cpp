@@ -15,12 +15,16 @@
 #include <list>
 #include <thread>
 
+#include "editor/GdiTables.h"
+#include "env/Environment.h"
 #include "env/Language.h"
 #include "env/PlcType.h"
 #include "platform/widgets/DialogUnits.h"
 #include "support/ModalScript.h"
 #include "support/PasswordFieldCases.h"
 #include "views/DialogHelpers.h"
+#include "views/FitTexts.h"
+#include "views/FindReplaceDialog.h"
 #include "views/SmallDialogs.h"
 
 using namespace Tovra;
@@ -103,6 +107,43 @@ class TestSmallDialogs : public QObject {
                           scans.CancelButton()->text()}),
              texts);
     QCOMPARE(password.windowTitle(), QString("Varn Soft"));
+  }
+
+  // In the program's font, which falls back to a face wider than the one the dialogs were laid
+  // out for, the Find and PLC Type dialogs show every label, radio button and button uncut.
+  void findAndPlcTypeDialogsShowEveryTextUncut_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts");  // the dialogs' texts, Find first
+    QTest::newRow("en") << 1 << QStringList{"Find What:", "Replace Width:", "Find Up", "Find Down", "Next", "Replace",
+                                            "Replace All", "Select The PLC Type:", "Memory:", "Instruction Set:", "OK", "Cancel"};
+    QTest::newRow("zh") << 2 << QStringList{"查找内容：", "替换为：", "向上查找", "向下查找", "下一个", "替换", "全部替换",
+                                            "选择 PLC 类型：", "存储区：", "指令集：", "确定", "取消"};
+    QTest::newRow("pt") << 3 << QStringList{"Localizar:", "Substituir por:", "Localizar acima", "Localizar abaixo", "Próximo",
+                                            "Substituir", "Substituir tudo", "Tipo de CLP:", "Memória:", "Instruções:", "OK",
+                                            "Cancelar"};
+  }
+  void findAndPlcTypeDialogsShowEveryTextUncut() {
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+    const QFont saved = QApplication::font();
+    QApplication::setFont(GdiFont(0));  // as the program does at start
+    SetUiLanguage(language);
+    CFindAndReplaceDlg find(nullptr, GetEnvironment());
+    const std::list<PlcType> types;
+    CMainPlcTypeDlg type(nullptr, types, nullptr);
+    QStringList shown;
+    for (QWidget* dialog : {static_cast<QWidget*>(&find), static_cast<QWidget*>(&type)}) {
+      for (QWidget* control : dialog->findChildren<QWidget*>()) {
+        const int need = TextControlNeed(control);
+        if (need == 0) continue;
+        const QString text = control->property("text").toString();
+        shown << text;
+        QVERIFY2(need <= control->width(),
+                 qPrintable(QString("%1 needs %2 px, has %3").arg(text).arg(need).arg(control->width())));
+      }
+    }
+    QApplication::setFont(saved);
+    for (const QString& text : texts) QVERIFY2(shown.contains(text), qPrintable(text));
   }
 
   void askTextShowsThePromptAndChangesTheTextOnlyOnOk() {
