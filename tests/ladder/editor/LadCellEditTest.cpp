@@ -94,9 +94,9 @@ TEST_F(LadCellEditTest, CellCommands) {
       {"a link ending where another starts", {"NO(I0.0)|", "NO(I0.1)"}, 0, 1, {}, {}, kVertical, true,
        {"NO(I0.0)|", "NO(I0.1)|"}, {}},
       {"an element from text at the cursor", {"NO(I0.0) . OUT(Q0.0)"}, 1, 0, {}, {}, Text(u"LAD_NC i0.3"), true,
-       {"NO(I0.0) NC(I0.3) OUT(Q0.0)"}, {}},
+       {"NO(I0.0) NC(I0.3) OUT(Q0.0)"}, {{1, 0, 1, 0, 0}}},  // the placed element, for its operands
       {"an element from text replaces what it overlaps", {"NO(I0.0) OUT(Q0.0)"}, 1, 0, {}, {}, Text(u"LAD_OUT Q0.1"),
-       true, {"NO(I0.0) OUT(Q0.1)"}, {}},
+       true, {"NO(I0.0) OUT(Q0.1)"}, {{1, 0, 1, 0, 0}}},
       {"an unknown name adds nothing", {"NO(I0.0)"}, 1, 0, {}, {}, Text(u"LAD_XX I0.3"), false, {}, {}},
       {"a box whose input cell is left of column 0 is refused", {"NO(I0.0)"}, 0, 1, {}, {},
        Text(u"LAD_MOVW VW0, VW2"), false, {}, {}},
