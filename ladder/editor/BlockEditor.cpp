@@ -405,8 +405,22 @@ bool BlockEditor::Record(int32_t index, Network copy) {
   return pou_.history.Push(NetworkChange(index, {Network()}, {std::move(copy)}));
 }
 
+namespace {
+
+// Whether an editor's lines show the same text as the stored ones: no line and one empty line
+// are both an empty text, so an editor opened on nothing and left empty stores nothing.
+bool SameText(const std::vector<std::u16string>& edited, const std::vector<std::u16string>& stored) {
+  std::u16string a, b;
+  JoinStrings(a, edited, u"\n");
+  JoinStrings(b, stored, u"\n");
+  return a == b;
+}
+
+}  // namespace
+
 bool BlockEditor::CommitCommentEdit(const std::vector<std::u16string>& lines) {
   if (!pou_.IsCommentEditing()) return false;
+  if (SameText(lines, Current().commentLines)) return false;
   Network copy = Current();
   copy.commentLines = lines;
   return Record(pou_.state.selectionFirst, std::move(copy));
@@ -417,7 +431,7 @@ bool BlockEditor::CommitStlTextEdit(const std::vector<std::u16string>& lines) {
   CheckViewForm(pou_.state.viewForm);
   if (pou_.state.viewForm != FormStl || Current().form != FormStl) return false;
   // Text left as the editor showed it changes nothing, whatever parsing it again would give.
-  if (lines == StlEditTextLines(Current().stlLines)) return false;
+  if (SameText(lines, StlEditTextLines(Current().stlLines))) return false;
   Network copy = Current();
   TextLinesToNetwork(copy.stlLines, lines, pou_.state, project_);
   return Record(pou_.state.selectionFirst, std::move(copy));

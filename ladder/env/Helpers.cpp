@@ -51,6 +51,18 @@ void SplitString(std::vector<std::u16string>& out, std::u16string_view text, std
   }
 }
 
+void SplitTextLines(std::vector<std::u16string>& out, std::u16string_view text) {
+  out.clear();
+  if (text.empty()) return;
+  size_t p = 0;
+  for (;;) {
+    const size_t e = std::min(text.find_first_of(u"\r\n", p), text.size());
+    out.emplace_back(text.substr(p, e - p));
+    if (e == text.size()) return;
+    p = e + (text[e] == u'\r' && e + 1 < text.size() && text[e + 1] == u'\n' ? 2 : 1);
+  }
+}
+
 void ComposeNumberedName(std::u16string& out, std::u16string_view name, int32_t number) {
   out = name;
   if (number != 0) out += u"#" + Decimal(number);

@@ -24,6 +24,9 @@ inline bool SwapBytes64(std::vector<uint8_t>& bytes) { return SwapBytes64(bytes.
 // Texts. The separator of SplitString must not be empty (an empty one gives the whole text).
 void JoinStrings(std::u16string& out, const std::vector<std::u16string>& parts, std::u16string_view separator);
 void SplitString(std::vector<std::u16string>& out, std::u16string_view text, std::u16string_view separator);
+// The lines of a text typed into a multi-line editor, whatever ends its lines (CR LF, LF or a
+// lone CR): an empty text has no line, a text that ends with a line break has an empty last line.
+void SplitTextLines(std::vector<std::u16string>& out, std::u16string_view text);
 
 // A coloured length of a drawn text: the painter sets the colour.
 struct ColourSpan {

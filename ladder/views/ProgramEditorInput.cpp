@@ -16,6 +16,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/NetworkGeometry.h"
 #include "env/Environment.h"
+#include "env/Helpers.h"
 #include "env/ManagerFun.h"
 #include "model/LadMetrics.h"
 #include "model/Project.h"
@@ -96,17 +97,6 @@ int ToolKey(int32_t tool) {
     case ToolCoil: return Qt::Key_F6;
     case ToolBox: return Qt::Key_F9;
     default: return 0;
-  }
-}
-
-std::vector<std::u16string> SplitCrLf(const std::u16string& text) {
-  std::vector<std::u16string> lines;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(u"\r\n", start);
-    lines.push_back(text.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
-    if (end == std::u16string::npos) return lines;
-    start = end + 2;
   }
 }
 
@@ -403,7 +393,8 @@ void CProgramEditorMainView::EndTextEdit(bool comment, const InplaceResult& resu
   Pou* pou = Block();
   BlockEditor editor = Engine(*pou);
   TextEditBuffer& buffer = comment ? pou->state.commentEdit : pou->state.stlEdit;
-  const std::vector<std::u16string> lines = SplitCrLf(result.text);
+  std::vector<std::u16string> lines;
+  SplitTextLines(lines, result.text);
   switch (result.closingKey) {
     case InplaceGrew: {
       // The editor grew or shrank; the painter makes room for its lines.

@@ -66,6 +66,26 @@ TEST(Helpers, SplitAndJoin) {
   }
 }
 
+// What a multi-line editor hands back, whatever its line ends: one line per line of the text.
+TEST(Helpers, SplitTextLines) {
+  using Texts = std::vector<std::u16string>;
+  const std::pair<std::u16string, Texts> cases[] = {
+      {u"", {}},
+      {u"LD I0.0", {u"LD I0.0"}},
+      {u"LD I0.0\r\nA I0.1\r\n= V0.0", {u"LD I0.0", u"A I0.1", u"= V0.0"}},
+      {u"LD I0.0\nA I0.1\n= V0.0", {u"LD I0.0", u"A I0.1", u"= V0.0"}},
+      {u"a\rb\r\n\nc", {u"a", u"b", u"", u"c"}},
+      {u"a\n", {u"a", u""}},
+      {u"\r\n", {u"", u""}},
+  };
+  for (const auto& [text, lines] : cases) {
+    SCOPED_TRACE(plat::Utf16ToUtf8(text));
+    Texts out{u"old"};
+    SplitTextLines(out, text);
+    EXPECT_EQ(out, lines);
+  }
+}
+
 TEST(Helpers, NumberedNames) {
   struct Case {
     std::u16string text;

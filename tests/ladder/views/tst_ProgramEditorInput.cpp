@@ -301,6 +301,101 @@ class TestProgramEditorInput : public QObject {
     QCOMPARE(v.Block().state.selectionFirst, 0);
   }
 
+  // Two typed lines become two comment lines; while the editor is open the networks below move
+  // down by the lines it shows, so it never covers them.
+  void CommentEditorStoresEveryLine() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    View v;
+    BlockEditor engine(v.Block(), CurrentProject());
+    const int32_t below = engine.NetworkTop(2);
+    CInplaceEditComment& edit = v.view.CommentEdit();
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, v.Client(80, engine.NetworkTop(1) + 17 + 6));
+    QVERIFY(edit.IsOpen());
+    QTest::keyClicks(&edit, "pump");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, "valve");
+    QCOMPARE(engine.NetworkTop(2), below + 13);
+    QVERIFY(edit.geometry().bottom() < v.Client(0, engine.NetworkTop(2)).y());
+    v.view.setFocus();
+    QVERIFY(!edit.IsOpen());
+    QCOMPARE(v.Block().history.networks[1].commentLines, (std::vector<std::u16string>{u"pump", u"valve"}));
+    QCOMPARE(w.EventCount(kEventBlockEdited), 1);
+    QCOMPARE(engine.NetworkTop(2), below + 13);
+  }
+
+  // The statement editor shows every line of its network: left unchanged it stores nothing,
+  // and lines typed one by one are stored one by one.
+  void StlTextEditorKeepsEveryLine() {
+    EditorWorld w;
+    w.SetViewForm(FormStl);
+    Network three, empty;
+    three.form = empty.form = FormStl;
+    three.stlLines = {{u"LD", 0, {u"I0.0"}, {}}, {u"A", 0, {u"I0.1"}, {}}, {u"=", 0, {u"V0.0"}, {}}};
+    w.Block().history.ReplaceNetworks({three, empty});
+    View v;
+    BlockEditor engine(v.Block(), CurrentProject());
+    const NetworkHistory before = v.Block().history;
+    CInplaceEditComment& edit = v.view.StlTextEdit();
+    // The body lies below the header (17) and the one-line comment area (17).
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, v.Client(80, engine.NetworkTop(0) + 34 + 6));
+    QVERIFY(edit.IsOpen());
+    QCOMPARE(edit.document()->blockCount(), 3);
+    v.view.setFocus();
+    QVERIFY(!edit.IsOpen());
+    QVERIFY(v.Block().history == before);
+    QCOMPARE(w.EventCount(kEventBlockEdited), 0);
+
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, v.Client(80, engine.NetworkTop(1) + 34 + 6));
+    QVERIFY(edit.IsOpen());
+    QTest::keyClicks(&edit, "LD I0.0");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, "A I0.1");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, "= V0.0");
+    v.view.setFocus();
+    QVERIFY(!edit.IsOpen());
+    QCOMPARE(v.Block().history.networks[1].stlLines, three.stlLines);
+    QCOMPARE(v.Block().history.networks[0].stlLines, three.stlLines);
+    QCOMPARE(w.EventCount(kEventBlockEdited), 1);
+    QCOMPARE(v.Block().history.position, before.position + 1);
+  }
+
+  // Editors opened on a network without comment (or with one empty comment line) or without
+  // statements, by a click or by Up and Down passing through, and left empty, record nothing.
+  void EmptyEditorsRecordNothing() {
+    EditorWorld w;
+    w.SetViewForm(FormStl);
+    std::vector<Network> networks(2);
+    for (Network& network : networks) network.form = FormStl;
+    networks[1].commentLines = {u""};  // an empty comment line, as a project file may hold it
+    w.Block().history.ReplaceNetworks(networks);
+    View v;
+    BlockEditor engine(v.Block(), CurrentProject());
+    const NetworkHistory before = v.Block().history;
+    CInplaceEditComment& comment = v.view.CommentEdit();
+    CInplaceEditComment& stl = v.view.StlTextEdit();
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, v.Client(80, engine.NetworkTop(0) + 17 + 6));
+    QVERIFY(comment.IsOpen());
+    // Down leaves each editor on its last line and opens the next one below.
+    for (CInplaceEditComment* next : {&stl, &comment, &stl}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QCoreApplication::processEvents();
+      QVERIFY(next->IsOpen());
+    }
+    QCOMPARE(v.Block().state.selectionFirst, 1);
+    // And Up goes back through them.
+    for (CInplaceEditComment* next : {&comment, &stl, &comment}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      QCoreApplication::processEvents();
+      QVERIFY(next->IsOpen());
+    }
+    v.view.setFocus();
+    QVERIFY(!comment.IsOpen() && !stl.IsOpen());
+    QVERIFY(v.Block().history == before);
+    QCOMPARE(w.EventCount(kEventBlockEdited), 0);
+  }
+
   // A double click on an element opens the input dialog with its text; online it does not.
   void DoubleClickOpensTheInputDialog() {
     EditorWorld w;
