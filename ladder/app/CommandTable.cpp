@@ -191,8 +191,8 @@ const CommandRow* FindCommand(int number) {
   return it == kCommands.end() ? nullptr : &*it;
 }
 
-bool TakesTheLink(int number) {
-  return number == 20106 || number == 20107 || (number >= 20181 && number <= 20193) ||
+bool EndsOpenEdits(int number) {
+  return (number >= 20101 && number <= 20109) || (number >= 20181 && number <= 20193) ||
          (number >= 20201 && number <= 20208);
 }
 

@@ -47,9 +47,10 @@ struct CommandRow {
 
 const std::vector<CommandRow>& CommandTable();
 const CommandRow* FindCommand(int number);
-// The commands that take the link to the PLC (transfers, PLC and debug commands), before which
-// open in-place edits are ended.
-bool TakesTheLink(int number);
+// The commands before which open in-place edits are ended, so that what was typed is part of
+// the project they work on: the File commands, which save, replace or close the project, and the
+// commands that take the link to the PLC (transfers, PLC and debug commands, the PLC type).
+bool EndsOpenEdits(int number);
 
 // The toolbars, in their docking order: resource number of the caption and the buttons (0 is a
 // separator).

@@ -318,8 +318,9 @@ CommandUi MainFrame::CommandUiOf(int number) const {
 }
 
 void MainFrame::RunCommand(int number) {
-  // Typed text is handed over while its editor's owner still takes it.
-  if (TakesTheLink(number)) EndOpenInplaceEdits();
+  // Typed text is handed over while its editor's owner still takes it, into the project it was
+  // typed for, before the save prompt asks about that project.
+  if (EndsOpenEdits(number)) EndOpenInplaceEdits();
   for (CommandTarget* target : CommandTargetsOf(panes_, mdi_)) {
     CommandUi ui;
     if (!target->UpdateCommand(Id(number), ui)) continue;
@@ -553,8 +554,11 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
+  // A command whose worker has not yet taken its state is running already.
+  if (CommandStarting()) return;
   switch (env_.OnlineState.load()) {
     case 0:
+      EndOpenInplaceEdits();
       if (SavePrompt()) {
         closeApproved_ = true;
         event->accept();
@@ -573,8 +577,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::OnCloseTimer() {
-  if (env_.OnlineState.load() != 0) return;
+  if (env_.OnlineState.load() != 0 || CommandStarting()) return;
   closeTimer_.stop();
+  EndOpenInplaceEdits();
   if (!SavePrompt()) return;
   closeApproved_ = true;
   close();

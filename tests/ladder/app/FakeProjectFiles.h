@@ -2,6 +2,7 @@
 // the way the real ones do (their own error box, then false).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,12 @@ class FakeProjectFiles : public Tovra::ProjectFiles {
   bool failType = false;
   std::u16string failOpenPath;  // opening this path fails
   std::vector<std::u16string> calls;
+  // Puts the new project in place, as the real operation does (none: the project stays).
+  std::function<void()> replaceOnNew;
 
   bool CreateNew() override {
     calls.push_back(u"new");
+    if (!failNew && replaceOnNew) replaceOnNew();
     return Announced(Result(failNew));
   }
   bool Open(const std::u16string& path) override {

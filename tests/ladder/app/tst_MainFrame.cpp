@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "FakeProjectFiles.h"
@@ -19,6 +20,7 @@
 #include "app/QtWorkerUi.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
+#include "platform/threads/Threads.h"
 #include "support/ModalScript.h"
 #include "views/InplaceEditors.h"
 #include "views/OutputPane.h"
@@ -389,6 +391,20 @@ class TestMainFrame : public QObject {
       QVERIFY(script.boxes.empty());
       QVERIFY(!frame->CloseTimerActive());
     }
+    // After the click, before its worker has taken its state, the command runs already.
+    env->OnlineState = 0;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QVERIFY(frame->StartWorker([&] { return plat::StartThread("held", [released] { released.wait(); }); }));
+    {
+      varn_test::ModalScript script;
+      QVERIFY(!frame->close());
+      QVERIFY(frame->isVisible());
+      QVERIFY(script.boxes.empty());
+    }
+    release.set_value();
+    varn_test::ProcessEventsUntil([&] { return !frame->CommandStarting(); });
+    plat::JoinAllThreads([] { QCoreApplication::processEvents(); });
   }
 
   void closingOnlineWaitsForOffline() {

@@ -10,6 +10,7 @@
 #include "FakeProjectFiles.h"
 #include "LadNotation.h"
 #include "ModelFixture.h"
+#include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
 #include "app/QtWorkerUi.h"
@@ -150,6 +151,65 @@ class TestProgramEditorWindow : public QObject {
     const EditorState& state = FindPou(kSbr0, project->programBlocks).state;
     QCOMPARE(state.selectionFirst, 0);
     QCOMPARE(state.selectionEnd, 1);
+  }
+
+  // The commands that save, replace or close the project, and those that take the link, first
+  // end an open edit into the project it was typed into, so that the save prompt sees it; the
+  // project that replaces it never gets the text.
+  void TypedTextReachesItsProjectFirst_data() {
+    QTest::addColumn<int>("command");  // 0: the window's close box
+    QTest::addColumn<int>("answer");   // to the save prompt; 0: no prompt
+    QTest::newRow("close box") << 0 << int(IdCancel);
+    QTest::newRow("Exit") << 20108 << int(IdCancel);
+    QTest::newRow("Save") << 20104 << 0;
+    QTest::newRow("New") << 20101 << int(IdCancel);
+    QTest::newRow("New, not saved") << 20101 << int(IdNo);
+    QTest::newRow("Open") << 20102 << int(IdCancel);
+    QTest::newRow("PLC Type") << 20192 << 0;
+    QTest::newRow("Upload") << 20106 << int(IdCancel);
+  }
+  void TypedTextReachesItsProjectFirst() {
+    QFETCH(int, command);
+    QFETCH(int, answer);
+    Environment& env = GetEnvironment();
+    QtUserPrompts prompts;
+    QtProgressSink progress(frame.get());
+    InstallMainCommands(*frame, env, prompts, progress);
+    env.ProjectPath = u"/p/plant.qmw";
+    files->replaceOnNew = [] {
+      Project& fresh = varn_test::PushNewProject();
+      StampPouSettings(false, FormLad, fresh.programBlocks.mainTable);
+    };
+    CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
+    const QPoint comment = QPoint(80, BlockEditor(*view.Block(), *project).NetworkTop(0) + 17 + 6) - view.ScrollOrigin();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, comment);
+    CInplaceEditComment& edit = view.CommentEdit();
+    QVERIFY(edit.IsOpen());
+    QTest::keyClicks(&edit, "pump");
+    QVERIFY(!env.ProjectModified);
+    {
+      varn_test::ModalScript script({answer});
+      if (command == 0) {
+        frame->close();
+      } else {
+        frame->UpdateCommandUi();
+        frame->Action(command)->trigger();
+      }
+      QCOMPARE(script.boxes.size(), size_t(answer ? 1 : 0));
+      if (answer) QCOMPARE(script.boxes[0].text, QString("Do you want to save the changes to your project?"));
+    }
+    QVERIFY(!edit.IsOpen());
+    QVERIFY(frame->isVisible());
+    const std::vector<std::u16string>& comments = FindPou(0, CurrentProject().programBlocks).history.networks[0].commentLines;
+    if (answer == IdNo) {
+      QCOMPARE(files->calls, std::vector<std::u16string>{u"new"});
+      QVERIFY(comments.empty());
+      return;
+    }
+    QCOMPARE(comments, std::vector<std::u16string>{u"pump"});
+    // Saved with the text, or still modified for the next prompt.
+    QCOMPARE(env.ProjectModified, command != 20104);
+    QCOMPARE(files->calls.size(), size_t(command == 20104 ? 1 : 0));
   }
 
   // The input dialog opened with an element's text places its line in the active view; a line
