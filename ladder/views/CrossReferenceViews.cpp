@@ -96,7 +96,7 @@ void CCrossReferView::DoCommand(int number) {
 }
 
 void CCrossReferView::mouseDoubleClickEvent(QMouseEvent* event) {
-  event->accept();
+  CExtendListCtrl::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) RunNumber(CmdLocation);
 }
 

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
+#include <utility>
 
 #include "editor/GdiTables.h"
 #include "views/QtText.h"
@@ -352,6 +353,7 @@ void CExtendListCtrl::Repaint(GridRepaint repaint) {
 void CExtendListCtrl::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton) return;
+  endingDoubleClick_ = false;  // a double click whose release went elsewhere is over
   setFocus(Qt::MouseFocusReason);
   Repaint(state_.Press(Counts(), HitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier));
 }
@@ -365,11 +367,18 @@ void CExtendListCtrl::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() == Qt::RightButton) return RightButtonReleased(event->globalPosition().toPoint());
   if (event->button() != Qt::LeftButton) return;
+  const bool opens = state_.Release();
+  // The release of a double click leaves the focus where the double click's action put it (a
+  // view that went to a place in another window).
+  if (std::exchange(endingDoubleClick_, false)) return;
   setFocus(Qt::MouseFocusReason);
-  if (state_.Release()) OpenEditor();
+  if (opens) OpenEditor();
 }
 
-void CExtendListCtrl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void CExtendListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) endingDoubleClick_ = true;
+}
 
 void CExtendListCtrl::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 

@@ -140,6 +140,7 @@ class CExtendListCtrl : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // A double click does nothing in the grid itself; views that act on one call this first.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -185,6 +186,7 @@ class CExtendListCtrl : public QAbstractScrollArea {
   QColor background_;
   int32_t itemCount_ = 0;
   int32_t columns_ = 0;
+  bool endingDoubleClick_ = false;  // the next left release ends a double click
 };
 
 }  // namespace Tovra

@@ -14,12 +14,14 @@
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
 #include "app/QtWorkerUi.h"
+#include "app/TableWindows.h"
 #include "editor/BlockEditor.h"
 #include "env/Environment.h"
 #include "env/Language.h"
 #include "model/LadMetrics.h"
 #include "model/Pou.h"
 #include "support/ModalScript.h"
+#include "views/CrossReferenceViews.h"
 #include "views/EditorInputDialog.h"
 #include "views/LocalVariableViews.h"
 #include "views/MessageBox.h"
@@ -210,6 +212,31 @@ class TestProgramEditorWindow : public QObject {
     // Saved with the text, or still modified for the next prompt.
     QCOMPARE(env.ProjectModified, command != 20104);
     QCOMPARE(files->calls.size(), size_t(command == 20104 ? 1 : 0));
+  }
+
+  // A double click on a use in the cross reference goes there, as its Location does: the
+  // program editor comes forward with that network selected, and stays in front.
+  void ACrossReferenceDoubleClickGoesToTheUse() {
+    InstallTableWindows(*frame);
+    Open();
+    frame->RunCommand(20168);
+    auto* xref = dynamic_cast<CCrossReferFrm*>(frame->ChildFrame(ChildKind::CrossReference)->widget());
+    QVERIFY(xref);
+    QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::CrossReference));
+    const std::vector<CrossReferenceRow>& rows = project->crossReference.rows;
+    int use = -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].address == u"I0.1") use = int(i);
+    QVERIFY(use >= 0);
+    CCrossReferView& view = xref->ValueView();
+    QWindow* window = frame->windowHandle();
+    const QPoint at = view.viewport()->mapTo(frame.get(), view.CellRect(use, 0).center());
+    // As the window system delivers it: press, release, press with the double click, release.
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::ProgramEditor));
+    const EditorState& state = FindPou(0, project->programBlocks).state;
+    QCOMPARE(state.selectionFirst, 1);
   }
 
   // The input dialog opened with an element's text places its line in the active view; a line
