@@ -124,8 +124,8 @@ ProjectFirstIds FirstIdsOf(const Project* project) {
   ProjectFirstIds ids;
   if (!project) return ids;
   ids.firstDataBlock = FirstId(project->dataBlocks.pages.current);
-  ids.firstBlock = FirstId(project->programBlocks.mainTable.current);
-  if (ids.firstBlock == -1) ids.firstBlock = FirstId(project->programBlocks.subroutineTable.current);
+  const std::optional<uint32_t> firstBlock = project->programBlocks.FirstBlockNumber();
+  ids.firstBlock = firstBlock ? GuiDatum(*firstBlock) : GuiDatum(-1);
   ids.firstTable = FirstId(project->symbolTables.tables.current);
   return ids;
 }

@@ -206,6 +206,12 @@ void ProgramBlocks::RepairAfterLoad(RepairNotes& notes) {
   LayOutAndUpdate(*this);
 }
 
+std::optional<uint32_t> ProgramBlocks::FirstBlockNumber() const {
+  for (const PouTable* table : {&mainTable, &subroutineTable})
+    if (!table->current.empty()) return table->current.begin()->first;
+  return std::nullopt;
+}
+
 bool ProgramBlocks::CanInsertInterrupt() const { return !mainTable.ListFreeDefaultIds().empty(); }
 bool ProgramBlocks::CanInsertSubroutine() const { return !subroutineTable.ListFreeDefaultIds().empty(); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,10 @@ class ProgramBlocks {
   void RepairAfterLoad(RepairNotes& notes);
   bool CheckMainBlock(uint32_t number, RepairNotes& notes);
   bool CheckSubroutine(uint32_t number, RepairNotes& notes);
+
+  // The first block that exists: the lowest main or interrupt block, else the lowest
+  // subroutine; none when the program has no block.
+  std::optional<uint32_t> FirstBlockNumber() const;
 
   bool CanInsertInterrupt() const;
   bool CanInsertSubroutine() const;

@@ -55,11 +55,15 @@ QString StatusText(const std::u16string& status) {
 
 ProgramLocation FindStartLocation(const Project& project, std::optional<uint32_t> activeBlock) {
   const ProgramBlocks& blocks = project.programBlocks;
-  const uint32_t number = activeBlock.value_or(0);
-  const Pou& pou = FindPou(number, blocks);  // throws for a block number no table holds
   const bool stl = blocks.viewMode == 1;
-  if (!activeBlock) return stl ? ProgramLocation{2, 0, 0, 0, 0} : ProgramLocation{3, 0, 0, 0, 0, 0, 0, 0};
-  const EditorState& state = pou.state;
+  if (!activeBlock) {
+    // Typing into Find What with no editor open must not fail on every key when the main block
+    // is gone: the search starts where the program starts.
+    const int32_t first = int32_t(blocks.FirstBlockNumber().value_or(0));
+    return stl ? ProgramLocation{2, first, 0, 0, 0} : ProgramLocation{3, first, 0, 0, 0, 0, 0, 0};
+  }
+  const uint32_t number = *activeBlock;
+  const EditorState& state = FindPou(number, blocks).state;  // throws for a block number no table holds
   const int32_t block = int32_t(number);
   if (stl) return ProgramLocation{2, block, state.selectionFirst, 0, 0};
   return ProgramLocation{3, block, state.selectionFirst, state.cursorColumn, state.cursorRow, 0, -1, -1};

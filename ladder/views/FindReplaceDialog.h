@@ -25,9 +25,10 @@ namespace Tovra {
 class Environment;
 class Project;
 
-// Where a search starts: the program editor's active block (block 0 when there is none) with
-// the first selected network and, in the ladder form, the cell cursor. A block number that no
-// table holds is ExceptionLogicError.
+// Where a search starts: the program editor's active block with the first selected network and,
+// in the ladder form, the cell cursor; with no active block, the start of the first block that
+// exists (the main block, unless it was deleted). An active block number that no table holds is
+// ExceptionLogicError.
 ProgramLocation FindStartLocation(const Project& project, std::optional<uint32_t> activeBlock);
 
 class CFindAndReplaceDlg : public ResizableDialog {

@@ -29,11 +29,7 @@ const ProgramBlocks* BlocksOrNull() {
 }
 
 uint32_t FirstBlockNumber(const ProgramBlocks* found) {
-  if (!found) return NoTable;
-  const ProgramBlocks& blocks = *found;
-  if (!blocks.mainTable.current.empty()) return blocks.mainTable.current.begin()->first;
-  if (!blocks.subroutineTable.current.empty()) return blocks.subroutineTable.current.begin()->first;
-  return NoTable;
+  return found ? found->FirstBlockNumber().value_or(NoTable) : NoTable;
 }
 
 }  // namespace

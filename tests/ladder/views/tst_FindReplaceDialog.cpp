@@ -173,6 +173,18 @@ class TestFindReplaceDialog : public QObject {
     QVERIFY_THROWS_EXCEPTION(ExceptionLogicError, FindStartLocation(*project, 77u));
   }
 
+  // With no program editor and MAIN deleted, typing searches from the first block that exists,
+  // without an error at any key.
+  void noEditorAndNoMainBlock() {
+    project->programBlocks.mainTable.current.erase(0);
+    QCOMPARE(FindStartLocation(*project, std::nullopt), (ProgramLocation{2, int32_t(SubroutineNumberBase), 0, 0, 0}));
+    varn_test::ModalScript script;
+    QTest::keyClicks(dialog->FindWhat(), "VW10");
+    QVERIFY(script.boxes.empty());
+    QCOMPARE(dialog->Results()->topLevelItemCount(), 1);
+    QCOMPARE(SelectedRow(), 0);
+  }
+
   void nextShowsEachHitAndWraps() {
     Events events;
     dialog->FindWhat()->setText("VW10");
