@@ -105,9 +105,23 @@ std::u16string EscapeXmlAttribute(std::u16string_view text) {
   return out;
 }
 
+namespace {
+
+// A zoom of 0 divides by a cell of no size; a period of 0 or less polls without pause.
+void ReplaceUnusableNumbers(PlcConfig& config) {
+  const PlcConfig defaults;
+  if (config.ViewZoom < kViewZoomMin || config.ViewZoom > kViewZoomMax) config.ViewZoom = defaults.ViewZoom;
+  for (int PlcConfig::*time : {&PlcConfig::LinkTimeWaitReceive, &PlcConfig::LinkTimeUpdateUi,
+                               &PlcConfig::LinkTimeUpdateMark, &PlcConfig::LinkTimeUpdateError})
+    if (config.*time <= 0) config.*time = defaults.*time;
+}
+
+}  // namespace
+
 void PlcConfig::Read(std::u16string_view path) {
   PlcConfigReader reader(*this);
   ReadXmlFile(reader, path);
+  ReplaceUnusableNumbers(*this);
 }
 
 std::string PlcConfig::ToFileBytes() const {

@@ -6,6 +6,11 @@
 
 namespace Tovra {
 
+// The ladder zooms the program works with, in percent: below, a cell shrinks to nothing; above,
+// its sizes outgrow what the painter's coordinates hold.
+inline constexpr int kViewZoomMin = 10;
+inline constexpr int kViewZoomMax = 1000;
+
 struct PlcConfig {
   int Lang = 1;  // 1 English, 2 Simplified Chinese, 3 Brazilian Portuguese; takes effect at the next start
   std::u16string PlcName;
@@ -23,8 +28,10 @@ struct PlcConfig {
   int LinkTimeUpdateMark = 2000;
   int LinkTimeUpdateError = 4000;
 
-  // Reads the file into the record; a setting the file leaves out keeps its value. Throws
-  // ExceptionParseXmlError; the settings converted before the error stay.
+  // Reads the file into the record; a setting the file leaves out keeps its value, and a number
+  // the program cannot work with (a zoom outside kViewZoomMin..kViewZoomMax, a time that is not
+  // positive) is replaced by its default. Throws ExceptionParseXmlError; the settings converted
+  // before the error stay.
   void Read(std::u16string_view path);
   // Writes the record as UTF-16LE with byte-order mark and CR LF line ends, replacing the old
   // file only when the whole new one is written. Throws ExceptionParseXmlError.

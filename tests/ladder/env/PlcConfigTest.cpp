@@ -68,7 +68,7 @@ TEST(PlcConfig, WrittenValuesReadBack) {
   PlcConfig written;
   written.Lang = 3;
   written.PlcName = u"T-100 <中文> \"x\" & 'y' \U0001F600";
-  written.ViewZoom = -75;
+  written.ViewZoom = 175;
   written.SymbolicAddr = 0;
   written.LinkType = 2;
   written.LinkStation = 2147483647;
@@ -76,7 +76,7 @@ TEST(PlcConfig, WrittenValuesReadBack) {
   written.LinkParameter = u"9600,8,N,1";
   written.LinkParameterAdvanced = u"";
   written.LinkTimeWaitSend = -2147483647 - 1;
-  written.LinkTimeUpdateError = 0;
+  written.LinkTimeUpdateError = 1;
   written.Write(U(dir / "Kvel.xml"));
   PlcConfig read;
   read.Read(U(dir / "Kvel.xml"));
@@ -118,6 +118,44 @@ TEST(PlcConfig, ReadsWhatTheFileGivesAndKeepsTheRest) {
   expected.PlcName = u"T-100";
   expected.LinkName = u"a & b";
   EXPECT_EQ(config, expected);
+}
+
+// Numbers the program cannot work with fall back to their defaults when the file is read; the
+// two times kept in the file only stay as they are.
+TEST(PlcConfig, UnusableNumbersAreReplacedByTheirDefaults) {
+  struct Case {
+    const char* attribute;
+    const char* value;
+    int PlcConfig::*setting;
+    int read;
+  };
+  const PlcConfig defaults;
+  const Case cases[] = {
+      {"ViewZoom", "0", &PlcConfig::ViewZoom, 100},
+      {"ViewZoom", "1", &PlcConfig::ViewZoom, 100},
+      {"ViewZoom", "-75", &PlcConfig::ViewZoom, 100},
+      {"ViewZoom", "9", &PlcConfig::ViewZoom, 100},
+      {"ViewZoom", "1001", &PlcConfig::ViewZoom, 100},
+      {"ViewZoom", "16#7FFFFFFF", &PlcConfig::ViewZoom, 100},
+      {"ViewZoom", "10", &PlcConfig::ViewZoom, 10},
+      {"ViewZoom", "1000", &PlcConfig::ViewZoom, 1000},
+      {"ViewZoom", "300", &PlcConfig::ViewZoom, 300},
+      {"LinkTimeWaitReceive", "0", &PlcConfig::LinkTimeWaitReceive, defaults.LinkTimeWaitReceive},
+      {"LinkTimeUpdateUi", "-200", &PlcConfig::LinkTimeUpdateUi, defaults.LinkTimeUpdateUi},
+      {"LinkTimeUpdateMark", "0", &PlcConfig::LinkTimeUpdateMark, defaults.LinkTimeUpdateMark},
+      {"LinkTimeUpdateError", "-1", &PlcConfig::LinkTimeUpdateError, defaults.LinkTimeUpdateError},
+      {"LinkTimeUpdateUi", "1", &PlcConfig::LinkTimeUpdateUi, 1},
+      {"LinkTimeWaitSend", "-3", &PlcConfig::LinkTimeWaitSend, -3},
+      {"LinkTimeUpdateSleep", "0", &PlcConfig::LinkTimeUpdateSleep, 0},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.attribute) + "=" + c.value);
+    PlcConfig config;
+    config.*c.setting = 12345;  // what the file says replaces it, or the default does
+    config.Read(U(dir.Write("k.xml", std::string("<PlcConfig ") + c.attribute + "=\"" + c.value + "\"/>")));
+    EXPECT_EQ(config.*c.setting, c.read);
+  }
 }
 
 TEST(PlcConfig, ReadErrors) {

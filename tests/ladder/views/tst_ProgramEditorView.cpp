@@ -9,6 +9,9 @@
 #include "editor/BlockEditor.h"
 #include "editor/GdiTables.h"
 #include "support/ModalScript.h"
+#include "support/TempDir.h"
+#include "platform/text/Text.h"
+#include "env/PlcConfig.h"
 #include "comm/OnlineServices.h"
 #include "editor/MonitorLiveValues.h"
 
@@ -96,6 +99,35 @@ class TestProgramEditorView : public QObject {
     const QImage image = v.Image();
     const int left = 32 + m.CellWidth / 2 - m.ContactWidth / 2;
     QCOMPARE(image.pixel(left, 17 + 34 + m.CellHeight / 2 - m.ContactHeight / 2 - m.CellHeight), kBlack);
+  }
+
+  // A zoom read from the configuration file that the program cannot work with is the default
+  // zoom: a click on a ladder body selects the cell under it.
+  void ZoomFromTheConfigurationFile_data() {
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<int>("used");
+    QTest::newRow("0") << "0" << 100;
+    QTest::newRow("1") << "1" << 100;
+    QTest::newRow("150") << "150" << 150;
+  }
+  void ZoomFromTheConfigurationFile() {
+    QFETCH(QString, zoom);
+    QFETCH(int, used);
+    EditorWorld w;
+    w.SetNetworks(kTenNetworks);
+    varn_test::TempDir dir;
+    PlcConfig& config = GetEnvironment().PlcConfig;
+    config.Read(plat::Utf8ToUtf16(dir.Write("Kvel.xml", "<PlcConfig ViewZoom=\"" + zoom.toStdString() + "\"/>").string()));
+    SetLadMetrics(config.ViewZoom, false);  // as selecting the PLC type at start-up does
+    QCOMPARE(GetLadMetrics().Zoom, used);
+    ShownView v;
+    const LadMetrics& m = GetLadMetrics();
+    const QPoint cell(32 + m.CellWidth + m.CellWidth / 2, 17 + 34 + m.CellHeight / 2);
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    const EditorState& state = w.Block().state;
+    QCOMPARE(state.selectionFirst, 0);
+    QCOMPARE(state.cursorColumn, 1);
+    QCOMPARE(state.cursorRow, 0);
   }
 
   // One line of the bars and one wheel notch: a cell height down, a cell width across; 13
