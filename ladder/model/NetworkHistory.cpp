@@ -47,12 +47,18 @@ bool NetworkHistory::Push(const NetworkChange& change) { return Push(NetworkStep
 
 bool NetworkHistory::Push(NetworkStep step) {
   // Indices name positions before the step: a change that lands behind one applied earlier in
-  // the step moves by what that one inserted minus what it removed. A later change at a lower
-  // position leaves the earlier ones where they are, since they are already applied.
+  // the step moves by what that one inserted minus what it removed. A change whose position lay
+  // inside the networks that the earlier one removed lands where they were, never in front of
+  // the earlier change. A later change at a lower position leaves the earlier ones where they
+  // are, since they are already applied.
   for (size_t s = 0; s < step.size(); ++s) {
-    const int32_t shift = static_cast<int32_t>(step[s].putIn.size()) - static_cast<int32_t>(step[s].takenOut.size());
+    const int32_t index = step[s].index;
+    const int32_t removed = static_cast<int32_t>(step[s].takenOut.size());
+    const int32_t inserted = static_cast<int32_t>(step[s].putIn.size());
     for (size_t later = s + 1; later < step.size(); ++later) {
-      if (step[later].index > step[s].index) step[later].index += shift;
+      int32_t& at = step[later].index;
+      if (at <= index) continue;
+      at = at < index + removed ? index + std::min(at - index, inserted) : at + inserted - removed;
     }
   }
   size_t applied = 0;

@@ -41,7 +41,8 @@ class NetworkHistory {
   // position in the networks as they are before the step; each change is moved by the changes
   // applied before it at lower positions, so the changes may come in any order; a change at the
   // same position as an earlier one works on the networks as that one left them (delete, then
-  // insert, replaces). ExceptionLogicError, with nothing changed, when a change does not fit.
+  // insert, replaces), and one inside networks that an earlier one removed works where they
+  // were. ExceptionLogicError, with nothing changed, when a change does not fit.
   bool Push(NetworkStep step);
   // Steps back one step; false when there is nothing to undo.
   bool Undo();

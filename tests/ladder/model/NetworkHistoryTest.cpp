@@ -106,6 +106,13 @@ TEST(NetworkHistory, AStepOfSeveralChangesIsUndoneAndRedoneAsOne) {
        {NetworkChange(2, std::vector<Network>(1), {}), NetworkChange(2, {}, {Commented(u"x")}),
         NetworkChange(6, {}, {Commented(u"z")})},
        {u"0", u"1", u"x", u"3", u"4", u"5", u"z"}},
+      {"delete a range, then insert inside it: where the range was",
+       {NetworkChange(1, std::vector<Network>(3), {}), NetworkChange(3, {}, {Commented(u"x")}),
+        NetworkChange(5, {}, {Commented(u"z")})},
+       {u"0", u"x", u"4", u"z", u"5"}},
+      {"delete from the start, then insert inside the deleted range",
+       {NetworkChange(0, std::vector<Network>(5), {}), NetworkChange(2, {}, {Commented(u"x")})},
+       {u"x", u"5"}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
