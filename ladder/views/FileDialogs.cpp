@@ -35,7 +35,12 @@ bool RunFileDialog(std::u16string& path, const FileKind& kind, bool save) {
     // Our own question below, in the program's message box and language.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDirectory(DialogStartFolder(path));
-    if (!path.empty()) dialog.selectFile(QFileInfo(QString::fromStdU16String(path)).fileName());
+    if (!path.empty()) {
+      // A save proposes the given name with its own kind's suffix: the program image of
+      // "plant.qmw" is "plant.bin", and the project file is never offered for replacing.
+      const QFileInfo given(QString::fromStdU16String(path));
+      dialog.selectFile(save ? given.completeBaseName() + u'.' + QLatin1String(kind.suffix) : given.fileName());
+    }
     for (;;) {
       if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
       const QString chosen = QDir::cleanPath(dialog.selectedFiles().constFirst());

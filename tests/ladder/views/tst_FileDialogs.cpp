@@ -57,6 +57,28 @@ class TestFileDialogs : public QObject {
     QVERIFY(script.boxes.empty());
   }
 
+  // A save dialog proposes the project's name with its own kind's suffix, in the project's
+  // folder: accepted as it opens, Save Binary writes next to the project, never over it.
+  void aSaveProposesTheProjectsNameWithItsKindsSuffix() {
+    QTemporaryDir dir;
+    QFile project(dir.filePath("plant.v2.qmw"));
+    QVERIFY(project.open(QIODevice::WriteOnly));
+    project.close();
+    varn_test::ModalScript script({IdYes});
+    QStringList proposed;
+    script.onFileDialog = [&](QFileDialog* dialog) {
+      proposed << dialog->selectedFiles();
+      static_cast<QDialog*>(dialog)->accept();
+    };
+    std::u16string path = U(dir.filePath("plant.v2.qmw"));
+    QVERIFY(AskSaveBinaryFile(path));
+    QCOMPARE(path, U(dir.filePath("plant.v2.bin")));
+    path = U(dir.filePath("plant.v2.qmw"));
+    QVERIFY(AskSaveProjectFile(path));  // the project's own dialog proposes the project file
+    QCOMPARE(proposed, (QStringList{dir.filePath("plant.v2.bin"), dir.filePath("plant.v2.qmw")}));
+    QCOMPARE(script.boxes.size(), size_t(1));  // only replacing the existing project file is asked
+  }
+
   void aSaveAsksBeforeReplacingAFileWhateverTheFilter() {
     QTemporaryDir dir;
     QFile project(dir.filePath("line1.qmw"));
