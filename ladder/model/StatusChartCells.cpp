@@ -291,12 +291,13 @@ int32_t StatusChartModel::CutCells(const MonitorMoment& moment, uint32_t id, int
 }
 
 int32_t StatusChartModel::PasteCells(uint32_t id, std::u16string_view text, int32_t row, int32_t group) {
-  Cell(id, row, group);  // the start cell must exist
-  // Every line is pasted into a copy first: a paste that fails anywhere changes nothing.
-  std::vector<StatusChartCell> cells = GetChartCells(id);
+  StatusChartPage* chart = TableSet<StatusChartPage>::FindEntryById(charts.current, id);
+  if (!chart || row < 0 || row >= SizeItemRow || group < 0 || group >= SizeItemColumn) return -1;
+  std::vector<StatusChartCell>& cells = chart->cells;
   const std::vector<std::u16string_view> lines = SplitLines(text);
   for (size_t k = 0; k < lines.size(); ++k) {
     const std::vector<std::u16string_view> fields = SplitFields(lines[k]);
+    // A line of another shape ends the paste; the lines before it stay pasted.
     if (fields.size() % 4 != 0) return -1;
     const int64_t targetRow = int64_t(row) + int64_t(k);
     if (targetRow >= SizeItemRow) continue;
@@ -304,7 +305,9 @@ int32_t StatusChartModel::PasteCells(uint32_t id, std::u16string_view text, int3
       const int64_t targetGroup = int64_t(group) + int64_t(j);
       if (targetGroup >= SizeItemColumn) break;
       const size_t index = size_t(targetRow) + size_t(targetGroup) * size_t(SizeItemRow);
-      if (SetAddress(cells, index, fields[4 * j]) == EditResult::Refused) return -1;
+      if (index >= cells.size()) break;
+      // An address that does not resolve leaves its cell as it was; the next cell follows.
+      if (SetAddress(cells, index, fields[4 * j]) == EditResult::Refused) continue;
       StatusChartCell& cell = cells[index];
       for (size_t c = 0; c < cell.candidates.size(); ++c) {
         const int32_t format = cell.candidates[c].format;
@@ -315,7 +318,6 @@ int32_t StatusChartModel::PasteCells(uint32_t id, std::u16string_view text, int3
       }
     }
   }
-  GetChartCells(id) = std::move(cells);
   return 0;
 }
 

@@ -127,8 +127,9 @@ struct StatusChartModel {
                    int32_t endGroup, std::u16string& text);
   // Lines of such text into the rows from `row` on, four fields per cell into the groups from
   // `group` on (rows and groups past the chart are left out): the address, then the format when
-  // the cell has one of that name. -1, with nothing changed, when a line's field count is not a
-  // multiple of four or an address does not resolve; else 0.
+  // the cell has one of that name. An address that does not resolve leaves its cell as it was.
+  // A line whose field count is not a multiple of four ends the paste with -1, the lines before
+  // it pasted; -1 too, with nothing changed, when the start cell does not exist; else 0.
   int32_t PasteCells(uint32_t id, std::u16string_view text, int32_t row, int32_t group);
 
   // Every address that is a global symbol's address written as the symbol, or every symbol

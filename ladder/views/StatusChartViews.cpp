@@ -240,7 +240,11 @@ void CStatusChartView::Paste() {
   std::u16string text;
   if (!HasCursorAndSelection() || !GetClipboardText(text)) return;
   const GridCell& cursor = CursorState().cursor;
-  if (Charts().PasteCells(TableId(), text, cursor.record, cursor.field) < 0) return;
+  // A paste that ends at a bad line keeps the lines before it: what changed is shown either way.
+  StatusChartModel& charts = Charts();
+  const std::vector<StatusChartCell> before = charts.GetChartCells(TableId());
+  charts.PasteCells(TableId(), text, cursor.record, cursor.field);
+  if (charts.GetChartCells(TableId()) == before) return;
   GridSyncRows();
   NotifyMainFrame(kEventCells, 0);
 }

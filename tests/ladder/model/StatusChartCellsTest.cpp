@@ -168,11 +168,36 @@ TEST_F(StatusChartCells, TextClipboardOfABlockOfCells) {
   EXPECT_EQ(charts_->GetCellAddress(0, 11, 3), u"VB3");
   EXPECT_EQ(charts_->GetCellAddress(0, 11, 2), u"");
 
-  // A paste is all or nothing: a line of 5 fields, or an address that does not resolve, after
-  // good lines changes no cell.
+  // A line of the wrong field count ends the paste with -1; the lines before it stay pasted. An
+  // address that does not resolve leaves its cell as it was and the paste goes on. A cell whose
+  // address stays takes the pasted format all the same.
+  ASSERT_TRUE(charts_->SetCellAddress(0, 31, 0, u"VB31"));
+  const struct {
+    const char* what;
+    std::u16string text;
+    int32_t row;
+    int32_t result;
+    std::vector<std::tuple<int32_t, std::u16string, int32_t>> cells;  // row of group 0, address, format
+  } pastes[] = {
+      {"a bad line after a good one", u"VB7\tUSINT\t\t\r\nVB8\tSINT\t\t\t\r\nVB9\t\t\t\r\n", 20, -1,
+       {{20, u"VB7", 1}, {21, u"", -1}, {22, u"", -1}}},
+      {"an address that does not resolve", u"VB7\tBYTE\t\t\r\nnonsense\tINT\t\t\r\nVB9\t\t\t\r\n", 30, 0,
+       {{30, u"VB7", 2}, {31, u"VB31", 0}, {32, u"VB9", 0}}},
+      {"the same address in another format", u"VB31\tUSINT\t\t\r\n", 31, 0, {{31, u"VB31", 1}}},
+  };
+  for (const auto& paste : pastes) {
+    SCOPED_TRACE(paste.what);
+    EXPECT_EQ(charts_->PasteCells(0, paste.text, paste.row, 0), paste.result);
+    for (const auto& [row, address, format] : paste.cells) {
+      EXPECT_EQ(charts_->GetCellAddress(0, row, 0), address) << row;
+      EXPECT_EQ(charts_->GetCellFormat(0, row, 0), format) << row;
+    }
+  }
+  // A start cell that does not exist answers -1 and changes nothing.
   const std::vector<StatusChartCell> before = charts_->GetChartCells(0);
-  for (const std::u16string bad : {u"VB7\tSINT\t\t\r\nVB8\tSINT\t\t\t\r\n", u"VB7\tSINT\t\t\r\nnonsense\t\t\t\r\n"})
-    EXPECT_EQ(charts_->PasteCells(0, bad, 20, 0), -1);
+  for (auto [id, row, group] : {std::tuple{0u, 64, 0}, std::tuple{0u, -1, 0}, std::tuple{0u, 0, 4},
+                                std::tuple{0u, 0, -1}, std::tuple{9u, 0, 0}})
+    EXPECT_EQ(charts_->PasteCells(id, u"VB1\t\t\t\r\n", row, group), -1);
   EXPECT_EQ(charts_->GetChartCells(0), before);
   // Rows and groups past the chart are left out.
   EXPECT_EQ(charts_->PasteCells(0, u"VB9\t\t\t\tVB10\t\t\t\r\nVB11\t\t\t\r\n", 63, 3), 0);

@@ -166,7 +166,8 @@ class TestTableStatusChart : public QObject {
     QCOMPARE(Charts(w).GetCellAddress(0, 1, 1), u"");
     QCOMPARE(w.events.EventNumbers(), (std::vector<int32_t>{0x100}));
 
-    // Paste from the cursor cell; a text that does not fit changes nothing.
+    // Paste from the cursor cell; a text whose first line does not fit changes nothing, and one
+    // that ends at a bad line keeps the lines before it.
     w.events.Clear();
     varn_test::ClickCell(v.view, 20, Column(2, Value));
     v.view.RunNumber(CmdPaste);
@@ -176,6 +177,11 @@ class TestTableStatusChart : public QObject {
     v.view.RunNumber(CmdPaste);
     QCOMPARE(Charts(w).GetCellAddress(0, 20, 2), u"VB0");
     QCOMPARE(w.events.EventNumbers(), (std::vector<int32_t>{0x100}));
+    w.clipboard.Text = u"VB9\tSINT\t\t\r\nVB10\tSINT\t\t\t\r\n";
+    v.view.RunNumber(CmdPaste);
+    QCOMPARE(Charts(w).GetCellAddress(0, 20, 2), u"VB9");
+    QCOMPARE(Charts(w).GetCellAddress(0, 21, 2), u"");
+    QCOMPARE(w.events.EventNumbers(), (std::vector<int32_t>{0x100, 0x100}));
 
     v.view.RunNumber(CmdSelectAll);
     QCOMPARE(v.view.CursorState().selection, (GridBlock{0, 64, 0, 4}));
