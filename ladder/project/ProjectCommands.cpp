@@ -72,7 +72,18 @@ void ChangePlcTypeKeepModel(const std::u16string& name, RepairNotes& notes) {
 }
 
 bool CreateNewProject(UserPrompts& prompts) {
-  return RunProjectBuildingCommand(prompts, [](RepairNotes&) { NewProjectDefaults(); });
+  // New reads the configured type and changes no choice of the user's: a failed New leaves the
+  // configured name as it was, while the project that stays current keeps its own type.
+  std::u16string& configured = GetEnvironment().PlcConfig.PlcName;
+  const std::u16string name = configured;
+  try {
+    if (RunProjectBuildingCommand(prompts, [](RepairNotes&) { NewProjectDefaults(); })) return true;
+  } catch (...) {
+    configured = name;
+    throw;
+  }
+  configured = name;
+  return false;
 }
 
 bool ChangePlcType(const std::u16string& name, UserPrompts& prompts) {

@@ -24,7 +24,9 @@
 namespace Tovra {
 
 // New: a project of the configured PLC type (PlcConfig.PlcName) with its initial tables, pages,
-// blocks and charts. Fails with "PLC Type Error" when that type is not installed.
+// blocks and charts. Fails with "PLC Type Error" when that type is not installed; a failed New
+// leaves the configured name as it was (the other commands select the previous project's type
+// again).
 bool CreateNewProject(UserPrompts& prompts);
 
 // Change PLC Type: a project of the named type that carries over the current project's symbol

@@ -53,7 +53,7 @@ TEST_F(ProjectCommands, NewBuildsTheConfiguredTypesInitialProject) {
   EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(ProjectCommands, NewOfATypeNoLongerInstalledKeepsTheProject) {
+TEST_F(ProjectCommands, NewOfATypeNoLongerInstalledKeepsTheProjectAndTheConfiguredType) {
   Project& previous = varn_test::PushSampleProject();
   GetEnvironment().PlcConfig.PlcName = u"FIX-GONE";
   EXPECT_FALSE(CreateNewProject(prompts));
@@ -62,8 +62,10 @@ TEST_F(ProjectCommands, NewOfATypeNoLongerInstalledKeepsTheProject) {
   EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
   EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u);
   EXPECT_EQ(&CurrentProject(), &previous);
-  // The configuration names the type of the project that stays, so the next New works.
-  EXPECT_EQ(GetEnvironment().PlcConfig.PlcName, u"FIX-STD");
+  EXPECT_EQ(previous.plcType, &varn_test::TestPlcType());
+  // New changes no choice of the user's: the configuration still names the type asked for.
+  EXPECT_EQ(GetEnvironment().PlcConfig.PlcName, u"FIX-GONE");
+  EXPECT_FALSE(GetLadMetrics().Fx);
   EXPECT_TRUE(events.EventNumbers().empty());
 }
 
