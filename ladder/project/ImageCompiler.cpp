@@ -306,6 +306,7 @@ void CompileProgramBlockImage(OperationReport& report, ProgramImage& image) {
   report.PushErrorScope();
   for (uint32_t number : numbers) {
     try {
+      if (!HasOwnImageBlockCode(number)) throw ExceptionParseBinaryPageNumberError();
       image.argumentPages[int32_t(number)] = BuildArgumentPage(FindPou(number, project.programBlocks).locals);
     } catch (const ExceptionParseBinaryError& error) {
       ReportBlockError(number, error, report);

@@ -29,9 +29,6 @@ constexpr uint16_t WriteStatus = 0xA01;
 constexpr uint16_t PowerUpReset = 0xA03;
 }  // namespace Code
 
-// Block n and interrupt n: n; subroutine n (0x10000 + n): 0x80 + n.
-uint16_t BlockCode(int32_t block) { return uint16_t((block & 0x7F) | ((block >> 9) & 0x80)); }
-
 // The largest packet data a frame's 16-bit packet-length field can count.
 constexpr int32_t kMaxPacketData = 0xFFFF - int32_t(PlcPacketHeaderSize);
 
@@ -83,9 +80,9 @@ std::vector<uint8_t> EncodeDownloadRecords(const ProgramImage& image, uint8_t st
     command(uint16_t((page < 16 ? Code::WriteSystemBlock : Code::WriteSystemBlockHigh) | (page & 0xF)), bytes);
   command(Code::WriteProgramConstant, ImageWordBytes(image.constantPool));
   for (const auto& [block, words] : image.argumentPages)
-    command(uint16_t(Code::WriteProgramBlock | BlockCode(block)), ImageWordBytes(words));
+    command(uint16_t(Code::WriteProgramBlock | ImageBlockCode(block)), ImageWordBytes(words));
   for (const auto& [block, words] : image.instructionPages)
-    command(uint16_t(Code::WriteProgramBlockPart2 | BlockCode(block)), ImageWordBytes(words));
+    command(uint16_t(Code::WriteProgramBlockPart2 | ImageBlockCode(block)), ImageWordBytes(words));
   command(Code::Detach, {});
   command(Code::PowerUpReset, {});  // run the PLC and initialise its variables
   return out;

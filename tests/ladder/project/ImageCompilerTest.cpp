@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+
 #include "ImageTestSupport.h"
 #include "env/Constant.h"
 #include "env/Environment.h"
 #include "model/StlText.h"
 #include "project/ProgramImage.h"
+#include "platform/text/Text.h"
 #include "support/ErrorText.h"
+#include "support/FixtureTypes.h"
+#include "support/TempDir.h"
 
 using namespace Tovra;
 using varn_test::ImageTest;
@@ -138,6 +145,59 @@ TEST_F(ImageCompiler, DataRowsWithIndexRegisterOrPageNumbersBeyondTheCodesFail) 
   EXPECT_FALSE(image.dataPages.contains(16));
   EXPECT_TRUE(image.dataPages.contains(0));
   EXPECT_TRUE(lines.Has(u"    DAT_16 (DAT16)    Error : Page Number Out Of Range"));
+}
+
+// A type with more blocks than the one-byte block code tells apart: a block whose code another
+// block already has (interrupt 128 shares MAIN's, subroutine 128 SBR0's) fails with the page
+// number error instead of overwriting that block in the PLC; the highest number with a code of
+// its own compiles.
+TEST_F(ImageCompiler, BlocksBeyondTheBlockCodesFail) {
+  // The fixture type with 130 interrupt routines and 130 subroutines, under a name of its own.
+  varn_test::TempDir dir;
+  const std::filesystem::path folder = varn_test::InstallFixtureType(dir.Path(), "FixStd");
+  std::string description = varn_test::ReadBytes(folder / "PlcType_en_US.xml");
+  for (auto [from, to] : {std::pair{"Name=\"FIX-STD\"", "Name=\"FIX-WIDE\""}, std::pair{"SizePageInt=\"8\"", "SizePageInt=\"130\""},
+                          std::pair{"SizePageSbr=\"16\"", "SizePageSbr=\"130\""}}) {
+    const size_t at = description.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    description.replace(at, std::strlen(from), to);
+  }
+  dir.Write((std::filesystem::path("Kvel") / "FixStd" / "PlcType_en_US.xml").string(), description);
+  Environment& env = GetEnvironment();
+  env.PlcTypes.emplace_back().Load(plat::Utf8ToUtf16(folder.string()), u"_en_US");
+  const auto wide = std::prev(env.PlcTypes.end());
+
+  const struct {
+    uint32_t block;
+    const char16_t* line;  // the error line, or none
+  } cases[] = {
+      {127, nullptr},
+      {SubroutineNumberBase + 127, nullptr},
+      {128, u"    INT_128 (INT128)    Error : Page Number Out Of Range"},
+      {SubroutineNumberBase + 128, u"    SBR_128 (SBR128)    Error : Page Number Out Of Range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    PushStdProject();
+    ASSERT_TRUE(env.SelectPlcType(u"FIX-WIDE"));
+    ResetProjectSections();
+    FillProjectSections();
+    Project& project = CurrentProject();
+    ProgramBlocks& blocks = project.programBlocks;
+    for (uint32_t added = 0; added != c.block && added != NoTable;)
+      added = c.block >= SubroutineNumberBase ? blocks.InsertSubroutine() : blocks.InsertInterrupt();
+    SetStl(project, c.block, u"LD I0.0\n= V0.0\n");
+    varn_test::RecordingSinkLines lines;
+    const auto [image, count] = Compile(&lines.sink);
+    EXPECT_EQ(count, c.line ? 1 : 0) << lines.Dump();
+    EXPECT_EQ(image.instructionPages.contains(int32_t(c.block)), !c.line);
+    if (c.line) {
+      EXPECT_TRUE(lines.Has(c.line)) << lines.Dump();
+      EXPECT_TRUE(image.instructionPages.empty());  // nothing reaches the PLC
+    }
+  }
+  PushStdProject();
+  env.PlcTypes.erase(wide);
 }
 
 TEST_F(ImageCompiler, ArgumentPagesDescribeParameterLocals) {
