@@ -59,11 +59,11 @@ void Upload(MainFrame& frame, Environment& env, UserPrompts& prompts) {
   }
 }
 
-void Download(MainFrame& frame, Environment& env, UserPrompts& prompts) {
+void Download(MainFrame& frame, Environment& env, UserPrompts& prompts, ProgressSink& progress) {
   if (TransfersBuiltIn(env)) {
     frame.StartWorker(&StartDownload);
   } else {
-    DownloadThroughPlugin(prompts);
+    DownloadThroughPlugin(prompts, &progress);
   }
 }
 
@@ -127,7 +127,7 @@ void InstallMainCommands(MainFrame& frame, Environment& env, UserPrompts& prompt
   frame.SetCommandHandler(20103, [f, e, p] { OpenPmwFile(*f, *e, *p); });
   frame.SetCommandHandler(20109, [f, e, p, s] { SaveBinary(*f, *e, *p, *s); });
   frame.SetCommandHandler(20106, [f, e, p] { Upload(*f, *e, *p); });
-  frame.SetCommandHandler(20107, [f, e, p] { Download(*f, *e, *p); });
+  frame.SetCommandHandler(20107, [f, e, p, s] { Download(*f, *e, *p, *s); });
   // View
   frame.SetCommandHandler(20161, [f] { StartWithOutput(*f, [] { return StartConvertView(1); }); });
   frame.SetCommandHandler(20162, [f] { StartWithOutput(*f, [] { return StartConvertView(2); }); });

@@ -16,6 +16,7 @@
 #include "model/Project.h"
 #include "project/ImageParser.h"
 #include "project/OperationReport.h"
+#include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 
 namespace Tovra {
@@ -217,14 +218,13 @@ UploadedImage UploadImageFromPlc(ExchangeContext& context, OperationStep& step) 
   return uploaded;
 }
 
-std::list<Project> BuildUploadedProject(PlcType& type, const ProgramImage& image) {
+std::list<Project> BuildUploadedProject(PlcType& type, const ProgramImage& image, RepairNotes& notes) {
   std::list<Project> built = NewProjectNode(Project());
   Project& project = built.back();
   UsePlcTypeLibraries(project, type);
   CurrentProjectScope scope(project);
   ResetProjectSections();
   OperationReport report(0, 0, 100);
-  RepairNotes notes;
   ParseProjectImage(report, image, notes);
   const int32_t errors = report.ErrorCount();
   report.End();
@@ -261,15 +261,18 @@ bool StartUpload() {
   if (CurrentOnlineState() != StateOffline) return false;
   return StartCommandWorker(
       "Upload",
-      [](const OnlineServices&, ExchangeContext& context, OperationStep& step) {
+      [](const OnlineServices& services, ExchangeContext& context, OperationStep& step) {
         const UploadedImage uploaded = UploadImageFromPlc(context, step);
-        std::list<Project> built = BuildUploadedProject(*uploaded.type, uploaded.image);
+        RepairNotes notes;
+        std::list<Project> built = BuildUploadedProject(*uploaded.type, uploaded.image, notes);
         // The windows hear of the new project in the same call, before they could paint the
         // previous one, which is gone.
         CallOnGuiThread([&] {
           MakeUploadedProjectCurrent(built);
           NotifyMainFrame(GuiEventProjectLoaded);
         });
+        // What had to change to fit the image to the type, as after Open.
+        if (services.Prompts) ShowRepairNotes(notes, *services.Prompts);
       },
       true);
 }

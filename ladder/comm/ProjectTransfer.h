@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "model/RepairNotes.h"
 #include "project/ProgramImage.h"
 
 namespace Tovra {
@@ -62,8 +63,10 @@ UploadedImage UploadImageFromPlc(ExchangeContext& context, OperationStep& step);
 
 // A project of the type built from the image, alone in a list node that is not the project
 // list; throws "Parse Binary Error" when the image does not parse. The configuration, the ladder
-// metrics and the current project are not touched.
-std::list<Project> BuildUploadedProject(PlcType& type, const ProgramImage& image);
+// metrics and the current project are not touched. What the repair after loading had to change
+// (networks beyond the type's limit and the like) is added to the notes, which the upload shows
+// once the project is current.
+std::list<Project> BuildUploadedProject(PlcType& type, const ProgramImage& image, RepairNotes& notes);
 // On the GUI thread: the built project replaces every project of the list, becomes untitled and
 // modified, and the configured PLC type and the ladder metrics follow its type.
 void MakeUploadedProjectCurrent(std::list<Project>& built);

@@ -1,9 +1,12 @@
 #include "project/DriverTransfer.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <type_traits>
 
 #include "comm/ExchangeErrors.h"
+#include "comm/OnlineServices.h"
 #include "comm/OnlineState.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
@@ -11,6 +14,7 @@
 #include "env/PlcType.h"
 #include "project/ImageParser.h"
 #include "project/OperationReport.h"
+#include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 
 namespace Tovra {
@@ -29,16 +33,42 @@ void SetPage(const PlcDriverLibrary& driver, Place place, int32_t number, const 
   Require(driver.SetPage(place))(number, bytes.data(), int(bytes.size()));
 }
 
-// One page from the plug-in, copied at once and cut to the room the type has; nothing for a
-// null pointer or a count below 1.
+// What a page from the plug-in holds and how much of it the type has room for.
+struct PageRoom {
+  int64_t bytes = 0;     // the room, in bytes
+  bool words = true;     // a page of words: a remainder of 1 to 3 bytes is no part of it
+};
+
+// The name of a page in the error that refuses it: its kind and, where it has one, its name.
+std::u16string PageKindText(Place place) {
+  switch (place) {
+    case Place::PlaceGetPageData: return SayInUiLanguage(u"Data page", u"数据页", u"Página de dados");
+    case Place::PlaceGetPageSystem: return SayInUiLanguage(u"System page", u"系统页", u"Página de sistema");
+    case Place::PlaceGetPageProgramConst:
+      return SayInUiLanguage(u"Program constants", u"程序常量", u"Constantes do programa");
+    case Place::PlaceGetPageProgramArgument:
+      return SayInUiLanguage(u"Program arguments", u"程序参数", u"Argumentos do programa");
+    default: return SayInUiLanguage(u"Program instructions", u"程序指令", u"Instruções do programa");
+  }
+}
+
+// One page from the plug-in, copied at once; nothing for a null pointer or a count below 1. A
+// page longer than the type has room for is refused with "Parse Binary Error" naming it: cut at
+// the room, the program would load without its end.
 std::optional<std::vector<uint8_t>> GetPage(const PlcDriverLibrary& driver, Place place, int32_t number,
-                                            int64_t room) {
+                                            PageRoom room, std::u16string_view name) {
   const unsigned char* data = nullptr;
   int size = 0;
   Require(driver.GetPage(place))(number, &data, &size);
   if (!data || size < 1) return std::nullopt;
-  const size_t count = size_t(std::clamp<int64_t>(size, 0, std::max<int64_t>(room, 0)));
-  return std::vector<uint8_t>(data, data + count);
+  const int64_t taken = room.words ? int64_t(size) / 4 * 4 : int64_t(size);
+  if (taken > std::max<int64_t>(room.bytes, 0)) {
+    std::u16string detail = u"\r\n    " + PageKindText(place);
+    if (!name.empty()) detail += u" " + std::u16string(name);
+    detail += SizeOverRoomText(taken, room.bytes);
+    throw ExceptionParseBinaryError(detail);
+  }
+  return std::vector<uint8_t>(data, data + taken);
 }
 
 void SetLink(const PlcDriverLibrary& driver) {
@@ -54,32 +84,76 @@ void ShowError(UserPrompts& prompts, const ExceptionError& error) {
 
 }  // namespace
 
-bool DownloadThroughPlugin(UserPrompts& prompts) {
+namespace {
+
+// The progress display of the plug-in download's hand-over: the pages of one kind share a range
+// from `base`, each its part, under the texts and in the ranges of the built-in download.
+class HandOverProgress {
+ public:
+  explicit HandOverProgress(ProgressSink* sink) : sink_(sink) {}
+  // The display is cleared however the download ends.
+  ~HandOverProgress() {
+    if (sink_) sink_->ShowProgress(u"", 100, 100);
+  }
+  HandOverProgress(const HandOverProgress&) = delete;
+  HandOverProgress& operator=(const HandOverProgress&) = delete;
+
+  void Item(StepName name, int32_t base, int32_t width, size_t i, size_t n) const {
+    Show(StepNameText(name), base + int32_t(int64_t(width) * int64_t(i) / int64_t(n)));
+  }
+  void Show(std::u16string_view text, int32_t percent) const {
+    if (sink_) sink_->ShowProgress(text, percent, 100);
+  }
+
+ private:
+  ProgressSink* sink_;
+};
+
+// Every non-empty page of a map, in ascending number, under one progress range.
+template <class Page>
+void SetPages(const PlcDriverLibrary& driver, Place place, const std::map<int32_t, Page>& pages,
+              const HandOverProgress& progress, StepName name, int32_t base, int32_t width) {
+  size_t i = 0;
+  for (const auto& [number, page] : pages) {
+    progress.Item(name, base, width, i++, pages.size());
+    if (page.empty()) continue;
+    if constexpr (std::is_same_v<Page, ImageWords>)
+      SetPage(driver, place, number, ImageWordBytes(page));
+    else
+      SetPage(driver, place, number, page);
+  }
+}
+
+}  // namespace
+
+bool DownloadThroughPlugin(UserPrompts& prompts, ProgressSink* progressSink) {
   try {
     const Project& project = CurrentProject();
     const PlcDriverLibrary& driver = project.Type().PlcDriverLibrary;
     ProgramImage image;
     {
-      OperationReport report(ReportProgress, 0, 100);
+      OperationReport report(ReportProgress, 0, 100, progressSink);
       CompileProjectImage(report, image);
       if (report.ErrorCount() != 0) throw ExceptionParseBinaryError();
     }
+    const HandOverProgress progress(progressSink);
     Require(driver.Clear(Place::PlaceClearData))();
-    for (const auto& [number, words] : image.dataPages)
-      if (!words.empty()) SetPage(driver, Place::PlaceSetPageData, number, ImageWordBytes(words));
+    SetPages(driver, Place::PlaceSetPageData, image.dataPages, progress, StepName::WriteDataPage, 20, 15);
     Require(driver.Clear(Place::PlaceClearSystem))();
-    for (const auto& [number, bytes] : image.systemPages)
-      if (!bytes.empty()) SetPage(driver, Place::PlaceSetPageSystem, number, bytes);
+    SetPages(driver, Place::PlaceSetPageSystem, image.systemPages, progress, StepName::WriteSystemPage, 40, 10);
     Require(driver.Clear(Place::PlaceClearProgramConst))();
+    progress.Show(StepNameText(StepName::WriteProgramConstant), 50);
     if (!image.constantPool.empty())
       SetPage(driver, Place::PlaceSetPageProgramConst, 0, ImageWordBytes(image.constantPool));
     Require(driver.Clear(Place::PlaceClearProgramArgument))();
-    for (const auto& [number, words] : image.argumentPages)
-      if (!words.empty()) SetPage(driver, Place::PlaceSetPageProgramArgument, number, ImageWordBytes(words));
+    SetPages(driver, Place::PlaceSetPageProgramArgument, image.argumentPages, progress,
+             StepName::WriteProgramArgument, 55, 15);
     Require(driver.Clear(Place::PlaceClearProgramInstruction))();
-    for (const auto& [number, words] : image.instructionPages)
-      if (!words.empty()) SetPage(driver, Place::PlaceSetPageProgramInstruction, number, ImageWordBytes(words));
+    SetPages(driver, Place::PlaceSetPageProgramInstruction, image.instructionPages, progress,
+             StepName::WriteProgramInstruction, 70, 15);
     SetLink(driver);
+    // The plug-in moves the pages by its own means; the display waits at 85 until it is done.
+    progress.Show(SayInUiLanguage(u"Download", u"下载", u"Transferir para o PLC"), 85);
     if (!Require(driver.ExcuteUserDownload())()) throw ExceptionInitDownloadDataError();
     return true;
   } catch (const ExceptionError& error) {
@@ -91,23 +165,30 @@ bool DownloadThroughPlugin(UserPrompts& prompts) {
 ProgramImage ReadPluginImage(const PlcDriverLibrary& driver, const PlcType& type) {
   const Project& project = CurrentProject();
   ProgramImage image;
-  const int64_t dataRoom = 8 * int64_t(std::max(type.DataBlock.SizeItem, 0));
+  const PageRoom dataRoom{8 * int64_t(type.DataBlock.SizeItem)};
   for (uint32_t number : project.dataBlocks.pages.ListDefaultIds())
-    if (auto bytes = GetPage(driver, Place::PlaceGetPageData, int32_t(number), dataRoom))
+    if (auto bytes = GetPage(driver, Place::PlaceGetPageData, int32_t(number), dataRoom,
+                             ParsedName(project.dataBlocks.pages, number)))
       image.dataPages[int32_t(number)] = ImageBytesToWords(*bytes);
   for (uint32_t number : project.systemBlock.pages.ListDefaultIds())
-    if (auto bytes = GetPage(driver, Place::PlaceGetPageSystem, int32_t(number), type.SystemBlock.SizeBinary))
+    if (auto bytes = GetPage(driver, Place::PlaceGetPageSystem, int32_t(number), {type.SystemBlock.SizeBinary, false},
+                             ParsedName(project.systemBlock.pages, number)))
       image.systemPages[int32_t(number)] = std::move(*bytes);
-  if (auto bytes = GetPage(driver, Place::PlaceGetPageProgramConst, 0, type.ProgramBlock.SizeBinaryConst))
+  if (auto bytes = GetPage(driver, Place::PlaceGetPageProgramConst, 0, {type.ProgramBlock.SizeBinaryConst}, u""))
     image.constantPool = ImageBytesToWords(*bytes);
   const ProgramBlocks& blocks = project.programBlocks;
-  const int64_t argumentRoom = 4 * int64_t(std::max({type.SymbolVar.SizeItemInt, type.SymbolVar.SizeItemSbr, 0}));
-  for (const PouTable* table : {&blocks.mainTable, &blocks.subroutineTable})
+  // A block's parameters are among its locals, of which the table's blocks have their limit.
+  const struct {
+    const PouTable* table;
+    int32_t locals;
+  } tables[] = {{&blocks.mainTable, type.SymbolVar.SizeItemInt}, {&blocks.subroutineTable, type.SymbolVar.SizeItemSbr}};
+  for (const auto& [table, locals] : tables)
     for (uint32_t number : table->ListDefaultIds()) {
-      if (auto bytes = GetPage(driver, Place::PlaceGetPageProgramArgument, int32_t(number), argumentRoom))
+      const std::u16string name = ParsedName(*table, number);
+      if (auto bytes = GetPage(driver, Place::PlaceGetPageProgramArgument, int32_t(number), {4 * int64_t(locals)}, name))
         image.argumentPages[int32_t(number)] = ImageBytesToWords(*bytes);
       if (auto bytes = GetPage(driver, Place::PlaceGetPageProgramInstruction, int32_t(number),
-                               type.ProgramBlock.SizeBinaryInstruction))
+                               {type.ProgramBlock.SizeBinaryInstruction}, name))
         image.instructionPages[int32_t(number)] = ImageBytesToWords(*bytes);
     }
   return image;
@@ -125,6 +206,7 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
   }
   NotifyMainFrame(GuiEventStateChanged);
   bool uploaded = false;
+  RepairNotes notes;
   try {
     try {
       // The fresh project is pushed even when its type is gone, for the pop below.
@@ -138,7 +220,6 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
       const ProgramImage image = ReadPluginImage(driver, type);
       {
         OperationReport report(0, 0, 100);
-        RepairNotes notes;
         ParseProjectImage(report, image, notes);
         if (report.ErrorCount() != 0) throw ExceptionParseBinaryError();
       }
@@ -165,6 +246,8 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
     ShowError(prompts, error);
   }
   NotifyMainFrame(GuiEventStateChanged);
+  // What had to change to fit the image to the type, as after Open.
+  if (uploaded) ShowRepairNotes(notes, prompts);
   return uploaded;
 }
 

@@ -5,7 +5,7 @@
 // and parses; the plug-in only keeps the pages and moves them by its own link.
 //
 // Both run on the GUI thread. What a plug-in hands back is untrusted: a page is taken only for
-// the numbers the type defines, and no more bytes than the type has room for are copied.
+// the numbers the type defines, and a page longer than the type has room for fails the upload.
 #pragma once
 
 #include "comm/WorkerUi.h"
@@ -22,16 +22,20 @@ inline constexpr int32_t GuiEventStateChanged = 2;
 // Compiles the current project and hands every non-empty page to the plug-in, then lets it
 // download. False, with the error shown (hand icon, when it has a text), on compile errors
 // ("Parse Binary Error": nothing handed over) or when the plug-in reports failure ("Download
-// Data Error"). The project and the command state are not changed.
-bool DownloadThroughPlugin(UserPrompts& prompts);
+// Data Error"). The project and the command state are not changed. The progress display shows
+// the compile (0..100), then the hand-over of the pages in the ranges of the built-in download
+// and the plug-in's transfer at 85; it is cleared at the end.
+bool DownloadThroughPlugin(UserPrompts& prompts, ProgressSink* progress = nullptr);
 // Inside the command state: lets the plug-in upload, reads its pages into an image and parses
 // that into a fresh project of the current project's type, which then replaces the current one
 // (no file path, modified). On any failure the previous project stays current and the error is
-// shown; the command state is left in every case.
+// shown; the command state is left in every case. What the repair after loading had to change
+// is shown at the end, as after Open.
 bool UploadThroughPlugin(UserPrompts& prompts);
 
-// The pages the plug-in hands back for the type's default numbers, each cut to what the type
-// has room for.
+// The pages the plug-in hands back for the type's default numbers. A page of more bytes than the
+// type has room for (a remainder of 1 to 3 bytes of a word page aside) throws "Parse Binary
+// Error" naming the page, its size and the room.
 ProgramImage ReadPluginImage(const PlcDriverLibrary& driver, const PlcType& type);
 
 }  // namespace Tovra

@@ -34,11 +34,15 @@ int32_t ClampSize(int64_t size) { return int32_t(std::min<int64_t>(size, INT32_M
 void CheckCapacity(OperationReport& report, const char16_t* en, const char16_t* zh, const char16_t* pt, int64_t size,
                    int64_t capacity) {
   if (size <= capacity) return;
-  const ExceptionParseBinarySizeError error(u" (" + DecimalText(size) + u" > " + DecimalText(capacity) + u")");
+  const ExceptionParseBinarySizeError error(SizeOverRoomText(size, capacity));
   ReportItemError(PickByLanguage(en, zh, pt), error, report);
 }
 
 }  // namespace
+
+std::u16string SizeOverRoomText(int64_t size, int64_t room) {
+  return u" (" + DecimalText(size) + u" > " + DecimalText(room) + u")";
+}
 
 std::vector<uint8_t> ImageWordBytes(const ImageWords& words) {
   std::vector<uint8_t> bytes;

@@ -24,27 +24,6 @@ int32_t ClampSize(int64_t size) { return int32_t(std::min<int64_t>(size, INT32_M
 
 bool Symbolic() { return GetEnvironment().PlcConfig.SymbolicAddr != 0; }
 
-// A block the PLC type does not define has no display name of its own: it is named by its
-// default address form.
-std::u16string UnknownBlockName(uint32_t number) {
-  return number >= SubroutineNumberBase ? NumberedTableText(u"SBR", number - SubroutineNumberBase)
-                                        : NumberedTableText(u"INT", number);
-}
-
-// The fresh project has no page or block yet while its image is read: the display name comes
-// from the type's default of that number.
-template <class Entry>
-std::u16string ParsedName(const TableSet<Entry>& set, uint32_t number) {
-  const Entry* entry = TableSet<Entry>::FindEntryById(set.current, number);
-  if (!entry) entry = TableSet<Entry>::FindEntryById(set.defaults, number);
-  return entry ? ComposeDisplayName(entry->header.symbol, entry->header.address) : std::u16string();
-}
-
-std::u16string ParsedBlockName(const ProgramBlocks& blocks, uint32_t number) {
-  const PouTable* table = blocks.TableForNumber(number);
-  return table ? ParsedName(*table, number) : UnknownBlockName(number);
-}
-
 // Word to code in the library's layout; a kind code the layout does not define fails as the
 // given error, for the page or network the word belongs to.
 template <class Error>
@@ -91,6 +70,16 @@ std::vector<NetworkSpan> SplitNetworks(std::span<const uint32_t> words, int32_t 
 }
 
 }  // namespace
+
+std::u16string UnknownBlockName(uint32_t number) {
+  return number >= SubroutineNumberBase ? NumberedTableText(u"SBR", number - SubroutineNumberBase)
+                                        : NumberedTableText(u"INT", number);
+}
+
+std::u16string ParsedBlockName(const ProgramBlocks& blocks, uint32_t number) {
+  const PouTable* table = blocks.TableForNumber(number);
+  return table ? ParsedName(*table, number) : UnknownBlockName(number);
+}
 
 std::u16string LocalArgumentName(int32_t kind, int32_t counter) {
   static const char16_t* const names[] = {u"IN", u"IN_OUT", u"OUT"};

@@ -24,7 +24,9 @@
 
 #include "model/ConvertRecords.h"
 #include "model/DataBlocks.h"
+#include "model/DisplayText.h"
 #include "model/Network.h"
+#include "model/Pou.h"
 #include "model/RepairNotes.h"
 #include "model/SymbolRow.h"
 #include "project/ProgramImage.h"
@@ -38,6 +40,18 @@ void ParseProjectImage(OperationReport& report, const ProgramImage& image, Repai
 void ParseDataBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
 void ParseSystemBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
 void ParseProgramBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
+
+// The display name of a page or block of an image read into the fresh project, which may not
+// have it yet: the current entry's, else the type's default of that number. A block the type
+// does not define is named by its default address form (INTn, SBRn).
+template <class Entry>
+std::u16string ParsedName(const TableSet<Entry>& set, uint32_t number) {
+  const Entry* entry = TableSet<Entry>::FindEntryById(set.current, number);
+  if (!entry) entry = TableSet<Entry>::FindEntryById(set.defaults, number);
+  return entry ? ComposeDisplayName(entry->header.symbol, entry->header.address) : std::u16string();
+}
+std::u16string ParsedBlockName(const ProgramBlocks& blocks, uint32_t number);
+std::u16string UnknownBlockName(uint32_t number);
 
 // Rows of one data page; ExceptionParseBinaryDataError.
 std::vector<DataBlockRow> ParseDataRows(std::span<const uint32_t> words, const DataBlockTable& table);

@@ -41,8 +41,9 @@ class OperationReport;
 class ManagerVar;
 struct ConstantValue;
 
-TOVRA_EXCEPTION_CLASS(ExceptionParseBinaryError, ExceptionError, u"Parse Binary Error", u"解析数据错误",
-                      u"Erro de analisar binário")
+// The detail, when there is one, names what could not be read.
+TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionParseBinaryError, ExceptionError, u"Parse Binary Error", u"解析数据错误",
+                             u"Erro de analisar binário")
 TOVRA_EXCEPTION_CLASS(ExceptionParseBinaryDataError, ExceptionParseBinaryError, u"Parse Data Block Error",
                       u"解析数据块错误", u"Erro de Bloco de dados")
 TOVRA_EXCEPTION_CLASS(ExceptionParseBinaryArgumentError, ExceptionParseBinaryError,
@@ -70,6 +71,9 @@ struct ProgramImage {
 
   bool operator==(const ProgramImage&) const = default;
 };
+
+// " (size > room)", the detail of an error about pages that need more room than the type has.
+std::u16string SizeOverRoomText(int64_t size, int64_t room);
 
 // Words as they travel: four bytes each, least significant first; a remainder of 1 to 3 bytes
 // is dropped on the way back.

@@ -16,17 +16,21 @@ void SelectTypeOrThrow(const std::u16string& name) {
   if (!GetEnvironment().SelectPlcType(name)) throw ExceptionInitPlcTypeError();
 }
 
+}  // namespace
+
 void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts) {
   if (notes.Empty()) return;
-  std::u16string text = SayInUiLanguage(u"Parts of the project did not fit the PLC type and were changed:",
-                                        u"项目的部分内容不适合该 PLC 类型，已被更改：",
-                                        u"Partes do projeto não cabiam no tipo de PLC e foram alteradas:");
-  text += u"\r\n";
-  text += notes.Text();
-  prompts.ShowMessage(text, PromptIcon::Exclamation);
+  const std::u16string heading = SayInUiLanguage(u"Parts of the project did not fit the PLC type and were changed:",
+                                                 u"项目的部分内容不适合该 PLC 类型，已被更改：",
+                                                 u"Partes do projeto não cabiam no tipo de PLC e foram alteradas:");
+  // The pane keeps the list after the box is closed.
+  NotifyMainFrame(GuiEventOutputLine, TextDatum(heading.c_str()));
+  for (const std::u16string& line : notes.Lines) {
+    const std::u16string indented = u"    " + line;
+    NotifyMainFrame(GuiEventOutputLine, TextDatum(indented.c_str()));
+  }
+  prompts.ShowMessage(heading + u"\r\n" + notes.Text(), PromptIcon::Exclamation);
 }
-
-}  // namespace
 
 bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill) {
   RepairNotes notes;

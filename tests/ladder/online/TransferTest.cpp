@@ -383,6 +383,37 @@ TEST_F(TransferTest, AnUploadOfAnotherTypeIsBuiltApartAndSwitchesTheType) {
   EXPECT_EQ(CompileCurrent(), image);
 }
 
+// What the repair after loading cuts from the uploaded program is shown once the project is
+// current, as after Open: a block of 12 networks read by a type that allows 8 keeps 8 and says so,
+// in the output pane and a message.
+TEST_F(TransferTest, AnUploadShowsWhatTheRepairCut) {
+  std::u16string program;
+  for (int n = 0; n < 12; ++n) program += std::u16string(n ? u"NETWORK\n" : u"") + u"LD I0.0\n= Q0.0\n";
+  SetStl(0, program);
+  ASSERT_EQ(FindPou(0, TheProject().programBlocks).NetworkCount(), 12);
+  Download();
+  ASSERT_TRUE(Messages().empty());
+
+  PlcType& type = const_cast<PlcType&>(TheProject().Type());
+  const auto saved = type.ProgramBlock;
+  type.ProgramBlock.SizeItemInt = 8;
+  events.Clear();
+  Upload();
+  type.ProgramBlock = saved;
+  EXPECT_EQ(FindPou(0, TheProject().programBlocks).NetworkCount(), 8);
+  const std::u16string note = u"MAIN (INT0): 4 of 12 networks beyond the limit were removed";
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find(note), std::u16string::npos) << plat::Utf16ToUtf8(Messages()[0]);
+  std::vector<std::u16string> lines;
+  bool loaded = false;
+  for (const auto& e : events.Events()) {
+    if (e.Event == GuiEventProjectLoaded) loaded = true;
+    if (e.Event == 7 && loaded) lines.push_back(e.Text);
+  }
+  EXPECT_EQ(lines, (std::vector<std::u16string>{
+                       u"Parts of the project did not fit the PLC type and were changed:", u"    " + note}));
+}
+
 // A failed upload leaves the user's project, the configured type and the ladder metrics as they
 // were, also when the PLC is of another installed type.
 TEST_F(TransferTest, AFailedUploadChangesNothing) {

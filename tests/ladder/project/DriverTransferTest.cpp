@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ImageTestSupport.h"
 #include "env/Constant.h"
 #include "env/Environment.h"
+#include "platform/text/Text.h"
+#include "project/ProjectCommands.h"
+#include "support/ErrorText.h"
 #include "support/RecordingGuiEvents.h"
 
 using namespace Tovra;
@@ -166,20 +171,144 @@ TEST_F(DriverTransfer, RefusedStatesAndFailedDownloads) {
   EXPECT_EQ(Log(), u"");  // nothing handed over
 }
 
-TEST_F(DriverTransfer, PagesAreCutToTheTypesRoom) {
+// A page longer than the type has room for is refused, named with its size and the room: cut at
+// the room, the uploaded program would lose its end without a word. A remainder of one to three
+// bytes after the last word is no part of a word page.
+TEST_F(DriverTransfer, PagesLongerThanTheTypesRoomAreRefused) {
   const Project& project = PushStdProject();
   const PlcType& type = project.Type();
-  SetUploadPage(0, 1, std::vector<uint8_t>(7, 1));  // one word and three bytes
-  SetUploadPage(1, 2, std::vector<uint8_t>(size_t(type.SystemBlock.SizeBinary) + 500, 2));
-  SetUploadPage(2, 0, std::vector<uint8_t>(size_t(type.ProgramBlock.SizeBinaryConst) + 8, 3));
-  SetUploadPage(4, 0x10000, std::vector<uint8_t>(size_t(type.ProgramBlock.SizeBinaryInstruction) + 40, 3));
+  const int dataRoom = 8 * type.DataBlock.SizeItem;
+  const int argumentRoom = 4 * type.SymbolVar.SizeItemSbr;
+  const int constRoom = type.ProgramBlock.SizeBinaryConst;
+  const int instructionRoom = type.ProgramBlock.SizeBinaryInstruction;
+  const struct {
+    int kind;
+    int id;
+    int size;
+    std::u16string message;
+  } cases[] = {
+      {0, 1, dataRoom + 4, u"Data page DAT_1 (DAT1) (" + Number(size_t(dataRoom) + 4) + u" > " + Number(size_t(dataRoom)) + u")"},
+      {2, 0, constRoom + 4, u"Program constants (" + Number(size_t(constRoom) + 4) + u" > " + Number(size_t(constRoom)) + u")"},
+      {3, 0x10000, argumentRoom + 4,
+       u"Program arguments SBR_0 (SBR0) (" + Number(size_t(argumentRoom) + 4) + u" > " + Number(size_t(argumentRoom)) + u")"},
+      {4, 0, instructionRoom + 4,
+       u"Program instructions MAIN (INT0) (" + Number(size_t(instructionRoom) + 4) + u" > " + Number(size_t(instructionRoom)) + u")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Entry<void (*)()>("TestDriverReset")();
+    SetUploadPage(c.kind, c.id, std::vector<uint8_t>(size_t(c.size), 0));
+    EXPECT_EQ(varn_test::ErrorText([&] { ReadPluginImage(type.PlcDriverLibrary, type); }),
+              u"Parse Binary Error\r\n    " + c.message);
+  }
+  // The system page counts bytes: one byte over is refused.
+  Entry<void (*)()>("TestDriverReset")();
+  SetUploadPage(1, 2, std::vector<uint8_t>(size_t(type.SystemBlock.SizeBinary) + 1, 2));
+  EXPECT_TRUE(varn_test::ErrorText([&] { ReadPluginImage(type.PlcDriverLibrary, type); }).ends_with(
+      u" (" + Number(size_t(type.SystemBlock.SizeBinary) + 1) + u" > " + Number(size_t(type.SystemBlock.SizeBinary)) + u")"));
+
+  // Pages that fit are taken whole.
+  Entry<void (*)()>("TestDriverReset")();
+  SetUploadPage(0, 1, std::vector<uint8_t>(7, 1));                       // one word and three bytes
+  SetUploadPage(0, 2, std::vector<uint8_t>(size_t(dataRoom) + 3, 1));    // the room and three bytes
+  SetUploadPage(1, 2, std::vector<uint8_t>(size_t(type.SystemBlock.SizeBinary), 2));
   SetUploadPage(0, 99, std::vector<uint8_t>(8, 1));  // a page the type does not define: never asked for
   const ProgramImage image = ReadPluginImage(type.PlcDriverLibrary, type);
-  EXPECT_EQ(image.dataPages.size(), 1u);
+  EXPECT_EQ(image.dataPages.size(), 2u);
   EXPECT_EQ(image.dataPages.at(1), ImageWords{0x01010101});
+  EXPECT_EQ(image.dataPages.at(2).size(), size_t(dataRoom) / 4);
   EXPECT_EQ(image.systemPages.at(2).size(), size_t(type.SystemBlock.SizeBinary));
-  EXPECT_EQ(image.constantPool.size(), size_t(type.ProgramBlock.SizeBinaryConst) / 4);
-  EXPECT_EQ(image.instructionPages.at(0x10000).size(), size_t(type.ProgramBlock.SizeBinaryInstruction) / 4);
+}
+
+// The upload with a page one word too long: nothing is loaded, the user's project stays and the
+// error names the page.
+TEST_F(DriverTransfer, AnUploadWithAPageTooLongKeepsTheProject) {
+  SampleProject();
+  ASSERT_TRUE(DownloadThroughPlugin(prompts));
+  const PlcType& type = CurrentProject().Type();
+  SetUploadPage(4, 0, std::vector<uint8_t>(size_t(type.ProgramBlock.SizeBinaryInstruction) + 4, 3));
+  Project& previous = CurrentProject();
+  const ProgramBlocks blocks = previous.programBlocks;
+  Tovra::Test::RecordingGuiEvents events;
+  EXPECT_FALSE(UploadThroughPlugin(prompts));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.starts_with(u"Parse Binary Error\r\n    Program instructions MAIN (INT0) ("));
+  EXPECT_EQ(&CurrentProject(), &previous);
+  EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u);
+  EXPECT_TRUE(CurrentProject().programBlocks == blocks);
+  EXPECT_EQ(events.EventNumbers(), (std::vector<int32_t>{GuiEventStateChanged, GuiEventStateChanged}));
+}
+
+// What the repair after loading cuts from an uploaded image is shown as after Open: a block of
+// 12 networks on a type that allows 8 keeps 8, and says so in the output pane and a message.
+TEST_F(DriverTransfer, AnUploadShowsWhatTheRepairCut) {
+  Project& project = SampleProject();
+  std::u16string program;
+  for (int n = 0; n < 12; ++n) program += u"LD I0." + Number(size_t(n % 8)) + u"\n= V0.0\nNETWORK\n";
+  SetStl(project, 0, program.substr(0, program.size() - 8));
+  ASSERT_EQ(FindPou(0, project.programBlocks).NetworkCount(), 12);
+  ASSERT_TRUE(DownloadThroughPlugin(prompts)) << plat::Utf16ToUtf8(prompts.messages.at(0).text);
+
+  PlcType& type = varn_test::TestPlcType();
+  const auto saved = type.ProgramBlock;
+  type.ProgramBlock.SizeItemInt = 8;
+  Tovra::Test::RecordingGuiEvents events;
+  EXPECT_TRUE(UploadThroughPlugin(prompts));
+  type.ProgramBlock = saved;
+  EXPECT_EQ(FindPou(0, CurrentProject().programBlocks).NetworkCount(), 8);
+  const std::u16string note = u"MAIN (INT0): 4 of 12 networks beyond the limit were removed";
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Exclamation);
+  EXPECT_NE(prompts.messages[0].text.find(note), std::u16string::npos);
+  // The lines follow the event that loaded the project (which empties the pane).
+  std::vector<std::u16string> lines;
+  bool loaded = false;
+  for (const auto& e : events.Events()) {
+    if (e.Event == GuiEventProjectLoaded) loaded = true;
+    if (e.Event == GuiEventOutputLine && loaded) lines.push_back(e.Text);
+  }
+  EXPECT_EQ(lines, (std::vector<std::u16string>{
+                       u"Parts of the project did not fit the PLC type and were changed:", u"    " + note}));
+}
+
+// The download shows the compile, then the hand-over of the pages in the ranges of the built-in
+// download and the plug-in's transfer at 85, and clears the display however it ends.
+TEST_F(DriverTransfer, DownloadProgressGoesToTheProgressDisplay) {
+  SampleProject();
+  commtest::RecordingSink sink;
+  ASSERT_TRUE(DownloadThroughPlugin(prompts, &sink));
+  ASSERT_FALSE(sink.progress.empty());
+  size_t compiled = 0;  // the compile's closing record
+  while (compiled < sink.progress.size() && !sink.progress[compiled].text.empty()) ++compiled;
+  ASSERT_LT(compiled, sink.progress.size());
+  EXPECT_GT(compiled, 0u);  // the networks compiled
+  EXPECT_EQ(sink.progress[compiled].percent, 100);
+  std::vector<std::pair<std::u16string, int>> after;
+  for (size_t i = compiled + 1; i < sink.progress.size(); ++i) {
+    EXPECT_EQ(sink.progress[i].second, 100);
+    after.emplace_back(sink.progress[i].text, sink.progress[i].percent);
+  }
+  std::vector<std::pair<std::u16string, int>> expected{{u"Write Data Page", 20}};
+  for (int page = 0; page < 10; ++page) expected.emplace_back(u"Write System Page", 40 + page);
+  expected.insert(expected.end(), {{u"Write Program Constant", 50}, {u"Write Program Argument", 55},
+                                   {u"Write Program Argument", 62}, {u"Write Program Instruction", 70},
+                                   {u"Write Program Instruction", 77}, {u"Download", 85}, {u"", 100}});
+  EXPECT_EQ(after, expected);
+
+  // A refused download clears the display too.
+  for (bool compileError : {false, true}) {
+    SCOPED_TRACE(compileError);
+    sink.progress.clear();
+    SetResults(0, 1);
+    if (compileError) SetStl(CurrentProject(), 0, u"LD I0.0\n= Q9.9\n");
+    EXPECT_FALSE(DownloadThroughPlugin(prompts, &sink));
+    ASSERT_FALSE(sink.progress.empty());
+    EXPECT_EQ(sink.progress.back().text, u"");
+    EXPECT_EQ(sink.progress.back().percent, 100);
+    const bool handedOver = std::any_of(sink.progress.begin(), sink.progress.end(),
+                                        [](const auto& r) { return r.text == u"Download"; });
+    EXPECT_EQ(handedOver, !compileError);
+  }
 }
 
 }  // namespace

@@ -94,11 +94,20 @@ TEST_F(ProjectCommands, ChangePlcTypeCarriesTheSectionsOverByIdAndReportsTheRepa
   // The FX type has no I area: the chart cell that named one is emptied, not kept unusable.
   EXPECT_EQ(before.statusCharts.GetChartCells(0)[0].address, u"I0.0");
   EXPECT_EQ(project.statusCharts.GetChartCells(0)[0].address, u"");
-  EXPECT_EQ(events.EventNumbers(), std::vector<int32_t>{GuiEventProjectLoaded});
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Exclamation);
   EXPECT_NE(prompts.messages[0].text.find(u"DAT_1 (DAT1): removed"), std::u16string::npos)
       << plat::Utf16ToUtf8(prompts.messages[0].text);
+  // The same lines go to the output pane once the project is loaded (which empties the pane).
+  const std::vector<Tovra::Test::RecordedGuiEvent> sent = events.Events();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[0].Event, GuiEventProjectLoaded);
+  std::u16string shown = sent[1].Text;
+  for (size_t i = 1; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].Event, GuiEventOutputLine);
+    if (i > 1) shown += u"\r\n" + sent[i].Text.substr(4);
+  }
+  EXPECT_EQ(shown, prompts.messages[0].text);
 
   // Back to a name that no type has: nothing changes, the FX type stays selected.
   prompts.messages.clear();
