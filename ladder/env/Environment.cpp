@@ -121,13 +121,7 @@ void Environment::Save() {
 
 bool Environment::WriteUserConfig(const std::u16string& path) const {
   // The folder holds the user's settings only: no one else reads or writes it.
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path folder = fs::path(plat::Utf16ToUtf8(path)).parent_path();
-  if (!fs::is_directory(folder, error)) {
-    fs::create_directories(folder, error);
-    fs::permissions(folder, fs::perms::owner_all, error);
-  }
+  plat::CreatePrivateFolder(std::filesystem::path(plat::Utf16ToUtf8(path)).parent_path().string());
   try {
     PlcConfig.Write(path);
     return true;

@@ -1,11 +1,8 @@
 #include "env/PlcPicture.h"
 
 #include <cstdlib>
-#include <exception>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 
 namespace Tovra {
@@ -21,17 +18,8 @@ constexpr int32_t kMaxSide = 32768;  // far beyond any picture of the chooser, s
 }  // namespace
 
 bool PlcPicture::LoadBmp(const std::u16string& path) {
-  const std::string file = plat::Utf16ToUtf8(path);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return false;
   std::vector<uint8_t> bytes;
-  try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    return false;
-  }
+  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, bytes.max_size())) return false;
   if (bytes.size() < kFileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M') return false;
 
   const uint32_t offBits = Le32(bytes, 10);

@@ -1,12 +1,12 @@
 #include "env/XmlRead.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "env/Exceptions.h"
 #include "env/Language.h"
 #include "env/NumberText.h"
+#include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 
 namespace Tovra {
@@ -24,18 +24,9 @@ std::u16string QuotedDetail(std::u16string_view title, std::u16string_view path)
 
 std::u16string Decimal(unsigned long value) { return plat::Utf8ToUtf16(std::to_string(value)); }
 
-// Reads a whole file; false if it cannot be opened or read.
+// Reads a whole regular file; false if it cannot be opened or read, or is no regular file.
 bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(plat::Utf16ToUtf8(path).c_str(), "rb"),
-                                                       &std::fclose);
-  if (!file) return false;
-  char block[1024];
-  for (;;) {
-    size_t got = std::fread(block, 1, sizeof block, file.get());
-    bytes.append(block, got);
-    if (got < sizeof block) break;
-  }
-  return !std::ferror(file.get());
+  return plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, bytes.max_size());
 }
 
 }  // namespace

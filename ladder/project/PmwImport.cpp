@@ -1,12 +1,12 @@
 #include "project/PmwImport.h"
 
-#include <fstream>
 
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "env/LanguageMessage.h"
 #include "model/PouConversion.h"
 #include "model/Project.h"
+#include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 #include "project/FxCodeTable.h"
 #include "project/OperationReport.h"
@@ -182,11 +182,9 @@ std::vector<uint8_t> ReadPmwProgram(std::span<const uint8_t> file, std::u16strin
 }
 
 std::vector<uint8_t> ReadPmwFile(const std::u16string& path) {
-  std::ifstream in(plat::Utf16ToUtf8(path), std::ios::binary);
-  if (!in) throw ExceptionParseBinaryPmwError(u"\r\n  Open file error : \"" + path + u"\"");
   std::vector<uint8_t> bytes;
-  char chunk[1024];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, bytes.max_size()))
+    throw ExceptionParseBinaryPmwError(u"\r\n  Open file error : \"" + path + u"\"");
   return ReadPmwProgram(bytes, path);
 }
 

@@ -1,14 +1,11 @@
 #include "project/RecordStream.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "env/Helpers.h"
+#include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 #include "platform/text/Text.h"
 
@@ -164,35 +161,19 @@ std::u16string StreamStruct::Text(std::string_view key) const {
 }
 
 StreamBytes ReadProjectFileBytes(const std::u16string& path) {
-  const int fd = open(plat::Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ExceptionParseStreamError();
+  // Offsets of the stream are 32-bit: a larger file cannot be one.
   StreamBytes bytes;
-  uint8_t block[65536];
-  bool failed = false;
-  for (;;) {
-    const ssize_t n = read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failed = true;
-      break;
-    }
-    if (n == 0) break;
-    // Offsets of the stream are 32-bit: a larger file cannot be one.
-    if (bytes.size() + size_t(n) > std::numeric_limits<uint32_t>::max()) {
-      failed = true;
-      break;
-    }
-    bytes.insert(bytes.end(), block, block + n);
-  }
-  close(fd);
-  if (failed || bytes.empty()) throw ExceptionParseStreamError();
+  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, std::numeric_limits<uint32_t>::max()) || bytes.empty())
+    throw ExceptionParseStreamError();
   return bytes;
 }
 
 void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path) {
   if (bytes.empty()) throw ExceptionParseStreamError();
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!plat::SaveFileReplacing(plat::Utf16ToUtf8(path), view)) throw ExceptionParseStreamError();
+  plat::SaveFailure failure;
+  if (!plat::SaveFileReplacing(plat::Utf16ToUtf8(path), view, &failure))
+    throw ExceptionParseStreamError(u"\r\n  " + plat::Utf8ToUtf16(failure.Reason()) + u" : \"" + path + u"\"");
 }
 
 }  // namespace Tovra

@@ -24,8 +24,9 @@
 
 namespace Tovra {
 
-// Every malformed stream and every file error of the stream and of the files built on it.
-TOVRA_EXCEPTION_CLASS(ExceptionParseStreamError, ExceptionError, u"Parse Stream Error", u"解析流错误",
+// Every malformed stream and every file error of the stream and of the files built on it. A
+// file that cannot be saved carries the system's reason and the file in its detail.
+TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionParseStreamError, ExceptionError, u"Parse Stream Error", u"解析流错误",
                       u"Erro de analisar fluxo")
 
 using StreamBytes = std::vector<uint8_t>;

@@ -30,8 +30,13 @@ bool KeyEquals(const QByteArray& key, const char* text);
 
 // Raises the key with the detail "File Name: <path>\r\n".
 [[noreturn]] void ThrowFileError(const QString& path, const char* key);
+// The same with a second line giving the system's reason ("Error String: <reason>").
+[[noreturn]] void ThrowFileError(const QString& path, const char* key, const QString& reason);
 // Raises the key with the file name, the reader's line and column and, when the reader is in
 // an error state, its error text, one line each.
 [[noreturn]] void ThrowXmlError(const QString& path, const char* key, const QXmlStreamReader& reader);
+// The same with one more line naming the attribute whose value is refused.
+[[noreturn]] void ThrowXmlAttributeError(const QString& path, const char* key, const QXmlStreamReader& reader,
+                                         const char* attribute);
 
 }  // namespace Tovra

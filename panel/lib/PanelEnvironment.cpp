@@ -103,10 +103,11 @@ void PanelEnvironment::Save(const QString& path) const {
     }
   }
   writer.writeEndDocument();
-  if (writer.hasError() ||
-      !plat::SaveFileReplacing(QFile::encodeName(path).toStdString(),
-                               std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
-    ThrowFileError(path, "XmlSaveFileError");
+  if (writer.hasError()) ThrowFileError(path, "XmlSaveFileError");
+  plat::SaveFailure failure;
+  if (!plat::SaveFileReplacing(QFile::encodeName(path).toStdString(),
+                               std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &failure)) {
+    ThrowFileError(path, "XmlSaveFileError", QString::fromStdString(failure.Reason()));
   }
 }
 

@@ -1,15 +1,19 @@
 #include "lib/XmlRead.h"
 
+#include <limits>
+
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
+#include "platform/os/ReadFile.h"
 
 namespace Tovra {
 
 void ReadXmlFile(const QString& path, const std::function<void(QXmlStreamReader&)>& onStart,
                  const std::function<void(QXmlStreamReader&)>& onEnd) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) ThrowFileError(path, "XmlOpenFileError");
-  QXmlStreamReader reader(&file);
+  QByteArray bytes;
+  if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(std::numeric_limits<int32_t>::max() - 64)))
+    ThrowFileError(path, "XmlOpenFileError");
+  QXmlStreamReader reader(bytes);
   while (!reader.atEnd()) {
     reader.readNext();
     if (reader.hasError()) ThrowXmlError(path, "XmlParseErrr", reader);
@@ -47,6 +51,12 @@ QString XmlAttributes::Raw(const char* name) const {
 uint32_t XmlAttributes::Number(const char* name) const {
   uint32_t value = 0;
   if (!ParseXmlNumber(Raw(name), value)) Fail();
+  return value;
+}
+
+int32_t XmlAttributes::Int(const char* name, int32_t min, int32_t max) const {
+  const int32_t value = Int(name);
+  if (value < min || value > max) ThrowXmlAttributeError(path_, "XmlValueError", reader_, name);
   return value;
 }
 

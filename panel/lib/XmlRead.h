@@ -11,7 +11,7 @@
 
 namespace Tovra {
 
-// Opens the file read-only in text mode ("XmlOpenFileError" otherwise) and runs a stream
+// Reads the whole file, which must be a regular file ("XmlOpenFileError" otherwise), and runs a stream
 // reader over it: start and end elements go to the two handlers, every other token is
 // ignored, and a reader error after any token raises "XmlParseErrr".
 void ReadXmlFile(const QString& path, const std::function<void(QXmlStreamReader&)>& onStart,
@@ -43,6 +43,9 @@ class XmlAttributes {
   QString Raw(const char* name) const;  // required, unconverted
   uint32_t Number(const char* name) const;
   int32_t Int(const char* name) const { return static_cast<int32_t>(Number(name)); }
+  // A number that sizes something built from the file: outside [min, max] it raises
+  // "XmlValueError" naming the attribute.
+  int32_t Int(const char* name, int32_t min, int32_t max) const;
   QString Text(const char* name) const;
   // Optional text: the default when absent.
   QString TextOr(const char* name, const QString& fallback) const;

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
+#include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 
 namespace Tovra {
@@ -202,10 +204,10 @@ void ReadTextRecords(QByteArrayView key, const SectionIndex& index, const QByteA
 }
 
 QByteArray ReadStreamFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) ThrowFileError(path, "StreamOpenFileError");
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) ThrowFileError(path, "StreamOpenFileError");
+  // Record offsets are 32-bit, and a QByteArray holds less than 2 GiB anyway.
+  QByteArray bytes;
+  if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(std::numeric_limits<int32_t>::max() - 64)))
+    ThrowFileError(path, "StreamOpenFileError");
   if (bytes.isEmpty()) ThrowKey("StreamBufferEmpty");
   return bytes;
 }
@@ -214,12 +216,12 @@ void WriteStreamFile(const QByteArray& buffer, const QString& path) {
   if (buffer.isEmpty()) ThrowKey("StreamBufferEmpty");
   // Through a temporary file renamed over the old one: a failed write, flush or close leaves
   // the old file as it was.
-  std::string error;
-  if (plat::SaveFileReplacing(QFile::encodeName(path).toStdString(), std::string_view(buffer.constData(), static_cast<size_t>(buffer.size())), &error)) {
+  plat::SaveFailure failure;
+  if (plat::SaveFileReplacing(QFile::encodeName(path).toStdString(), std::string_view(buffer.constData(), static_cast<size_t>(buffer.size())), &failure)) {
     return;
   }
   // A file that could not even be created counts as not opened.
-  ThrowFileError(path, error.rfind("cannot create", 0) == 0 ? "StreamOpenFileError" : "StreamSaveFileError");
+  ThrowFileError(path, failure.created ? "StreamSaveFileError" : "StreamOpenFileError", QString::fromStdString(failure.Reason()));
 }
 
 }  // namespace Tovra

@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPainter>
+#include <limits>
 
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
+#include "platform/os/ReadFile.h"
 #include "ui/ListFields.h"
 #include "ui/PanelPrompts.h"
 
@@ -131,8 +133,11 @@ void EditBitmapLibraryWidget::importFiles(const QStringList& paths) {
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString& path = paths[i];
     if (path.isEmpty()) continue;
+    // Read as a regular file first: a FIFO or a device is refused instead of blocking the window.
+    QByteArray bytes;
     QImage image;
-    if (!image.load(path)) {
+    if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(std::numeric_limits<int32_t>::max() - 64)) ||
+        !image.loadFromData(bytes)) {
       PlainMessageBox(this, QMessageBox::Critical, windowTitle(), Text("xLoadFailed%1").arg(path), QMessageBox::Ok);
       continue;
     }

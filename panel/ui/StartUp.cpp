@@ -14,6 +14,7 @@
 #include "lib/PanelUtil.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "link/MessageSwapper.h"
+#include "platform/os/ProgramFolder.h"
 #include "platform/widgets/ToolkitTexts.h"
 #include "ui/MainWidget.h"
 #include "ui/PanelPrompts.h"
@@ -130,7 +131,8 @@ void PanelStartup::WriteEnvironment() {
       // A program folder that the user cannot write (an installed program): the settings go to
       // the user's own folder, which the next start reads first.
       if (places_.userConfigFolder.isEmpty()) throw;
-      QDir().mkpath(places_.userConfigFolder);
+      // The folder holds the user's own settings: no one else may enter it.
+      plat::CreatePrivateFolder(QFile::encodeName(places_.userConfigFolder).toStdString());
       environment_.Save(UserEnvironmentFile());
       readFromUserFolder_ = true;
     }

@@ -1,9 +1,11 @@
 #include "platform/os/ProgramFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -62,6 +64,17 @@ std::string UserConfigFolder() {
 void SetUserConfigFolder(const std::string& folder) {
   std::lock_guard lock(g_mutex);
   g_configOverride = WithoutTrailingSlash(folder);
+}
+
+bool CreatePrivateFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path path(WithoutTrailingSlash(folder));
+  if (fs::is_directory(path, error)) return true;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
+  // Made private at once: there is no moment in which another user could open it.
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return fs::is_directory(path, error);
 }
 
 }  // namespace plat

@@ -22,4 +22,9 @@ std::string UserConfigFolder();
 // to the environment's.
 void SetUserConfigFolder(const std::string& folder);
 
+// Creates a settings folder that only its user may enter (rwx------), with the folders above it
+// that are missing (those with the default permissions). A folder that is there already is left
+// as it is. True when the folder exists afterwards.
+bool CreatePrivateFolder(const std::string& folder);
+
 }  // namespace plat

@@ -1,5 +1,12 @@
 // Saving a file so that a failure never leaves it half-written: the bytes go to a temporary
 // file in the same folder, which then replaces the old file in one rename.
+//
+// The temporary file has no name while it is written (an unnamed file of the folder's file
+// system), so a save that is killed half-way leaves nothing behind; it is linked in under a
+// hidden name only to be renamed over the old file at once. Where the file system has no
+// unnamed files, it is written under that hidden name from the start, and the next save of the
+// same file removes what a killed save of an ended process left there. A file-size limit ends
+// the write with its error instead of killing the process.
 #pragma once
 
 #include <string>
@@ -7,9 +14,27 @@
 
 namespace plat {
 
-// False (with the system's reason in error, if given) when the file could not be written;
-// the old file, if any, is then as it was and no temporary file is left behind. A new file
-// gets the permissions of the old one, or rw-r--r-- within the process's umask.
-bool SaveFileReplacing(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Why a save failed: `created` is false when not even the temporary file could be made (the
+// folder is missing or not writable); `code` is the system's error number.
+struct SaveFailure {
+  bool created = false;
+  int code = 0;
+  // The system's own text for the error ("File too large", "No space left on device").
+  std::string Reason() const;
+};
+
+// False (with the reason in failure, if given) when the file could not be written; the old
+// file, if any, is then as it was and no temporary file is left behind. The new file gets the
+// permissions (and, where the user may set it, the group) of the old one, or rw-r--r-- within
+// the process's umask.
+bool SaveFileReplacing(const std::string& path, std::string_view bytes, SaveFailure* failure = nullptr);
+
+namespace save_file_testing {
+// Called once the bytes are written and flushed, before the file gets a name in the folder:
+// a test ends a child process there to see what a killed save leaves. Null: none.
+void SetInterruption(void (*hook)());
+// False makes the saves behave as on a file system without unnamed files. True by default.
+void SetUnnamedFilesAvailable(bool available);
+}  // namespace save_file_testing
 
 }  // namespace plat

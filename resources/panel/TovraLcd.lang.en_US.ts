@@ -20,6 +20,10 @@
         <translation>Error String: </translation>
     </message>
     <message>
+        <source>xAttributeName</source>
+        <translation>Attribute Name: </translation>
+    </message>
+    <message>
         <source>XmlOpenFileError</source>
         <translation>Open XML File Error</translation>
     </message>

@@ -20,6 +20,10 @@
         <translation>Mensagem de Erro: </translation>
     </message>
     <message>
+        <source>xAttributeName</source>
+        <translation>Nome do Atributo: </translation>
+    </message>
+    <message>
         <source>XmlOpenFileError</source>
         <translation>Erro ao Abrir Arquivo XML</translation>
     </message>

@@ -20,6 +20,10 @@
         <translation>错误信息：</translation>
     </message>
     <message>
+        <source>xAttributeName</source>
+        <translation>属性名：</translation>
+    </message>
+    <message>
         <source>XmlOpenFileError</source>
         <translation>打开XML文件错误</translation>
     </message>

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/os/LockKeys.h"
 #include "platform/os/ProgramFolder.h"
+#include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 using varn_test::ReadBytes;
@@ -21,34 +28,201 @@ TEST(ProgramFolder, IsTheExecutablesFolderUnlessSet) {
   EXPECT_EQ(plat::ProgramFolder(), exe.parent_path().string());
 }
 
-TEST(SaveFile, ReplacesWholeAndKeepsPermissions) {
+TEST(ProgramFolder, SettingsFoldersAreMadePrivate) {
   TempDir dir;
-  std::string path = (dir / "a.xml").string();
-  std::string error;
-  ASSERT_TRUE(plat::SaveFileReplacing(path, std::string("new\0file", 8), &error)) << error;
+  const auto folder = dir / "config" / "varn";
+  ASSERT_TRUE(plat::CreatePrivateFolder(folder.string()));
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A folder that is there already is left as it is; a plain file is no folder.
+  chmod(folder.c_str(), 0750);
+  EXPECT_TRUE(plat::CreatePrivateFolder(folder.string() + "/"));
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+  EXPECT_FALSE(plat::CreatePrivateFolder(dir.Write("file", "x").string() + "/varn"));
+}
+
+namespace {
+
+// Every save runs both ways: through an unnamed file, and as on a file system without one.
+class SaveFileModes : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { plat::save_file_testing::SetUnnamedFilesAvailable(GetParam()); }
+  void TearDown() override {
+    plat::save_file_testing::SetUnnamedFilesAvailable(true);
+    plat::save_file_testing::SetInterruption(nullptr);
+  }
+};
+
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What the interruption hook saw: the permissions of the files that the process held open in
+// the test's folder (the temporary file, named or not).
+std::string g_watchedFolder;
+std::vector<mode_t> g_openModes;
+void RecordOpenModes() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error || target.rfind(g_watchedFolder + "/", 0) != 0) continue;
+    struct stat st {};
+    if (fstat(std::stoi(entry.path().filename().string()), &st) == 0 && S_ISREG(st.st_mode)) g_openModes.push_back(st.st_mode & 07777);
+  }
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Both, SaveFileModes, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "UnnamedFile" : "NamedFile"; });
+
+TEST_P(SaveFileModes, ReplacesWholeAndKeepsPermissions) {
+  TempDir dir;
+  const std::string path = (dir / "a.xml").string();
+  plat::SaveFailure failure;
+  ASSERT_TRUE(plat::SaveFileReplacing(path, std::string("new\0file", 8), &failure)) << failure.Reason();
   EXPECT_EQ(ReadBytes(path), std::string("new\0file", 8));
 
-  chmod(path.c_str(), 0600);
-  ASSERT_TRUE(plat::SaveFileReplacing(path, "second", &error)) << error;
+  chmod(path.c_str(), 0640);
+  // The temporary file holds the old file's permissions already while it is written.
+  g_watchedFolder = dir.Path().string();
+  g_openModes.clear();
+  plat::save_file_testing::SetInterruption(&RecordOpenModes);
+  ASSERT_TRUE(plat::SaveFileReplacing(path, "second", &failure)) << failure.Reason();
+  EXPECT_EQ(g_openModes, std::vector<mode_t>{0640});
   EXPECT_EQ(ReadBytes(path), "second");
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  // Nothing but the file itself is left in the folder.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.xml"});
 }
 
-TEST(SaveFile, AFailedSaveLeavesTheOldFile) {
+// A file-size limit (as a full disk) ends the write with the system's reason: the process is not
+// killed, the old file stays whole and no temporary file is left.
+TEST_P(SaveFileModes, AFileSizeLimitFailsTheSaveWithItsReason) {
   TempDir dir;
+  const auto path = dir.Write("a.xml", "old contents");
+  const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+    varn_test::LimitFileSize(4096);
+    plat::SaveFailure failure;
+    if (plat::SaveFileReplacing(path.string(), std::string(10000, 'n'), &failure)) return 1;
+    if (!failure.created || failure.code != EFBIG || failure.Reason() != "File too large") return 2;
+    // The signal the limit raised is gone and the thread's mask is as it was.
+    sigset_t pending, mask;
+    sigpending(&pending);
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return sigismember(&pending, SIGXFSZ) || sigismember(&mask, SIGXFSZ) ? 3 : 0;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: saved, 2: another reason, 3: signal left)";
+  EXPECT_EQ(ReadBytes(path), "old contents");
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.xml"});
+}
+
+// A save killed after its bytes are written: through an unnamed file nothing of it is left; as
+// on a file system without one, its hidden temporary file is removed by the next save.
+TEST_P(SaveFileModes, ASaveKilledHalfWayLeavesNothingBehind) {
+  TempDir dir;
+  const auto path = dir.Write("a.xml", "old contents");
+  const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+    plat::save_file_testing::SetInterruption([] { _exit(9); });
+    plat::SaveFileReplacing(path.string(), "new contents");
+    return 0;
+  });
+  ASSERT_TRUE(end.exited && end.code == 9) << end.Describe();
+  EXPECT_EQ(ReadBytes(path), "old contents");
+  const std::vector<std::string> left = Entries(dir.Path());
+  if (GetParam()) {
+    EXPECT_EQ(left, std::vector<std::string>{"a.xml"});
+  } else {
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".a.xml.", 0), 0u) << left[0];
+  }
+  ASSERT_TRUE(plat::SaveFileReplacing(path.string(), "new contents"));
+  EXPECT_EQ(ReadBytes(path), "new contents");
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.xml"});
+}
+
+// Only the temporary files of this file whose process has ended are removed.
+TEST(SaveFile, RemovesTheTemporaryFilesOfEndedSavesOnly) {
+  TempDir dir;
+  // A process that has ended: a child that exits at once and is reaped.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  ASSERT_GT(ended, 0);
+  const std::string endedName = ".a.xml." + std::to_string(ended) + ".tmp-abcdef";
+  const std::vector<std::string> kept = {".a.xml.1.tmp-abcdef",  // process 1 runs
+                                         ".b.xml." + std::to_string(ended) + ".tmp-abcdef",  // another file's
+                                         ".a.xml." + std::to_string(ended) + ".tmp-abc",  // not a name a save gives
+                                         "a.xml.tmp-abcdef"};
+  dir.Write(endedName, "x");
+  for (const std::string& name : kept) dir.Write(name, "x");
+  ASSERT_TRUE(plat::SaveFileReplacing((dir / "a.xml").string(), "saved"));
+  std::vector<std::string> expected = kept;
+  expected.push_back("a.xml");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(dir.Path()), expected);
+}
+
+TEST(SaveFile, FailuresSayWhetherTheFileWasMadeAndWhy) {
+  TempDir dir;
+  plat::SaveFailure failure;
+  // A folder that does not exist: the temporary file cannot be made.
+  EXPECT_FALSE(plat::SaveFileReplacing((dir / "none" / "a.xml").string(), "x", &failure));
+  EXPECT_FALSE(failure.created);
+  EXPECT_EQ(failure.code, ENOENT);
   // The target is a non-empty folder: the rename fails after the temporary file was written.
   std::filesystem::create_directories(dir / "busy" / "inner");
-  std::string error;
-  EXPECT_FALSE(plat::SaveFileReplacing((dir / "busy").string(), "x", &error));
-  EXPECT_NE(error.find("cannot replace"), std::string::npos);
+  EXPECT_FALSE(plat::SaveFileReplacing((dir / "busy").string(), "x", &failure));
+  EXPECT_TRUE(failure.created);
+  EXPECT_EQ(failure.code, EISDIR);
+  EXPECT_EQ(failure.Reason(), "Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "busy" / "inner"));
-  // A folder that does not exist: the temporary file cannot be made.
-  EXPECT_FALSE(plat::SaveFileReplacing((dir / "none" / "a.xml").string(), "x", &error));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"busy"});
+}
+
+// Files are read whole, and only regular files: whatever else a path names is refused at once,
+// before anything waits on it (a child with an alarm shows a read that would block).
+TEST(ReadRegularFile, ReadsRegularFilesWholeAndRefusesAnythingElseAtOnce) {
+  TempDir dir;
+  for (size_t size : {size_t(0), size_t(1), size_t(65536), size_t(200001)}) {
+    std::string content(size, '\0');
+    for (size_t i = 0; i < size; ++i) content[i] = char(i * 13);
+    const auto path = dir.Write("f" + std::to_string(size), content);
+    std::string text;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadRegularFile(path.string(), text, size));
+    ASSERT_TRUE(plat::ReadRegularFile(path.string(), bytes, size));
+    EXPECT_EQ(text, content);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+    int error = 0;
+    if (size > 0) {
+      EXPECT_FALSE(plat::ReadRegularFile(path.string(), text, size - 1, &error));
+      EXPECT_EQ(error, EFBIG);
+    }
+  }
+
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string others[] = {fifo, "/dev/zero", "/dev/null", dir.Path().string()};
+  for (const std::string& path : others) {
+    const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+      alarm(10);
+      std::string bytes;
+      int error = 0;
+      return !plat::ReadRegularFile(path, bytes, bytes.max_size(), &error) && error == EINVAL ? 0 : 1;
+    });
+    EXPECT_TRUE(end.exited && end.code == 0) << path << ": " << end.Describe();
+  }
+  int error = 0;
+  std::string bytes;
+  EXPECT_FALSE(plat::ReadRegularFile((dir / "none").string(), bytes, 10, &error));
+  EXPECT_EQ(error, ENOENT);
 }
 
 TEST(LockKeys, ALitLedOfAnyKeyboardTurnsItsKeyOn) {

@@ -83,6 +83,9 @@ TEST_F(PmwImport, ProgramSliceAndFileSizes) {
             u"Parse PMW Binary Dictate Error");
   EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(u"/nonexistent/b.pmw"); }),
             u"Parse PMW Binary Error\r\n  Open file error : \"/nonexistent/b.pmw\"");
+  // What is no regular file is refused at once: a device that never ends is not read.
+  EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(u"/dev/zero"); }),
+            u"Parse PMW Binary Error\r\n  Open file error : \"/dev/zero\"");
 }
 
 TEST_F(PmwImport, InstructionWordsAndOperands) {

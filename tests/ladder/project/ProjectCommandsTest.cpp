@@ -130,9 +130,10 @@ TEST_F(ProjectCommands, SaveLeavesTheProjectAndItsModifiedFlagAlone) {
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_TRUE(events.EventNumbers().empty());
 
-  EXPECT_FALSE(SaveProjectFile(plat::Utf8ToUtf16((dir / "no" / "a.qmw").string()), prompts));
+  const std::u16string nowhere = plat::Utf8ToUtf16((dir / "no" / "a.qmw").string());
+  EXPECT_FALSE(SaveProjectFile(nowhere, prompts));
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error");
+  EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error\r\n  No such file or directory : \"" + nowhere + u"\"");
   EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
   EXPECT_TRUE(env.ProjectModified);
 }

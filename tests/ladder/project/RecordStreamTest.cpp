@@ -1,9 +1,8 @@
 // The record stream: leaves, members, vectors, maps, structural errors and whole files.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +12,7 @@
 #include "env/Language.h"
 #include "platform/text/Text.h"
 #include "project/RecordStream.h"
+#include "support/ChildProcess.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
 
@@ -295,18 +295,26 @@ TEST_F(RecordStream, FilesAreReadWholeAndWrittenExactly) {
   const std::u16string missingFolder = plat::Utf8ToUtf16((dir / "none" / "p.qmw").string());
   const std::u16string aFolder = plat::Utf8ToUtf16(dir.Path().string());
   const std::u16string emptyFile = plat::Utf8ToUtf16(dir.Write("empty.qmw", "").string());
+  // Neither a FIFO without a writer nor a device that never ends holds the reader up.
+  const std::string fifo = (dir / "fifo.qmw").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::function<void()> operation;
+    std::u16string error;
   };
   const Case cases[] = {
-      {"read missing file", [&] { ReadProjectFileBytes(missingFolder); }},
-      {"read empty file", [&] { ReadProjectFileBytes(emptyFile); }},
-      {"read a folder", [&] { ReadProjectFileBytes(aFolder); }},
-      {"write nothing", [&] { WriteProjectFileBytes({}, path); }},
-      {"write into a missing folder", [&] { WriteProjectFileBytes({1}, missingFolder); }},
+      {"read missing file", [&] { ReadProjectFileBytes(missingFolder); }, u"Parse Stream Error"},
+      {"read empty file", [&] { ReadProjectFileBytes(emptyFile); }, u"Parse Stream Error"},
+      {"read a folder", [&] { ReadProjectFileBytes(aFolder); }, u"Parse Stream Error"},
+      {"read a FIFO", [&] { ReadProjectFileBytes(plat::Utf8ToUtf16(fifo)); }, u"Parse Stream Error"},
+      {"read a device", [&] { ReadProjectFileBytes(u"/dev/zero"); }, u"Parse Stream Error"},
+      {"write nothing", [&] { WriteProjectFileBytes({}, path); }, u"Parse Stream Error"},
+      // A file that cannot be saved says why.
+      {"write into a missing folder", [&] { WriteProjectFileBytes({1}, missingFolder); },
+       u"Parse Stream Error\r\n  No such file or directory : \"" + missingFolder + u"\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(varn_test::ErrorText(c.operation), u"Parse Stream Error") << c.name;
+  for (const Case& c : cases) EXPECT_EQ(varn_test::ErrorText(c.operation), c.error) << c.name;
   EXPECT_EQ(varn_test::ReadBytes(dir / "p.qmw"), before);
 }
 
@@ -318,19 +326,16 @@ TEST_F(RecordStream, AFailedWriteLeavesTheOldFile) {
   EXPECT_THROW(WriteProjectFileBytes({1, 2, 3}, plat::Utf8ToUtf16(target.string())), ExceptionParseStreamError);
   EXPECT_EQ(varn_test::ReadBytes(target), "old contents");
 
-  // A disk that fills up in the middle of the write: the file size limit of the process.
+  // A disk that fills up in the middle of the write: the file size limit of a child process,
+  // which the save must not end.
   const auto file = dir.Write("p.qmw", "old contents");
-  struct rlimit saved {};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::u16string error = varn_test::ErrorText(
-      [&] { WriteProjectFileBytes(StreamBytes(10000, 0x41), plat::Utf8ToUtf16(file.string())); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(error, u"Parse Stream Error");
+  const std::u16string filePath = plat::Utf8ToUtf16(file.string());
+  const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+    varn_test::LimitFileSize(4096);
+    const std::u16string error = varn_test::ErrorText([&] { WriteProjectFileBytes(StreamBytes(10000, 0x41), filePath); });
+    return error == u"Parse Stream Error\r\n  File too large : \"" + filePath + u"\"" ? 0 : 1;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: another message)";
   EXPECT_EQ(varn_test::ReadBytes(file), "old contents");
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();

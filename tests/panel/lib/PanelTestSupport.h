@@ -50,6 +50,7 @@ struct ErrorPlace {
   int line = -1;
   int column = -1;
   bool hasErrorString = false;
+  QString attribute;  // the attribute whose value was refused, when the error names one
 };
 
 inline ErrorPlace PlaceOf(const Tovra::ExceptionError& e) {
@@ -64,6 +65,7 @@ inline ErrorPlace PlaceOf(const Tovra::ExceptionError& e) {
     if (!after("xLineNumber").isEmpty()) place.line = after("xLineNumber").toInt();
     if (!after("xColumnNumber").isEmpty()) place.column = after("xColumnNumber").toInt();
     if (!after("xErrorString").isEmpty()) place.hasErrorString = true;
+    if (!after("xAttributeName").isEmpty()) place.attribute = after("xAttributeName");
   }
   return place;
 }

@@ -1,10 +1,7 @@
 // The record stream: byte layout of the writers, the structural errors of the index, the leaf
 // readers, look-ups by key, and whole files.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +9,7 @@
 
 #include "ModelTestSupport.h"
 #include "model/PanelStream.h"
+#include "support/ChildProcess.h"
 
 using namespace Tovra;
 using paneltest::ExpectError;
@@ -192,6 +190,11 @@ TEST(PanelStream, Files) {
   EXPECT_EQ(open.key, QByteArray("StreamOpenFileError"));
   EXPECT_EQ(open.file, missing);
   EXPECT_EQ(ExpectError([&] { ReadStreamFile(temp.Path()); }).key, QByteArray("StreamOpenFileError"));
+  // A FIFO without a writer and a device are refused at once, not waited on.
+  const QString fifo = temp.Path() + QStringLiteral("/fifo.qmx");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_EQ(ExpectError([&] { ReadStreamFile(fifo); }).key, QByteArray("StreamOpenFileError"));
+  EXPECT_EQ(ExpectError([&] { ReadStreamFile(QStringLiteral("/dev/zero")); }).key, QByteArray("StreamOpenFileError"));
 
   const QString noFolder = temp.Path() + QStringLiteral("/no/such/folder.qmx");
   const paneltest::ErrorPlace create = ExpectError([&] { WriteStreamFile(QByteArray("x"), noFolder); });
@@ -207,28 +210,23 @@ TEST(PanelStream, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(ExpectError([&] { WriteStreamFile(QByteArray(), path); }).key, QByteArray("StreamBufferEmpty"));
 
   // A write error that shows only when the buffered bytes are flushed: a child process whose
-  // file size limit is below the buffer's size.
+  // file size limit is below the buffer's size. It is not killed for it, and the error gives
+  // the system's reason.
   const QByteArray buffer(1000, 'n');
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    int code = 1;
+  const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+    varn_test::LimitFileSize(100);
     try {
       WriteStreamFile(buffer, path);
     } catch (const ExceptionError& e) {
-      code = e.Key() == "StreamSaveFileError" && e.Detail().contains(path) ? 0 : 2;
+      return e.Key() == "StreamSaveFileError" &&
+                     e.Detail() == TranslateKey("xFileName") + path + QStringLiteral("\r\n") + TranslateKey("xErrorString") +
+                                       QStringLiteral("File too large\r\n")
+                 ? 0
+                 : 2;
     }
-    _exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success, 2: another error";
+    return 1;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: the save reported success, 2: another error)";
 
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -157,6 +157,11 @@ class TestStartUp : public QObject {
     }
     const QString userFile = installation.config() + QStringLiteral("/KvelEnvir.xml");
     QVERIFY(ReadAll(userFile).contains("Lang=\"3\""));
+    // The user's folder, made for it, is the user's alone.
+    QCOMPARE(QFileInfo(installation.config()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                                QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+    QVERIFY(QFileInfo(installation.config()).permissions() & QFile::ExeOwner);
 
     // The next start reads the user's file first and writes it back there.
     Run second(installation.places());
