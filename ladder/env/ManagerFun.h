@@ -41,6 +41,10 @@ enum FunLadLook : int32_t {
   LookFxBlock = 7,
 };
 
+// The most power-flow connections a unit may have: the STL-to-LAD conversion makes that many
+// links for every use of the unit.
+inline constexpr int32_t MaxUnitNodes = 255;
+
 struct FunOrgUnit {
   std::u16string Name;
   std::u16string Comment;

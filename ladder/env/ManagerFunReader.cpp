@@ -153,7 +153,7 @@ class ManagerFunReader : public XmlReader {
         ReadXmlFields(*this, attributes,
                       {TextField(u"Name", orgUnit_.Name), TextField(u"Comment", orgUnit_.Comment),
                        TextField(u"Parent", orgUnit_.Parent), KeywordField(u"Type", orgUnit_.Type, kTypeWords),
-                       IntField(u"Node", orgUnit_.Node)});
+                       BoundedIntField(u"Node", orgUnit_.Node, -1, MaxUnitNodes)});
         return;
       case Attrs::StlUnit:
         ReadXmlFields(*this, attributes,

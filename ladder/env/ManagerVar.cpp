@@ -1,5 +1,6 @@
 #include "env/ManagerVar.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "env/Exceptions.h"
@@ -140,7 +141,7 @@ class ManagerVarReader : public XmlReader {
   }
 
  private:
-  enum class Outcome { Ok, UnknownAttribute, BadValue };
+  enum class Outcome { Ok, UnknownAttribute, BadValue, OutOfBounds };
   using AttributeReader = Outcome (ManagerVarReader::*)(std::u16string_view, std::u16string_view);
 
   void ReadAttributes(const XmlAttributes& attributes, AttributeReader read) {
@@ -149,12 +150,21 @@ class ManagerVarReader : public XmlReader {
         case Outcome::Ok: break;
         case Outcome::UnknownAttribute: return ReportXmlError(u"Attribute error");
         case Outcome::BadValue: return ReportXmlError(u"Value error");
+        case Outcome::OutOfBounds: return ReportXmlError(u"Value error : \"" + boundName_ + u"\"");
       }
     }
   }
 
   static Outcome Integer(std::u16string_view value, int32_t& out) {
     return ParseIntWithRadix(out, value) ? Outcome::Ok : Outcome::BadValue;
+  }
+  // A number that sizes a text or a memory area: one outside [min, max] is reported with the
+  // attribute's name.
+  Outcome Bounded(std::u16string_view name, std::u16string_view value, int32_t& out, int32_t min, int32_t max) {
+    if (!ParseIntWithRadix(out, value)) return Outcome::BadValue;
+    if (out >= min && out <= max) return Outcome::Ok;
+    boundName_ = name;
+    return Outcome::OutOfBounds;
   }
   static Outcome Text(std::u16string_view value, std::u16string& out) {
     return PickLanguageText(value, out) ? Outcome::Ok : Outcome::BadValue;
@@ -177,8 +187,8 @@ class ManagerVarReader : public XmlReader {
     if (name == u"Slot") return Integer(value, r.Slot);
     if (name == u"Name") return Text(value, r.Name);
     if (name == u"Area") return ParseArea(value, r.Area) ? Outcome::Ok : Outcome::BadValue;
-    if (name == u"AreaBegin") return Integer(value, r.AreaBegin);
-    if (name == u"AreaEnd") return Integer(value, r.AreaEnd);
+    if (name == u"AreaBegin") return Bounded(name, value, r.AreaBegin, 0, MaxAreaAddress);
+    if (name == u"AreaEnd") return Bounded(name, value, r.AreaEnd, 0, MaxAreaAddress);
     if (name == u"Use") {
       r.Use = ParseUseLetters(value);
       return Outcome::Ok;
@@ -186,10 +196,10 @@ class ManagerVarReader : public XmlReader {
     if (name == u"GroupEnable") return Integer(value, r.GroupEnable);
     if (name == u"OffsetBegin") return Integer(value, r.OffsetBegin);
     if (name == u"OffsetBase") return Integer(value, r.OffsetBase);
-    if (name == u"OffsetLength") return Integer(value, r.OffsetLength);
+    if (name == u"OffsetLength") return Bounded(name, value, r.OffsetLength, 0, MaxNumberDigits);
     if (name == u"BitOffsetBegin") return Integer(value, r.BitOffsetBegin);
     if (name == u"BitOffsetBase") return Integer(value, r.BitOffsetBase);
-    if (name == u"BitOffsetLength") return Integer(value, r.BitOffsetLength);
+    if (name == u"BitOffsetLength") return Bounded(name, value, r.BitOffsetLength, 0, MaxNumberDigits);
     if (name == u"Comment") return Text(value, r.Comment);
     return Outcome::UnknownAttribute;
   }
@@ -215,6 +225,7 @@ class ManagerVarReader : public XmlReader {
   Access access_;
   Marker marker_;
   std::u16string panelElement_;
+  std::u16string boundName_;
 };
 
 // The slot of the one region of an area; ExceptionParseXmlError (no detail) for none or more.
@@ -234,11 +245,19 @@ int32_t SingleSlotOfArea(const std::vector<Region>& regions, int32_t area) {
 // Every resolved operand of a region must fit the operand word of the library's layout, or
 // the word would silently name another place: slots and region sizes are checked here.
 void CheckLayoutLimits(const std::vector<Region>& regions, int32_t fxMode, std::u16string_view path) {
-  if (!HasWordLayout(fxMode)) return;  // no operand word is built for another layout
-  const OperandWordLimits limits = fxMode == 0 ? StandardLayoutLimits : FxLayoutLimits;
+  // No operand word is built for another layout, but slots and region sizes still size the
+  // monitor's images: they keep to the wider bound of the two layouts.
+  const OperandWordLimits limits = fxMode == 0   ? StandardLayoutLimits
+                                   : fxMode == 1 ? FxLayoutLimits
+                                                 : OperandWordLimits{FxLayoutLimits.MaxSlot, StandardLayoutLimits.MaxRegionSize};
+  // The cross reference lists every byte of every region: all regions together hold no more
+  // than the slots of the layout could at their largest.
+  const int64_t maxTotal = int64_t(limits.MaxSlot + 1) * limits.MaxRegionSize;
+  int64_t total = 0;
   for (const Region& region : regions) {
     const int64_t size = int64_t(region.AreaEnd) - int64_t(region.AreaBegin);
-    if (region.Slot >= 0 && region.Slot <= limits.MaxSlot && size <= limits.MaxRegionSize) continue;
+    total += std::max<int64_t>(size, 0);
+    if (region.Slot >= 0 && region.Slot <= limits.MaxSlot && size <= limits.MaxRegionSize && total <= maxTotal) continue;
     std::u16string detail = u"\r\n  ";
     detail += PickByLanguage(u"Region exceeds the operand word layout : ", u"区域超出操作数字的格式 : ",
                              u"Região excede o formato da palavra de operando : ");

@@ -49,6 +49,12 @@ struct Access {
   bool operator==(const Access&) const = default;
 };
 
+// Bounds of the numbers of a library that size memory and texts: the byte addresses of an area
+// (the simulator holds every area up to its highest AreaEnd) and the digits an operand number is
+// filled to (a 32-bit number has at most 11 digits in the radixes of operand texts).
+inline constexpr int32_t MaxAreaAddress = 1 << 20;
+inline constexpr int32_t MaxNumberDigits = 32;
+
 struct Region {
   int32_t Slot = 0;
   std::u16string Name;

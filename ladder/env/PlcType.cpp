@@ -1,6 +1,8 @@
 #include "env/PlcType.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "env/Exceptions.h"
@@ -200,51 +202,85 @@ class PlcTypeReader : public XmlReader {
 
 std::u16string Quoted(const std::u16string& text) { return u"\"" + text + u"\""; }
 
+// Bounds of the numbers that size what every project of the type builds. Interrupt numbers stay
+// below the subroutine base and subroutine ids below 0x20000; one table holds at most 65536 rows,
+// networks, chart rows or chart columns; and the default tables of one section, which every new
+// or opened project builds, hold at most 2^18 rows, networks or chart cells together (some
+// 60 MiB), so that one large number cannot make start-up abort or take gigabytes.
+constexpr int64_t kMaxTables = 0x10000;
+constexpr int64_t kMaxRows = 0x10000;
+constexpr int64_t kMaxDefaultItems = int64_t(1) << 18;
+
+struct SizeBound {
+  const char16_t* name;
+  int64_t value;
+  int64_t max;
+};
+
+int64_t Smaller(int64_t a, int64_t b) { return std::max<int64_t>(std::min(a, b), 0); }
+
 // Values that later code sizes tables with, divides by or turns into subroutine ids: a broken
 // description is refused here, with the value it names, instead of failing somewhere later.
 void CheckRanges(const PlcTypeDescription& d, const std::u16string& path) {
+  const auto& s = d.SymbolVar;
   const auto& p = d.ProgramBlock;
-  const std::pair<const char16_t*, int32_t> sizes[] = {
-      {u"SymbolVar SizeItemInt", d.SymbolVar.SizeItemInt},
-      {u"SymbolVar SizeItemInitInt", d.SymbolVar.SizeItemInitInt},
-      {u"SymbolVar SizeItemSbr", d.SymbolVar.SizeItemSbr},
-      {u"SymbolVar SizeItemInitSbr", d.SymbolVar.SizeItemInitSbr},
-      {u"SymbolVar SizePageUser", d.SymbolVar.SizePageUser},
-      {u"SymbolVar SizePageInitUser", d.SymbolVar.SizePageInitUser},
-      {u"SymbolVar SizeItemUser", d.SymbolVar.SizeItemUser},
-      {u"SymbolVar SizeItemInitUser", d.SymbolVar.SizeItemInitUser},
-      {u"DataBlock SizePage", d.DataBlock.SizePage},
-      {u"DataBlock SizePageInit", d.DataBlock.SizePageInit},
-      {u"DataBlock SizeItem", d.DataBlock.SizeItem},
-      {u"DataBlock SizeItemInit", d.DataBlock.SizeItemInit},
-      {u"SystemBlock SizePage", d.SystemBlock.SizePage},
-      {u"SystemBlock SizeBinary", d.SystemBlock.SizeBinary},
-      {u"ProgramBlock SizePageInt", p.SizePageInt},
-      {u"ProgramBlock SizePageInitInt", p.SizePageInitInt},
-      {u"ProgramBlock SizeItemInt", p.SizeItemInt},
-      {u"ProgramBlock SizeItemInitInt", p.SizeItemInitInt},
-      {u"ProgramBlock SizePageSbr", p.SizePageSbr},
-      {u"ProgramBlock SizePageInitSbr", p.SizePageInitSbr},
-      {u"ProgramBlock SizeItemSbr", p.SizeItemSbr},
-      {u"ProgramBlock SizeItemInitSbr", p.SizeItemInitSbr},
-      {u"ProgramBlock SizeBinaryConst", p.SizeBinaryConst},
-      {u"ProgramBlock SizeBinaryInstruction", p.SizeBinaryInstruction},
-      {u"StatusChart SizePage", d.StatusChart.SizePage},
-      {u"StatusChart SizePageInit", d.StatusChart.SizePageInit},
-      {u"StatusChart SizeItemRow", d.StatusChart.SizeItemRow},
-      {u"StatusChart SizeItemColumn", d.StatusChart.SizeItemColumn},
+  const auto& c = d.StatusChart;
+  constexpr int64_t kAny = INT32_MAX;
+  // Rows or networks of a section's default tables: at least one per table, so that the count of
+  // tables counts too.
+  auto items = [](int64_t tables, int64_t rows) { return tables * std::max<int64_t>(rows, 1); };
+  const SizeBound sizes[] = {
+      {u"SymbolVar SizeItemInt", s.SizeItemInt, kMaxRows},
+      {u"SymbolVar SizeItemInitInt", s.SizeItemInitInt, kMaxRows},
+      {u"SymbolVar SizeItemSbr", s.SizeItemSbr, kMaxRows},
+      {u"SymbolVar SizeItemInitSbr", s.SizeItemInitSbr, kMaxRows},
+      {u"SymbolVar SizePageUser", s.SizePageUser, kMaxTables},
+      {u"SymbolVar SizePageInitUser", s.SizePageInitUser, kMaxTables},
+      {u"SymbolVar SizeItemUser", s.SizeItemUser, kMaxRows},
+      {u"SymbolVar SizeItemInitUser", s.SizeItemInitUser, kMaxRows},
+      {u"DataBlock SizePage", d.DataBlock.SizePage, kMaxTables},
+      {u"DataBlock SizePageInit", d.DataBlock.SizePageInit, kMaxTables},
+      {u"DataBlock SizeItem", d.DataBlock.SizeItem, kMaxRows},
+      {u"DataBlock SizeItemInit", d.DataBlock.SizeItemInit, kMaxRows},
+      {u"SystemBlock SizePage", d.SystemBlock.SizePage, kMaxTables},
+      {u"SystemBlock SizeBinary", d.SystemBlock.SizeBinary, kAny},
+      {u"ProgramBlock SizePageInt", p.SizePageInt, kMaxTables},
+      {u"ProgramBlock SizePageInitInt", p.SizePageInitInt, kMaxTables},
+      {u"ProgramBlock SizeItemInt", p.SizeItemInt, kMaxRows},
+      {u"ProgramBlock SizeItemInitInt", p.SizeItemInitInt, kMaxRows},
+      {u"ProgramBlock SizePageSbr", p.SizePageSbr, kMaxTables},
+      {u"ProgramBlock SizePageInitSbr", p.SizePageInitSbr, kMaxTables},
+      {u"ProgramBlock SizeItemSbr", p.SizeItemSbr, kMaxRows},
+      {u"ProgramBlock SizeItemInitSbr", p.SizeItemInitSbr, kMaxRows},
+      {u"ProgramBlock SizeBinaryConst", p.SizeBinaryConst, kAny},
+      {u"ProgramBlock SizeBinaryInstruction", p.SizeBinaryInstruction, kAny},
+      {u"StatusChart SizePage", c.SizePage, kMaxTables},
+      {u"StatusChart SizePageInit", c.SizePageInit, kMaxTables},
+      {u"StatusChart SizeItemRow", c.SizeItemRow, kMaxRows},
+      {u"StatusChart SizeItemColumn", c.SizeItemColumn, kMaxRows},
+      // What the defaults of each section hold, named by the number that multiplies the tables.
+      {u"SymbolVar SizeItemInitUser", items(s.SizePageUser, Smaller(s.SizeItemUser, s.SizeItemInitUser)),
+       kMaxDefaultItems},
+      {u"DataBlock SizeItemInit", items(d.DataBlock.SizePage, Smaller(d.DataBlock.SizeItem, d.DataBlock.SizeItemInit)),
+       kMaxDefaultItems},
+      {u"SymbolVar SizeItemInitInt", items(p.SizePageInt, Smaller(p.SizeItemInt, p.SizeItemInitInt) + s.SizeItemInitInt),
+       kMaxDefaultItems},
+      {u"SymbolVar SizeItemInitSbr",
+       items(p.SizePageSbr, Smaller(p.SizeItemSbr, p.SizeItemInitSbr) + 4 * int64_t(s.SizeItemInitSbr)), kMaxDefaultItems},
+      {u"StatusChart SizeItemColumn", items(c.SizePage, int64_t(c.SizeItemRow) * c.SizeItemColumn), kMaxDefaultItems},
   };
   const char16_t* bad = nullptr;
-  for (const auto& [name, value] : sizes) {
-    if (value < 0) {
+  for (const auto& [name, value, max] : sizes) {
+    if (value < 0 || value > max) {
       bad = name;
       break;
     }
   }
-  // Subroutine n has the id 0x10000 + n, which must stay below 0x20000.
-  if (!bad && p.SizePageSbr > 0x10000) bad = u"ProgramBlock SizePageSbr";
-  // The built-in protocol cuts data into packets of this size after their 4-byte head.
-  if (!bad && d.Communication.ExchSelf != 0 && d.Communication.ExchPackSize < 4) bad = u"Communication ExchPackSize";
+  // The built-in protocol cuts data into packets of this size after their 4-byte head, and a
+  // frame counts a packet in 16 bits.
+  if (!bad && d.Communication.ExchSelf != 0 &&
+      (d.Communication.ExchPackSize < 4 || d.Communication.ExchPackSize > MaxExchPackSize))
+    bad = u"Communication ExchPackSize";
   if (bad) {
     throw ExceptionParseXmlError(u"\r\n  Value error : " + Quoted(bad) + u"\r\n  In file " + Quoted(path));
   }

@@ -71,6 +71,10 @@ struct PlcTypeDescription {
   } Communication;
 };
 
+// The largest packet data that the 16-bit packet length of a frame can count (the packet's
+// 4-byte head is counted too).
+inline constexpr int32_t MaxExchPackSize = 0xFFFF - 4;
+
 // A command code is supported when code AND Mask equals Value.
 struct ExchSupportEntry {
   uint16_t Mask = 0;

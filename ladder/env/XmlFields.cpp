@@ -43,6 +43,10 @@ bool ReadXmlFields(XmlReader& reader, const XmlAttributes& attributes, std::init
       reader.ReportXmlError(u"Value error");
       return false;
     }
+    if (found->FieldKind == XmlField::Integer && (*found->NumberValue < found->Min || *found->NumberValue > found->Max)) {
+      reader.ReportXmlError(u"Value error : \"" + std::u16string(found->Name) + u"\"");
+      return false;
+    }
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -24,10 +25,17 @@ struct XmlField {
   std::u16string* TextValue = nullptr;
   int32_t* NumberValue = nullptr;
   std::span<const XmlKeyword> Keywords = {};
+  // Integers only: a value outside [Min, Max] reports "Value error" with the attribute's name.
+  int32_t Min = INT32_MIN;
+  int32_t Max = INT32_MAX;
 };
 
 inline XmlField TextField(const char16_t* name, std::u16string& value) { return {name, XmlField::Text, &value}; }
 inline XmlField IntField(const char16_t* name, int32_t& value) { return {name, XmlField::Integer, nullptr, &value}; }
+// An integer that sizes something the reader builds later (a loop, a table).
+inline XmlField BoundedIntField(const char16_t* name, int32_t& value, int32_t min, int32_t max) {
+  return {name, XmlField::Integer, nullptr, &value, {}, min, max};
+}
 // An attribute that belongs to another reader of the same file: accepted and not read.
 inline XmlField IgnoredField(const char16_t* name) { return {name, XmlField::Ignored}; }
 inline XmlField KeywordField(const char16_t* name, int32_t& value, std::span<const XmlKeyword> words) {

@@ -29,11 +29,9 @@ constexpr uint16_t WriteStatus = 0xA01;
 constexpr uint16_t PowerUpReset = 0xA03;
 }  // namespace Code
 
-// The largest packet data a frame's 16-bit packet-length field can count.
-constexpr int32_t kMaxPacketData = 0xFFFF - int32_t(PlcPacketHeaderSize);
 
 void CheckPackSize(int32_t packSize) {
-  if (packSize < 1 || packSize > kMaxPacketData) throw ExceptionLogicError(u": the PLC type's packet size does not fit a frame");
+  if (packSize < 1 || packSize > MaxExchPackSize) throw ExceptionLogicError(u": the PLC type's packet size does not fit a frame");
 }
 
 }  // namespace

@@ -226,6 +226,8 @@ bool ParseDecimalNumber(const QString& text, int32_t& value) {
 }
 
 void FormatNumberInBase(int64_t value, QString& text, int32_t base, int32_t digits) {
+  // A library's radix other than these is printed in decimal, as the programming tool does.
+  if (base != 8 && base != 10 && base != 16) base = 10;
   text = QString::number(value, base).toLower();
   if (digits > text.size()) text.prepend(QString(digits - text.size(), u'0'));
 }

@@ -19,6 +19,11 @@ enum WidthCode : int32_t { kWidthBit = 0, kWidthByte = 1, kWidthWord = 2, kWidth
 enum UseFlags : int32_t { kUseAddress = 1, kUseDirect = 2, kUsePointer = 4, kUseIndexed = 8 };
 // Class flag beyond the addressing kinds: constants accepted.
 constexpr int32_t kClassConst = 16;
+// Bounds of the numbers of a library that size texts and areas: the digits an operand number is
+// filled to and the byte addresses of an area. The programming tool reads the same files with
+// the same bounds.
+constexpr int32_t kMaxNumberDigits = 32;
+constexpr int32_t kMaxAreaAddress = 1 << 20;
 
 struct VarMarker {
   int32_t Begin = 0, End = 0, BitBegin = 0, BitEnd = 0;

@@ -206,7 +206,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimConfig& config, st
       if (!ParseNumber<int32_t>(text, config.Type.PackSize, 1, 4096)) return bad(text);
     } else if (option == "--panel-size") {
       if (!value(text)) return false;
-      if (!ParseNumber<size_t>(text, config.Type.PanelSize, 0, 1u << 24)) return bad(text);
+      if (!ParseNumber<size_t>(text, config.Type.PanelSize, 0, size_t(SimPlcType::MaxPanelSize))) return bad(text);
     } else if (option == "--support") {
       if (!value(text)) return false;
       const auto parts = Split(text, ':');

@@ -83,7 +83,9 @@ SimPlcType SimPlcTypeFrom(const Tovra::PlcType& type) {
   const std::u16string libraryPath = type.Folder + u"/ManagerVar" + type.LanguageSuffix + u".xml";
   if (const auto packVar = ReadChildAttributes(libraryPath, u"PackVar")) sim.PackVar = LayoutFrom(*packVar);
   if (const auto program = ReadChildAttributes(type.DescriptionPath, u"ProgramBlock")) {
-    if (const auto size = NumberAttribute(*program, u"SizeBinaryLcd"); size && *size >= 0) sim.PanelSize = size_t(*size);
+    // The panel area is held whole: a size beyond what the simulator's option allows is not taken.
+    if (const auto size = NumberAttribute(*program, u"SizeBinaryLcd"); size && *size >= 0 && *size <= SimPlcType::MaxPanelSize)
+      sim.PanelSize = size_t(*size);
   }
 
   // The system block's pages 0 .. SizePage - 1, each as the plug-in's sample when it has one,

@@ -63,6 +63,8 @@ struct SimPlcType {
   std::vector<int> SystemPages{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   std::map<int, std::vector<uint8_t>> SystemPageSamples = DefaultSystemPageSamples();
   size_t PanelSize = 65536;
+  // The panel area is held whole in memory: no type or option makes it larger than this.
+  static constexpr int64_t MaxPanelSize = 1 << 24;
 
   // Zero-filled pages of the sizes of the usual system block.
   static std::map<int, std::vector<uint8_t>> DefaultSystemPageSamples();

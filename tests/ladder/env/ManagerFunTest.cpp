@@ -199,6 +199,9 @@ TEST(ManagerFun, GrammarErrorsAreReportedWithTheirPosition) {
       {"bad type", Library(R"(<FunOrg><Unit Type="Coil"/></FunOrg>)"), u"Value error"},
       {"bad look", Library(R"(<FunLad><Unit Look="cont"/></FunLad>)"), u"Value error"},
       {"bad slot", Library(R"(<FunStl><Unit Slot="x1"/></FunStl>)"), u"Value error"},
+      // The conversion makes a link per node for every use of the unit.
+      {"huge node count", Library(R"(<FunOrg><Unit Name="X" Node="2000000000"/></FunOrg>)"), u"Value error : \"Node\""},
+      {"node count below -1", Library(R"(<FunOrg><Unit Name="X" Node="-2"/></FunOrg>)"), u"Value error : \"Node\""},
       {"bad language text", Library(R"(<FunStl><Unit Name="${}"/></FunStl>)"), u"Value error"},
       {"look on stl unit", Library(R"(<FunStl><Unit Look="Cont"/></FunStl>)"), u"Attribute error"},
       {"unknown root attribute", Library("", R"( Lang="1")"), u"Attribute error"},

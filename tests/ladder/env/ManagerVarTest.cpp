@@ -290,6 +290,10 @@ TEST_F(ManagerVarFile, LayoutLimitsCheckedAtLoad) {
       {R"(<ManagerVar FxMode="1">)", R"(Slot="31" AreaBegin="0" AreaEnd="8192")", true},
       {R"(<ManagerVar FxMode="1">)", R"(Slot="32" AreaBegin="0" AreaEnd="8")", false},
       {R"(<ManagerVar FxMode="1">)", R"(Slot="1" AreaBegin="0" AreaEnd="8193")", false},
+      // A library without operand words still sizes the monitor's images by slot and region.
+      {R"(<ManagerVar FxMode="2">)", R"(Slot="31" AreaBegin="0" AreaEnd="65536")", true},
+      {R"(<ManagerVar FxMode="2">)", R"(Slot="2000000000" AreaBegin="0" AreaEnd="8")", false},
+      {R"(<ManagerVar FxMode="2">)", R"(Slot="1" AreaBegin="0" AreaEnd="65537")", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.region);
@@ -302,6 +306,49 @@ TEST_F(ManagerVarFile, LayoutLimitsCheckedAtLoad) {
       EXPECT_EQ(message, u"Parse XML Error\r\n  Region exceeds the operand word layout : \"X\"\r\n  In file \"" + path +
                              u"\"");
     }
+  }
+}
+
+// Regions within their layout each, but more of them than all slots could hold together.
+TEST_F(ManagerVarFile, AllRegionsTogetherKeepToTheLayout) {
+  std::string regions;
+  for (int i = 0; i < 16; ++i) regions += R"(  <Region Slot="1" Name="X" Area="Ro" AreaBegin="0" AreaEnd="65536" Use="V"/>
+)";
+  const std::u16string path = Write(regions + kLocalAndConst);
+  EXPECT_EQ(LoadError(path),
+            u"Parse XML Error\r\n  Region exceeds the operand word layout : \"L\"\r\n  In file \"" + path + u"\"");
+  EXPECT_EQ(LoadError(Write(regions.substr(regions.find('\n') + 1) + kLocalAndConst)), u"(loaded)");
+}
+
+// The numbers that size memory areas and operand texts are bounded as they are read; the error
+// names the attribute.
+TEST_F(ManagerVarFile, SizingNumbersAreBounded) {
+  const struct {
+    const char* attributes;
+    const char16_t* attribute;  // nullptr: loads
+  } cases[] = {
+      {R"(AreaBegin="0" AreaEnd="2000000000")", u"AreaEnd"},
+      {R"(AreaBegin="-1" AreaEnd="8")", u"AreaBegin"},
+      {R"(AreaBegin="1048560" AreaEnd="1048577")", u"AreaEnd"},
+      {R"(AreaBegin="1048560" AreaEnd="1048576")", nullptr},
+      {R"(AreaBegin="0" AreaEnd="8" OffsetLength="2000000000")", u"OffsetLength"},
+      {R"(AreaBegin="0" AreaEnd="8" BitOffsetLength="33")", u"BitOffsetLength"},
+      {R"(AreaBegin="0" AreaEnd="8" OffsetLength="32" BitOffsetLength="32")", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    const std::u16string path =
+        Write(std::string("  <Region Slot=\"1\" Name=\"X\" Area=\"Ro\" Use=\"V\" ") + c.attributes + "/>\n" + kLocalAndConst);
+    const std::u16string message = LoadError(path);
+    if (!c.attribute) {
+      EXPECT_EQ(message, u"(loaded)");
+      continue;
+    }
+    EXPECT_EQ(message.rfind(u"Parse XML Error\r\n  Value error : \"" + std::u16string(c.attribute) + u"\"\r\n  In file \"" +
+                                path + u"\"\r\n  row = 3",
+                            0),
+              0u)
+        << plat::Utf16ToUtf8(message);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "env/Exceptions.h"
 #include "platform/os/DynamicLibrary.h"
@@ -214,6 +216,48 @@ TEST(PlcType, LoadErrors) {
     const size_t at = expected.find(u"<folder>");
     if (at != std::u16string::npos) expected.replace(at, 8, U(fixture.folder));
     EXPECT_EQ(DetailLine(fixture.LoadError()), expected) << c.name;
+  }
+}
+
+// Every number that sizes the tables a project of the type builds is checked before any of them
+// is built: a huge one gives the value error that names the file and the attribute, never an
+// abort or gigabytes of memory at start-up.
+TEST(PlcType, NumbersThatSizeTablesAreBounded) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::u16string attribute;  // empty: the type loads
+  };
+  const Case cases[] = {
+      {{{"SizeItemColumn=\"4\"", "SizeItemColumn=\"2000000000\""}}, u"StatusChart SizeItemColumn"},
+      {{{"SizeItemRow=\"64\"", "SizeItemRow=\"65537\""}}, u"StatusChart SizeItemRow"},
+      {{{"<StatusChart SizePage=\"4\"", "<StatusChart SizePage=\"2000000000\""}}, u"StatusChart SizePage"},
+      {{{"<DataBlock SizePage=\"4\"", "<DataBlock SizePage=\"65537\""}}, u"DataBlock SizePage"},
+      {{{"SizeItem=\"256\"", "SizeItem=\"2000000000\""}}, u"DataBlock SizeItem"},
+      {{{"SizePageInt=\"8\"", "SizePageInt=\"65537\""}}, u"ProgramBlock SizePageInt"},
+      {{{"SizePageUser=\"8\"", "SizePageUser=\"2000000000\""}}, u"SymbolVar SizePageUser"},
+      {{{"SizeItemInitInt=\"16\"", "SizeItemInitInt=\"2000000000\""}}, u"SymbolVar SizeItemInitInt"},
+      {{{"SizeItemInitSbr=\"16\"", "SizeItemInitSbr=\"2000000000\""}}, u"SymbolVar SizeItemInitSbr"},
+      {{{"SizeItemInitInt=\"8\"", "SizeItemInitInt=\"2000000000\""}}, u"ProgramBlock SizeItemInitInt"},
+      {{{"SizeItemInitSbr=\"8\"", "SizeItemInitSbr=\"2000000000\""}}, u"ProgramBlock SizeItemInitSbr"},
+      // Each within its bound, but the defaults of the section would hold too much together.
+      {{{"SizeItemRow=\"64\"", "SizeItemRow=\"65536\""}}, u"StatusChart SizeItemColumn"},
+      {{{"SizePageUser=\"8\"", "SizePageUser=\"65536\""}}, u"SymbolVar SizeItemInitUser"},
+      {{{"SizePageSbr=\"16\"", "SizePageSbr=\"65536\""}}, u"SymbolVar SizeItemInitSbr"},
+      {{{"<DataBlock SizePage=\"4\"", "<DataBlock SizePage=\"65536\""}}, u"DataBlock SizeItemInit"},
+      {{{"ExchPackSize=\"128\"", "ExchPackSize=\"65532\""}}, u"Communication ExchPackSize"},
+      // At the bounds.
+      {{{"<StatusChart SizePage=\"4\"", "<StatusChart SizePage=\"1\""}, {"SizeItemRow=\"64\"", "SizeItemRow=\"65536\""}},
+       u""},
+      {{{"ExchPackSize=\"128\"", "ExchPackSize=\"65531\""}}, u""},
+  };
+  for (const Case& c : cases) {
+    TypeFolder fixture;
+    for (const auto& [from, to] : c.edits) fixture.Edit(from, to);
+    const std::u16string expected =
+        c.attribute.empty() ? u"(no error)"
+                            : u"Parse XML Error\r\n  Value error : \"" + c.attribute + u"\"\r\n  In file \"" +
+                                  U(fixture.folder / "PlcType_en_US.xml") + u"\"";
+    EXPECT_EQ(fixture.LoadError(), expected) << plat::Utf16ToUtf8(c.attribute) << " " << c.edits[0].second;
   }
 }
 

@@ -115,6 +115,55 @@ TEST(PanelVarLibrary, GrammarErrors) {
   EXPECT_EQ(ExpectError([] { VarLibrary().Load(QStringLiteral("/nonexistent.xml")); }).key, QByteArray("XmlOpenFileError"));
 }
 
+// The numbers that size operand texts and memory areas are bounded as they are read, with the
+// bounds of the programming tool's reader; the error names the file, the place and the attribute.
+TEST(PanelVarLibrary, SizingNumbersAreBounded) {
+  TempFolder temp;
+  const struct {
+    const char* attributes;
+    const char* attribute;  // nullptr: loads
+  } cases[] = {
+      {"AreaBegin=\"0\" AreaEnd=\"2000000000\" OffsetLength=\"0\" BitOffsetLength=\"0\"", "AreaEnd"},
+      {"AreaBegin=\"-1\" AreaEnd=\"8\" OffsetLength=\"0\" BitOffsetLength=\"0\"", "AreaBegin"},
+      {"AreaBegin=\"0\" AreaEnd=\"8\" OffsetLength=\"2000000000\" BitOffsetLength=\"0\"", "OffsetLength"},
+      {"AreaBegin=\"0\" AreaEnd=\"8\" OffsetLength=\"0\" BitOffsetLength=\"33\"", "BitOffsetLength"},
+      {"AreaBegin=\"1048560\" AreaEnd=\"1048576\" OffsetLength=\"32\" BitOffsetLength=\"32\"", nullptr},
+  };
+  for (const auto& c : cases) {
+    const QByteArray region = QByteArray("\n<Region Slot=\"1\" Name=\"V\" Area=\"Ro\" ") + c.attributes +
+                              " Use=\"V\" GroupEnable=\"0\" OffsetBegin=\"0\" OffsetBase=\"10\" BitOffsetBegin=\"0\""
+                              " BitOffsetBase=\"10\"/>";
+    const QString path = temp.Write(QStringLiteral("v.xml"), Library(region));
+    if (!c.attribute) {
+      VarLibrary library;
+      library.Load(path);
+      EXPECT_EQ(library.Regions[2].AreaEnd, 1 << 20);
+      continue;
+    }
+    const paneltest::ErrorPlace place = ExpectError([&] { VarLibrary().Load(path); });
+    EXPECT_EQ(place.key, QByteArray("XmlValueError")) << c.attribute;
+    EXPECT_EQ(place.file, path);
+    EXPECT_EQ(place.line, 2);
+    EXPECT_EQ(place.attribute, QString::fromLatin1(c.attribute));
+  }
+}
+
+// A radix outside 8, 10 and 16 prints in decimal instead of bringing the editor down.
+TEST(PanelVarLibrary, DescribingARegionOfAnOddRadix) {
+  for (const char* radix : {"0", "1", "37"}) {
+    TempFolder temp;
+    const QByteArray region = QByteArray("<Region Slot=\"1\" Name=\"V\" Area=\"Ro\" AreaBegin=\"0\" AreaEnd=\"16\" Use=\"V\""
+                                         " GroupEnable=\"0\" OffsetBegin=\"0\" OffsetLength=\"0\" OffsetBase=\"") +
+                              radix + "\" BitOffsetBegin=\"0\" BitOffsetLength=\"0\" BitOffsetBase=\"10\">"
+                              "<Access Name=\"B\" Width=\"Byte\" Step=\"Byte\" Offset=\"Byte\"/></Region>";
+    VarLibrary library;
+    library.Load(temp.Write(QStringLiteral("v.xml"), Library(region)));
+    const auto [first, last] = library.AccessRangeTexts(library.Regions[2], library.Regions[2].Accesses[0]);
+    EXPECT_EQ(first, QStringLiteral("VB0")) << radix;
+    EXPECT_EQ(last, QStringLiteral("VB15")) << radix;
+  }
+}
+
 TEST(PanelVarLibrary, IndexNeedsOneConstAndOneLocalRegion) {
   TempFolder temp;
   const QByteArray cases[] = {
