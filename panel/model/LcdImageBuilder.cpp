@@ -272,8 +272,10 @@ void LcdImageBuilder::WriteFontBlock(LcdTag tag, const EditFont& font, const QSt
   if (characters.isEmpty()) {
     PushU8(image_, 0);
   } else {
-    // Measured before anything is drawn: a font too large for its records is refused without
-    // rendering its glyphs.
+    // A size no panel can show is refused before the font is even measured (measuring a font of
+    // thousands of points takes minutes); below it, the font is measured before anything is
+    // drawn, and one too large for its records is refused without rendering its glyphs.
+    if (font.FontSize > kMaxFontSize) Fail("BinaryGlyphSizeError", cause);
     const GlyphLayout layout = rasterizer_.Measure(font, characters);
     const int pixelBytes = layout.PixelBytes();
     if (kGlyphRecordHeadSize + pixelBytes > kMaxGlyphRecordSize) Fail("BinaryGlyphSizeError", cause);

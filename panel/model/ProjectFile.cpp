@@ -32,6 +32,7 @@ class RecordWriter {
   explicit RecordWriter(QByteArray& buffer) : buffer_(buffer) {}
 
   void Int(QByteArrayView key, const int32_t& value) { WriteIntRecord(buffer_, key, value); }
+  void IntAtMost(QByteArrayView key, const int32_t& value, int32_t) { Int(key, value); }
   void Flag(QByteArrayView key, const bool& value) { WriteFlagRecord(buffer_, key, value); }
   void Text(QByteArrayView key, const QString& value) { WriteTextRecord(buffer_, key, value); }
   void Texts(QByteArrayView key, const QStringList& values) { WriteTextRecords(buffer_, key, values); }
@@ -54,6 +55,11 @@ class RecordReader {
       : buffer_(buffer), index_(IndexStreamSections(buffer, begin, end)) {}
 
   void Int(QByteArrayView key, int32_t& value) { value = ReadIntRecord(key, index_, buffer_); }
+  // A number that the image builder and the canvas work with: above the limit the read fails.
+  void IntAtMost(QByteArrayView key, int32_t& value, int32_t limit) {
+    Int(key, value);
+    if (value > limit) ThrowKey("StreamGetSectionDataError");
+  }
   void Flag(QByteArrayView key, bool& value) { value = ReadFlagRecord(key, index_, buffer_); }
   void Text(QByteArrayView key, QString& value) { value = ReadTextRecord(key, index_, buffer_); }
   void Texts(QByteArrayView key, QStringList& values) { ReadTextRecords(key, index_, buffer_, values); }
@@ -80,7 +86,7 @@ void Fields(A& a, EditBase& v) {
 template <typename A>
 void Fields(A& a, EditFont& v) {
   a.Text("#1", v.FontFamily);
-  a.Int("#2", v.FontSize);
+  a.IntAtMost("#2", v.FontSize, kMaxFontSize);
   a.Int("#3", v.FontWeight);
   a.Flag("#4", v.FontItalic);
 }

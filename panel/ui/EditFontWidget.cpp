@@ -38,9 +38,17 @@ void EditFontWidget::getContent(EditFont& font) const {
 }
 
 void EditFontWidget::commitFontSize() {
-  const int32_t size = ReadFontSize(comboBoxFontSize->currentText());
-  if (updating || size == committedSize) return;
-  committedSize = size;
+  if (updating) return;
+  const std::optional<int32_t> size = ReadFontSize(comboBoxFontSize->currentText());
+  if (!size) {
+    // Larger than a panel can show: the field shows the size it had again.
+    updating = true;
+    ShowFontSize(comboBoxFontSize, committedSize);
+    updating = false;
+    return;
+  }
+  if (*size == committedSize) return;
+  committedSize = *size;
   emit contentChanged();
 }
 

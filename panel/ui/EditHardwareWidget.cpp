@@ -40,7 +40,8 @@ void EditHardwareWidget::setContent(const DataDisplay& display) {
 
 void EditHardwareWidget::getContent(DataDisplay& display) const {
   display.Font.FontFamily = ReadFontFamily(comboBoxFontFamily, environment.FontFamily);
-  display.Font.FontSize = ReadFontSize(comboBoxFontSize->currentText());
+  // A size larger than a panel can show is not taken: the font keeps its size.
+  if (const std::optional<int32_t> size = ReadFontSize(comboBoxFontSize->currentText())) display.Font.FontSize = *size;
   display.Font.FontWeight = checkBoxFontWeight->isChecked() ? 75 : 50;
   display.Font.FontItalic = checkBoxFontItalic->isChecked();
   display.Width = spinBoxWidth->value();

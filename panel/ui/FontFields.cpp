@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QFontDatabase>
 
+#include "model/DataDisplay.h"
+
 namespace Tovra {
 
 namespace {
@@ -47,10 +49,17 @@ void ShowFontSize(QComboBox* sizes, int32_t size) {
   if (sizes->currentText() != text) sizes->setEditText(text);
 }
 
-int32_t ReadFontSize(const QString& text) {
+std::optional<int32_t> ReadFontSize(const QString& text) {
   bool ok = false;
   const int32_t size = text.trimmed().toInt(&ok, 10);
-  return ok ? size : 0;
+  if (!ok) {
+    // Digits beyond what a number holds are still a size, and far too large.
+    bool digits = false;
+    text.trimmed().toULongLong(&digits, 10);
+    return digits ? std::nullopt : std::optional<int32_t>(0);
+  }
+  if (size > kMaxFontSize) return std::nullopt;
+  return size;
 }
 
 }  // namespace Tovra

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 
@@ -25,7 +26,8 @@ QString ReadFontFamily(const QComboBox* families, const QString& environmentFami
 // Selects the entry of the size, or shows a size that is not listed as the edit text.
 void ShowFontSize(QComboBox* sizes, int32_t size);
 
-// A size text read as a decimal number; 0 when it is none.
-int32_t ReadFontSize(const QString& text);
+// A size text read as a decimal number; 0 when it is none. Nothing for a size above what a panel
+// can show (kMaxFontSize): the field keeps the size it had.
+std::optional<int32_t> ReadFontSize(const QString& text);
 
 }  // namespace Tovra

@@ -23,6 +23,7 @@ namespace modeltest {
 class FakeRasterizer : public Tovra::GlyphRasterizer {
  public:
   Tovra::GlyphLayout Measure(const Tovra::EditFont& font, const QString&) override {
+    measured.push_back(font.FontSize);
     Tovra::GlyphLayout layout;
     layout.Width = font.FontSize < 50 ? 3 : 40;
     layout.Rows = font.FontSize;
@@ -37,6 +38,7 @@ class FakeRasterizer : public Tovra::GlyphRasterizer {
     }
   }
   std::vector<QString> drawn;
+  std::vector<int32_t> measured;  // the size of every font measured
 };
 
 inline uint32_t U32At(const QByteArray& image, qsizetype at) {

@@ -279,6 +279,25 @@ TEST_F(PanelImage, FontsGlyphsAndBitmapsInOrderOfFirstUse) {
   EXPECT_EQ(image[U32At(image, listRefs) + 4], '\1');
 }
 
+// A font larger than any panel shows is refused before it is measured, for the text and the
+// number fonts alike: measuring one of thousands of points would take minutes.
+TEST_F(PanelImage, AFontNoPanelShowsIsRefusedUnmeasured) {
+  const EditFont huge(QStringLiteral("DejaVu Sans"), 16392, 50, false);
+  EditDate date;
+  date.Font = huge;
+  for (const Unit& unit : {Unit(Text(QStringLiteral("a"), huge)), Unit(date)}) {
+    FakeRasterizer rasterizer;
+    LcdImageBuilder builder(library_.get(), rasterizer);
+    try {
+      builder.Build(Project({{Text(QStringLiteral("ok")), unit}}));
+      ADD_FAILURE() << "built";
+    } catch (const ExceptionError& e) {
+      EXPECT_EQ(e.Key(), QByteArray("BinaryGlyphSizeError"));
+    }
+    for (int32_t size : rasterizer.measured) EXPECT_LE(size, kMaxFontSize);
+  }
+}
+
 TEST_F(PanelImage, PasswordPageLastWithTheNumber) {
   const std::pair<const char*, uint32_t> cases[] = {
       {"4711", 4711}, {"9999999", 999999}, {"999999", 999999}, {"12ab", 12}, {"  7", 7}, {"\t 0", 0},

@@ -67,10 +67,30 @@ DataDisplay TwoPages() {
   return display;
 }
 
+// Gives every unit with a font the size.
+void WithFontSize(std::vector<Unit>& units, int32_t size) {
+  for (Unit& unit : units)
+    std::visit(
+        [&](auto& u) {
+          if constexpr (requires { u.Font; }) u.Font.FontSize = size;
+        },
+        unit);
+}
+
 // The clipboard record of what the selection names in TwoPages().
 QByteArray CopiedFromTwoPages(int32_t selection) {
   DataDisplay source = TwoPages();
   source.UnitSelection = selection;
+  QByteArray record;
+  source.CopySelection(record);
+  return record;
+}
+
+// The clipboard record of a unit (or of a page holding it) whose font is far too large.
+QByteArray HugeFontRecord(int kind) {
+  DataDisplay source = TwoPages();
+  WithFontSize(source.Pages[0].Units, 16392);
+  source.UnitSelection = kind == kClipboardUnit ? MakeSelection(0, 1) : MakeSelection(0, kPageItself);
   QByteArray record;
   source.CopySelection(record);
   return record;
@@ -156,6 +176,9 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
       {"bitmap one byte short", withDisplay([](DataDisplay& d) { d.Bitmaps[0].Pixels.chop(1); })},
       {"bitmap of negative width", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = -1; })},
       {"bitmap of 2 x 1 without pixels", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = 2, d.Bitmaps[1].Height = 1; })},
+      // Fonts larger than a panel can show, which the image builder could only measure for minutes.
+      {"default font of 73 points", withDisplay([](DataDisplay& d) { d.Font.FontSize = kMaxFontSize + 1; })},
+      {"text of 16392 points", withDisplay([](DataDisplay& d) { WithFontSize(d.Pages[0].Units, 16392); })},
   };
   paneltest::TempFolder temp;
   DataDisplay document = TwoPages();
@@ -168,6 +191,13 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
   EXPECT_FALSE(LoadProject(document, temp.Write(QStringLiteral("empty.qmx"), QByteArray())));
   EXPECT_FALSE(LoadProject(document, temp.Path() + QStringLiteral("/missing.qmx")));
   EXPECT_EQ(document, before);
+
+  // A font of the largest size loads.
+  DataDisplay largest = modeltest::AllKindsProject();
+  largest.Font.FontSize = kMaxFontSize;
+  WithFontSize(largest.Pages[0].Units, kMaxFontSize);
+  EXPECT_TRUE(ReadProjectFileBytes(ProjectFileBytes(largest), document));
+  EXPECT_EQ(document, largest);
 
   // The edges of the display and scale ranges load.
   for (auto [width, height, scale] : {std::tuple{64, 16, 1}, std::tuple{640, 320, 4}}) {
@@ -294,6 +324,10 @@ TEST(PanelClipboard, Paste) {
       {"broken bytes", MakeSelection(0, 0), kClipboardUnit, unitRecord.left(10), false, MakeSelection(0, 0), {2, 0}},
       {"page without its group mask", MakeSelection(0, 0), kClipboardPage,
        RenameRecord(pageRecord, {"#2", "#1"}, "#9"), false, MakeSelection(0, 0), {2, 0}},
+      {"unit of a font larger than a panel shows", MakeSelection(0, 0), kClipboardUnit, HugeFontRecord(kClipboardUnit), false,
+       MakeSelection(0, 0), {2, 0}},
+      {"page with such a unit", MakeSelection(0, 0), kClipboardPage, HugeFontRecord(kClipboardPage), false,
+       MakeSelection(0, 0), {2, 0}},
   };
   for (const Case& c : cases) {
     DataDisplay display = TwoPages();

@@ -381,6 +381,11 @@ class TestDialogs : public QObject {
     dialog.getContent(back);
     QCOMPARE(back.Password, QStringLiteral("42"));
     QCOMPARE(back.Font, EditFont(QFontDatabase::families().value(0), 0, 75, false));
+    // A size larger than a panel shows is not taken.
+    dialog.comboBoxFontSize->setEditText(QStringLiteral("16392"));
+    back.Font.FontSize = 9;
+    dialog.getContent(back);
+    QCOMPARE(back.Font.FontSize, 9);
     QCOMPARE(dialog.comboBoxFontFamily->count(), QFontDatabase::families().size());
 
     const std::pair<QPushButton*, QSize> presets[] = {

@@ -366,13 +366,28 @@ class TestPropertyWidgets : public QObject {
     QCOMPARE(back.FontSize, 0);
     QCOMPARE(spy.count(), 3);
 
+    // A size larger than a panel shows is refused: the field shows the size it had again.
+    for (const char* tooLarge : {"73", "16392", "99999999999"}) {
+      TypeInto(size, QString::fromLatin1(tooLarge));
+      QTest::keyClick(size, Qt::Key_Return);
+      QCOMPARE(w.comboBoxFontSize->currentText(), QStringLiteral("0"));
+      w.getContent(back);
+      QCOMPARE(back.FontSize, 0);
+      QCOMPARE(spy.count(), 3);
+    }
+    TypeInto(size, QString::number(kMaxFontSize));
+    QTest::keyClick(size, Qt::Key_Return);
+    w.getContent(back);
+    QCOMPARE(back.FontSize, kMaxFontSize);
+    QCOMPARE(spy.count(), 4);
+
     // A size being typed is dropped when another element is loaded.
     TypeInto(size, QStringLiteral("30"));
     w.setContent(EditFont(QFontDatabase::families().value(0), 8, 50, false));
     LoseFocus(size);
     w.getContent(back);
     QCOMPARE(back.FontSize, 8);
-    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.count(), 4);
     w.hide();
   }
 
