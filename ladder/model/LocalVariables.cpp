@@ -142,10 +142,14 @@ void LayOutAllLocals() {
   for (uint32_t number : blocks.subroutineTable.ListDefaultIds()) LayOutLocals(number);
 }
 
-void UpdateSubroutineInterface(uint32_t number) {
+namespace {
+
+// Rewrites subroutine n's units and rule keys from its parameters, leaving the library's key
+// indexes to the caller; false for a number that is not a default subroutine.
+bool ApplySubroutineInterface(uint32_t number) {
   Project& project = CurrentProject();
   ProgramBlocks& blocks = project.programBlocks;
-  if (!blocks.subroutineTable.defaults.contains(number)) return;
+  if (!blocks.subroutineTable.defaults.contains(number)) return false;
   if (number < SubroutineNumberBase) throw ExceptionLogicError();
   const uint32_t n = number - SubroutineNumberBase;
   ManagerFun& library = project.managerFun;
@@ -159,9 +163,8 @@ void UpdateSubroutineInterface(uint32_t number) {
     lad.OperandId.clear();
     lad.OperandIn.clear();
     lad.OperandOut.clear();
-    library.BuildKeyIndexes();
     SetRuleKeys(library, n, {});
-    return;
+    return true;
   }
   const SymbolTables& symbols = project.symbolTables;
   std::vector<FunOperand> parameters;
@@ -180,16 +183,29 @@ void UpdateSubroutineInterface(uint32_t number) {
   lad.OperandId.clear();
   lad.OperandIn = std::move(inputs);
   lad.OperandOut = std::move(outputs);
-  library.BuildKeyIndexes();
   std::u16string key;
   for (size_t i = 0; i < parameters.size(); ++i) key += static_cast<char16_t>(u'1' + i);
   SetRuleKeys(library, n, key);
+  return true;
+}
+
+}  // namespace
+
+void UpdateSubroutineInterface(uint32_t number) {
+  if (ApplySubroutineInterface(number)) CurrentProject().managerFun.BuildKeyIndexes();
+}
+
+void UpdateSubroutineInterfaces(const std::vector<uint32_t>& numbers) {
+  // The key indexes are rebuilt once for all of them: rebuilding them per subroutine made
+  // every new or opened project sort the whole library once for each of its subroutines.
+  bool changed = false;
+  for (uint32_t number : numbers) changed = ApplySubroutineInterface(number) || changed;
+  if (changed) CurrentProject().managerFun.BuildKeyIndexes();
 }
 
 void UpdateAllSubroutineInterfaces() {
   const ProgramBlocks& blocks = CurrentProject().programBlocks;
-  for (uint32_t number : blocks.mainTable.ListDefaultIds()) UpdateSubroutineInterface(number);
-  for (uint32_t number : blocks.subroutineTable.ListDefaultIds()) UpdateSubroutineInterface(number);
+  UpdateSubroutineInterfaces(blocks.subroutineTable.ListDefaultIds());
 }
 
 bool CanInsertLocalRow(uint32_t number, int32_t position) {

@@ -24,6 +24,8 @@ void LayOutAllLocals();
 // Rewrites the subroutine's units and rule keys in the project's instruction library from its
 // parameters; nothing for a number that is not a default subroutine.
 void UpdateSubroutineInterface(uint32_t number);
+// The same for several numbers, with the library's key indexes rebuilt once.
+void UpdateSubroutineInterfaces(const std::vector<uint32_t>& numbers);
 void UpdateAllSubroutineInterfaces();
 int32_t LocalRowLimit(uint32_t number);
 

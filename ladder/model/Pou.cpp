@@ -78,7 +78,7 @@ std::vector<uint32_t> AllDefaultNumbers(const ProgramBlocks& blocks) {
 void LayOutAndUpdate(const ProgramBlocks& blocks) {
   const std::vector<uint32_t> numbers = AllDefaultNumbers(blocks);
   for (uint32_t number : numbers) LayOutLocals(number);
-  for (uint32_t number : numbers) UpdateSubroutineInterface(number);
+  UpdateSubroutineInterfaces(numbers);
 }
 
 std::u16string EntryName(const PouTable::Map& map, uint32_t number) {

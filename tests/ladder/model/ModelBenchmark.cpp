@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "ModelFixture.h"
+#include "platform/text/Text.h"
+#include "support/TestPaths.h"
 
 using namespace Tovra;
 
@@ -128,5 +130,21 @@ void BM_FullValidation(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullValidation)->Unit(benchmark::kMicrosecond);
+
+// A new project of a type with many subroutines: the library's subroutine units take each one's
+// parameters, and the library's key indexes are built once for all, so the time grows with the
+// subroutines and not with their square.
+void BM_NewProjectBySubroutines(benchmark::State& state) {
+  varn_test::RestoreTestLimits();
+  PlcType& type = varn_test::TestPlcType();
+  const int32_t subroutines = static_cast<int32_t>(state.range(0));
+  type.ProgramBlock.SizePageSbr = subroutines;
+  type.ManagerFun.Load(plat::Utf8ToUtf16(varn_test::FixturesDir() + "/Kvel/FixStd/ManagerFun_en_US.xml"), subroutines);
+  for (auto _ : state) benchmark::DoNotOptimize(&varn_test::PushNewProject());
+  state.SetComplexityN(state.range(0));
+  varn_test::RestoreTestLimits();
+  type.ManagerFun.Load(plat::Utf8ToUtf16(varn_test::FixturesDir() + "/Kvel/FixStd/ManagerFun_en_US.xml"), type.ProgramBlock.SizePageSbr);
+}
+BENCHMARK(BM_NewProjectBySubroutines)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 }  // namespace
