@@ -334,8 +334,14 @@ bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target) {
   return true;
 }
 
-bool SaveProject(const DataDisplay& display, const QString& path) {
-  return Reads([&] { WriteStreamFile(ProjectFileBytes(display), path); });
+bool SaveProject(const DataDisplay& display, const QString& path, QString* why) {
+  try {
+    WriteStreamFile(ProjectFileBytes(display), path);
+    return true;
+  } catch (const ExceptionError& error) {
+    if (why) *why = error.Detail().trimmed();
+  }
+  return false;
 }
 
 bool SaveProject(const QString& path) { return SaveProject(GlobalDisplay(), path); }

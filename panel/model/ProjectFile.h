@@ -40,8 +40,9 @@ QByteArray ProjectFileBytes(const DataDisplay& display);
 // scale, grid steps, bitmaps shorter than their size).
 bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target);
 
-// False when the file could not be written; the old file then stays as it was.
-bool SaveProject(const DataDisplay& display, const QString& path);
+// False when the file could not be written; the old file then stays as it was, and `why` (if
+// given) receives the file's name and the system's reason, one line each.
+bool SaveProject(const DataDisplay& display, const QString& path, QString* why = nullptr);
 bool SaveProject(const QString& path);
 // False, the document unchanged, when the file cannot be read as a project.
 bool LoadProject(DataDisplay& display, const QString& path);

@@ -682,12 +682,14 @@ bool MainWidget::loadFile(const QString& name) {
 }
 
 bool MainWidget::saveFile(const QString& name) {
-  if (SaveProject(display, name)) {
+  QString why;
+  if (SaveProject(display, name, &why)) {
     setCurrentFile(name);
     statusBar()->showMessage(Text("xFileSaved"), kStatusMessageMs);
     return true;
   }
-  prompts.Critical(this, ApplicationTitle(), Text("xCannotWriteFile"));
+  // The file and the system's reason (a full disk, a size limit, a folder gone) under the message.
+  prompts.Critical(this, ApplicationTitle(), why.isEmpty() ? Text("xCannotWriteFile") : Text("xCannotWriteFile") + QStringLiteral("\r\n") + why);
   statusBar()->showMessage(Text("xFileSavingCanceled"), kStatusMessageMs);
   return false;
 }

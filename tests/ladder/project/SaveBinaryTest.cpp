@@ -189,7 +189,8 @@ TEST_F(SaveBinary, AFileThatCannotBeWrittenFailsAndLeavesNothing) {
   file = dir / "missing" / "project.bin";
   EXPECT_FALSE(SaveBinaryFile(Path(), prompts));
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error");
+  // The message says why, and which file.
+  EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error\r\n  No such file or directory : \"" + Path() + u"\"");
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
   // A successful save leaves only the file in its folder, no temporary beside it.
   file = dir / "project.bin";

@@ -444,7 +444,10 @@ class TestMainWidget : public QObject {
       QCOMPARE(w.prompts.shown.size(), boxes + 1);
       QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
       QCOMPARE(w.prompts.shown.back().title, QStringLiteral("Varn IHM 1.2"));
-      QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not  Write File"));
+      // The message names the file that could not be written and the system's reason.
+      const QString target = c.fileNames.isEmpty() ? saved : c.fileNames.front();
+      QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not  Write File\r\nFile Name: ") + target +
+                                                QStringLiteral("\r\nError String: Not a directory"));
       QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Saving Canceled"));
       QCOMPARE(w.main->windowTitle(), title);
       QCOMPARE(w.main->currentFileName(), saved);
