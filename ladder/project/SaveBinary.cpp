@@ -29,7 +29,6 @@ constexpr uint16_t WriteStatus = 0xA01;
 constexpr uint16_t PowerUpReset = 0xA03;
 }  // namespace Code
 
-
 void CheckPackSize(int32_t packSize) {
   if (packSize < 1 || packSize > MaxExchPackSize) throw ExceptionLogicError(u": the PLC type's packet size does not fit a frame");
 }
