@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "env/WordBytes.h"
+
 namespace Tovra {
 
 // Reply of the information command 0x121: 64 bytes, or 80 with a 32-byte version field.
@@ -74,10 +76,5 @@ struct PlcDateTime {
 // routines, 0x80 + n for subroutine n (block id 0x10000 + n).
 uint8_t BlockCodeFromId(int32_t blockId);
 int32_t BlockIdFromCode(uint8_t code);
-
-// Program image words travel as their bytes in little-endian order, 4 per word; bytes beyond the
-// last multiple of 4 are dropped on the way back.
-std::vector<uint8_t> WordsToBytes(std::span<const uint32_t> words);
-std::vector<uint32_t> BytesToWords(std::span<const uint8_t> bytes);
 
 }  // namespace Tovra

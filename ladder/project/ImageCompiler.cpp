@@ -44,22 +44,6 @@ std::u16string SizeOverRoomText(int64_t size, int64_t room) {
   return u" (" + DecimalText(size) + u" > " + DecimalText(room) + u")";
 }
 
-std::vector<uint8_t> ImageWordBytes(const ImageWords& words) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(4 * words.size());
-  for (uint32_t word : words)
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(word >> shift));
-  return bytes;
-}
-
-ImageWords ImageBytesToWords(std::span<const uint8_t> bytes) {
-  ImageWords words(bytes.size() / 4);
-  for (size_t i = 0; i < words.size(); ++i)
-    words[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
-               uint32_t(bytes[4 * i + 3]) << 24;
-  return words;
-}
-
 uint32_t EncodeInstructionHeader(const InstructionHeader& header, int32_t fxMode) {
   const int32_t maxCount = fxMode == 1 ? 7 : 255;
   if (header.code < 0 || header.code >= 0x20000 || header.operandCount < 0 || header.operandCount > maxCount)

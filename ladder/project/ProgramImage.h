@@ -30,6 +30,7 @@
 
 #include "env/ExceptionBase.h"
 #include "env/Language.h"
+#include "env/WordBytes.h"
 #include "model/ConvertRecords.h"
 #include "model/DataBlocks.h"
 #include "model/Pou.h"
@@ -75,10 +76,9 @@ struct ProgramImage {
 // " (size > room)", the detail of an error about pages that need more room than the type has.
 std::u16string SizeOverRoomText(int64_t size, int64_t room);
 
-// Words as they travel: four bytes each, least significant first; a remainder of 1 to 3 bytes
-// is dropped on the way back.
-std::vector<uint8_t> ImageWordBytes(const ImageWords& words);
-ImageWords ImageBytesToWords(std::span<const uint8_t> bytes);
+// The image's words as they travel (env/WordBytes.h), under the names the image's callers know.
+inline constexpr auto& ImageWordBytes = WordsToBytes;
+inline constexpr auto& ImageBytesToWords = BytesToWords;
 
 // The highest page numbers the download's pack codes can carry (the number goes into 4 bits,
 // and system pages from 16 on into a second code).
