@@ -888,7 +888,6 @@ void MainWidget::viewCommSetting() {
 bool MainWidget::buildImage(LcdImageBuilder& builder, bool toOutput) {
   try {
     builder.Build(display);
-    return true;
   } catch (const ExceptionError& error) {
     const QString text = error.Text();
     if (toOutput) {
@@ -906,13 +905,14 @@ bool MainWidget::buildImage(LcdImageBuilder& builder, bool toOutput) {
     setWindowModified(true);
     return false;
   }
-}
-
-QString MainWidget::imageSizeError(const QByteArray& image) const {
   const PlcTypeEntry* type = CurrentPlcType();
   const qint64 limit = type ? type->SizeBinaryLcd() : 0;
-  if (image.size() <= limit) return {};
-  return Text("xBinarySizeOverflow:%1>%2").arg(QString::number(image.size()), QString::number(limit));
+  if (builder.Image().size() <= limit) return true;
+  const QString sizeError =
+      Text("xBinarySizeOverflow:%1>%2").arg(QString::number(builder.Image().size()), QString::number(limit));
+  if (toOutput) outputPlainText(sizeError);
+  prompts.Critical(this, ApplicationTitle(), sizeError);
+  return false;
 }
 
 void MainWidget::outputPlainText(const QString& text) {
@@ -923,12 +923,6 @@ void MainWidget::outputPlainText(const QString& text) {
 void MainWidget::toolsCompile() {
   LcdImageBuilder builder;
   if (!buildImage(builder, true)) return;
-  const QString sizeError = imageSizeError(builder.Image());
-  if (!sizeError.isEmpty()) {
-    outputPlainText(sizeError);
-    prompts.Critical(this, ApplicationTitle(), sizeError);
-    return;
-  }
   QClipboard* clipboard = QApplication::clipboard();
   clipboard->clear(QClipboard::Clipboard);
   clipboard->setText(builder.DumpLcdImage(), QClipboard::Clipboard);
@@ -938,11 +932,6 @@ void MainWidget::toolsCompile() {
 void MainWidget::toolsDownload() {
   LcdImageBuilder builder;
   if (!buildImage(builder, false)) return;
-  const QString sizeError = imageSizeError(builder.Image());
-  if (!sizeError.isEmpty()) {
-    prompts.Critical(this, ApplicationTitle(), sizeError);
-    return;
-  }
   // While a transfer runs the worker refuses another image, and its wait box stays as it is. A
   // transfer it takes starts from a fresh box: no state of the last one, a pressed Cancel
   // above all, may reach it. Its first request is answered only after this command returns.

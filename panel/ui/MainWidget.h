@@ -206,11 +206,10 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   void selectLanguage(int lang);
   template <class Kind>
   void unitTabChanged();
-  // Builds the project's image. On a build error the error is shown (also in the message
-  // output when asked to), the unit that caused it is selected, and the result is false.
+  // Builds the project's image and checks that the PLC type has room for it. Either fault is
+  // shown (also in the message output when asked to) and the result is false; after a build
+  // error the unit that caused it is selected.
   bool buildImage(LcdImageBuilder& builder, bool toOutput);
-  // The message for an image the PLC type cannot take; empty when it fits.
-  QString imageSizeError(const QByteArray& image) const;
   void outputPlainText(const QString& text);
   void showOutput(const QString& text, bool replace);
   int runMessageBox(int icon, const QString& text, int buttons);
