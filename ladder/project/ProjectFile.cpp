@@ -24,13 +24,6 @@ StreamStruct Section(StreamView bytes, const StreamIndex& top, std::string_view 
   return StreamStruct(RecordValue(bytes, *record));
 }
 
-template <class Load>
-void LoadSection(StreamView bytes, const StreamIndex& top, std::string_view key, Load load) {
-  const StreamRecordRef* record = FindStreamRecord(bytes, top, key);
-  if (!record) throw ExceptionParseStreamError();
-  load(RecordValue(bytes, *record));
-}
-
 // A version-1.0 program block: three numbers nobody reads any more, and the networks.
 void LoadLegacyBlock(const StreamRange& range, std::vector<Network>& networks) {
   StreamStruct s(range);
@@ -127,30 +120,13 @@ void ReadLegacySections(StreamView bytes, const StreamIndex& top, Project& proje
   MergeById(project.statusCharts.charts, &StatusChartPage::cells, chartCells, notes);
 }
 
-void ReadSections(StreamView bytes, const StreamIndex& top, Project& project) {
-  LoadSection(bytes, top, "SymbolVar", [&](const StreamRange& r) { LoadSymbolSection(r, project.symbolTables); });
-  LoadSection(bytes, top, "DataBlock", [&](const StreamRange& r) { LoadDataBlockSection(r, project.dataBlocks); });
-  LoadSection(bytes, top, "SystemBlock",
-              [&](const StreamRange& r) { LoadSystemBlockSection(r, project.systemBlock); });
-  LoadSection(bytes, top, "ProgramBlock",
-              [&](const StreamRange& r) { LoadProgramBlockSection(r, project.programBlocks); });
-  LoadSection(bytes, top, "StatusChart",
-              [&](const StreamRange& r) { LoadStatusChartSection(r, project.statusCharts); });
-}
-
-void SaveText(const std::u16string& text, StreamBytes& out) { SaveTextLeaf(text, out); }
-
 }  // namespace
 
 StreamBytes SaveProjectBytes(const Project& project) {
   StreamBytes out;
-  SaveStreamMember(out, "FileVer", std::u16string(ProjectFileSignature), SaveText);
-  SaveStreamMember(out, "PlcType", project.Type().Name, SaveText);
-  SaveStreamMember(out, "SymbolVar", project.symbolTables, SaveSymbolSection);
-  SaveStreamMember(out, "DataBlock", project.dataBlocks, SaveDataBlockSection);
-  SaveStreamMember(out, "SystemBlock", project.systemBlock, SaveSystemBlockSection);
-  SaveStreamMember(out, "ProgramBlock", project.programBlocks, SaveProgramBlockSection);
-  SaveStreamMember(out, "StatusChart", project.statusCharts, SaveStatusChartSection);
+  SaveStreamMember(out, "FileVer", std::u16string(ProjectFileSignature), SaveTextValue);
+  SaveStreamMember(out, "PlcType", project.Type().Name, SaveTextValue);
+  SaveProjectSections(project, out);
   return out;
 }
 
@@ -172,7 +148,7 @@ void LoadProjectBytes(StreamView bytes, RepairNotes& notes) {
   if (legacy) {
     ReadLegacySections(bytes, top, project, notes);
   } else {
-    ReadSections(bytes, top, project);
+    LoadProjectSections(whole, project);
   }
   RepairProjectSections(notes);
 }

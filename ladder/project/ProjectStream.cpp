@@ -6,130 +6,339 @@ namespace Tovra {
 
 namespace {
 
-void Check(bool valid) {
-  if (!valid) throw ExceptionParseStreamError();
-}
-
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-// Member savers of the leaf kinds.
-void Int(StreamBytes& out, std::string_view key, int32_t value) { SaveStreamMember(out, key, value, SaveIntLeaf); }
-void Text(StreamBytes& out, std::string_view key, std::u16string_view value) {
-  const size_t at = BeginStreamRecord(key, out);
-  SaveTextLeaf(value, out);
-  EndStreamRecord(at, out);
-}
-void Texts(StreamBytes& out, std::string_view key, const std::vector<std::u16string>& values) {
-  SaveStreamVector(out, key, values, SaveTextValue);
+// Each stored type lists its members once, as calls on an archive (the Fields overloads below):
+// the writer appends their records in that order, the reader looks each up by its key. The
+// writer is handed the values through a const_cast and never changes them. Check states what a
+// loaded value must satisfy; Reading tells the few types that finish a loaded value apart.
+class FieldWriter {
+ public:
+  static constexpr bool Reading = false;
+
+  explicit FieldWriter(StreamBytes& out) : out_(out) {}
+
+  template <class T>
+  void Field(std::string_view key, const T& value) {
+    const size_t placeholder = BeginStreamRecord(key, out_);
+    Value(value);
+    EndStreamRecord(placeholder, out_);
+  }
+  // One record per element.
+  template <class T>
+  void List(std::string_view key, const std::vector<T>& values) {
+    for (const T& value : values) Field(key, value);
+  }
+  template <class T, class Fields>
+  void List(std::string_view key, const std::vector<T>& values, Fields&& fields) {
+    for (const T& value : values) Group(key, [&](FieldWriter& a) { fields(a, const_cast<T&>(value)); });
+  }
+  // One record per entry, "key" and then "value", in ascending key order.
+  template <class Map>
+  void Entries(std::string_view key, const Map& map) {
+    for (const auto& [id, value] : map) {
+      const size_t placeholder = BeginStreamRecord(key, out_);
+      Field("key", static_cast<int32_t>(id));
+      Field("value", value);
+      EndStreamRecord(placeholder, out_);
+    }
+  }
+  // A structure of its own whose members `fields` lists.
+  template <class Fields>
+  void Group(std::string_view key, Fields&& fields) {
+    const size_t placeholder = BeginStreamRecord(key, out_);
+    fields(*this);
+    EndStreamRecord(placeholder, out_);
+  }
+  // A number kept as a flag: 0 or 1 in the model.
+  void Flag(std::string_view key, const uint8_t& value) { Field(key, value != 0); }
+  // A name and its number as stored: joined as ComposeNumberedName joins them, except that a
+  // name which itself holds a "#" keeps the number 0 too, so that reading cuts it at the same
+  // "#" again instead of at one inside the name.
+  void NumberedName(std::string_view key, const std::u16string& name, const int32_t& number) {
+    std::u16string text;
+    ComposeNumberedName(text, name, number);
+    if (number == 0 && name.find(u'#') != std::u16string::npos) text += u"#0";
+    Field(key, text);
+  }
+  void Check(bool) {}
+
+ private:
+  void Value(int32_t value) { SaveIntLeaf(value, out_); }
+  void Value(bool value) { SaveFlagLeaf(value, out_); }
+  void Value(uint8_t value) { SaveByteLeaf(value, out_); }
+  void Value(const std::u16string& value) { SaveTextLeaf(value, out_); }
+  template <class T>
+  void Value(const T& value);
+
+  StreamBytes& out_;
+};
+
+class FieldReader {
+ public:
+  static constexpr bool Reading = true;
+
+  explicit FieldReader(const StreamRange& range) : struct_(range) {}
+
+  template <class T>
+  void Field(std::string_view key, T& value) {
+    struct_.Member(key, value, [](const StreamRange& range, T& target) { Value(range, target); });
+  }
+  template <class T>
+  void List(std::string_view key, std::vector<T>& values) {
+    struct_.Vector(key, values, [](const StreamRange& range, T& target) { Value(range, target); });
+  }
+  template <class T, class Fields>
+  void List(std::string_view key, std::vector<T>& values, Fields&& fields) {
+    struct_.Vector(key, values, [&](const StreamRange& range, T& target) {
+      FieldReader a(range);
+      fields(a, target);
+    });
+  }
+  template <class Map>
+  void Entries(std::string_view key, Map& map) {
+    struct_.Entries(key, map,
+                    [](const StreamRange& range, typename Map::mapped_type& target) { Value(range, target); });
+  }
+  template <class Fields>
+  void Group(std::string_view key, Fields&& fields) {
+    StreamRange range;
+    struct_.Member(key, range, [](const StreamRange& value, StreamRange& target) { target = value; });
+    FieldReader a(range);
+    fields(a);
+  }
+  void Flag(std::string_view key, uint8_t& value) { value = struct_.Flag(key) ? 1 : 0; }
+  void NumberedName(std::string_view key, std::u16string& name, int32_t& number) {
+    SplitNumberedName(name, struct_.Text(key), number);
+  }
+  void Check(bool valid) {
+    if (!valid) throw ExceptionParseStreamError();
+  }
+
+ private:
+  static void Value(const StreamRange& range, int32_t& value) { LoadIntLeaf(range, value); }
+  static void Value(const StreamRange& range, bool& value) { LoadFlagLeaf(range, value); }
+  static void Value(const StreamRange& range, uint8_t& value) { LoadByteLeaf(range, value); }
+  static void Value(const StreamRange& range, std::u16string& value) { LoadTextLeaf(range, value); }
+  template <class T>
+  static void Value(const StreamRange& range, T& value);
+
+  StreamStruct struct_;
+};
+
+template <class A>
+void Fields(A& a, TableHeader& v) {
+  a.Field("#1", v.symbol);
+  a.Field("#2", v.address);
+  a.Field("#3", v.comment);
 }
 
-void SavePin(const IdText& pin, StreamBytes& out) {
-  Text(out, "#1", pin.text);
-  Int(out, "#2", pin.id);
+template <class A>
+void Fields(A& a, SymbolRow& v) {
+  a.Field("#1", v.flags);
+  a.Field("#2", v.section);
+  a.Field("#3", v.type);
+  a.Field("#4", v.name);
+  a.Field("#5", v.address);
+  a.Field("#6", v.comment);
 }
 
-void SavePinText(const PinText& pin, StreamBytes& out) {
-  Int(out, "#1", pin.index);
-  Text(out, "#2", pin.name);
-  Text(out, "#3", pin.text);
+template <class A>
+void Fields(A& a, DataBlockRow& v) {
+  a.Field("#1", v.flags);
+  a.Field("#2", v.type);
+  a.Field("#3", v.address);
+  a.Field("#4", v.value);
+  a.Field("#5", v.comment);
 }
 
-// A name and its number as stored: joined as ComposeNumberedName joins them, except that a
-// name which itself holds a "#" keeps the number 0 too, so that reading cuts it at the same "#"
-// again instead of at one inside the name.
-void SaveNumberedName(StreamBytes& out, std::string_view key, std::u16string_view name, int32_t number) {
-  std::u16string text;
-  ComposeNumberedName(text, name, number);
-  if (number == 0 && name.find(u'#') != std::u16string_view::npos) text += u"#0";
-  Text(out, key, text);
+template <class A>
+void Fields(A& a, StatusChartCell& v) {
+  a.Field("#1", v.format);
+  a.Field("#2", v.address);
 }
 
-void SaveStlLine(const StlLine& line, StreamBytes& out) {
-  SaveNumberedName(out, "#1", line.mnemonic, line.number);
-  Texts(out, "#2", line.operands);
-  Texts(out, "#3", line.comment);
+template <class A>
+void Fields(A& a, StlLine& v) {
+  a.NumberedName("#1", v.mnemonic, v.number);
+  a.List("#2", v.operands);
+  a.List("#3", v.comment);
 }
 
-void LoadStlLine(const StreamRange& range, StlLine& line) {
-  StreamStruct s(range);
-  SplitNumberedName(line.mnemonic, s.Text("#1"), line.number);
-  s.Vector("#2", line.operands, LoadTextLeaf);
-  s.Vector("#3", line.comment, LoadTextLeaf);
+template <class A>
+void Fields(A& a, IdText& v) {
+  a.Field("#1", v.text);
+  a.Field("#2", v.id);
+  a.Check(InRange(v.id, 0, LadMaxCoordinate));
+}
+
+template <class A>
+void Fields(A& a, PinText& v) {
+  a.Field("#1", v.index);
+  a.Field("#2", v.name);
+  a.Field("#3", v.text);
+  a.Check(InRange(v.index, 0, LadMaxCoordinate));
 }
 
 // A ladder element; `lowest` is the lowest column and row allowed (below 0 only on the
 // clipboard, where they are relative to the cursor).
-void LoadElement(const StreamRange& range, LadElement& element, int32_t lowest) {
-  StreamStruct s(range);
-  element.column = s.Int("#1");
-  element.row = s.Int("#2");
-  element.isCell = s.Flag("#3") ? 1 : 0;
-  element.kind = s.Int("#4");
-  Check(InRange(element.column, lowest, LadMaxCoordinate) && InRange(element.row, lowest, LadMaxCoordinate));
-  Check(InRange(element.kind, LadKindLine, LadKindFxBox) && (element.isCell || element.kind == LadKindLine));
-  SplitNumberedName(element.name, s.Text("#5"), element.number);
-  auto pin = [](const StreamRange& r, IdText& p) {
-    StreamStruct ps(r);
-    p.text = ps.Text("#1");
-    p.id = ps.Int("#2");
-    Check(InRange(p.id, 0, LadMaxCoordinate));
-  };
-  auto pinText = [](const StreamRange& r, PinText& p) {
-    StreamStruct ps(r);
-    p.index = ps.Int("#1");
-    p.name = ps.Text("#2");
-    p.text = ps.Text("#3");
-    Check(InRange(p.index, 0, LadMaxCoordinate));
-  };
-  s.Vector("#6", element.powerIn, pin);
-  s.Vector("#7", element.powerOut, pin);
-  s.Vector("#8", element.operandsId, pinText);
-  s.Vector("#9", element.operandsIn, pinText);
-  s.Vector("#10", element.operandsOut, pinText);
-  s.Vector("#11", element.comment, LoadTextLeaf);
+template <class A>
+void ElementFields(A& a, LadElement& v, int32_t lowest) {
+  a.Field("#1", v.column);
+  a.Field("#2", v.row);
+  a.Flag("#3", v.isCell);
+  a.Field("#4", v.kind);
+  a.Check(InRange(v.column, lowest, LadMaxCoordinate) && InRange(v.row, lowest, LadMaxCoordinate));
+  a.Check(InRange(v.kind, LadKindLine, LadKindFxBox) && (v.isCell || v.kind == LadKindLine));
+  a.NumberedName("#5", v.name, v.number);
+  a.List("#6", v.powerIn);
+  a.List("#7", v.powerOut);
+  a.List("#8", v.operandsId);
+  a.List("#9", v.operandsIn);
+  a.List("#10", v.operandsOut);
+  a.List("#11", v.comment);
 }
 
-void LoadDiagram(const StreamRange& range, LadDiagram& diagram) {
-  StreamStruct s(range);
-  diagram.columns = s.Int("#1");
-  diagram.rows = s.Int("#2");
-  Check(InRange(diagram.columns, 0, LadMaxExtent) && InRange(diagram.rows, 0, LadMaxExtent));
-  s.Vector("#3", diagram.elements, [](const StreamRange& r, LadElement& e) { LoadElement(r, e, 0); });
-  UpdateNetworkExtent(diagram);
+template <class A>
+void Fields(A& a, LadElement& v) {
+  ElementFields(a, v, 0);
 }
 
-void SaveDiagram(const LadDiagram& diagram, StreamBytes& out) {
-  Int(out, "#1", diagram.columns);
-  Int(out, "#2", diagram.rows);
-  SaveStreamVector(out, "#3", diagram.elements, SaveLadElement);
+template <class A>
+void Fields(A& a, LadDiagram& v) {
+  a.Field("#1", v.columns);
+  a.Field("#2", v.rows);
+  a.Check(InRange(v.columns, 0, LadMaxExtent) && InRange(v.rows, 0, LadMaxExtent));
+  a.List("#3", v.elements);
+  if constexpr (A::Reading) UpdateNetworkExtent(v);
 }
 
-template <class Entry, class Body, class Loader>
-auto TableLoader(Body Entry::*body, Loader load) {
-  return [body, load](const StreamRange& range, Entry& entry) {
-    StreamStruct s(range);
-    s.Member("#1", entry.header, LoadTableHeader);
-    s.Vector("#2", entry.*body, load);
-  };
+template <class A>
+void Fields(A& a, Network& v) {
+  a.Field("#1", v.form);
+  a.Check(v.form == FormStl || v.form == FormLad);
+  a.Group("#2", [&](A& lines) { lines.List("#1", v.stlLines); });
+  a.Field("#3", v.lad);
+  a.List("#4", v.commentLines);
 }
 
-template <class Entry, class Body, class Saver>
-auto TableSaver(Body Entry::*body, Saver save) {
-  return [body, save](const Entry& entry, StreamBytes& out) {
-    SaveStreamMember(out, "#1", entry.header, SaveTableHeader);
-    SaveStreamVector(out, "#2", entry.*body, save);
-  };
+// A block's networks go to its history: loaded ones replace the live networks and clear the
+// undo steps.
+template <class A>
+void Fields(A& a, Pou& v) {
+  if constexpr (A::Reading) {
+    std::vector<Network> networks;
+    a.List("#1", networks);
+    v.history.ReplaceNetworks(std::move(networks));
+  } else {
+    a.List("#1", v.history.networks);
+  }
+  a.List("#2", v.locals);
 }
 
-void LoadPouEntry(const StreamRange& range, PouEntry& entry) {
-  StreamStruct s(range);
-  s.Member("#1", entry.header, LoadTableHeader);
-  s.Member("#2", entry.pou, LoadPou);
+template <class A>
+void Fields(A& a, PouEntry& v) {
+  a.Field("#1", v.header);
+  a.Field("#2", v.pou);
 }
 
-void SavePouEntry(const PouEntry& entry, StreamBytes& out) {
-  SaveStreamMember(out, "#1", entry.header, SaveTableHeader);
-  SaveStreamMember(out, "#2", entry.pou, SavePou);
+// The table entries of the sections: a header and the table's rows.
+template <class A, class Row>
+void TableFields(A& a, TableHeader& header, std::vector<Row>& rows) {
+  a.Field("#1", header);
+  a.List("#2", rows);
+}
+
+template <class A>
+void Fields(A& a, SymbolTable& v) {
+  TableFields(a, v.header, v.rows);
+}
+
+template <class A>
+void Fields(A& a, DataBlockPage& v) {
+  TableFields(a, v.header, v.rows);
+}
+
+template <class A>
+void Fields(A& a, SystemBlockPageEntry& v) {
+  TableFields(a, v.header, v.bytes);
+}
+
+template <class A>
+void Fields(A& a, StatusChartPage& v) {
+  TableFields(a, v.header, v.cells);
+}
+
+// The sections of a version-1.1 file.
+template <class A>
+void Fields(A& a, SymbolTables& v) {
+  a.Entries("#1", v.tables.current);
+}
+
+template <class A>
+void Fields(A& a, DataBlockTable& v) {
+  a.Entries("#1", v.pages.current);
+}
+
+template <class A>
+void Fields(A& a, SystemBlockTable& v) {
+  a.Entries("#1", v.pages.current);
+}
+
+template <class A>
+void Fields(A& a, ProgramBlocks& v) {
+  a.Field("#1", v.viewMode);
+  a.Check(v.viewMode == FormStl || v.viewMode == FormLad);
+  a.Entries("#2", v.mainTable.current);
+  a.Entries("#3", v.subroutineTable.current);
+}
+
+template <class A>
+void Fields(A& a, StatusChartModel& v) {
+  a.Entries("#1", v.charts.current);
+}
+
+template <class A>
+void Fields(A& a, Project& v) {
+  a.Field("SymbolVar", v.symbolTables);
+  a.Field("DataBlock", v.dataBlocks);
+  a.Field("SystemBlock", v.systemBlock);
+  a.Field("ProgramBlock", v.programBlocks);
+  a.Field("StatusChart", v.statusCharts);
+}
+
+// The payloads of the clipboard: cells may lie left of and above the cursor.
+template <class A>
+void NetworkListFields(A& a, std::vector<Network>& networks) {
+  a.List("#1", networks);
+}
+
+template <class A>
+void CellListFields(A& a, std::vector<LadElement>& elements) {
+  a.List("#1", elements, [](A& e, LadElement& element) { ElementFields(e, element, -LadMaxCoordinate); });
+}
+
+template <class T>
+void FieldWriter::Value(const T& value) {
+  Fields(*this, const_cast<T&>(value));
+}
+
+template <class T>
+void FieldReader::Value(const StreamRange& range, T& value) {
+  FieldReader a(range);
+  Fields(a, value);
+}
+
+template <class T>
+void Save(const T& value, StreamBytes& out) {
+  FieldWriter a(out);
+  Fields(a, const_cast<T&>(value));
+}
+
+template <class T>
+void Load(const StreamRange& range, T& value) {
+  FieldReader a(range);
+  Fields(a, value);
 }
 
 template <class Value, class Saver>
@@ -143,177 +352,53 @@ StreamBytes Payload(std::string_view key, const Value& value, Saver save) {
 
 void SaveTextValue(const std::u16string& text, StreamBytes& out) { SaveTextLeaf(text, out); }
 
-void LoadTableHeader(const StreamRange& range, TableHeader& header) {
-  StreamStruct s(range);
-  header.symbol = s.Text("#1");
-  header.address = s.Text("#2");
-  header.comment = s.Text("#3");
-}
+void LoadTableHeader(const StreamRange& range, TableHeader& header) { Load(range, header); }
+void SaveTableHeader(const TableHeader& header, StreamBytes& out) { Save(header, out); }
+void LoadSymbolRow(const StreamRange& range, SymbolRow& row) { Load(range, row); }
+void SaveSymbolRow(const SymbolRow& row, StreamBytes& out) { Save(row, out); }
+void LoadDataBlockRow(const StreamRange& range, DataBlockRow& row) { Load(range, row); }
+void SaveDataBlockRow(const DataBlockRow& row, StreamBytes& out) { Save(row, out); }
+void LoadStatusChartCell(const StreamRange& range, StatusChartCell& cell) { Load(range, cell); }
+void SaveStatusChartCell(const StatusChartCell& cell, StreamBytes& out) { Save(cell, out); }
+void LoadNetwork(const StreamRange& range, Network& network) { Load(range, network); }
+void SaveNetwork(const Network& network, StreamBytes& out) { Save(network, out); }
+void LoadLadElement(const StreamRange& range, LadElement& element) { Load(range, element); }
+void SaveLadElement(const LadElement& element, StreamBytes& out) { Save(element, out); }
+void LoadPou(const StreamRange& range, Pou& pou) { Load(range, pou); }
+void SavePou(const Pou& pou, StreamBytes& out) { Save(pou, out); }
 
-void SaveTableHeader(const TableHeader& header, StreamBytes& out) {
-  Text(out, "#1", header.symbol);
-  Text(out, "#2", header.address);
-  Text(out, "#3", header.comment);
-}
+void LoadSymbolSection(const StreamRange& range, SymbolTables& tables) { Load(range, tables); }
+void SaveSymbolSection(const SymbolTables& tables, StreamBytes& out) { Save(tables, out); }
+void LoadDataBlockSection(const StreamRange& range, DataBlockTable& table) { Load(range, table); }
+void SaveDataBlockSection(const DataBlockTable& table, StreamBytes& out) { Save(table, out); }
+void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table) { Load(range, table); }
+void SaveSystemBlockSection(const SystemBlockTable& table, StreamBytes& out) { Save(table, out); }
+void LoadProgramBlockSection(const StreamRange& range, ProgramBlocks& blocks) { Load(range, blocks); }
+void SaveProgramBlockSection(const ProgramBlocks& blocks, StreamBytes& out) { Save(blocks, out); }
+void LoadStatusChartSection(const StreamRange& range, StatusChartModel& charts) { Load(range, charts); }
+void SaveStatusChartSection(const StatusChartModel& charts, StreamBytes& out) { Save(charts, out); }
 
-void LoadSymbolRow(const StreamRange& range, SymbolRow& row) {
-  StreamStruct s(range);
-  row.flags = s.Int("#1");
-  row.section = s.Int("#2");
-  row.type = s.Int("#3");
-  row.name = s.Text("#4");
-  row.address = s.Text("#5");
-  row.comment = s.Text("#6");
-}
-
-void SaveSymbolRow(const SymbolRow& row, StreamBytes& out) {
-  Int(out, "#1", row.flags);
-  Int(out, "#2", row.section);
-  Int(out, "#3", row.type);
-  Text(out, "#4", row.name);
-  Text(out, "#5", row.address);
-  Text(out, "#6", row.comment);
-}
-
-void LoadDataBlockRow(const StreamRange& range, DataBlockRow& row) {
-  StreamStruct s(range);
-  row.flags = s.Int("#1");
-  row.type = s.Int("#2");
-  row.address = s.Text("#3");
-  row.value = s.Text("#4");
-  row.comment = s.Text("#5");
-}
-
-void SaveDataBlockRow(const DataBlockRow& row, StreamBytes& out) {
-  Int(out, "#1", row.flags);
-  Int(out, "#2", row.type);
-  Text(out, "#3", row.address);
-  Text(out, "#4", row.value);
-  Text(out, "#5", row.comment);
-}
-
-void LoadStatusChartCell(const StreamRange& range, StatusChartCell& cell) {
-  StreamStruct s(range);
-  cell.format = s.Int("#1");
-  cell.address = s.Text("#2");
-}
-
-void SaveStatusChartCell(const StatusChartCell& cell, StreamBytes& out) {
-  Int(out, "#1", cell.format);
-  Text(out, "#2", cell.address);
-}
-
-void LoadNetwork(const StreamRange& range, Network& network) {
-  StreamStruct s(range);
-  network.form = s.Int("#1");
-  Check(network.form == FormStl || network.form == FormLad);
-  s.Member("#2", network.stlLines, [](const StreamRange& r, std::vector<StlLine>& lines) {
-    StreamStruct(r).Vector("#1", lines, LoadStlLine);
-  });
-  s.Member("#3", network.lad, LoadDiagram);
-  s.Vector("#4", network.commentLines, LoadTextLeaf);
-}
-
-void SaveNetwork(const Network& network, StreamBytes& out) {
-  Int(out, "#1", network.form);
-  SaveStreamMember(out, "#2", network.stlLines, [](const std::vector<StlLine>& lines, StreamBytes& o) {
-    SaveStreamVector(o, "#1", lines, SaveStlLine);
-  });
-  SaveStreamMember(out, "#3", network.lad, SaveDiagram);
-  Texts(out, "#4", network.commentLines);
-}
-
-void LoadLadElement(const StreamRange& range, LadElement& element) { LoadElement(range, element, 0); }
-
-void SaveLadElement(const LadElement& element, StreamBytes& out) {
-  Int(out, "#1", element.column);
-  Int(out, "#2", element.row);
-  SaveStreamMember(out, "#3", element.isCell != 0, SaveFlagLeaf);
-  Int(out, "#4", element.kind);
-  SaveNumberedName(out, "#5", element.name, element.number);
-  SaveStreamVector(out, "#6", element.powerIn, SavePin);
-  SaveStreamVector(out, "#7", element.powerOut, SavePin);
-  SaveStreamVector(out, "#8", element.operandsId, SavePinText);
-  SaveStreamVector(out, "#9", element.operandsIn, SavePinText);
-  SaveStreamVector(out, "#10", element.operandsOut, SavePinText);
-  Texts(out, "#11", element.comment);
-}
-
-void LoadPou(const StreamRange& range, Pou& pou) {
-  StreamStruct s(range);
-  std::vector<Network> networks;
-  s.Vector("#1", networks, LoadNetwork);
-  pou.history.ReplaceNetworks(std::move(networks));
-  s.Vector("#2", pou.locals, LoadSymbolRow);
-}
-
-void SavePou(const Pou& pou, StreamBytes& out) {
-  SaveStreamVector(out, "#1", pou.history.networks, SaveNetwork);
-  SaveStreamVector(out, "#2", pou.locals, SaveSymbolRow);
-}
-
-void LoadSymbolSection(const StreamRange& range, SymbolTables& tables) {
-  StreamStruct(range).Entries("#1", tables.tables.current, TableLoader(&SymbolTable::rows, LoadSymbolRow));
-}
-
-void SaveSymbolSection(const SymbolTables& tables, StreamBytes& out) {
-  SaveStreamMap(out, "#1", tables.tables.current, TableSaver(&SymbolTable::rows, SaveSymbolRow));
-}
-
-void LoadDataBlockSection(const StreamRange& range, DataBlockTable& table) {
-  StreamStruct(range).Entries("#1", table.pages.current, TableLoader(&DataBlockPage::rows, LoadDataBlockRow));
-}
-
-void SaveDataBlockSection(const DataBlockTable& table, StreamBytes& out) {
-  SaveStreamMap(out, "#1", table.pages.current, TableSaver(&DataBlockPage::rows, SaveDataBlockRow));
-}
-
-void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table) {
-  StreamStruct(range).Entries("#1", table.pages.current, TableLoader(&SystemBlockPageEntry::bytes, LoadByteLeaf));
-}
-
-void SaveSystemBlockSection(const SystemBlockTable& table, StreamBytes& out) {
-  SaveStreamMap(out, "#1", table.pages.current,
-                TableSaver(&SystemBlockPageEntry::bytes, [](uint8_t b, StreamBytes& o) { SaveByteLeaf(b, o); }));
-}
-
-void LoadProgramBlockSection(const StreamRange& range, ProgramBlocks& blocks) {
-  StreamStruct s(range);
-  blocks.viewMode = s.Int("#1");
-  Check(blocks.viewMode == FormStl || blocks.viewMode == FormLad);
-  s.Entries("#2", blocks.mainTable.current, LoadPouEntry);
-  s.Entries("#3", blocks.subroutineTable.current, LoadPouEntry);
-}
-
-void SaveProgramBlockSection(const ProgramBlocks& blocks, StreamBytes& out) {
-  Int(out, "#1", blocks.viewMode);
-  SaveStreamMap(out, "#2", blocks.mainTable.current, SavePouEntry);
-  SaveStreamMap(out, "#3", blocks.subroutineTable.current, SavePouEntry);
-}
-
-void LoadStatusChartSection(const StreamRange& range, StatusChartModel& charts) {
-  StreamStruct(range).Entries("#1", charts.charts.current, TableLoader(&StatusChartPage::cells, LoadStatusChartCell));
-}
-
-void SaveStatusChartSection(const StatusChartModel& charts, StreamBytes& out) {
-  SaveStreamMap(out, "#1", charts.charts.current, TableSaver(&StatusChartPage::cells, SaveStatusChartCell));
-}
+void LoadProjectSections(const StreamRange& range, Project& project) { Load(range, project); }
+void SaveProjectSections(const Project& project, StreamBytes& out) { Save(project, out); }
 
 void SaveNetworkList(const std::vector<Network>& networks, StreamBytes& out) {
-  SaveStreamVector(out, "#1", networks, SaveNetwork);
+  FieldWriter a(out);
+  NetworkListFields(a, const_cast<std::vector<Network>&>(networks));
 }
 
 void LoadNetworkList(const StreamRange& range, std::vector<Network>& networks) {
-  StreamStruct(range).Vector("#1", networks, LoadNetwork);
+  FieldReader a(range);
+  NetworkListFields(a, networks);
 }
 
 void SaveLadElementList(const std::vector<LadElement>& elements, StreamBytes& out) {
-  SaveStreamVector(out, "#1", elements, SaveLadElement);
+  FieldWriter a(out);
+  CellListFields(a, const_cast<std::vector<LadElement>&>(elements));
 }
 
 void LoadLadElementList(const StreamRange& range, std::vector<LadElement>& elements) {
-  StreamStruct(range).Vector("#1", elements,
-                             [](const StreamRange& r, LadElement& e) { LoadElement(r, e, -LadMaxCoordinate); });
+  FieldReader a(range);
+  CellListFields(a, elements);
 }
 
 StreamBytes MakeNetworksPayload(const std::vector<Network>& networks) {

@@ -1,7 +1,8 @@
 // The stored form of the project model in the record stream: every stored type with its loader
 // and saver, the five sections of a project file, and the ladder editor's two clipboard
-// payloads. Structures store their members under "#1", "#2", ... in the order given at each
-// saver; loaders require every member and skip records they do not know.
+// payloads. Each type lists its members once, and that one list drives both its saver and its
+// loader. Structures store their members under "#1", "#2", ... in the order of the list;
+// loaders require every member and skip records they do not know.
 //
 // Loaders refuse, with ExceptionParseStreamError, values that the model never holds: a view
 // mode or network form other than 1 and 2, an element kind outside 1..7, a vertical link of
@@ -17,6 +18,7 @@
 #include "model/DataBlocks.h"
 #include "model/Network.h"
 #include "model/Pou.h"
+#include "model/Project.h"
 #include "model/StatusChartModel.h"
 #include "model/SymbolTables.h"
 #include "model/SystemBlock.h"
@@ -66,6 +68,10 @@ void LoadProgramBlockSection(const StreamRange& range, ProgramBlocks& blocks);
 void SaveProgramBlockSection(const ProgramBlocks& blocks, StreamBytes& out);
 void LoadStatusChartSection(const StreamRange& range, StatusChartModel& charts);
 void SaveStatusChartSection(const StatusChartModel& charts, StreamBytes& out);
+// All five sections of the project, as records "SymbolVar", "DataBlock", "SystemBlock",
+// "ProgramBlock" and "StatusChart" among the top-level records of a file.
+void LoadProjectSections(const StreamRange& range, Project& project);
+void SaveProjectSections(const Project& project, StreamBytes& out);
 
 // Clipboard payloads of the ladder editor: exactly one record whose key names the content.
 inline constexpr std::string_view ClipboardNetworksKey = "clipboard_editmix";
