@@ -197,7 +197,6 @@ void CommPort::Close() {
   switch (kind_) {
     case PortKindPipe:
       plat::CloseFd(pipe_);
-      latePipeReplies_.clear();
       pipeMayHoldLateReply_ = false;
       pipeReceiveTimeout_ = 0;
       break;
@@ -219,6 +218,8 @@ void CommPort::Close() {
       break;
     default: break;
   }
+  // Replies awaited on this connection never come on the next one.
+  lateReplies_.Clear();
 }
 
 bool CommPort::OpenPipe(std::u16string_view linkName) {
@@ -226,7 +227,7 @@ bool CommPort::OpenPipe(std::u16string_view linkName) {
   if (fd < 0) return false;
   plat::CloseFd(pipe_);
   pipe_ = fd;
-  latePipeReplies_.clear();
+  lateReplies_.Clear();
   pipeMayHoldLateReply_ = false;
   pipeReceiveTimeout_ = 0;
   return true;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,30 @@ uint32_t UdpSequenceNumber();
 void SetUdpSequenceNumber(uint32_t value);
 uint32_t NextUdpSequenceNumber(uint32_t value);
 
+// Replies that may still arrive on a link after their request is done: those of requests that
+// timed out (only the last few are looked out for), and a second copy of the last reply taken.
+// Such a reply must not answer a later request. A reply repeats what tells it apart: the
+// function and, for a packet, its pack code and packet index.
+class LateReplies {
+ public:
+  static uint64_t KeyOf(std::span<const uint8_t> frame);
+  // A request that got no reply in time.
+  void Remember(uint64_t key);
+  // A request that was answered.
+  void Answered(uint64_t key) { answered_ = key; }
+  // Forgets one reply of that key that may still arrive; false when none may.
+  bool Take(uint64_t key);
+  void Clear() {
+    keys_.clear();
+    answered_.reset();
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  std::deque<uint64_t> keys_;
+  std::optional<uint64_t> answered_;
+};
+
 class CommPort : public FrameTransfer {
  public:
   CommPort();
@@ -80,9 +106,6 @@ class CommPort : public FrameTransfer {
 
  private:
   void TransferPipe(std::vector<uint8_t>& frame);
-  static uint64_t PipeReplyKey(const std::vector<uint8_t>& frame);
-  // Forgets one late reply of that key; false when none was awaited.
-  bool TakeLatePipeReply(uint64_t key);
   void TransferSerial(std::vector<uint8_t>& frame);
   void TransferTcp(std::vector<uint8_t>& frame);
   void TransferUdp(std::vector<uint8_t>& frame);
@@ -104,9 +127,8 @@ class CommPort : public FrameTransfer {
 
   int32_t kind_ = PortKindNone;
   int pipe_ = -1;
-  // Keys of pipe requests that timed out: their replies may still arrive.
-  static constexpr size_t kLatePipeReplies = 16;
-  std::deque<uint64_t> latePipeReplies_;
+  // Requests of the open pipe, serial or TCP link that timed out: their replies may still arrive.
+  LateReplies lateReplies_;
   // Whether a request on this connection has timed out: only then can a reply wait in the pipe
   // before a request goes out (the peer answers nothing it was not asked).
   bool pipeMayHoldLateReply_ = false;

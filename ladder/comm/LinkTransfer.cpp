@@ -80,9 +80,7 @@ void CommPort::TransferFrame(std::vector<uint8_t>& frame) {
   }
 }
 
-// What tells the replies on the pipe apart: the function and, for a packet, its pack code and
-// packet index, which a reply repeats from its request.
-uint64_t CommPort::PipeReplyKey(const std::vector<uint8_t>& frame) {
+uint64_t LateReplies::KeyOf(std::span<const uint8_t> frame) {
   if (frame.size() < 2) return ~uint64_t(0);
   uint64_t key = uint64_t(frame[1]) << 32;
   if (frame[1] == PlcFunctionPacket && frame.size() >= PlcFrameHeaderSize + 4)
@@ -90,10 +88,19 @@ uint64_t CommPort::PipeReplyKey(const std::vector<uint8_t>& frame) {
   return key;
 }
 
-bool CommPort::TakeLatePipeReply(uint64_t key) {
-  const auto late = std::find(latePipeReplies_.begin(), latePipeReplies_.end(), key);
-  if (late == latePipeReplies_.end()) return false;
-  latePipeReplies_.erase(late);
+void LateReplies::Remember(uint64_t key) {
+  keys_.push_back(key);
+  if (keys_.size() > kKept) keys_.pop_front();
+}
+
+bool LateReplies::Take(uint64_t key) {
+  const auto late = std::find(keys_.begin(), keys_.end(), key);
+  if (late != keys_.end()) {
+    keys_.erase(late);
+    return true;
+  }
+  if (answered_ != key) return false;
+  answered_.reset();
   return true;
 }
 
@@ -107,10 +114,10 @@ void CommPort::TransferPipe(std::vector<uint8_t>& frame) {
   while (pipeMayHoldLateReply_) {
     const plat::PipeReceive late = plat::ReceivePipeMessage(pipe_, stale, 0, kLinkReplyCapacity);
     if (late != plat::PipeReceive::Message && late != plat::PipeReceive::TooLong) break;
-    TakeLatePipeReply(PipeReplyKey(stale));
+    lateReplies_.Take(LateReplies::KeyOf(stale));
   }
   if (!plat::SendPipeMessage(pipe_, frame)) throw ExceptionExchSendDataError();
-  const uint64_t key = PipeReplyKey(frame);
+  const uint64_t key = LateReplies::KeyOf(frame);
   const plat::Deadline deadline(replyTimeout_);
   // The first wait is the receive itself, ended by the socket's receive time-out: one system
   // call less on every frame than a wait and then a receive. Once sent, the request is needed
@@ -122,13 +129,13 @@ void CommPort::TransferPipe(std::vector<uint8_t>& frame) {
     switch (plat::ReceivePipeMessage(pipe_, frame, first ? -1 : deadline.Left(), kLinkReplyCapacity)) {
       case plat::PipeReceive::Message:
         if (frame.empty()) throw ExceptionExchReceiveDataLengthError();
-        if (PipeReplyKey(frame) != key && TakeLatePipeReply(PipeReplyKey(frame))) continue;
+        if (LateReplies::KeyOf(frame) != key && lateReplies_.Take(LateReplies::KeyOf(frame))) continue;
+        lateReplies_.Answered(key);
         return;
       case plat::PipeReceive::Timeout:
-        // Its reply may still come; only the last few are looked out for.
+        // Its reply may still come.
         pipeMayHoldLateReply_ = true;
-        latePipeReplies_.push_back(key);
-        if (latePipeReplies_.size() > kLatePipeReplies) latePipeReplies_.pop_front();
+        lateReplies_.Remember(key);
         throw ExceptionExchTimeoutError();
       case plat::PipeReceive::Closed: throw ExceptionExchReceiveDataLengthError();
       default: throw ExceptionExchReceiveDataError();
@@ -137,26 +144,57 @@ void CommPort::TransferPipe(std::vector<uint8_t>& frame) {
 }
 
 // The serial port: the frame goes as it is; the reply is what arrives until the port's
-// interval time-out sees a pause after the last character, or until it is a whole frame (a packet
-// frame as long as its length field says, or the probe's reply): waiting for the pause after every packet would cost more time than
-// the bytes themselves take on a fast line. Bytes that wait in the input before the request
-// goes out (the rest of a late or over-long reply) answer no request of ours and are dropped.
+// interval time-out sees a pause after the last character, or until it is a whole frame (a
+// packet frame as long as its length field says, or the probe's reply): waiting for the pause
+// after every packet would cost more time than the bytes themselves take on a fast line. Bytes
+// that wait in the input before the request goes out (the rest of a late, over-long or doubled
+// reply) answer no request of ours and are dropped; a whole reply to a request that timed out
+// before, arriving while this one waits, is dropped as well. The first character is awaited for
+// the reply time-out; the whole reply, for that time and the time the longest reply takes on
+// the line: a reply that trickles in holds the link no longer.
 void CommPort::TransferSerial(std::vector<uint8_t>& frame) {
   if (serial_.TakeLineErrors()) serial_.Purge(false, true);
   serial_.Purge(true, false);
   if (!serial_.Write(frame.data(), frame.size())) throw ExceptionExchSendDataError();
   if (serial_.TakeLineErrors()) serial_.Purge(true, false);
-  if (serial_.WaitForInput(replyTimeout_) != 1) throw ExceptionExchTimeoutError();
+  const uint64_t key = LateReplies::KeyOf(frame);
+  const int replyTimeout = std::max(replyTimeout_, 0);
+  const plat::Deadline deadline(int64_t(replyTimeout) + serial_.LineTimeMs(kLinkReplyCapacity));
+  if (serial_.WaitForInput(replyTimeout) != 1) {
+    lateReplies_.Remember(key);
+    throw ExceptionExchTimeoutError();
+  }
   uint8_t buffer[kLinkReplyCapacity];
-  const long got = serial_.Read(buffer, sizeof buffer, [](const uint8_t* bytes, size_t count) {
-    return SerialFrameComplete({bytes, count}, ProbeReplyDataSize);
-  });
-  if (got < 0) throw ExceptionExchReceiveDataError();
-  if (got == 0) throw ExceptionExchReceiveDataLengthError();
+  size_t got = 0;
+  const auto whole = [&](const uint8_t*, size_t count) {
+    return SerialFrameComplete({buffer, got + count}, ProbeReplyDataSize);
+  };
+  for (;;) {
+    const long n = serial_.Read(buffer + got, sizeof buffer - got, whole, deadline.Left());
+    if (n < 0) throw ExceptionExchReceiveDataError();
+    if (n == 0 && got == 0 && !deadline.Passed()) throw ExceptionExchReceiveDataLengthError();
+    got += size_t(n);
+    for (size_t length; (length = SerialFrameLength({buffer, got}, ProbeReplyDataSize)) != 0;) {
+      const uint64_t replyKey = LateReplies::KeyOf({buffer, length});
+      if (replyKey == key || !lateReplies_.Take(replyKey)) break;
+      std::memmove(buffer, buffer + length, got - length);
+      got -= length;
+    }
+    if (got > 0 && !deadline.Passed()) break;
+    if (SerialFrameComplete({buffer, got}, ProbeReplyDataSize)) break;
+    if (deadline.Passed()) {
+      lateReplies_.Remember(key);
+      throw ExceptionExchTimeoutError();
+    }
+  }
+  lateReplies_.Answered(key);
   frame.assign(buffer, buffer + got);
 }
 
-// TCP: the 6-byte header in place of the CRC, in both directions.
+// TCP: the 6-byte header in place of the CRC, in both directions. What waits in the socket
+// before the request goes out is the rest of a late or doubled reply and is dropped; a whole
+// reply to a request that timed out before, arriving while this one waits, is dropped as well.
+// The reply time-out, in whole seconds, bounds the whole reply.
 void CommPort::TransferTcp(std::vector<uint8_t>& frame) {
   if (!FrameCrcMatches(frame)) {
     if (frame.size() <= 2) throw ExceptionExchSendDataLengthError();
@@ -167,23 +205,36 @@ void CommPort::TransferTcp(std::vector<uint8_t>& frame) {
   std::vector<uint8_t> out = {0, 0, 0, 0};
   AppendBe16(out, uint16_t(length));
   out.insert(out.end(), frame.begin(), frame.end() - 2);
+  uint8_t buffer[kLinkReplyCapacity];
+  while (::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+  }
   if (::send(socket_, out.data(), out.size(), MSG_NOSIGNAL) < 1) throw ExceptionExchSendDataError();
 
-  const int waitMs = TcpReplyWaitMs(replyTimeout_);
-  uint8_t buffer[kLinkReplyCapacity];
+  const uint64_t key = LateReplies::KeyOf(frame);
+  const plat::Deadline deadline(TcpReplyWaitMs(replyTimeout_));
   size_t got = 0;
   for (;;) {
-    if (plat::WaitReadable(socket_, waitMs) != 1) throw ExceptionExchReceiveDataError();
+    const int ready = plat::WaitReadable(socket_, deadline.Left());
+    if (ready == 0) lateReplies_.Remember(key);
+    if (ready != 1) throw ExceptionExchReceiveDataError();
     const ssize_t n = ::recv(socket_, buffer + got, sizeof buffer - got, 0);
     if (n <= 0) throw ExceptionExchReceiveDataError();
     got += size_t(n);
+    size_t need = 0;
+    while (got > kTcpHeaderSize && got >= (need = kTcpHeaderSize + ReadBe16(buffer + 4))) {
+      const uint64_t replyKey = LateReplies::KeyOf({buffer + kTcpHeaderSize, need - kTcpHeaderSize});
+      if (replyKey == key || !lateReplies_.Take(replyKey)) break;
+      std::memmove(buffer, buffer + need, got - need);
+      got -= need;
+    }
     if (got > kTcpHeaderSize) {
-      const size_t need = kTcpHeaderSize + ReadBe16(buffer + 4);
+      need = kTcpHeaderSize + ReadBe16(buffer + 4);
       // A reply that cannot fit the buffer, or more bytes than the header counts, is broken.
       if (need > sizeof buffer || got > need) throw ExceptionExchReceiveDataError();
       if (got == need) break;
     }
   }
+  lateReplies_.Answered(key);
   frame.assign(buffer + kTcpHeaderSize, buffer + got);
   AppendFrameCrc(frame);
 }

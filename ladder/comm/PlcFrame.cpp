@@ -17,12 +17,20 @@ bool FrameCrcMatches(std::span<const uint8_t> frame) {
   return received == Crc16Modbus(frame.data(), n);
 }
 
+size_t SerialFrameLength(std::span<const uint8_t> bytes, size_t rawDataSize) {
+  if (bytes.size() < 2) return 0;
+  size_t length = 0;
+  if (bytes[1] == PlcFunctionRaw) {
+    length = RawFrameHeaderSize + rawDataSize + 2;
+    if (bytes.size() < length || !FrameCrcMatches(bytes.first(length))) return 0;
+  } else if (bytes[1] == PlcFunctionPacket && bytes.size() >= PlcFrameHeaderSize) {
+    length = PlcFrameHeaderSize + ReadBe16(bytes.data() + 2) + 2;
+  }
+  return bytes.size() >= length ? length : 0;
+}
+
 bool SerialFrameComplete(std::span<const uint8_t> bytes, size_t rawDataSize) {
-  if (bytes.size() < 2) return false;
-  if (bytes[1] == PlcFunctionRaw)
-    return bytes.size() == RawFrameHeaderSize + rawDataSize + 2 && FrameCrcMatches(bytes);
-  return bytes[1] == PlcFunctionPacket && bytes.size() >= PlcFrameHeaderSize &&
-         bytes.size() == PlcFrameHeaderSize + ReadBe16(bytes.data() + 2) + 2;
+  return !bytes.empty() && SerialFrameLength(bytes, rawDataSize) == bytes.size();
 }
 
 std::vector<uint8_t> BuildPacketBytes(uint16_t packCode, uint16_t index, std::span<const uint8_t> data) {

@@ -42,6 +42,9 @@ bool FrameCrcMatches(std::span<const uint8_t> frame);
 // rawDataSize data bytes and its CRC matches. False while more may follow; a frame that is neither
 // ends only with the pause after it.
 bool SerialFrameComplete(std::span<const uint8_t> bytes, size_t rawDataSize);
+// The length of the whole frame, by the same rule, that the bytes start with; 0 when they do not
+// start with one (yet).
+size_t SerialFrameLength(std::span<const uint8_t> bytes, size_t rawDataSize);
 
 // The packet bytes: pack code and index big-endian, then the data.
 std::vector<uint8_t> BuildPacketBytes(uint16_t packCode, uint16_t index, std::span<const uint8_t> data);

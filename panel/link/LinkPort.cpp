@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "lib/ExceptionError.h"
@@ -24,11 +25,11 @@ namespace {
 // Every link collects a reply in a buffer of this size.
 constexpr size_t kReplyCapacity = 1024;
 constexpr size_t kTcpHeaderSize = 6;
-// A TCP reply is awaited this long for each of its pieces.
+// A whole TCP reply is awaited this long.
 constexpr int kTcpWaitMs = 4000;
 // Host and service texts of a TCP link, in bytes.
 constexpr qsizetype kTcpTextLimit = 256;
-constexpr size_t kLatePipeReplies = 8;
+constexpr size_t kLateReplies = 8;
 
 constexpr uint8_t kCanHeader[3] = {0x02, 0x24, 0x00};
 constexpr uint8_t kCanMoreToPlc = 0x2A;
@@ -54,14 +55,33 @@ uint16_t Be16(const uint8_t* bytes) { return uint16_t(bytes[0] << 8 | bytes[1]);
 
 const uint8_t* Bytes(const QByteArray& data) { return reinterpret_cast<const uint8_t*>(data.constData()); }
 
-// What tells the replies on the pipe apart: the function and, for a packet, its pack code and
-// packet index, which a reply repeats from its request.
-uint64_t PipeReplyKey(const QByteArray& frame) {
+// What tells the replies apart: the function and, for a packet, its pack code and packet
+// index, which a reply repeats from its request.
+uint64_t ReplyKey(const QByteArray& frame) {
   if (frame.size() < 2) return ~uint64_t(0);
   const uint8_t* bytes = Bytes(frame);
   uint64_t key = uint64_t(bytes[1]) << 32;
   if (bytes[1] == kFunctionPacket && frame.size() >= 8) key |= uint64_t(Be16(bytes + 4)) << 16 | Be16(bytes + 6);
   return key;
+}
+
+// The length of the whole frame the bytes start with, or 0: a packet frame as long as its length
+// field says, or a raw frame (the probe's reply) of its size whose CRC matches.
+qsizetype WholeFrameLength(const QByteArray& bytes) {
+  if (bytes.size() < 4) return 0;
+  qsizetype length = 0;
+  if (uint8_t(bytes[1]) == kFunctionPacket) {
+    length = 4 + Be16(Bytes(bytes) + 2) + 2;
+  } else if (uint8_t(bytes[1]) == kFunctionRaw) {
+    length = bytes.size();
+    QByteArray body = bytes;
+    try {
+      LcdExchange::CheckCrc(body);
+    } catch (const ExceptionError&) {
+      return 0;
+    }
+  }
+  return bytes.size() >= length ? length : 0;
 }
 
 // Sends every byte: a stream socket may take a frame in several pieces.
@@ -168,7 +188,8 @@ void LinkPort::Init() {
   kind_ = -1;
   canReplyId_ = 0;
   canSendId_ = 0;
-  latePipeReplies_.clear();
+  lateReplies_.clear();
+  answeredReply_.reset();
   plat::kv::canInitializeLibrary();
 }
 
@@ -211,7 +232,8 @@ bool LinkPort::Open(int32_t type, const QString& name, const QString& parameter,
       pipe_ = plat::ConnectPipe(name.toStdString());
       opened = pipe_ >= 0;
       // Replies awaited on an earlier connection never come on this one.
-      latePipeReplies_.clear();
+      lateReplies_.clear();
+      answeredReply_.reset();
       break;
     case LinkKindSerial:
       opened = serial_.Open(name.toStdString()) && SetupSerial(parameter, advanced);
@@ -326,15 +348,24 @@ void LinkPort::TransferFrame(QByteArray& frame, int timeoutMs) {
   }
 }
 
-bool LinkPort::TakeLatePipeReply(uint64_t key) {
-  const auto late = std::find(latePipeReplies_.begin(), latePipeReplies_.end(), key);
-  if (late == latePipeReplies_.end()) return false;
-  latePipeReplies_.erase(late);
+void LinkPort::RememberLateReply(uint64_t key) {
+  lateReplies_.push_back(key);
+  if (lateReplies_.size() > kLateReplies) lateReplies_.pop_front();
+}
+
+bool LinkPort::TakeLateReply(uint64_t key) {
+  const auto late = std::find(lateReplies_.begin(), lateReplies_.end(), key);
+  if (late != lateReplies_.end()) {
+    lateReplies_.erase(late);
+    return true;
+  }
+  if (answeredReply_ != key) return false;
+  answeredReply_.reset();
   return true;
 }
 
 // The simulator's pipe: one message out, one message back, awaited no longer than the reply
-// time-out. A reply that comes after its request timed out must not answer a later request:
+// time-out. A reply that comes after its request was done must not answer a later request:
 // what waits in the pipe before a request goes out is such a reply and is dropped, and one
 // that arrives while a request waits is known by the pack code and index it repeats.
 void LinkPort::TransferPipe(QByteArray& frame, int timeoutMs) {
@@ -344,23 +375,23 @@ void LinkPort::TransferPipe(QByteArray& frame, int timeoutMs) {
     const plat::PipeReceive stale = plat::ReceivePipeMessage(pipe_, reply, 0, kReplyCapacity);
     if (stale != plat::PipeReceive::Message && stale != plat::PipeReceive::TooLong) break;
     const QByteArray dropped(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size()));
-    TakeLatePipeReply(PipeReplyKey(dropped));
+    TakeLateReply(ReplyKey(dropped));
   }
   if (!plat::SendPipeMessage(pipe_, {Bytes(frame), size_t(frame.size())})) Raise("ExchSendDataError");
-  const uint64_t key = PipeReplyKey(frame);
+  const uint64_t key = ReplyKey(frame);
   const plat::Deadline deadline(std::max(timeoutMs, 0));
   for (;;) {
     switch (plat::ReceivePipeMessage(pipe_, reply, deadline.Left(), kReplyCapacity)) {
       case plat::PipeReceive::Message: {
         QByteArray answer(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size()));
-        const uint64_t replyKey = PipeReplyKey(answer);
-        if (replyKey != key && TakeLatePipeReply(replyKey)) continue;
+        const uint64_t replyKey = ReplyKey(answer);
+        if (replyKey != key && TakeLateReply(replyKey)) continue;
+        answeredReply_ = key;
         frame = answer;
         return;
       }
       case plat::PipeReceive::Timeout:
-        latePipeReplies_.push_back(key);
-        if (latePipeReplies_.size() > kLatePipeReplies) latePipeReplies_.pop_front();
+        RememberLateReply(key);
         Raise("ExchTimeoutError");
       case plat::PipeReceive::Closed: Raise("ExchReceiveDataLengthError");
       default: Raise("ExchReceiveDataError");
@@ -369,35 +400,80 @@ void LinkPort::TransferPipe(QByteArray& frame, int timeoutMs) {
 }
 
 // The serial port: the frame goes out whole before the wait for the reply starts; the reply is
-// what arrives until the port's interval time-out sees a pause after the last character.
+// what arrives until the port's interval time-out sees a pause after the last character. What
+// waits in the input before the request goes out (the rest of a late or doubled reply) answers
+// no request of ours and is dropped, and so is a whole reply that comes while the request waits
+// but belongs to a request done before. The first character is awaited for the time-out; the
+// whole reply, for that time and the time the longest reply takes on the line: a reply that
+// trickles in holds the link no longer.
 void LinkPort::TransferSerial(QByteArray& frame, int timeoutMs) {
   if (frame.isEmpty()) Raise("ExchSendDataLengthError");
   if (serial_.TakeLineErrors()) serial_.Purge(false, true);
+  serial_.Purge(true, false);
   if (!serial_.Write(Bytes(frame), size_t(frame.size()))) Raise("ExchSendDataError");
   if (serial_.TakeLineErrors()) serial_.Purge(true, false);
-  if (serial_.WaitForInput(std::max(timeoutMs, 0)) != 1) Raise("ExchTimeoutError");
+  const uint64_t key = ReplyKey(frame);
+  const int timeout = std::max(timeoutMs, 0);
+  const plat::Deadline deadline(int64_t(timeout) + serial_.LineTimeMs(kReplyCapacity));
+  if (serial_.WaitForInput(timeout) != 1) {
+    RememberLateReply(key);
+    Raise("ExchTimeoutError");
+  }
   uint8_t buffer[kReplyCapacity];
-  const long got = serial_.Read(buffer, sizeof buffer);
-  if (got < 0) Raise("ExchReceiveDataError");
-  if (got == 0) Raise("ExchReceiveDataLengthError");
-  frame = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(got));
+  size_t got = 0;
+  auto received = [&] { return QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(got)); };
+  for (;;) {
+    const long n = serial_.Read(buffer + got, sizeof buffer - got, {}, deadline.Left());
+    if (n < 0) Raise("ExchReceiveDataError");
+    if (n == 0 && got == 0 && !deadline.Passed()) Raise("ExchReceiveDataLengthError");
+    got += size_t(n);
+    for (qsizetype length; (length = WholeFrameLength(received())) > 0;) {
+      const uint64_t replyKey = ReplyKey(received().left(length));
+      if (replyKey == key || !TakeLateReply(replyKey)) break;
+      std::memmove(buffer, buffer + length, got - size_t(length));
+      got -= size_t(length);
+    }
+    if (got > 0 && !deadline.Passed()) break;
+    if (got > 0 && WholeFrameLength(received()) == qsizetype(got)) break;
+    if (deadline.Passed()) {
+      RememberLateReply(key);
+      Raise("ExchTimeoutError");
+    }
+  }
+  answeredReply_ = key;
+  frame = received();
 }
 
-// TCP: a 6-byte header takes the place of the CRC, in both directions.
+// TCP: a 6-byte header takes the place of the CRC, in both directions. What waits in the socket
+// before the request goes out is the rest of a late or doubled reply and is dropped, as is a
+// whole reply to a request done before that comes while this one waits. The wait bounds the
+// whole reply, not each of its pieces.
 void LinkPort::TransferTcp(QByteArray& frame) {
   LcdExchange::CheckCrc(frame);
   if (frame.isEmpty() || frame.size() > 0xFFFF) Raise("ExchSendDataLengthError");
   QByteArray out(4, '\0');
   out.append(char(frame.size() >> 8)).append(char(frame.size() & 0xFF)).append(frame);
+  uint8_t buffer[kReplyCapacity];
+  while (::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+  }
   if (!SendAll(socket_, Bytes(out), size_t(out.size()))) Raise("ExchSendDataError");
 
-  uint8_t buffer[kReplyCapacity];
+  const uint64_t key = ReplyKey(frame);
+  const plat::Deadline deadline(kTcpWaitMs);
   size_t got = 0;
   for (;;) {
-    if (plat::WaitReadable(socket_, kTcpWaitMs) != 1) Raise("ExchReceiveDataError");
+    const int ready = plat::WaitReadable(socket_, deadline.Left());
+    if (ready == 0) RememberLateReply(key);
+    if (ready != 1) Raise("ExchReceiveDataError");
     const ssize_t n = ::recv(socket_, buffer + got, sizeof buffer - got, 0);
     if (n <= 0) Raise("ExchReceiveDataError");
     got += size_t(n);
+    for (size_t need; got > kTcpHeaderSize && got >= (need = kTcpHeaderSize + Be16(buffer + 4));) {
+      const QByteArray body(reinterpret_cast<const char*>(buffer + kTcpHeaderSize), qsizetype(need - kTcpHeaderSize));
+      if (ReplyKey(body) == key || !TakeLateReply(ReplyKey(body))) break;
+      std::memmove(buffer, buffer + need, got - need);
+      got -= need;
+    }
     if (got < kTcpHeaderSize) continue;
     const size_t need = kTcpHeaderSize + Be16(buffer + 4);
     // A header that counts no frame bytes, a reply beyond the buffer, or more bytes than the
@@ -405,6 +481,7 @@ void LinkPort::TransferTcp(QByteArray& frame) {
     if (need == kTcpHeaderSize || need > sizeof buffer || got > need) Raise("ExchReceiveDataError");
     if (got == need) break;
   }
+  answeredReply_ = key;
   frame = QByteArray(reinterpret_cast<const char*>(buffer + kTcpHeaderSize), qsizetype(got - kTcpHeaderSize));
   LcdExchange::AppendCrc(frame);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/serial/SerialPort.h"
@@ -107,8 +108,11 @@ class LinkPort : public FrameLink {
   void TransferTcp(QByteArray& frame);
   void TransferKvaser(QByteArray& frame, int timeoutMs);
   bool OpenKvaser(const QString& name, const QString& parameter);
-  // True, forgetting it, when a reply of this key was given up for late.
-  bool TakeLatePipeReply(uint64_t key);
+  // A request that got no reply in time: its reply may still come.
+  void RememberLateReply(uint64_t key);
+  // True, forgetting it, when a reply of this key may still come after its request was done:
+  // one given up for late, or a second copy of the last reply taken.
+  bool TakeLateReply(uint64_t key);
 
   int32_t kind_ = -1;
   int pipe_ = -1;
@@ -117,9 +121,10 @@ class LinkPort : public FrameLink {
   int kvaserHandle_ = -1;
   uint32_t canReplyId_ = 0;
   uint32_t canSendId_ = 0;
-  // Requests on the pipe whose replies did not come in time: such a reply, arriving later,
-  // must not answer another request.
-  std::deque<uint64_t> latePipeReplies_;
+  // Requests whose replies did not come in time, and the request answered last: such a reply,
+  // arriving later, must not answer another request.
+  std::deque<uint64_t> lateReplies_;
+  std::optional<uint64_t> answeredReply_;
   std::recursive_mutex mutex_;
 };
 

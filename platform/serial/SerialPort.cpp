@@ -175,9 +175,13 @@ int SerialPort::WaitForInput(int timeoutMs) {
   return WaitReadable(fd_, timeoutMs);
 }
 
-long SerialPort::Read(uint8_t* buffer, size_t capacity) { return Read(buffer, capacity, ReadComplete()); }
+int SerialPort::LineTimeMs(size_t bytes) const {
+  const int64_t bits = 1 + line_.DataBits + (line_.Parity == SerialParity::None ? 0 : 1) + line_.StopBits;
+  const int64_t rate = std::max(line_.BaudRate, 1);
+  return int(std::min<int64_t>((int64_t(bytes) * bits * 1000 + rate - 1) / rate, INT32_MAX));
+}
 
-long SerialPort::Read(uint8_t* buffer, size_t capacity, const ReadComplete& complete) {
+long SerialPort::Read(uint8_t* buffer, size_t capacity, const ReadComplete& complete, int limitMs) {
   if (fd_ < 0) return -1;
   const uint32_t interval = timeouts_.ReadInterval;
   if (interval == 0xFFFFFFFFu && timeouts_.ReadTotalMultiplier == 0 &&
@@ -189,7 +193,9 @@ long SerialPort::Read(uint8_t* buffer, size_t capacity, const ReadComplete& comp
   }
   const uint64_t total =
       uint64_t(timeouts_.ReadTotalMultiplier) * capacity + timeouts_.ReadTotalConstant;
-  const Deadline deadline(total == 0 ? -1 : int64_t(total));
+  int64_t limit = total == 0 ? -1 : int64_t(std::min<uint64_t>(total, INT32_MAX));
+  if (limitMs >= 0) limit = limit < 0 ? limitMs : std::min<int64_t>(limit, limitMs);
+  const Deadline deadline(limit);
   size_t got = 0;
   while (got < capacity) {
     // Wait up to the gap after a character, and never past the total.

@@ -69,13 +69,16 @@ class SerialPort {
   bool Write(const uint8_t* data, size_t size);
   // Waits for a character: 1 arrived, 0 time-out, -1 error.
   int WaitForInput(int timeoutMs);
-  // Reads up to capacity bytes by the read time-outs. Returns the count (0 when the
-  // time-outs ended the read with nothing), or -1 on error.
-  long Read(uint8_t* buffer, size_t capacity);
-  // The same, also ended as soon as complete(buffer, count) holds for the bytes read so far:
-  // a caller that can tell where its message ends need not wait for the gap after it.
+  // Reads up to capacity bytes by the read time-outs, and never longer than limitMs in all
+  // (< 0: no limit of its own). Returns the count (0 when the time-outs ended the read with
+  // nothing), or -1 on error. When given, the read also ends as soon as complete(buffer, count)
+  // holds for the bytes read so far: a caller that can tell where its message ends need not
+  // wait for the gap after it.
   using ReadComplete = std::function<bool(const uint8_t* bytes, size_t count)>;
-  long Read(uint8_t* buffer, size_t capacity, const ReadComplete& complete);
+  long Read(uint8_t* buffer, size_t capacity, const ReadComplete& complete = {}, int limitMs = -1);
+  // How long the bytes take on the line as it was last set: start bit, data bits, parity bit
+  // and stop bits for each, in whole milliseconds rounded up.
+  int LineTimeMs(size_t bytes) const;
 
  private:
   int fd_ = -1;

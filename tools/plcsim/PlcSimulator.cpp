@@ -238,6 +238,12 @@ SimReply PlcSimulator::HandleFrame(const std::vector<uint8_t>& request, bool res
       case FaultKind::Delay:
         reply.DelayMs = fault->DelayMs;
         break;
+      case FaultKind::Trickle:
+        reply.ByteGapMs = std::max(fault->DelayMs, 1);
+        break;
+      case FaultKind::Twice:
+        reply.AgainAfterMs = std::max(fault->DelayMs, 0);
+        break;
     }
   }
   Log("-> ", answer, false);

@@ -58,12 +58,15 @@ struct SimState {
   uint32_t Erases = 0;
 };
 
-enum class FaultKind { DropReply, CorruptCrc, WrongCode, WrongIndex, Delay };
+enum class FaultKind { DropReply, CorruptCrc, WrongCode, WrongIndex, Delay, Trickle, Twice };
 
 // A fault for the next replies: applied to `Count` replies (of one pack code when given; a probe
 // has no pack code and matches only a fault without one). A delayed reply goes out after
 // DelayMs; on a pipe it goes out earlier when the client's next request comes first, so a
-// reply late for the client's time-out needs no guess at how long the client waits.
+// reply late for the client's time-out needs no guess at how long the client waits. A trickled
+// reply goes out a byte at a time, DelayMs apart, on the transports that carry bytes (TCP and
+// the serial line; the serial line stops trickling when the next request comes). A reply sent
+// twice goes out again DelayMs after the first time.
 struct Fault {
   FaultKind Kind = FaultKind::DropReply;
   std::optional<uint16_t> PackCode;
@@ -75,6 +78,8 @@ struct Fault {
 struct SimReply {
   std::optional<std::vector<uint8_t>> Frame;  // nothing: no reply
   int DelayMs = 0;
+  int ByteGapMs = 0;                // > 0: a byte at a time, this far apart
+  std::optional<int> AgainAfterMs;  // sent once more this long after the first time
 };
 
 class PlcSimulator {

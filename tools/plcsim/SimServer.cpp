@@ -202,8 +202,10 @@ void SimServer::Run() {
     }
     if (udpSocket_ >= 0) add(udpSocket_, Udp, POLLIN);
     for (const Connection& connection : connections_) {
-      add(connection.Fd, Client, connection.Out.empty() ? POLLIN : POLLOUT);
-      if (!connection.Out.empty()) until(connection.WaitingSince + SendWaitMs);
+      const bool trickleWaits = connection.ByteGapMs > 0 && now < connection.NextByteAt;
+      add(connection.Fd, Client, connection.Out.empty() ? POLLIN : trickleWaits ? 0 : POLLOUT);
+      if (trickleWaits) until(connection.NextByteAt);
+      else if (!connection.Out.empty()) until(connection.WaitingSince + SendWaitMs);
     }
     if (::poll(waiting.data(), waiting.size(), timeout) < 0) {
       // Never a reason to stop serving, nor to spin: a short rest, and the next round.
@@ -234,7 +236,10 @@ void SimServer::Run() {
         case TcpListener:
           if (ready) {
             const int fd = Accept(waiting[i].fd, SOCK_NONBLOCK);
-            if (fd >= 0) accepted.push_back({fd, {}, {}, -1});
+            if (fd >= 0) {
+              accepted.emplace_back();
+              accepted.back().Fd = fd;
+            }
           }
           break;
         case Udp:
@@ -309,6 +314,10 @@ void SimServer::ServePipe(PipeSession& session) {
     if (reply.DelayMs > 0 && plat::WaitReadable(session.Fd, reply.DelayMs) == 1) replyOverdue = true;
     // A client that takes no reply for the socket's send time-out is dropped.
     if (!plat::SendPipeMessage(session.Fd, *reply.Frame)) break;
+    if (reply.AgainAfterMs) {
+      Pause(*reply.AgainAfterMs);
+      if (!plat::SendPipeMessage(session.Fd, *reply.Frame)) break;
+    }
   }
   session.Ended = true;
   Wake();
@@ -351,18 +360,36 @@ void SimServer::ServeTcp(Connection& connection, bool& closed) {
     if (!reply.Frame || reply.Frame->size() < 2) continue;
     Pause(reply.DelayMs);
     std::vector<uint8_t>& out = connection.Out;
+    const size_t start = out.size();
     out.insert(out.end(), {0, 0, 0, 0});
     Tovra::AppendBe16(out, uint16_t(reply.Frame->size() - 2));
     out.insert(out.end(), reply.Frame->begin(), reply.Frame->end() - 2);
+    if (reply.ByteGapMs > 0) {
+      connection.ByteGapMs = reply.ByteGapMs;
+      connection.NextByteAt = plat::MonotonicMs();
+    }
+    if (reply.AgainAfterMs) {
+      // The first goes out before the pause, so that the two arrive apart.
+      const std::vector<uint8_t> again(out.begin() + long(start), out.end());
+      if (!FlushTcp(connection)) {
+        closed = true;
+        return;
+      }
+      Pause(*reply.AgainAfterMs);
+      out.insert(out.end(), again.begin(), again.end());
+    }
   }
 }
 
 bool SimServer::FlushTcp(Connection& connection) {
   std::vector<uint8_t>& out = connection.Out;
   const int64_t now = plat::MonotonicMs();
+  if (connection.ByteGapMs > 0 && now < connection.NextByteAt) return true;
+  // A trickled reply goes a byte a round, when its time has come.
+  const size_t most = connection.ByteGapMs > 0 ? std::min<size_t>(out.size(), 1) : out.size();
   size_t sent = 0;
-  while (sent < out.size()) {
-    const ssize_t n = ::send(connection.Fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+  while (sent < most) {
+    const ssize_t n = ::send(connection.Fd, out.data() + sent, most - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       sent += size_t(n);
       connection.WaitingSince = now;
@@ -375,8 +402,10 @@ bool SimServer::FlushTcp(Connection& connection) {
     }
   }
   out.erase(out.begin(), out.begin() + long(sent));
+  if (sent > 0 && connection.ByteGapMs > 0) connection.NextByteAt = now + connection.ByteGapMs;
   if (out.empty()) {
     connection.WaitingSince = -1;
+    connection.ByteGapMs = 0;
     return true;
   }
   if (connection.WaitingSince < 0) connection.WaitingSince = now;
@@ -406,6 +435,10 @@ void SimServer::ServeUdp() {
   out.insert(out.end(), frame.begin(), frame.end());
   // A datagram that finds no room is lost, as on any network, instead of holding the others up.
   ::sendto(udpSocket_, out.data(), out.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&sender), senderLength);
+  if (reply.AgainAfterMs) {
+    Pause(*reply.AgainAfterMs);
+    ::sendto(udpSocket_, out.data(), out.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&sender), senderLength);
+  }
 }
 
 }  // namespace plcsim
@@ -469,7 +502,20 @@ void SimServer::ServeSerial() {
       std::this_thread::sleep_until(
           LinePace{requestStart, CharacterTime(serialBaud_)}.After(requestBytes + reply.Frame->size()));
     Pause(reply.DelayMs);
-    plat::WriteAll(pty_.Master, reply.Frame->data(), reply.Frame->size(), 2000);
+    const std::vector<uint8_t>& frame = *reply.Frame;
+    if (reply.ByteGapMs > 0) {
+      // A byte at a time, until the client's next request shows it has given up on this reply.
+      for (size_t i = 0; i < frame.size() && running_; ++i) {
+        if (i > 0 && plat::WaitReadable(pty_.Master, reply.ByteGapMs) == 1) break;
+        plat::WriteAll(pty_.Master, &frame[i], 1, 2000);
+      }
+      continue;
+    }
+    plat::WriteAll(pty_.Master, frame.data(), frame.size(), 2000);
+    if (reply.AgainAfterMs) {
+      Pause(*reply.AgainAfterMs);
+      plat::WriteAll(pty_.Master, frame.data(), frame.size(), 2000);
+    }
   }
 }
 
@@ -486,12 +532,15 @@ void SimServer::ServeCan(ServerOptions::CanNode node) {
     request.Clear();
     if (!reply.Frame) continue;
     Pause(reply.DelayMs);
-    for (const Tovra::CanPiece& out : Tovra::CutIntoCanPieces(*reply.Frame, Tovra::CanDirection::FromPlc)) {
-      plat::CanMessage message;
-      message.Id = node.ReplyId;
-      message.Length = out.Length;
-      std::memcpy(message.Data, out.Data, sizeof message.Data);
-      if (!can_->Write(message)) break;
+    for (int copy = reply.AgainAfterMs ? 2 : 1; copy > 0; --copy) {
+      for (const Tovra::CanPiece& out : Tovra::CutIntoCanPieces(*reply.Frame, Tovra::CanDirection::FromPlc)) {
+        plat::CanMessage message;
+        message.Id = node.ReplyId;
+        message.Length = out.Length;
+        std::memcpy(message.Data, out.Data, sizeof message.Data);
+        if (!can_->Write(message)) break;
+      }
+      if (copy > 1) Pause(*reply.AgainAfterMs);
     }
   }
 }

@@ -70,6 +70,8 @@ class SimServer {
     std::vector<uint8_t> Buffer;  // TCP bytes not yet a whole request
     std::vector<uint8_t> Out;     // reply bytes the client has not taken yet
     int64_t WaitingSince = -1;    // since when the client took none of them (monotonic ms)
+    int ByteGapMs = 0;            // a trickled reply: a byte at a time, this far apart
+    int64_t NextByteAt = 0;
   };
   // A pipe connection waits in its own blocking receive, as a client waits for its reply: one
   // system call a request fewer than a wait on all sockets at once, on every frame.

@@ -112,6 +112,10 @@ TEST(PlcFrame, SerialFrameEnds) {
     for (size_t n = 0; n < row.frame.size(); ++n)
       EXPECT_FALSE(SerialFrameComplete(std::span(row.frame).first(n), row.rawDataSize)) << n;
     EXPECT_EQ(SerialFrameComplete(row.frame, row.rawDataSize), row.complete);
+    // Followed by the bytes of another frame, the first is still found whole.
+    Bytes followed = row.frame;
+    followed.insert(followed.end(), {0x00, 0x0D, 0x00});
+    EXPECT_EQ(SerialFrameLength(followed, row.rawDataSize), row.complete ? row.frame.size() : 0);
   }
 }
 

@@ -273,6 +273,101 @@ TEST(LinkTransfer, ThePipeOpensOnlyInAPrivateFolderOfItsUser) {
   }
 }
 
+// A simulator of a test's own on the pipe, the serial line and TCP, for faults that would
+// disturb the shared one (a reply still trickling in when the test is over).
+struct OwnSimulator {
+  plcsim::PlcSimulator simulator;
+  plcsim::SimServer server{simulator};
+  OwnSimulator() {
+    plcsim::ServerOptions options;
+    options.Pipes = {"OwnSim"};
+    options.TcpPort = 0;
+    options.Serial = true;
+    std::string error;
+    EXPECT_TRUE(server.Start(options, &error)) << error;
+  }
+  std::vector<LinkTexts> Links() const {
+    return {
+        {"pipe", PortKindPipe, u"OwnSim", u"", u""},
+        {"serial", PortKindSerial, W(server.SerialPath()), u"14400,8,N,1", u"80,0,0,0,2000"},
+        {"tcp", PortKindTcp, u"127.0.0.1", W(std::to_string(server.TcpPort())) + u",127.0.0.1", u""},
+    };
+  }
+};
+
+// A reply that trickles in a byte at a time, each byte soon after the one before, holds the
+// transfer no longer than its time-out (TCP: in whole seconds; the serial line: and the time the
+// longest reply takes on the line), which then fails with the kind's error.
+TEST(LinkTransfer, ATricklingReplyIsBoundedAsAWhole) {
+  OwnSimulator own;
+  own.simulator.Update([](plcsim::SimState& s) { s.ConstantPool = Bytes(64, 0x33); });
+  for (const LinkTexts& link : own.Links()) {
+    if (link.kind == PortKindPipe) continue;  // a message comes whole
+    SCOPED_TRACE(link.label);
+    CommPort port;
+    ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
+    port.SetReplyTimeout(1000);
+    // 74 bytes, 60 ms apart: 4.4 s for the whole reply, never a pause the serial line's 80 ms
+    // gap would end it at.
+    own.simulator.InjectFault({plcsim::FaultKind::Trickle, PackCode::ReadProgramConstantData, 1, 60});
+    Bytes frame = BuildPlcFrame(0, PackCode::ReadProgramConstantData, 0x8000, {});
+    const auto start = std::chrono::steady_clock::now();
+    if (link.kind == PortKindSerial) {
+      EXPECT_TRUE(Raises<ExceptionExchTimeoutError>([&] { port.TransferFrame(frame); }));
+      EXPECT_LT(ElapsedMs(start), 1000 + port.Serial().LineTimeMs(kLinkReplyCapacity) + 1000);
+    } else {
+      EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));
+      EXPECT_LT(ElapsedMs(start), 1000 + 1000);
+    }
+    EXPECT_GE(ElapsedMs(start), 1000);
+  }
+}
+
+// Replies that come after their request is done, late (the request timed out) or a second
+// time: the next command is answered by its own reply, on every link that carries them.
+TEST(LinkTransfer, LateAndDoubledRepliesNeverAnswerTheNextCommand) {
+  OwnSimulator own;
+  own.simulator.Update([](plcsim::SimState& s) { s.Type.Name = "OWNSIM"; });
+  struct Row {
+    const char* label;
+    plcsim::Fault fault;
+    bool answered;  // whether the status request itself gets its reply in time
+  } rows[] = {
+      {"late", {plcsim::FaultKind::Delay, kReadStatus, 1, 1500}, false},
+      {"twice", {plcsim::FaultKind::Twice, kReadStatus, 1, 100}, true},
+  };
+  for (const LinkTexts& link : own.Links()) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(link.label) + ": " + row.label);
+      CommPort port;
+      ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
+      port.SetReplyTimeout(1000);
+      own.simulator.InjectFault(row.fault);
+      Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+      if (row.answered) {
+        EXPECT_NO_THROW(port.TransferFrame(frame));
+      } else {
+        EXPECT_ANY_THROW(port.TransferFrame(frame));
+      }
+      PlcType type;
+      commtest::SetExchange(type, 64);
+      ExchangeOptions options;
+      options.RetryCount = 1;
+      ExchangeContext context;
+      context.Link = &port;
+      context.Type = &type;
+      context.Options = &options;
+      OperationStep step(false);
+      try {
+        EXPECT_EQ(ReadPlcName(context, step), u"OWNSIM");
+        EXPECT_EQ(ReadStatus(context, step), 0);
+      } catch (const ExceptionExchError& error) {
+        ADD_FAILURE() << plat::Utf16ToUtf8(error.Message());
+      }
+    }
+  }
+}
+
 TEST(CanPieces, CutIntoFourByteBodiesBehindTheirHeaders) {
   struct Case {
     size_t size;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "LinkSupport.h"
@@ -268,6 +269,84 @@ TEST(LinkPortPipe, ALateReplyNeverAnswersALaterRequest) {
   frame = ReadStatusRequest();
   port.TransferFrame(frame, 5000);
   EXPECT_EQ(ReplyPacket(frame), QByteArray::fromHex("0a008000" "01"));
+}
+
+// A link of the simulator's by its label.
+LinkSettings SimulatorLink(const char* label) {
+  for (const paneltest::NamedLink& link : paneltest::SimulatorLinks()) {
+    if (std::string(link.Label) == label) return link.Settings;
+  }
+  ADD_FAILURE() << "no simulator link " << label;
+  return {};
+}
+
+// Waits until the link answers a status request with its own reply again (a reply that was still
+// trickling in may spoil one more request).
+::testing::AssertionResult AnswersAgain(LinkPort& port) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    QByteArray frame = ReadStatusRequest();
+    if (KeyOf([&] { port.TransferFrame(frame, 2000); }) == "none" && ReplyPacket(frame).left(2) == QByteArray::fromHex("0a00"))
+      return ::testing::AssertionSuccess();
+    if (std::chrono::steady_clock::now() > giveUp)
+      return ::testing::AssertionFailure() << "waited 10 s for the link to answer a status request again";
+  }
+}
+
+// A reply that trickles in a byte at a time, each byte soon after the one before, holds the
+// transfer no longer than its whole-reply bound (TCP: its fixed wait; the serial line: the
+// time-out and the time the longest reply takes on the line).
+TEST(LinkPort, ATricklingReplyIsBoundedAsAWhole) {
+  Peer().Do("reset");
+  struct Row {
+    const char* link;
+    int gapMs;  // the serial line's 80 ms gap must not end the reply
+    const char* error;
+  } rows[] = {{"serial", 60, "ExchTimeoutError"}, {"tcp", 150, "ExchReceiveDataError"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.link);
+    LinkPort port;
+    ASSERT_TRUE(Opens(port, SimulatorLink(row.link)));
+    // The name reply: 42 bytes, 2.5 s on the serial line, 6.3 s on TCP.
+    Peer().Do("fault trickle 120 1 " + std::to_string(row.gapMs));
+    QByteArray frame = Request(PanelPackCode::ReadPlcName, kLastPacketFlag);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, 500); }), row.error);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const int bound = row.link == std::string("tcp") ? 4000 : 500 + port.Serial().LineTimeMs(1024);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(bound + 1000));
+    EXPECT_TRUE(AnswersAgain(port));
+  }
+}
+
+// Replies that come after their request is done, late (the request timed out) or a second
+// time: the next request is answered by its own reply.
+TEST(LinkPort, LateAndDoubledRepliesNeverAnswerTheNextRequest) {
+  Peer().Do("reset");
+  struct Row {
+    const char* link;
+    const char* fault;
+    int timeoutMs;
+    bool answered;  // whether the status request itself gets its reply in time
+  } rows[] = {
+      {"pipe", "twice a00 1 100", 1000, true},
+      {"serial", "delay a00 1 1500", 1000, false},
+      {"serial", "twice a00 1 100", 1000, true},
+      {"tcp", "delay a00 1 4500", 1000, false},  // TCP waits its own 4 s
+      {"tcp", "twice a00 1 100", 1000, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.link) + ": " + row.fault);
+    LinkPort port;
+    ASSERT_TRUE(Opens(port, SimulatorLink(row.link)));
+    Peer().Do(std::string("fault ") + row.fault);
+    QByteArray frame = ReadStatusRequest();
+    EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, row.timeoutMs); }) == "none", row.answered);
+    frame = Request(PanelPackCode::ReadPlcName, kLastPacketFlag);
+    EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, 5000); }), "none");
+    EXPECT_EQ(KeyOf([&] { frame = ReplyPacket(frame); }), "none") << frame.toHex().toStdString();
+    EXPECT_EQ(frame.mid(4, 12), QByteArray("ZR50-TLMQV81"));
+  }
 }
 
 namespace {

@@ -5,7 +5,7 @@
 // Started with the simulator's options; prints "tcp <port>" and "serial <path>" for those
 // transports, then "ready". Each command line is answered by one line ("ok", or the values
 // asked for), except "log", which answers with the frame log's lines and then "end":
-//   fault <drop|crc|code|index|delay> <pack code in hex|any> <count> <delay ms>
+//   fault <drop|crc|code|index|delay|trickle|twice> <pack code in hex|any> <count> <delay ms>
 //   clearfaults | clearlog | log | state | reset
 //   status <byte> | ladder <0|1> | name <text> | password <text> | nopassword | packsize <n>
 //   quit
@@ -41,11 +41,13 @@ bool Command(plcsim::PlcSimulator& simulator, const plcsim::SimConfig& config, c
     std::string kind, code;
     plcsim::Fault fault;
     in >> kind >> code >> fault.Count >> fault.DelayMs;
-    fault.Kind = kind == "drop"    ? plcsim::FaultKind::DropReply
-                 : kind == "crc"   ? plcsim::FaultKind::CorruptCrc
-                 : kind == "code"  ? plcsim::FaultKind::WrongCode
-                 : kind == "index" ? plcsim::FaultKind::WrongIndex
-                                   : plcsim::FaultKind::Delay;
+    fault.Kind = kind == "drop"      ? plcsim::FaultKind::DropReply
+                 : kind == "crc"     ? plcsim::FaultKind::CorruptCrc
+                 : kind == "code"    ? plcsim::FaultKind::WrongCode
+                 : kind == "index"   ? plcsim::FaultKind::WrongIndex
+                 : kind == "trickle" ? plcsim::FaultKind::Trickle
+                 : kind == "twice"   ? plcsim::FaultKind::Twice
+                                     : plcsim::FaultKind::Delay;
     if (code != "any") fault.PackCode = uint16_t(std::stoul(code, nullptr, 16));
     simulator.InjectFault(fault);
   } else if (word == "clearfaults") {
