@@ -63,6 +63,36 @@ bool ServedWithoutAttach(uint16_t code) {
          code == Code::PowerUpReset || code == PanelReset;
 }
 
+// Secrets that frames carry in clear, by where they lie in their item: the password field of an
+// attach; the password of the system block's password page (page 4: a level byte, then the 16
+// password bytes), written by a download and read back by an upload; and the panel password,
+// 4 bytes at offset 12 of the panel image the panel download writes.
+struct Secret {
+  size_t Begin;
+  size_t End;
+};
+constexpr int SystemPasswordPage = 4;
+constexpr Secret AttachSecret{0, Tovra::PasswordFieldSize};
+constexpr Secret SystemPasswordSecret{1, 17};
+constexpr Secret PanelPasswordSecret{12, 16};
+
+// Where a frame of a packet, the request or its reply, starts to carry a secret, or nothing. The
+// log keeps no byte from there on, the CRC included: a short password could be recovered from it.
+std::optional<size_t> SecretFrom(const PlcPacket& packet, bool reply, const std::vector<uint8_t>& frame, size_t packSize) {
+  std::optional<Secret> secret;
+  const uint16_t code = packet.PackCode;
+  if (code == Code::Attach && !reply) secret = AttachSecret;
+  if (code == (reply ? Code::ReadSystemBlockData : Code::WriteSystemBlock) + SystemPasswordPage)
+    secret = SystemPasswordSecret;
+  if (code == PanelWrite && !reply) secret = PanelPasswordSecret;
+  // Packet i of an item carries its bytes from i x packet size on.
+  const size_t header = Tovra::PlcFrameHeaderSize + Tovra::PlcPacketHeaderSize;
+  const size_t at = size_t(packet.Index & 0x7FFF) * packSize;
+  const size_t data = frame.size() >= header + 2 ? frame.size() - header - 2 : 0;
+  if (!secret || at >= secret->End || at + data <= secret->Begin) return std::nullopt;
+  return header + (at < secret->Begin ? secret->Begin - at : 0);
+}
+
 bool IsPlacementWrite(uint16_t code) {
   const uint16_t group = code & 0xFF00;
   return (code & 0xFFF0) == Code::WriteDataBlock || (code & 0xFFF0) == Code::WriteSystemBlock ||
@@ -161,11 +191,8 @@ void PlcSimulator::SetLogSink(std::function<void(const std::string&)> sink) {
   logSink_ = std::move(sink);
 }
 
-void PlcSimulator::Log(const char* direction, const std::vector<uint8_t>& frame, bool maskAttach) {
-  // The attach request carries the PLC password in clear: its data and its CRC (from which a
-  // short password could be recovered) never reach the log.
-  const size_t header = Tovra::PlcFrameHeaderSize + Tovra::PlcPacketHeaderSize;
-  log_.AddFrame(direction, frame, maskAttach ? header : frame.size());
+void PlcSimulator::Log(const char* direction, const std::vector<uint8_t>& frame, std::optional<size_t> secretFrom) {
+  log_.AddFrame(direction, frame, secretFrom.value_or(frame.size()));
   if (logSink_) logSink_(log_.LastLine());
 }
 
@@ -185,7 +212,8 @@ SimReply PlcSimulator::HandleFrame(const std::vector<uint8_t>& request, bool res
   const auto frame = Tovra::ParseFrame(request);
   const std::optional<PlcPacket> packet =
       frame && frame->Function == Tovra::PlcFunctionPacket ? Tovra::ParsePacket(frame->Body) : std::nullopt;
-  Log("<- ", request, packet && packet->PackCode == Code::Attach);
+  const size_t packSize = size_t(std::max<int32_t>(state_.Type.PackSize, 1));
+  Log("<- ", request, packet ? SecretFrom(*packet, false, request, packSize) : std::nullopt);
   SimReply reply;
   // A PLC stays silent on frames it cannot read and on frames for another station.
   if (!frame || frame->Station != state_.Station || (frame->Function == Tovra::PlcFunctionPacket && !packet)) {
@@ -246,7 +274,7 @@ SimReply PlcSimulator::HandleFrame(const std::vector<uint8_t>& request, bool res
         break;
     }
   }
-  Log("-> ", answer, false);
+  Log("-> ", answer, packet ? SecretFrom(*packet, true, answer, packSize) : std::nullopt);
   reply.Frame = std::move(answer);
   return reply;
 }

@@ -101,7 +101,8 @@ class PlcSimulator {
   void ClearFaults();
 
   // Every frame in and out: "<- " request, "-> " reply, bytes in hex; the password field of an
-  // attach request and that frame's CRC are masked. The newest FrameLogLimit lines are kept, as
+  // attach request, the password of the system block's password page (written or read) and the
+  // panel password of a written panel image are masked, with the rest of their frames' bytes. The newest FrameLogLimit lines are kept, as
   // far as FrameLogBytes of their bytes reach.
   std::vector<std::string> FrameLog() const;
   void ClearFrameLog();
@@ -111,7 +112,7 @@ class PlcSimulator {
  private:
   std::vector<uint8_t> Execute(const Tovra::PlcPacket& packet, bool& applied);
   std::vector<uint8_t> HandleProbe();
-  void Log(const char* direction, const std::vector<uint8_t>& frame, bool maskAttach);
+  void Log(const char* direction, const std::vector<uint8_t>& frame, std::optional<size_t> secretFrom);
   std::optional<Fault> TakeFault(std::optional<uint16_t> packCode);
 
   mutable std::mutex mutex_;

@@ -89,8 +89,8 @@ std::string SimUsage() {
          "  --system-pages LIST     the system pages the PLC accepts, comma-separated (default 0-9)\n"
          "  --panel-size N          bytes of the panel image area (default 65536)\n"
          "\n"
-         "  --log FILE              write every frame to FILE (\"-\" for standard error); the\n"
-         "                          password of an attach is masked\n"
+         "  --log FILE              write every frame to FILE (\"-\" for standard error), made\n"
+         "                          readable by its user alone; passwords in frames are masked\n"
          "  --help                  show this text\n";
 }
 

@@ -1,12 +1,15 @@
 // plcsim: the PLC simulator program.
+#include <fcntl.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <thread>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <memory>
+#include <thread>
 
 #include "SimOptions.h"
+#include "platform/fdio/FdIo.h"
 
 namespace {
 
@@ -33,17 +36,21 @@ int main(int argc, char** argv) {
       std::cerr << "plcsim: " << error << "\n";
       return 2;
     }
-    std::unique_ptr<std::ofstream> logFile;
+    int logFile = -1;
     if (config.LogFile) {
       if (*config.LogFile == "-") {
         simulator.SetLogSink([](const std::string& line) { std::cerr << line << '\n'; });
       } else {
-        logFile = std::make_unique<std::ofstream>(*config.LogFile, std::ios::app);
-        if (!*logFile) {
-          std::cerr << "plcsim: cannot open the log file " << *config.LogFile << "\n";
+        // The log shows every frame of the PLC's program and data: a new one is the user's alone.
+        logFile = ::open(config.LogFile->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (logFile < 0) {
+          std::cerr << "plcsim: cannot open the log file " << *config.LogFile << ": " << std::strerror(errno) << "\n";
           return 2;
         }
-        simulator.SetLogSink([file = logFile.get()](const std::string& line) { *file << line << std::endl; });
+        simulator.SetLogSink([logFile](const std::string& line) {
+          const std::string text = line + '\n';
+          plat::WriteAll(logFile, reinterpret_cast<const uint8_t*>(text.data()), text.size(), -1);
+        });
       }
     }
     struct sigaction action {};
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     server.Stop();
     simulator.SetLogSink(nullptr);
+    plat::CloseFd(logFile);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "plcsim: " << e.what() << "\n";

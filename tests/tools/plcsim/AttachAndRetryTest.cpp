@@ -1,4 +1,9 @@
-// The attach handshake, retries and fault injection against the simulator.
+// The attach handshake, retries and fault injection against the simulator, and what its frame
+// log keeps of the passwords that frames carry.
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "SimHarness.h"
 #include "comm/PlcCommands.h"
 #include "env/Helpers.h"
@@ -88,6 +93,47 @@ TEST_F(SimFixture, PasswordNeverReachesTheFrameLog) {
   EXPECT_EQ(attachRequests, 2);  // the empty password, then the typed one
 }
 
+// The system block's password page, written by a download and read back by an upload, and the
+// panel password in a written panel image: the log keeps no byte of them nor of what follows in
+// their frames (the CRC included), whatever packets they are cut into, and the rest of the
+// frames as they are.
+TEST_F(SimFixture, PasswordPagesNeverReachTheFrameLog) {
+  // Page 4: the level, then "hunter2" (68 75 6E 74 65 72 32) and 0xFF up to 16 bytes.
+  Bytes page{0x02};
+  const Bytes field = PasswordField(u"hunter2");
+  page.insert(page.end(), field.begin(), field.end());
+  // A panel image whose password 123456 (40 E2 01 00) lies at bytes 12 to 15.
+  Bytes image(100, 0x42);
+  const uint8_t panelPassword[] = {0x40, 0xE2, 0x01, 0x00};
+  std::copy(std::begin(panelPassword), std::end(panelPassword), image.begin() + 12);
+  for (int32_t packSize : {4, 64}) {
+    SCOPED_TRACE(packSize);
+    UsePackSize(packSize);
+    simulator.ClearFrameLog();
+    WriteSystemBlock(context, step, 4, page);
+    EXPECT_EQ(ReadSystemBlock(context, step, 4), page);
+    Bytes sent = image;  // the command hands back the reply in it
+    ExchangeCommand(context, step, sent, options, 0xB22);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), State().PanelImage.begin()));
+    int pageLines = 0;
+    bool panelHeadShown = false;
+    for (const std::string& line : simulator.FrameLog()) {
+      for (const char* secret : {"68 75 6E", "74 65 72", "40 E2 01"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+      // The page written and read back: its frames end masked.
+      const bool pageLine = (line.rfind("<- ", 0) == 0 && line.substr(15, 5) == "02 94") ||
+                            (line.rfind("-> ", 0) == 0 && line.substr(15, 5) == "02 84");
+      if (pageLine) {
+        ++pageLines;
+        EXPECT_EQ(line.substr(line.size() - 2), "**") << line;
+      }
+      // The panel image's first bytes before the password are still shown.
+      if (line.rfind("<- ", 0) == 0 && line.substr(15, 11) == "0B 22 00 00") panelHeadShown = line.find("42 42 42 42") != std::string::npos;
+    }
+    EXPECT_EQ(pageLines, 2 * ((17 + packSize - 1) / packSize));
+    EXPECT_TRUE(panelHeadShown);
+  }
+}
+
 // Retries against the simulator's fault injection: the retry lines, the pauses and the error
 // text of the last failure with the step and the packet.
 TEST_F(SimFixture, RetriesTable) {
@@ -173,4 +219,35 @@ TEST_F(SimFixture, ALateReplyAnswersNoLaterRequest) {
   EXPECT_EQ(state.ScansExecuted, 1u);
   EXPECT_EQ(state.ReplayedPackets, 1u);
   EXPECT_EQ(sink.lines.size(), 1u);
+}
+
+// The program's log file is made readable by its user alone, and holds the frames with their
+// passwords masked.
+TEST(SimProgramLog, IsTheUsersAloneAndMasksPasswords) {
+  simtest::PrivateSocketFolder folder;
+  const std::string log = folder.Path() + "/frames.log";
+  const std::string passwordFile = folder.Path() + "/password";
+  std::ofstream(passwordFile) << "hunter2\n";
+  simtest::SimProgram program({"--pipe", "LogSim", "--log", log, "--password-file", passwordFile});
+  ASSERT_EQ(program.FirstLine(), "ready\n");
+  const int pipe = plat::ConnectPipe("LogSim");
+  ASSERT_GE(pipe, 0);
+  Bytes reply;
+  const Bytes attach = BuildPlcFrame(0, PackCode::Attach, 0x8000, PasswordField(u"hunter2"));
+  ASSERT_TRUE(plat::SendPipeMessage(pipe, attach));
+  ASSERT_EQ(plat::ReceivePipeMessage(pipe, reply, 5000, 1024), plat::PipeReceive::Message);
+  Bytes page{0x02};
+  const Bytes field = PasswordField(u"hunter2");
+  page.insert(page.end(), field.begin(), field.end());
+  ASSERT_TRUE(plat::SendPipeMessage(pipe, BuildPlcFrame(0, PackCode::WriteSystemBlock + 4, 0x8000, page)));
+  ASSERT_EQ(plat::ReceivePipeMessage(pipe, reply, 5000, 1024), plat::PipeReceive::Message);
+  ::close(pipe);
+  ASSERT_TRUE(program.Terminate(SIGTERM, 10000));
+  struct stat info {};
+  ASSERT_EQ(::stat(log.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::ifstream in(log);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) EXPECT_EQ(line.find("68 75 6E"), std::string::npos) << line;
+  EXPECT_EQ(lines, 4);
 }
