@@ -117,6 +117,7 @@ void SymbolTables::Reset() {
   libraryEpoch_ = NextModelEpoch();
   revision_ = NextModelEpoch();
   index_.Invalidate();
+  counts_.current = false;
 }
 
 void SymbolTables::CreateDefaultTables() {
@@ -144,55 +145,121 @@ void SymbolTables::RepairAfterLoad(RepairNotes& notes) {
   ValidateRows();
 }
 
+namespace {
+
+uint64_t HolderOf(uint32_t id, size_t index) { return (uint64_t(id) << 32) | uint64_t(index); }
+
+}  // namespace
+
+void SymbolTables::CheckRow(const Project& project, SymbolRow& row) {
+  row.flags = RowProcessed;
+  if (row.section == 0) row.flags |= RowSectionValid;
+  if (row.type >= 0 && row.type <= 13) row.flags |= RowTypeValid;
+  SymbolRowMemo& memo = row.memo;
+  if (memo.epoch == libraryEpoch_ && memo.type == row.type && memo.name == row.name && memo.address == row.address)
+    return;
+  memo.nameValid = IsIdentifierText(row.name) && !ReadsAsOperand(project, row.name);
+  memo.addressValid = false;
+  if ((row.flags & RowTypeValid) && static_cast<size_t>(row.type) < globalKeys.size()) {
+    std::u16string canonical;
+    if (CanonicalOperandForKey(project, globalKeys[static_cast<size_t>(row.type)], row.address, canonical)) {
+      row.address = std::move(canonical);
+      memo.addressValid = true;
+    }
+  }
+  memo.epoch = libraryEpoch_;
+  memo.type = row.type;
+  memo.name = row.name;
+  memo.address = row.address;
+}
+
 void SymbolTables::ValidateRows() {
   const Project& project = CurrentProject();
   revision_ = NextModelEpoch();
   index_.Invalidate();
-  size_t total = 0;
-  for (const auto& [id, table] : tables.current) total += table.rows.size();
-  TextCounter& names = names_;
-  TextCounter& addresses = addresses_;
-  names.Reset(total);
-  addresses.Reset(total);
+  RowCounts& counts = counts_;
+  counts.current = false;
+  counts.layout.clear();
+  counts.kept.clear();
+  counts.rows = 0;
+  for (const auto& [id, table] : tables.current) {
+    counts.layout.push_back({id, table.rows.data(), table.rows.size()});
+    counts.rows += table.rows.size();
+  }
+  counts.names.Reset(counts.rows);
+  counts.addresses.Reset(counts.rows);
   for (auto& [id, table] : tables.current) {
-    for (SymbolRow& row : table.rows) {
-      row.flags = 0;
-      if (row.section == 0) row.flags |= RowSectionValid;
-      if (row.type >= 0 && row.type <= 13) row.flags |= RowTypeValid;
-      SymbolRowMemo& memo = row.memo;
-      if (memo.epoch != libraryEpoch_ || memo.type != row.type || memo.name != row.name ||
-          memo.address != row.address) {
-        memo.nameValid = IsIdentifierText(row.name) && !ReadsAsOperand(project, row.name);
-        memo.addressValid = false;
-        if ((row.flags & RowTypeValid) && static_cast<size_t>(row.type) < globalKeys.size()) {
-          std::u16string canonical;
-          if (CanonicalOperandForKey(project, globalKeys[static_cast<size_t>(row.type)], row.address, canonical)) {
-            row.address = std::move(canonical);
-            memo.addressValid = true;
-          }
-        }
-        memo.epoch = libraryEpoch_;
-        memo.type = row.type;
-        memo.name = row.name;
-        memo.address = row.address;
-      }
-      if (memo.nameValid) {
-        row.flags |= RowNameValid;
-        names.Add(row.name);
-      }
-      if (memo.addressValid) {
-        row.flags |= RowAddressValid;
-        addresses.Add(row.address);
-      }
-      row.flags |= RowProcessed;
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+      SymbolRow& row = table.rows[i];
+      CheckRow(project, row);
+      if (row.memo.nameValid) counts.names.Add(row.memo.name, HolderOf(id, i));
+      if (row.memo.addressValid) counts.addresses.Add(row.memo.address, HolderOf(id, i));
     }
   }
   for (auto& [id, table] : tables.current) {
     for (SymbolRow& row : table.rows) {
-      if ((row.flags & RowNameValid) && names.Repeated(row.name)) row.flags &= ~RowNameValid;
-      if ((row.flags & RowAddressValid) && addresses.Repeated(row.address)) row.flags &= ~RowAddressValid;
+      if (row.memo.nameValid && !counts.names.Repeated(row.memo.name)) row.flags |= RowNameValid;
+      if (row.memo.addressValid && !counts.addresses.Repeated(row.memo.address)) row.flags |= RowAddressValid;
     }
   }
+  counts.current = true;
+}
+
+bool SymbolTables::CountsDescribeRows() const {
+  const RowCounts& counts = counts_;
+  if (!counts.current || counts.layout.size() != tables.current.size()) return false;
+  auto table = counts.layout.begin();
+  for (const auto& [id, current] : tables.current) {
+    if (table->id != id || table->rows != current.rows.data() || table->size != current.rows.size()) return false;
+    ++table;
+  }
+  return true;
+}
+
+SymbolRow& SymbolTables::RowOfHolder(uint64_t holder) {
+  return tables.current.find(uint32_t(holder >> 32))->second.rows[size_t(holder & 0xFFFFFFFFu)];
+}
+
+void SymbolTables::Uncount(TextCounter& counter, std::u16string_view text, uint64_t holder, int32_t bit,
+                           std::u16string SymbolRowMemo::*field) {
+  const TextCounter::Left left = counter.Remove(text, holder);
+  if (left.count == 1) {
+    SymbolRow& other = RowOfHolder(left.holders);
+    other.flags |= bit;
+    if (left.viewsRemoved) counter.Rebind(other.memo.*field);
+  } else if (left.viewsRemoved) {
+    counts_.kept.emplace_back(text);
+    counter.Rebind(counts_.kept.back());
+  }
+}
+
+void SymbolTables::Count(TextCounter& counter, std::u16string_view text, uint64_t holder, int32_t bit,
+                         SymbolRow& row) {
+  const int32_t count = counter.Add(text, holder);
+  if (count == 1) row.flags |= bit;
+  if (count == 2) RowOfHolder(counter.Holders(text) ^ holder).flags &= ~bit;
+}
+
+bool SymbolTables::RevalidateRow(uint32_t id, int32_t index) {
+  RowCounts& counts = counts_;
+  // Texts kept for rows that moved on are given back by a whole validation now and then.
+  if (!CountsDescribeRows() || counts.kept.size() > counts.rows) return false;
+  SymbolRow& row = Rows(id)[static_cast<size_t>(index)];
+  SymbolRowMemo& memo = row.memo;
+  if (memo.epoch != libraryEpoch_) return false;
+  revision_ = NextModelEpoch();
+  index_.Invalidate();
+  // The type, name and address it was validated with: its flags stand (a comment changed).
+  if (memo.type == row.type && memo.name == row.name && memo.address == row.address) return true;
+  counts.current = false;
+  const uint64_t holder = HolderOf(id, static_cast<size_t>(index));
+  if (memo.nameValid) Uncount(counts.names, memo.name, holder, RowNameValid, &SymbolRowMemo::name);
+  if (memo.addressValid) Uncount(counts.addresses, memo.address, holder, RowAddressValid, &SymbolRowMemo::address);
+  CheckRow(CurrentProject(), row);
+  if (memo.nameValid) Count(counts.names, memo.name, holder, RowNameValid, row);
+  if (memo.addressValid) Count(counts.addresses, memo.address, holder, RowAddressValid, row);
+  counts.current = true;
+  return true;
 }
 
 const SymbolIndex& SymbolTables::Index() const {
@@ -249,7 +316,7 @@ const SymbolRow& SymbolTables::GetRow(uint32_t id, int32_t index) const { return
 template <class Value>
 bool SymbolTables::SetField(uint32_t id, int32_t index, Value SymbolRow::*field, const Value& value) {
   if (!SetRowField(RowAt(Rows(id), index), field, value)) return false;
-  ValidateRows();
+  if (!RevalidateRow(id, index)) ValidateRows();
   return true;
 }
 

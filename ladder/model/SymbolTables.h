@@ -1,12 +1,15 @@
 // The project's symbol tables: names for PLC addresses, kept as numbered tables of rows. Every
-// change of a row recomputes the validity flags of all rows of all tables; only fully valid rows
-// (unique name and unique canonical address, project-wide) take part in name resolution. The
+// change of rows leaves the validity flags of all rows of all tables as a whole validation
+// computes them (an edit of one cell recounts that row and touches only the rows sharing its
+// texts); only fully valid rows (unique name and unique canonical address, project-wide) take
+// part in name resolution. The
 // section also holds the limits of the blocks' local-variable tables and the fixed text lists
 // (sections, access keys by data type, data-type names) that the local tables share.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -19,6 +22,8 @@
 #include "model/TextCounter.h"
 
 namespace Tovra {
+
+class Project;
 
 struct SymbolTable {
   TableHeader header;
@@ -135,12 +140,47 @@ class SymbolTables {
   const std::vector<SymbolRow>& Rows(uint32_t id) const { return tables.Get(id).rows; }
   template <class Value>
   bool SetField(uint32_t id, int32_t index, Value SymbolRow::*field, const Value& value);
+  // The flags of one row but its two uniqueness bits, with its memo brought up to date.
+  void CheckRow(const Project& project, SymbolRow& row);
+  // The validation after one cell of one row changed: recounts that row only and gives the
+  // rows that share its old or new name or address their uniqueness bits. False, with nothing
+  // changed, when the counts of the last validation no longer describe the rows.
+  bool RevalidateRow(uint32_t id, int32_t index);
+  bool CountsDescribeRows() const;
+  SymbolRow& RowOfHolder(uint64_t holder);
+  void Uncount(TextCounter& counter, std::u16string_view text, uint64_t holder, int32_t bit,
+               std::u16string SymbolRowMemo::*field);
+  void Count(TextCounter& counter, std::u16string_view text, uint64_t holder, int32_t bit, SymbolRow& row);
+
+  // The names and addresses of the valid rows as the last validation counted them (viewing the
+  // rows' memos, each held by its table id and row index), kept for the next validation and for
+  // edits of one cell. They describe the rows while every table keeps the row storage and row
+  // count it had then; a copy of the tables starts without them.
+  struct RowCounts {
+    RowCounts() = default;
+    RowCounts(const RowCounts&) {}
+    RowCounts& operator=(const RowCounts&) {
+      current = false;
+      return *this;
+    }
+    TextCounter names;
+    TextCounter addresses;
+    struct Table {
+      uint32_t id;
+      const SymbolRow* rows;
+      size_t size;
+    };
+    std::vector<Table> layout;
+    size_t rows = 0;
+    // Copies of counted texts whose row took another text while other rows still hold it.
+    std::deque<std::u16string> kept;
+    bool current = false;
+  };
 
   uint64_t revision_ = 0;
   uint64_t libraryEpoch_ = 0;  // the library the row memos were computed with
   mutable SymbolIndex index_;
-  TextCounter names_;  // scratch of the validation, kept for the next one
-  TextCounter addresses_;
+  RowCounts counts_;
 };
 
 // Whether a symbol or local-variable name is acceptable: the identifier rule, and it must not

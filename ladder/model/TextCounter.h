@@ -7,6 +7,10 @@
 // give back most of its room), so that an edit of one row in a large table costs no allocation
 // and no page of fresh memory. What it counts is the scratch of one validation: a copy starts
 // empty.
+//
+// A count can also follow edits between two resets: Remove takes one occurrence back, and each
+// text keeps the exclusive or of the numbers its holders were added with, which names the one
+// holder of a text held once (the row that becomes unique, or that stops being unique).
 #pragma once
 
 #include <cstdint>
@@ -39,23 +43,56 @@ class TextCounter {
     }
   }
 
-  void Add(std::u16string_view text) {
+  // Adds one occurrence of the text, held by `holder`; the count of the text after it. The
+  // text is viewed from now on while it is counted (see Remove and Rebind).
+  int32_t Add(std::u16string_view text, uint64_t holder = 0) {
     const uint64_t hash = Hash(text);
-    Slot& slot = Find(text, hash);
+    Slot& slot = slots_[Find(text, hash)];
     if (slot.generation != generation_) {
       slot.generation = generation_;
       slot.hash = hash;
       slot.text = text;
       slot.count = 0;
+      slot.holders = 0;
     }
-    ++slot.count;
+    slot.holders ^= holder;
+    return ++slot.count;
   }
   int32_t Count(std::u16string_view text) const {
-    if (slots_.empty()) return 0;
-    const Slot& slot = const_cast<TextCounter*>(this)->Find(text, Hash(text));
-    return slot.generation == generation_ ? slot.count : 0;
+    const Slot* slot = Counted(text);
+    return slot ? slot->count : 0;
   }
   bool Repeated(std::u16string_view text) const { return Count(text) > 1; }
+  // The exclusive or of the holders of the text: the holder itself when the text is held once.
+  uint64_t Holders(std::u16string_view text) const {
+    const Slot* slot = Counted(text);
+    return slot ? slot->holders : 0;
+  }
+
+  struct Left {
+    int32_t count = 0;     // occurrences left
+    uint64_t holders = 0;  // the exclusive or of their holders
+    // The count still views the storage of the text given to Remove: before that storage
+    // changes, Rebind must point it at another copy of the text.
+    bool viewsRemoved = false;
+  };
+  // Takes back one occurrence that was added with `holder`.
+  Left Remove(std::u16string_view text, uint64_t holder) {
+    if (slots_.empty()) return {};
+    const size_t at = Find(text, Hash(text));
+    Slot& slot = slots_[at];
+    if (slot.generation != generation_) return {};
+    slot.holders ^= holder;
+    if (--slot.count > 0) return {slot.count, slot.holders, slot.text.data() == text.data()};
+    Erase(at);
+    return {};
+  }
+  // The count of the text views `copy` (the same text in other storage) from now on.
+  void Rebind(std::u16string_view copy) {
+    if (slots_.empty()) return;
+    Slot& slot = slots_[Find(copy, Hash(copy))];
+    if (slot.generation == generation_) slot.text = copy;
+  }
 
   // Slots of the table, for the tests of its reuse.
   size_t Capacity() const { return slots_.size(); }
@@ -64,6 +101,7 @@ class TextCounter {
   struct Slot {
     uint64_t hash = 0;
     std::u16string_view text;
+    uint64_t holders = 0;
     int32_t count = 0;
     uint32_t generation = 0;  // the slot is used when it equals the counter's generation
   };
@@ -75,11 +113,31 @@ class TextCounter {
   }
   // The slot holding the text, or the free slot where it belongs (the table never fills up:
   // it holds at most half as many texts as slots).
-  Slot& Find(std::u16string_view text, uint64_t hash) {
+  size_t Find(std::u16string_view text, uint64_t hash) const {
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      Slot& slot = slots_[i];
-      if (slot.generation != generation_ || (slot.hash == hash && slot.text == text)) return slot;
+      const Slot& slot = slots_[i];
+      if (slot.generation != generation_ || (slot.hash == hash && slot.text == text)) return i;
     }
+  }
+  const Slot* Counted(std::u16string_view text) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[Find(text, Hash(text))];
+    return slot.generation == generation_ ? &slot : nullptr;
+  }
+  // Frees a slot and moves later slots of its run back, so that every text stays reachable
+  // from the slot its hash points at without marks for removed texts.
+  void Erase(size_t hole) {
+    for (size_t next = (hole + 1) & mask_;; next = (next + 1) & mask_) {
+      Slot& slot = slots_[next];
+      if (slot.generation != generation_) break;
+      const size_t home = slot.hash & mask_;
+      // The slot may fill the hole unless its home lies after the hole, up to the slot itself.
+      const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+      if (stays) continue;
+      slots_[hole] = slot;
+      hole = next;
+    }
+    slots_[hole].generation = 0;
   }
 
   std::vector<Slot> slots_;

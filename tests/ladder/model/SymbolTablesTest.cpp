@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "ModelTest.h"
 #include "env/Exceptions.h"
 
@@ -161,4 +164,74 @@ TEST_F(SymbolTablesTest, RepairAfterLoad) {
 
   symbols.tables.Get(2).rows[5].type = -1;
   EXPECT_THROW(symbols.RepairAfterLoad(notes), ExceptionLogicError);
+}
+
+// An edit of one cell recounts that row only: the rows sharing its old or new name or address
+// gain or lose their uniqueness as the edit makes them unique or repeated.
+TEST_F(SymbolTablesTest, AnEditChangesTheUniquenessOfTheRowsSharingItsTexts) {
+  symbols_->InsertTable();
+  Row(0, 0, u"Pump", u"V0.0");
+  Row(0, 1, u"Pump", u"V0.1");
+  Row(1, 2, u"Pump", u"V0.2");
+  auto nameValid = [&](uint32_t id, int32_t index) { return (symbols_->GetRow(id, index).flags & RowNameValid) != 0; };
+  EXPECT_FALSE(nameValid(0, 0));
+  // Three rows hold the name; the first leaves it, then the second: the third becomes unique
+  // although the first row, whose text the count started from, holds another name.
+  EXPECT_TRUE(symbols_->SetRowName(0, 0, u"Valve"));
+  EXPECT_TRUE(nameValid(0, 0));
+  EXPECT_FALSE(nameValid(0, 1));
+  EXPECT_FALSE(nameValid(1, 2));
+  EXPECT_TRUE(symbols_->SetRowName(0, 1, u"Fan"));
+  EXPECT_TRUE(nameValid(1, 2));
+  EXPECT_EQ(symbols_->GetRow(1, 2).flags, RowFullyValid);
+  // Taking the name again repeats it in both rows; a comment changes nothing of that.
+  EXPECT_TRUE(symbols_->SetRowName(0, 0, u"Pump"));
+  EXPECT_FALSE(nameValid(0, 0));
+  EXPECT_FALSE(nameValid(1, 2));
+  EXPECT_TRUE(symbols_->SetRowComment(1, 2, u"left pump"));
+  EXPECT_FALSE(nameValid(1, 2));
+  // An address made canonical clashes with the row holding it; a type that makes it invalid
+  // frees the other row.
+  EXPECT_TRUE(symbols_->SetRowAddress(0, 1, u"v0.2"));
+  EXPECT_EQ(symbols_->GetRow(1, 2).flags & RowAddressValid, 0);
+  EXPECT_TRUE(symbols_->SetRowType(0, 1, WORD));
+  EXPECT_NE(symbols_->GetRow(1, 2).flags & RowAddressValid, 0);
+  EXPECT_EQ(symbols_->GetRow(0, 1).flags & RowAddressValid, 0);
+}
+
+// Any sequence of edits leaves every row's flags and address as a whole validation of the same
+// rows computes them.
+TEST_F(SymbolTablesTest, EditsGiveWhatAWholeValidationGives) {
+  symbols_->InsertTable();
+  const std::u16string names[] = {u"A", u"B", u"C", u"", u"V0.0", u"1x", u"Long_name_beyond_the_short_form"};
+  const std::u16string addresses[] = {u"V0.0", u"v0.0", u"VB0", u"VW0", u"I0.1", u"", u"bad", u"VW00"};
+  const int32_t types[] = {BOOL, BYTE, WORD, STRING};
+  std::mt19937 random(46);
+  auto pick = [&](const auto& list) { return list[random() % std::size(list)]; };
+  for (int step = 0; step < 3000; ++step) {
+    const uint32_t id = random() % 2;
+    const int32_t rows = int32_t(symbols_->tables.Get(id).rows.size());
+    const int32_t index = int32_t(random() % uint32_t(rows));
+    switch (random() % 20) {
+      case 0: symbols_->InsertRow(id, index); break;
+      case 1: symbols_->DeleteRows(id, index, index + 1); break;
+      case 2: symbols_->SetRowComment(id, index, pick(names)); break;
+      case 3:
+      case 4: symbols_->SetRowType(id, index, pick(types)); break;
+      case 5:
+      case 6:
+      case 7:
+      case 8: symbols_->SetRowAddress(id, index, pick(addresses)); break;
+      default: symbols_->SetRowName(id, index, pick(names)); break;
+    }
+    SymbolTables whole = *symbols_;
+    for (auto& [table, rows] : whole.tables.current)
+      for (SymbolRow& row : rows.rows) row.memo = SymbolRowMemo{};  // nothing computed is reused
+    whole.ValidateRows();
+    for (uint32_t table : {0u, 1u}) {
+      const std::vector<SymbolRow>& edited = symbols_->tables.Get(table).rows;
+      const std::vector<SymbolRow>& expected = whole.tables.Get(table).rows;
+      ASSERT_EQ(edited, expected) << "step " << step << ", table " << table;
+    }
+  }
 }

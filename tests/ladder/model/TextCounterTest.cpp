@@ -3,6 +3,9 @@
 // fewer do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,4 +77,39 @@ TEST(TextCounter, ACopyStartsEmpty) {
   EXPECT_EQ(copy.Count(u"X"), 0);
   copy.Reset(10);
   EXPECT_EQ(copy.Count(u"X"), 0);
+}
+
+// A count that follows edits: texts taken back one occurrence at a time, the holder of a text
+// held once named by its count, and every other text still found after texts of the same run
+// of slots were removed.
+TEST(TextCounter, RemovedTextsLeaveTheOthersCounted) {
+  const std::vector<std::u16string> texts = Texts(64, u"T");  // 64 texts in 128 slots share runs
+  TextCounter counter;
+  counter.Reset(texts.size());
+  ASSERT_EQ(counter.Capacity(), 128u);
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(counter.Add(texts[i], 100 + i), 1);
+  EXPECT_EQ(counter.Add(texts[3], 7), 2);
+  EXPECT_EQ(counter.Holders(texts[3]), 103u ^ 7u);
+  const TextCounter::Left left = counter.Remove(texts[3], 103);
+  EXPECT_EQ(left.count, 1);
+  EXPECT_EQ(left.holders, 7u);
+  EXPECT_TRUE(left.viewsRemoved);  // the count still reads the text first added
+  const std::u16string copy = texts[3];
+  counter.Rebind(copy);
+  EXPECT_EQ(counter.Remove(copy, 7).count, 0);
+  EXPECT_EQ(counter.Count(texts[3]), 0);
+  EXPECT_EQ(counter.Remove(u"never added", 1).count, 0);
+  // Removing in any order keeps the rest reachable.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (i != 3) order.push_back(i);
+  std::shuffle(order.begin(), order.end(), std::mt19937(46));
+  std::vector<bool> gone(texts.size());
+  gone[3] = true;
+  for (size_t removed : order) {
+    EXPECT_EQ(counter.Remove(texts[removed], 100 + removed).count, 0);
+    gone[removed] = true;
+    for (size_t i = 0; i < texts.size(); ++i)
+      ASSERT_EQ(counter.Count(texts[i]), gone[i] ? 0 : 1) << "after removing " << removed << ", text " << i;
+  }
 }
