@@ -15,6 +15,7 @@
 #include "env/Operand.h"
 #include "env/OperandResolve.h"
 #include "comm/OnlineServices.h"
+#include "comm/OnlineWrites.h"
 #include "model/Pou.h"
 #include "model/StlText.h"
 #include "views/OutputPane.h"
@@ -129,7 +130,7 @@ class TestEndToEnd : public QObject {
     frame->RunCommand(20175);  // the status chart pane, which repaints its values for the monitor
     program.simulator.Update([](plcsim::SimState& s) { s.Memory.Area(plcsim::AreaDo)[0] = 1; });
     varn_test::ProcessEventsUntil([&] { return charts.GetCellValueText(CurrentMonitorMoment(), chart, 0, 0) == u"1"; });
-    QVERIFY(charts.ForceCell(chart, 0, 0, 0));
+    QVERIFY(ForceChartCell(CurrentProject(), chart, 0, 0, 0));
     varn_test::ProcessEventsUntil([&] { return (program.State().Memory.Forced(plcsim::AreaDo)[0] & 1) != 0; });
     varn_test::ProcessEventsUntil([&] { return charts.GetCellForcedState(CurrentMonitorMoment(), chart, 0, 0) == 0; });
     program.Disconnect();
