@@ -1,6 +1,7 @@
 #include "app/MainCommands.h"
 
 #include "app/MainFrame.h"
+#include "comm/DriverTransfer.h"
 #include "comm/Monitor.h"
 #include "comm/OnlineWrites.h"
 #include "comm/PlcWorkers.h"
@@ -8,7 +9,6 @@
 #include "env/GuiEvents.h"
 #include "env/PlcType.h"
 #include "model/Project.h"
-#include "project/DriverTransfer.h"
 #include "project/PmwImport.h"
 #include "project/SaveBinary.h"
 #include "project/SystemBlockEdit.h"

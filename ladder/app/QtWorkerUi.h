@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "comm/ProgressCoalescer.h"
-#include "comm/WorkerUi.h"
 #include "env/GuiEvents.h"
 #include "env/Helpers.h"
+#include "env/WorkerUi.h"
 
 namespace Tovra {
 

@@ -5,10 +5,10 @@
 #include <span>
 #include <thread>
 
-#include "comm/ExchangeErrors.h"
-#include "comm/PlcFrame.h"
 #include "env/Exceptions.h"
+#include "env/ExchangeErrors.h"
 #include "env/Helpers.h"
+#include "env/PlcFrame.h"
 
 namespace Tovra {
 

@@ -8,8 +8,8 @@
 #include "comm/ExchangeOptions.h"
 #include "comm/FrameTransfer.h"
 #include "comm/OperationStep.h"
-#include "comm/WorkerUi.h"
 #include "env/PlcType.h"
+#include "env/WorkerUi.h"
 
 namespace Tovra {
 

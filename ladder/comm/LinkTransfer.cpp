@@ -10,8 +10,8 @@
 
 #include "comm/CanFragment.h"
 #include "comm/CommPort.h"
-#include "comm/ExchangeErrors.h"
-#include "comm/PlcFrame.h"
+#include "env/ExchangeErrors.h"
+#include "env/PlcFrame.h"
 #include "platform/fdio/FdIo.h"
 #include "platform/ipc/PipeSocket.h"
 #include "platform/kvcan/KvCan.h"

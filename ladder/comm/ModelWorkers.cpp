@@ -16,7 +16,7 @@
 #include "model/PouConversion.h"
 #include "model/Project.h"
 #include "model/SymbolicForms.h"
-#include "project/OperationReport.h"
+#include "model/OperationReport.h"
 #include "project/ProgramImage.h"
 #include "platform/os/FreeMemory.h"
 #include "platform/threads/Threads.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "comm/Exchange.h"
-#include "comm/WorkerUi.h"
 #include "env/ExceptionBase.h"
+#include "env/WorkerUi.h"
 #include "model/MonitorCache.h"
 
 namespace Tovra {

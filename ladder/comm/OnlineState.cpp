@@ -1,7 +1,7 @@
 #include "comm/OnlineState.h"
 
-#include "comm/ExchangeErrors.h"
 #include "env/Environment.h"
+#include "env/ExchangeErrors.h"
 
 namespace Tovra {
 

@@ -192,4 +192,16 @@ bool RequestWriteWord(Project& project, std::u16string_view text, int32_t format
   return EnqueueWords(StepName::WriteVariable, PackCode::WriteVariables, {word, uint32_t(value.Value)});
 }
 
+bool ForceChartCell(Project& project, uint32_t chart, int32_t row, int32_t group, int32_t choice) {
+  const StatusChartCandidate* target = project.statusCharts.CellForceTarget(chart, row, group);
+  const int32_t request = ForceChoiceOfChart(choice);
+  if (!target || request == 0) return false;
+  return RequestForceBit(project, target->code, request);
+}
+
+bool WriteChartCell(Project& project, uint32_t chart, int32_t row, int32_t group, std::u16string_view text) {
+  const StatusChartCandidate* target = project.statusCharts.CellWriteTarget(chart, row, group);
+  return target && RequestWriteValue(project, text, target->format, target->code);
+}
+
 }  // namespace Tovra

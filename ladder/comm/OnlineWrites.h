@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "comm/PlcReplies.h"
 #include "env/Operand.h"
+#include "env/PlcReplies.h"
 
 namespace Tovra {
 
@@ -33,5 +33,12 @@ int32_t ForceChoiceOfChart(int32_t chartChoice);
 // with an index register, writes nothing.
 bool RequestWriteValue(Project& project, std::u16string_view text, int32_t format, const OperandCode& operand);
 bool RequestWriteWord(Project& project, std::u16string_view text, int32_t format, const OperandCode& operand);
+
+// A cell of one of the project's status charts. Force: chart choice 0 forces the bit, 1 releases
+// it; false for any other choice or a cell without forced flags. Write: the text read in the
+// cell's display format and written to its address; false for an empty cell or a request that
+// cannot go.
+bool ForceChartCell(Project& project, uint32_t chart, int32_t row, int32_t group, int32_t choice);
+bool WriteChartCell(Project& project, uint32_t chart, int32_t row, int32_t group, std::u16string_view text);
 
 }  // namespace Tovra

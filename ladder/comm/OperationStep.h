@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "comm/WorkerUi.h"
+#include "env/WorkerUi.h"
 
 namespace Tovra {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "comm/ExchangeErrors.h"
-#include "comm/PlcFrame.h"
+#include "env/ExchangeErrors.h"
+#include "env/PlcFrame.h"
 #include "env/Language.h"
 #include "env/Helpers.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "comm/Exchange.h"
-#include "comm/PlcReplies.h"
+#include "env/PlcReplies.h"
 
 namespace Tovra {
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "comm/ExchangeErrors.h"
 #include "comm/OnlineServices.h"
 #include "comm/OnlineState.h"
 #include "comm/PlcCommands.h"
+#include "env/ExchangeErrors.h"
 #include "env/GuiEvents.h"
 #include "model/Project.h"
 #include "model/RepairNotes.h"

@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "comm/PlcReplies.h"
+#include "env/PlcReplies.h"
 
 namespace Tovra {
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <optional>
 
-#include "comm/ExchangeErrors.h"
 #include "comm/OnlineServices.h"
 #include "comm/OnlineState.h"
 #include "comm/PlcCommands.h"
 #include "comm/PlcWorkers.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
+#include "env/ExchangeErrors.h"
 #include "env/GuiEvents.h"
+#include "env/LadMetrics.h"
 #include "env/Language.h"
-#include "model/LadMetrics.h"
+#include "model/OperationReport.h"
 #include "model/Project.h"
 #include "project/ImageParser.h"
-#include "project/OperationReport.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 

@@ -9,7 +9,7 @@
 #include "editor/NetworkGeometry.h"
 #include "editor/NetworkPainter.h"
 #include "env/Exceptions.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 #include "model/StlText.h"
 
 namespace Tovra {

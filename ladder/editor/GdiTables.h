@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "env/Helpers.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 class QPainter;
 

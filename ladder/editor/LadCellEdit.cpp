@@ -6,7 +6,7 @@
 #include "editor/LadElementText.h"
 #include "editor/LadGeometry.h"
 #include "env/Exceptions.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 namespace Tovra {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "env/Exceptions.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 namespace Tovra {
 

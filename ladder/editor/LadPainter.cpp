@@ -7,7 +7,7 @@
 #include "editor/LadGeometry.h"
 #include "editor/PaintInfo.h"
 #include "env/Exceptions.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 namespace Tovra {
 

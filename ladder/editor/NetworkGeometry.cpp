@@ -4,7 +4,7 @@
 #include "editor/LadGeometry.h"
 #include "editor/OperandTargets.h"
 #include "env/Exceptions.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 #include "model/StlText.h"
 
 namespace Tovra {

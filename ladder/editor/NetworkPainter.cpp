@@ -5,9 +5,9 @@
 #include "editor/NetworkGeometry.h"
 #include "editor/PaintInfo.h"
 #include "env/Exceptions.h"
+#include "env/LadMetrics.h"
 #include "env/Language.h"
 #include "model/DisplayText.h"
-#include "model/LadMetrics.h"
 
 namespace Tovra {
 

@@ -3,7 +3,7 @@
 #include "editor/LadElementText.h"
 #include "editor/LadGeometry.h"
 #include "env/AccessKey.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 namespace Tovra {
 

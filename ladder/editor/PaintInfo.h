@@ -11,8 +11,8 @@
 
 #include "editor/LiveValues.h"
 #include "env/Helpers.h"
+#include "env/LadMetrics.h"
 #include "model/EditorState.h"
-#include "model/LadMetrics.h"
 #include "model/Network.h"
 #include "model/Project.h"
 

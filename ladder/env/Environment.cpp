@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "model/LadMetrics.h"
 #include "env/Exceptions.h"
+#include "env/LadMetrics.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/text/Text.h"
 

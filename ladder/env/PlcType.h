@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "env/IdText.h"
 #include "env/ManagerFun.h"
 #include "env/ManagerVar.h"
 #include "env/PlcPicture.h"
 #include "env/PluginLibraries.h"
-#include "model/IdText.h"
 
 namespace Tovra {
 

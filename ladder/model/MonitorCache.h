@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "comm/PlcReplies.h"
 #include "env/Operand.h"
+#include "env/PlcReplies.h"
 
 namespace Tovra {
 

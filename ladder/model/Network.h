@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/IdText.h"
+#include "env/IdText.h"
 
 namespace Tovra {
 

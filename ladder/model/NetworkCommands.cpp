@@ -3,7 +3,7 @@
 
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 #include "model/OperandReplace.h"
 #include "model/Pou.h"
 #include "model/StlText.h"

@@ -5,7 +5,7 @@
 #include "env/Exceptions.h"
 #include "model/Pou.h"
 #include "model/Project.h"
-#include "project/OperationReport.h"
+#include "model/OperationReport.h"
 
 namespace Tovra {
 

@@ -2,7 +2,6 @@
 // display formats and the text clipboard of the status-chart window.
 #include <algorithm>
 
-#include "comm/OnlineWrites.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "model/Project.h"
@@ -245,17 +244,13 @@ std::vector<std::u16string> StatusChartModel::ListCellForceChoices(uint32_t id, 
   return IsForcedBitCell(Cell(id, row, group)) ? forcedNames : std::vector<std::u16string>();
 }
 
-bool StatusChartModel::ForceCell(uint32_t id, int32_t row, int32_t group, int32_t choice) {
-  const StatusChartCell& cell = Cell(id, row, group);
-  const int32_t request = ForceChoiceOfChart(choice);
-  if (!IsForcedBitCell(cell) || request == 0) return false;
-  return RequestForceBit(CurrentProject(), Selected(cell)->code, request);
+const StatusChartCandidate* StatusChartModel::CellWriteTarget(uint32_t id, int32_t row, int32_t group) const {
+  return Selected(Cell(id, row, group));
 }
 
-bool StatusChartModel::WriteCellValue(uint32_t id, int32_t row, int32_t group, std::u16string_view text) {
+const StatusChartCandidate* StatusChartModel::CellForceTarget(uint32_t id, int32_t row, int32_t group) const {
   const StatusChartCell& cell = Cell(id, row, group);
-  const StatusChartCandidate* selected = Selected(cell);
-  return selected && RequestWriteValue(CurrentProject(), text, selected->format, selected->code);
+  return IsForcedBitCell(cell) ? Selected(cell) : nullptr;
 }
 
 int32_t StatusChartModel::CopyCells(const MonitorMoment& moment, uint32_t id, int32_t firstRow, int32_t endRow,

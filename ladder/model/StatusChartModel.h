@@ -111,12 +111,11 @@ struct StatusChartModel {
   int32_t GetCellForcedState(const MonitorMoment& moment, uint32_t id, int32_t row, int32_t group);
   // The forced-state names for a bit with forced flags, else none.
   std::vector<std::u16string> ListCellForceChoices(uint32_t id, int32_t row, int32_t group) const;
-  // Choice 0 forces the bit, 1 releases it; false for any other choice or a cell without forced
-  // flags. The request goes to the PLC while online.
-  bool ForceCell(uint32_t id, int32_t row, int32_t group, int32_t choice);
-  // The text read in the cell's display format and written to its address; false for an empty
-  // cell or a request that cannot go.
-  bool WriteCellValue(uint32_t id, int32_t row, int32_t group, std::u16string_view text);
+  // What a write or a force of a cell goes to (the online writes send them): the address and
+  // display format the cell shows, or nullptr for an empty cell; the force target only for a bit
+  // with forced flags.
+  const StatusChartCandidate* CellWriteTarget(uint32_t id, int32_t row, int32_t group) const;
+  const StatusChartCandidate* CellForceTarget(uint32_t id, int32_t row, int32_t group) const;
 
   // The cells of rows [firstRow, endRow) and groups [firstGroup, endGroup) as text: per cell its
   // address, format name, value text and forced-state name, TAB between cells and CR LF after

@@ -6,10 +6,10 @@
 #include "env/Exceptions.h"
 #include "env/Operand.h"
 #include "env/PlcType.h"
+#include "model/OperationReport.h"
 #include "model/Project.h"
 #include "model/StlToLad.h"
 #include "model/SymbolicForms.h"
-#include "project/OperationReport.h"
 #include "project/ProgramImage.h"
 
 namespace Tovra {

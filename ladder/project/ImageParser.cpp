@@ -10,9 +10,9 @@
 #include "env/PlcType.h"
 #include "model/LadToStl.h"
 #include "model/LocalVariables.h"
+#include "model/OperationReport.h"
 #include "model/Project.h"
 #include "model/SymbolicForms.h"
-#include "project/OperationReport.h"
 
 namespace Tovra {
 

@@ -4,12 +4,12 @@
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "env/LanguageMessage.h"
+#include "model/OperationReport.h"
 #include "model/PouConversion.h"
 #include "model/Project.h"
 #include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 #include "project/FxCodeTable.h"
-#include "project/OperationReport.h"
 #include "project/ProjectCommands.h"
 
 namespace Tovra {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "comm/WorkerUi.h"
 #include "env/ExceptionBase.h"
+#include "env/WorkerUi.h"
 
 namespace Tovra {
 

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "comm/ExchangeErrors.h"
 #include "env/Environment.h"
+#include "env/ExchangeErrors.h"
 #include "env/GuiEvents.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"

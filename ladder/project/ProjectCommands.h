@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "comm/WorkerUi.h"
+#include "env/WorkerUi.h"
 #include "model/RepairNotes.h"
 
 namespace Tovra {

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "comm/ExchangeErrors.h"
 #include "env/Environment.h"
+#include "env/ExchangeErrors.h"
 #include "env/PlcType.h"
 #include "project/ProjectList.h"
 #include "project/ProjectStream.h"

@@ -1,8 +1,8 @@
 #include "project/ProjectList.h"
 
-#include "comm/ExchangeErrors.h"
 #include "env/Environment.h"
-#include "model/LadMetrics.h"
+#include "env/ExchangeErrors.h"
+#include "env/LadMetrics.h"
 
 namespace Tovra {
 

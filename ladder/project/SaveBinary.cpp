@@ -1,11 +1,11 @@
 #include "project/SaveBinary.h"
 
-#include "comm/PlcFrame.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
+#include "env/PlcFrame.h"
 #include "env/PlcType.h"
-#include "project/OperationReport.h"
+#include "model/OperationReport.h"
 #include "project/RecordStream.h"
 
 namespace Tovra {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/WorkerUi.h"
+#include "env/WorkerUi.h"
 #include "project/ProgramImage.h"
 
 namespace Tovra {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "comm/PlcReplies.h"
 #include "env/Helpers.h"
+#include "env/PlcReplies.h"
 #include "env/PlcType.h"
 #include "model/DisplayText.h"
 

@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "comm/OnlineServices.h"
+#include "comm/OnlineWrites.h"
 #include "env/Environment.h"
 #include "env/Helpers.h"
 #include "model/MonitorCache.h"
@@ -139,7 +140,7 @@ bool CStatusChartView::SetEditText(const GridCell& cell, std::u16string_view tex
       return true;
     }
     if (cell.subColumn == ColumnValue) {
-      if (!charts.WriteCellValue(TableId(), cell.record, cell.field, text)) return false;
+      if (!WriteChartCell(CurrentProject(), TableId(), cell.record, cell.field, text)) return false;
       NotifyMainFrame(kEventLiveEdit, 0);
       return true;
     }
@@ -157,7 +158,7 @@ bool CStatusChartView::SetListIndex(const GridCell& cell, int32_t index) {
       return true;
     }
     if (cell.subColumn == ColumnForced) {
-      if (!charts.ForceCell(TableId(), cell.record, cell.field, index)) return false;
+      if (!ForceChartCell(CurrentProject(), TableId(), cell.record, cell.field, index)) return false;
       NotifyMainFrame(kEventLiveEdit, 0);
       return true;
     }

@@ -10,11 +10,11 @@
 #include "env/Constant.h"
 #include "env/OperandResolve.h"
 #include "model/Network.h"
+#include "model/OperationReport.h"
 #include "model/PouConversion.h"
 #include "model/StlText.h"
 #include "platform/text/Text.h"
 #include "project/ImageParser.h"
-#include "project/OperationReport.h"
 #include "project/ProgramImage.h"
 #include "project/ProjectList.h"
 

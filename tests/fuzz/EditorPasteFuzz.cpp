@@ -11,8 +11,8 @@
 #include "editor/EditorCommands.h"
 #include "env/ExceptionBase.h"
 #include "env/Helpers.h"
+#include "model/OperationReport.h"
 #include "model/PouConversion.h"
-#include "project/OperationReport.h"
 #include "views/EditorClipboard.h"
 
 namespace {

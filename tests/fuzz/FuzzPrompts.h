@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "comm/WorkerUi.h"
+#include "env/WorkerUi.h"
 
 namespace varn_fuzz {
 

@@ -16,8 +16,8 @@
 
 #include "FuzzSupport.h"
 #include "comm/CommPort.h"
-#include "comm/PlcFrame.h"
 #include "env/ExceptionBase.h"
+#include "env/PlcFrame.h"
 #include "platform/text/Text.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "FuzzSupport.h"
 #include "FuzzPrompts.h"
 #include "comm/Exchange.h"
-#include "comm/ExchangeErrors.h"
+#include "env/ExchangeErrors.h"
 #include "comm/PlcCommands.h"
-#include "comm/PlcFrame.h"
-#include "comm/PlcReplies.h"
+#include "env/PlcFrame.h"
+#include "env/PlcReplies.h"
 #include "env/ExceptionBase.h"
 
 namespace {

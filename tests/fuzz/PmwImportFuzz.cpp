@@ -10,7 +10,7 @@
 #include "FuzzProject.h"
 #include "FuzzPrompts.h"
 #include "env/ExceptionBase.h"
-#include "project/OperationReport.h"
+#include "model/OperationReport.h"
 #include "project/PmwImport.h"
 #include "project/ProjectCommands.h"
 #include "project/ProgramImage.h"

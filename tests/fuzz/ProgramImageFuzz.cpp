@@ -10,8 +10,8 @@
 
 #include "FuzzProject.h"
 #include "FuzzPrompts.h"
-#include "project/DriverTransfer.h"
-#include "project/OperationReport.h"
+#include "comm/DriverTransfer.h"
+#include "model/OperationReport.h"
 #include "project/ProgramImage.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "SimFrameLog.h"
 #include "SimMemory.h"
 #include "SimPlcType.h"
-#include "comm/PlcFrame.h"
-#include "comm/PlcReplies.h"
+#include "env/PlcFrame.h"
+#include "env/PlcReplies.h"
 
 namespace plcsim {
 

@@ -17,7 +17,7 @@
 #include <system_error>
 
 #include "comm/CanFragment.h"
-#include "comm/PlcFrame.h"
+#include "env/PlcFrame.h"
 #include "platform/fdio/FdIo.h"
 #include "platform/ipc/PipeSocket.h"
 

@@ -15,6 +15,7 @@
 #include "env/Operand.h"
 #include "env/OperandResolve.h"
 #include "comm/OnlineServices.h"
+#include "comm/OnlineWrites.h"
 #include "model/Pou.h"
 #include "model/StlText.h"
 #include "views/OutputPane.h"
@@ -138,7 +139,7 @@ class TestEndToEnd : public QObject {
              }),
              "the new value of Q0.0 in the status chart");
     QCOMPARE(value, std::u16string(u"1"));
-    QVERIFY(charts.ForceCell(chart, 0, 0, 0));
+    QVERIFY(ForceChartCell(CurrentProject(), chart, 0, 0, 0));
     QVERIFY2(varn_test::ProcessEventsUntil([&] { return (program.State().Memory.Forced(plcsim::AreaDo)[0] & 1) != 0; }),
              "the force of Q0.0 in the PLC");
     QVERIFY2(varn_test::ProcessEventsUntil([&] { return charts.GetCellForcedState(CurrentMonitorMoment(), chart, 0, 0) == 0; }),

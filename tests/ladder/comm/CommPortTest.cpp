@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "LinkTestSupport.h"
-#include "comm/ExchangeErrors.h"
-#include "comm/PlcFrame.h"
+#include "env/ExchangeErrors.h"
+#include "env/PlcFrame.h"
 #include "platform/fdio/FdIo.h"
 #include "platform/kvcan/KvCan.h"
 #include "platform/ipc/PipeSocket.h"

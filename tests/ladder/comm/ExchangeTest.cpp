@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CommFakes.h"
-#include "comm/ExchangeErrors.h"
-#include "comm/PlcFrame.h"
 #include "env/Exceptions.h"
+#include "env/ExchangeErrors.h"
+#include "env/PlcFrame.h"
 
 using namespace Tovra;
 using commtest::ScriptedLink;

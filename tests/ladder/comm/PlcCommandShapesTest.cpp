@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "CommFakes.h"
-#include "comm/ExchangeErrors.h"
 #include "comm/PlcCommands.h"
-#include "comm/PlcFrame.h"
+#include "env/ExchangeErrors.h"
+#include "env/PlcFrame.h"
 
 using namespace Tovra;
 using commtest::ScriptedLink;

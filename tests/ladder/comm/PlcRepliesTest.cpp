@@ -1,4 +1,4 @@
-#include "comm/PlcReplies.h"
+#include "env/PlcReplies.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "editor/BlockEditor.h"
 #include "editor/EditorCommands.h"
 #include "editor/LadElementText.h"
+#include "env/LadMetrics.h"
 #include "model/CrossReferenceTable.h"
-#include "model/LadMetrics.h"
 
 using namespace Tovra;
 

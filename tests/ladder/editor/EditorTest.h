@@ -5,7 +5,7 @@
 
 #include "EditorFixture.h"
 #include "ModelTest.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 namespace varn_test {
 

@@ -12,7 +12,7 @@
 #include "EditorTest.h"
 #include "LadDescribe.h"
 #include "LadNotation.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 using namespace Tovra;
 using varn_test::FormatLad;

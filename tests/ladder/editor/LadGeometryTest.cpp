@@ -5,7 +5,7 @@
 
 #include "EditorFixture.h"
 #include "env/Exceptions.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 using namespace Tovra;
 

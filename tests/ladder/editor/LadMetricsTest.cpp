@@ -1,4 +1,4 @@
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 #include <gtest/gtest.h>
 

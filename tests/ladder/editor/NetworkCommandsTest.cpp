@@ -7,7 +7,7 @@
 #include "EditorTest.h"
 #include "LadNotation.h"
 #include "editor/EditorCommands.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 #include "model/StlText.h"
 
 using namespace Tovra;

@@ -8,7 +8,7 @@
 #include "LadNotation.h"
 #include "editor/OperandTargets.h"
 #include "env/Exceptions.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 
 using namespace Tovra;
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "platform/os/ProgramFolder.h"

@@ -8,7 +8,7 @@
 #include "ladder/comm/CommFakes.h"
 #include "model/PouConversion.h"
 #include "model/SymbolTables.h"
-#include "project/OperationReport.h"
+#include "model/OperationReport.h"
 
 using namespace Tovra;
 using commtest::RecordingSink;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTest.h"
+#include "comm/OnlineWrites.h"
 #include "env/Exceptions.h"
 #include "model/StatusChartModel.h"
 #include "support/TestText.h"
@@ -139,10 +140,10 @@ TEST_F(StatusChartCells, LiveValuesAndForcedFlagsComeFromTheCache) {
   EXPECT_EQ(charts_->GetCellForcedState(online, 0, 1, 0), 1);
 
   // Writes and forces need a cell that can take them (and the link, which is offline here).
-  EXPECT_FALSE(charts_->ForceCell(0, 0, 0, 0));          // no forced flags
-  EXPECT_FALSE(charts_->ForceCell(0, 1, 0, 2));          // no such choice
-  EXPECT_FALSE(charts_->WriteCellValue(0, 2, 0, u"5"));  // an empty cell
-  EXPECT_FALSE(charts_->WriteCellValue(0, 0, 0, u"5"));  // offline
+  EXPECT_FALSE(ForceChartCell(*project_, 0, 0, 0, 0));    // no forced flags
+  EXPECT_FALSE(ForceChartCell(*project_, 0, 1, 0, 2));    // no such choice
+  EXPECT_FALSE(WriteChartCell(*project_, 0, 2, 0, u"5"));  // an empty cell
+  EXPECT_FALSE(WriteChartCell(*project_, 0, 0, 0, u"5"));  // offline
 }
 
 TEST_F(StatusChartCells, TextClipboardOfABlockOfCells) {

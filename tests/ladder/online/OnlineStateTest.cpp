@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "OnlineFixture.h"
-#include "comm/ExchangeErrors.h"
+#include "env/ExchangeErrors.h"
 #include "support/ErrorText.h"
 
 namespace {

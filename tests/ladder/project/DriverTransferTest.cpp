@@ -1,4 +1,4 @@
-#include "project/DriverTransfer.h"
+#include "comm/DriverTransfer.h"
 
 #include <gtest/gtest.h>
 

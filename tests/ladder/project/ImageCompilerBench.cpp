@@ -6,9 +6,9 @@
 
 #include "env/PlcType.h"
 #include "ladder/model/ModelFixture.h"
+#include "model/OperationReport.h"
 #include "model/PouConversion.h"
 #include "model/StlText.h"
-#include "project/OperationReport.h"
 #include "project/ProgramImage.h"
 
 namespace {

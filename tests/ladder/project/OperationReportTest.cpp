@@ -1,4 +1,4 @@
-#include "project/OperationReport.h"
+#include "model/OperationReport.h"
 
 #include <gtest/gtest.h>
 

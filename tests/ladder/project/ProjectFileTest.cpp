@@ -11,8 +11,8 @@
 
 #include "ProjectSample.h"
 #include "env/Environment.h"
+#include "env/LadMetrics.h"
 #include "ladder/model/ModelTest.h"
-#include "model/LadMetrics.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"

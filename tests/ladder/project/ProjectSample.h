@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "env/WorkerUi.h"
 #include "model/Project.h"
 #include "project/RecordStream.h"
-#include "comm/WorkerUi.h"
 
 namespace varn_test {
 

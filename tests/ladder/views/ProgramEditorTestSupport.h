@@ -16,7 +16,7 @@
 #include "env/Environment.h"
 #include "env/Helpers.h"
 #include "env/Language.h"
-#include "model/LadMetrics.h"
+#include "env/LadMetrics.h"
 #include "model/Pou.h"
 #include "editor/BlockEditor.h"
 #include "model/Project.h"

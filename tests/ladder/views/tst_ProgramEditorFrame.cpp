@@ -8,10 +8,10 @@
 
 #include "ProgramEditorTestSupport.h"
 #include "editor/BlockEditor.h"
+#include "model/OperationReport.h"
 #include "model/PouConversion.h"
 #include "model/SymbolicForms.h"
 #include "support/ModalScript.h"
-#include "project/OperationReport.h"
 #include "views/LocalVariableViews.h"
 #include "views/ProgramEditorFrame.h"
 

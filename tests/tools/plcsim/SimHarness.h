@@ -25,7 +25,7 @@
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "comm/CommPort.h"
-#include "comm/ExchangeErrors.h"
+#include "env/ExchangeErrors.h"
 #include "platform/ipc/PipeSocket.h"
 #include "platform/text/Text.h"
 #include "support/TestPaths.h"

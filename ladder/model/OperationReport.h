@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comm/WorkerUi.h"
+#include "env/WorkerUi.h"
 
 namespace Tovra {
 

@@ -1,4 +1,4 @@
-#include "comm/PlcFrame.h"
+#include "env/PlcFrame.h"
 
 #include "env/Crc16.h"
 

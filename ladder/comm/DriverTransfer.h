@@ -8,8 +8,8 @@
 // the numbers the type defines, and a page longer than the type has room for fails the upload.
 #pragma once
 
-#include "comm/WorkerUi.h"
 #include "env/PluginLibraries.h"
+#include "env/WorkerUi.h"
 #include "project/ProgramImage.h"
 
 namespace Tovra {

@@ -1,19 +1,19 @@
-#include "project/DriverTransfer.h"
+#include "comm/DriverTransfer.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <type_traits>
 
-#include "comm/ExchangeErrors.h"
 #include "comm/OnlineServices.h"
 #include "comm/OnlineState.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
+#include "env/ExchangeErrors.h"
 #include "env/GuiEvents.h"
 #include "env/PlcType.h"
+#include "model/OperationReport.h"
 #include "project/ImageParser.h"
-#include "project/OperationReport.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 

@@ -1,10 +1,10 @@
-#include "comm/PlcReplies.h"
+#include "env/PlcReplies.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "comm/PlcFrame.h"
 #include "env/Helpers.h"
+#include "env/PlcFrame.h"
 
 namespace Tovra {
 
