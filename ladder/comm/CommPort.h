@@ -12,7 +12,7 @@
 #include "comm/FrameTransfer.h"
 #include "platform/serial/SerialPort.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // The link kinds; the number is the configuration's LinkType.
 enum PortKind : int32_t {
@@ -142,4 +142,4 @@ struct SerialLinkParameter {
 };
 bool ScanSerialLinkParameter(std::u16string_view text, SerialLinkParameter& out);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -19,7 +19,7 @@
 #include "platform/vci/Vci.h"
 #include "usbcan/Tarnlink.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -334,4 +334,4 @@ void CommPort::TransferControlCan(std::vector<uint8_t>& frame) {
   }
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -14,7 +14,7 @@
 #include "model/Project.h"
 #include "platform/threads/Threads.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -192,4 +192,4 @@ bool RequestWriteWord(Project& project, std::u16string_view text, int32_t format
   return EnqueueWords(StepName::WriteVariable, PackCode::WriteVariables, {word, uint32_t(value.Value)});
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

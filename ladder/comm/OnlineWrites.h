@@ -11,7 +11,7 @@
 #include "comm/PlcReplies.h"
 #include "env/Operand.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class Project;
 
@@ -34,4 +34,4 @@ int32_t ForceChoiceOfChart(int32_t chartChoice);
 bool RequestWriteValue(Project& project, std::u16string_view text, int32_t format, const OperandCode& operand);
 bool RequestWriteWord(Project& project, std::u16string_view text, int32_t format, const OperandCode& operand);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "model/DisplayText.h"
 #include "model/LadMetrics.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -171,4 +171,4 @@ void PaintNetwork(QPainter& painter, const Network& network, const EditorState& 
   PaintNetworkBody(painter, network, state, origin, values, project);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

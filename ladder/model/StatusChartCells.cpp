@@ -10,7 +10,7 @@
 #include "model/SymbolResolve.h"
 #include "model/SymbolTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -335,4 +335,4 @@ void StatusChartModel::UseAbsoluteChartAddresses() {
       if (!cell.address.empty()) FindGlobalAddressForSymbol(symbols, cell.address);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

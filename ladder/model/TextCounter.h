@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class TextCounter {
  public:
@@ -87,4 +87,4 @@ class TextCounter {
   uint32_t generation_ = 0;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

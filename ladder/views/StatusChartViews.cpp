@@ -11,7 +11,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -293,4 +293,4 @@ int CStatusChartPane::OnFrameAction(int32_t code, GuiDatum datum) {
   return CTableTabFrame::OnFrameAction(code, datum);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

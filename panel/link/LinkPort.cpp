@@ -17,7 +17,7 @@
 #include "platform/ipc/PipeSocket.h"
 #include "platform/kvcan/KvCan.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -453,4 +453,4 @@ void PanelEnvironment::CleanupLink() {
   if (Port) Port->Cleanup();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -12,7 +12,7 @@
 
 #include "platform/serial/SerialPort.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 struct PanelEnvironment;
 
@@ -123,4 +123,4 @@ class LinkPort : public FrameLink {
   std::recursive_mutex mutex_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel
