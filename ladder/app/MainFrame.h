@@ -28,7 +28,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class Environment;
 class OutputPane;
@@ -153,4 +153,4 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   mutable StartMark startMark_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

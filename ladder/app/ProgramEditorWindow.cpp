@@ -10,7 +10,7 @@
 #include "views/ProgramEditorFrame.h"
 #include "views/ProjectTree.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 void InstallProgramEditor(MainFrame& frame) {
   frame.SetChildFactory(ChildKind::ProgramEditor, [] {
@@ -50,4 +50,4 @@ void InstallProgramEditor(MainFrame& frame) {
   }
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class UserPrompts;
 
@@ -34,4 +34,4 @@ class CoreProjectFiles : public ProjectFiles {
   UserPrompts& prompts_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

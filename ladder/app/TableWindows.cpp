@@ -10,7 +10,7 @@
 #include "views/StatusChartViews.h"
 #include "views/SymbolTableViews.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 void InstallTableWindows(MainFrame& frame) {
   frame.SetChildFactory(ChildKind::FunctionSymbol, [] { return new CSymbolFunFrm; });
@@ -32,4 +32,4 @@ void InstallTableWindows(MainFrame& frame) {
   frame.SetPaneWidget(PaneKind::StatusChart, new CStatusChartPane);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class VarnApplication : public QApplication {
   Q_OBJECT
@@ -13,4 +13,4 @@ class VarnApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

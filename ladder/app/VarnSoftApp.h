@@ -18,7 +18,7 @@
 #include "editor/MonitorLiveValues.h"
 #include "env/HelpConfig.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class Environment;
 class MainFrame;
@@ -78,4 +78,4 @@ class VarnSoftApp {
   QPointer<HelpViewer> viewer_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -17,7 +17,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -251,4 +251,4 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
   return uploaded;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

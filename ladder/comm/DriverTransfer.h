@@ -12,7 +12,7 @@
 #include "env/WorkerUi.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class PlcType;
 
@@ -38,4 +38,4 @@ bool UploadThroughPlugin(UserPrompts& prompts);
 // Error" naming the page, its size and the room.
 ProgramImage ReadPluginImage(const PlcDriverLibrary& driver, const PlcType& type);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

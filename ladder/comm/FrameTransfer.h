@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class FrameTransfer {
  public:
@@ -20,4 +20,4 @@ class FrameTransfer {
   virtual void SetReplyTimeout(int milliseconds) = 0;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

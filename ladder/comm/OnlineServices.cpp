@@ -8,7 +8,7 @@
 #include "model/Project.h"
 #include "model/RepairNotes.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -121,4 +121,4 @@ void BeginStep(OperationStep& step, StepName name, int32_t percentFrom, int32_t 
   step.PacketCount = -1;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

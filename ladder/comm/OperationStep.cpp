@@ -3,7 +3,7 @@
 #include "env/ExceptionBase.h"
 #include "env/Language.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -48,4 +48,4 @@ void CloseStep(OperationStep& step) {
   step.Text.clear();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include "env/Language.h"
 #include "env/Helpers.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -280,4 +280,4 @@ void WriteDateTime(ExchangeContext& context, OperationStep& step, const PlcDateT
   CommandNoReply(context, step, PackCode::WriteDateTime, time.ToBytes());
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

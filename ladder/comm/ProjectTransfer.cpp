@@ -19,7 +19,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -277,4 +277,4 @@ bool StartUpload() {
       true);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -37,7 +37,7 @@
 #include "model/RepairNotes.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class PlcType;
 class Project;
@@ -71,4 +71,4 @@ std::list<Project> BuildUploadedProject(PlcType& type, const ProgramImage& image
 // modified, and the configured PLC type and the ladder metrics follow its type.
 void MakeUploadedProjectCurrent(std::list<Project>& built);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "env/LadMetrics.h"
 #include "model/StlText.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -639,4 +639,4 @@ bool BlockEditor::DeleteKey(bool offline) {
   return pou_.state.viewForm == FormLad && EraseCells(pou_);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

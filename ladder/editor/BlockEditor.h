@@ -18,7 +18,7 @@
 #include "model/Pou.h"
 #include "model/Project.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class BlockEditor {
  public:
@@ -107,4 +107,4 @@ class BlockEditor {
   const LiveValues& values_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

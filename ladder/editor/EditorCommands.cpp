@@ -2,7 +2,7 @@
 
 #include "editor/NetworkGeometry.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool CanInsertColumn(const Pou& pou) {
   return DryRun(pou, [](LadDiagram& d, EditorState& s) { return InsertLadColumn(d, s); });
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

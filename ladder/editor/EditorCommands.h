@@ -9,7 +9,7 @@
 #include "editor/LadCellEdit.h"
 #include "model/Pou.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // Cell commands: only in the LAD view with a cell cursor on a ladder network. The cell
 // operation runs on a copy of the current network with the block's own state (so cut and erase
@@ -38,4 +38,4 @@ bool CanInsertRow(const Pou& pou);
 bool CanDeleteColumn(const Pou& pou);
 bool CanInsertColumn(const Pou& pou);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -4,10 +4,10 @@
 
 #include "editor/GdiTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // An alignment flag of DrawTextInRect and DrawTextRuns: the text is narrowed to fit the
 // rectangle's width, down to half the font's width, before an ellipsis cuts it.
 inline constexpr unsigned TextFit = 16;
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 
 #include "editor/FittedText.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -255,4 +255,4 @@ void DrawTextRunList(QPainter& painter, const std::vector<TextRun>& pieces, cons
   DrawTextRuns(painter, text, rect, 0, runs, TextVCentre);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -17,7 +17,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 using LadCellList = std::vector<LadElement>;
 
@@ -50,4 +50,4 @@ bool InsertLadRow(LadDiagram& diagram, const EditorState& state);
 bool DeleteLadColumn(LadDiagram& diagram, const EditorState& state);
 bool InsertLadColumn(LadDiagram& diagram, const EditorState& state);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 #include "env/Helpers.h"
 #include "model/StlText.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool SetElementOperand(LadDiagram& diagram, const EditorState& state, std::u16st
   return true;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -16,7 +16,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // The element of the first LAD entry with the typed name (exactly, case included), preferring
 // one whose operand count matches; missing operands are "???", surplus ones dropped. False, and
@@ -37,4 +37,4 @@ bool ElementToText(const LadElement& element, const EditorState& state, std::u16
 bool SetElementOperand(LadDiagram& diagram, const EditorState& state, std::u16string_view text,
                        const Project& project = CurrentProject());
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

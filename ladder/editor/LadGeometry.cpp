@@ -5,7 +5,7 @@
 #include "env/Exceptions.h"
 #include "env/LadMetrics.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -326,4 +326,4 @@ void ElementOccupancy(const LadElement& element, std::vector<LadCellRef>& out) {
   }
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

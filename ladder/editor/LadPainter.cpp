@@ -9,7 +9,7 @@
 #include "env/Exceptions.h"
 #include "env/LadMetrics.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -370,4 +370,4 @@ void PaintSelectedElements(QPainter& painter, Point origin, const LadDiagram& di
   }
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "env/Language.h"
 #include "model/DisplayText.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -171,4 +171,4 @@ void PaintNetwork(QPainter& painter, const Network& network, const EditorState& 
   PaintNetworkBody(painter, network, state, origin, values, project);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

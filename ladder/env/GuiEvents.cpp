@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 std::atomic<GuiEventReceiver*> gReceiver{nullptr};
@@ -33,4 +33,4 @@ void CallOnGuiThread(const std::function<void()>& function) {
   if (call.Failure()) std::rethrow_exception(call.Failure());
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

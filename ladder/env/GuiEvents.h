@@ -8,7 +8,7 @@
 #include <exception>
 #include <functional>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // The datum of an event: 0, an id (block, data block, table or chart number; -1 for none), or
 // the address of a record that lives during the call (a NUL-terminated char16_t text, a
@@ -56,4 +56,4 @@ class GuiThreadCall {
 // did not run it, it runs on the calling thread.
 void CallOnGuiThread(const std::function<void()>& function);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 
 #include "platform/text/Text.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -241,4 +241,4 @@ void NormalizeRect(Rect& rect) {
   if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

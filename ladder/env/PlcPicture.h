@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 struct PlcPicture {
   int32_t Width = 0;
@@ -21,4 +21,4 @@ struct PlcPicture {
   bool LoadBmp(const std::u16string& path);
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

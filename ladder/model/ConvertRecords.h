@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // One cell of the converter's grid.
 struct LadCell {
@@ -112,4 +112,4 @@ struct PowerGraph {
   std::vector<PowerPath> Paths;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

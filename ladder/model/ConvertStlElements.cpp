@@ -3,7 +3,7 @@
 #include "model/Project.h"
 #include "model/StlToLad.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -91,4 +91,4 @@ void ConvertNetworkToLad(Network& network, const ManagerFun& library) {
 
 void Network::ConvertToLad() { ConvertNetworkToLad(*this, CurrentProject().managerFun); }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

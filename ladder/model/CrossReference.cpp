@@ -11,7 +11,7 @@
 #include "model/SymbolResolve.h"
 #include "model/SymbolicForms.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -388,4 +388,4 @@ bool ReplaceAllInProgram(CrossReferenceTable& table, std::u16string_view text, s
   return any;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 #include "env/Exceptions.h"
 #include "model/LadToStl.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -163,4 +163,4 @@ NodeLattice BuildNodeLattice(const CellGrid& grid) {
   return lattice;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

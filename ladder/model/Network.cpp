@@ -4,7 +4,7 @@
 
 #include "env/Exceptions.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -84,4 +84,4 @@ void CheckNetworkForm(int32_t form) {
   if (form != FormStl && form != FormLad) throw ExceptionLogicError();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

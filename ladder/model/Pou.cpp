@@ -8,7 +8,7 @@
 #include "env/PlcType.h"
 #include "model/Project.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 Pou::Pou() : Pou(8) {}
 
@@ -445,4 +445,4 @@ void DestroyPouTables(ProgramBlocks& blocks) {
   blocks.subroutineTable.Clear();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "model/SymbolResolve.h"
 #include "model/SymbolTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -330,4 +330,4 @@ void StatusChartModel::UseAbsoluteChartAddresses() {
       if (!cell.address.empty()) FindGlobalAddressForSymbol(symbols, cell.address);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

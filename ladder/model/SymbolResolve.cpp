@@ -3,7 +3,7 @@
 #include "env/Environment.h"
 #include "model/Project.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool SymbolToAddress(std::u16string& text, const SymbolTables& symbols, uint32_t
   return WithoutPrefix(text, [&](std::u16string& rest) { return FindAddressForSymbol(rest, symbols, block); });
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 enum : int32_t {
   RowSectionValid = 1,
@@ -51,4 +51,4 @@ struct SymbolRow {
   }
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 #include "model/Project.h"
 #include "model/SymbolResolve.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::u16string FunctionDisplayName(uint32_t block, const ProgramBlocks& blocks) 
   return name;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class TextCounter {
  public:
@@ -145,4 +145,4 @@ class TextCounter {
   uint32_t generation_ = 0;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "model/SymbolicForms.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -342,4 +342,4 @@ void CompileProjectImage(OperationReport& report, ProgramImage& image) {
   CompileProgramBlockImage(report, image);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

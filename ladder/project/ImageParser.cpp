@@ -14,7 +14,7 @@
 #include "model/Project.h"
 #include "model/SymbolicForms.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -329,4 +329,4 @@ void ParseProjectImage(OperationReport& report, const ProgramImage& image, Repai
   ParseProgramBlockImage(report, image, notes);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -31,7 +31,7 @@
 #include "model/SymbolRow.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class OperationReport;
 
@@ -74,4 +74,4 @@ uint32_t ReadPoolNumber(int64_t index, int32_t width, const ProgramImage& image)
 // it runs past the pool.
 void ReadPoolString(int64_t index, ConstantValue& constant, const ProgramImage& image);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "project/FxCodeTable.h"
 #include "project/ProjectCommands.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -370,4 +370,4 @@ bool ImportPmwProject(const std::u16string& path, UserPrompts& prompts) {
   return true;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -36,7 +36,7 @@
 #include "model/Pou.h"
 #include "model/SymbolRow.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class OperationReport;
 class ManagerVar;
@@ -153,4 +153,4 @@ void CompileNetworks(ImageWords& words, ConstantPoolBuilder& pool, OperationRepo
 void encodeInstructionWords(ConstantPoolBuilder& pool, const std::vector<ResolvedInstruction>& instructions,
                             ImageWords& words);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

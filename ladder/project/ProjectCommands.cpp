@@ -8,7 +8,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -108,4 +108,4 @@ bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts) {
   return true;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "project/ProjectList.h"
 #include "project/ProjectStream.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -158,4 +158,4 @@ void ReadProjectFile(const std::u16string& path, RepairNotes& notes) {
   LoadProjectBytes(bytes, notes);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

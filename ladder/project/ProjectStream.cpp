@@ -2,7 +2,7 @@
 
 #include "env/Helpers.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -426,4 +426,4 @@ ClipboardPayload ReadClipboardPayload(StreamView bytes) {
   return payload;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

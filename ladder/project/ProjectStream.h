@@ -24,7 +24,7 @@
 #include "model/SystemBlock.h"
 #include "project/RecordStream.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 inline constexpr int32_t LadMaxCoordinate = 0xFFFF;
 inline constexpr int32_t LadMaxExtent = 2 * (LadMaxCoordinate + 1);
@@ -98,4 +98,4 @@ struct ClipboardPayload {
 // the two keys (not ours to paste); ExceptionParseStreamError when they are malformed.
 ClipboardPayload ReadClipboardPayload(StreamView bytes);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "model/OperationReport.h"
 #include "project/RecordStream.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -108,4 +108,4 @@ bool SaveBinaryFile(const std::u16string& path, UserPrompts& prompts, ProgressSi
   }
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -185,4 +185,4 @@ void CCrossReferFrm::focusInEvent(QFocusEvent* event) {
   if (CTableView* view = ActiveView()) view->setFocus(event->reason());
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

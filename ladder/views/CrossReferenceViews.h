@@ -9,7 +9,7 @@
 
 class QTabWidget;
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // Builds the current project's cross reference anew from its data blocks and program blocks.
 void RebuildCrossReference();
@@ -105,4 +105,4 @@ class CCrossReferFrm : public QWidget, public FrameActionTarget, public CommandT
   CCrossReferByteView* byte_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -251,4 +251,4 @@ CDataBlockFrm::CDataBlockFrm(QWidget* parent)
           std::make_unique<TableSetTabs<DataBlockPage>>(&CurrentDataPages),
           [](QWidget* p) -> CGridView* { return new CDataBlockView(p); }, kHostGroup, kEventTabChanged, parent) {}
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 
 #include "views/TableView.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class CDataBlockView : public CTableView {
   Q_OBJECT
@@ -48,4 +48,4 @@ class CDataBlockFrm : public CTableTabFrame {
   explicit CDataBlockFrm(QWidget* parent = nullptr);
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -13,7 +13,7 @@
 #include "views/QtText.h"
 #include "views/SmallDialogs.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool QueryModbusAddress(const ManagerVar& library) {
   });
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

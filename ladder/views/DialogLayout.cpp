@@ -11,7 +11,7 @@
 
 #include "views/FitTexts.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 std::vector<ControlShift> InputDialogShifts(int dw, int dh) {
   return {
@@ -103,4 +103,4 @@ void FitTextsToControls(QWidget* dialog) {
   }
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 
 #include "views/EntryDialogLayout.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // The rules of the dialogs, one shift per control in the order the comments give.
 // The three one-line input dialogs: label, edit, OK, Cancel.
@@ -42,4 +42,4 @@ class ResizableDialog : public QDialog {
   EntryDialogLayout layout_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

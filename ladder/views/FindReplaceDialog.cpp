@@ -20,7 +20,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -237,4 +237,4 @@ void CFindAndReplaceDlg::accept() { Close(); }
 
 void CFindAndReplaceDlg::reject() { Close(); }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

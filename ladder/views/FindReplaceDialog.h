@@ -20,7 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class Environment;
 class Project;
@@ -87,4 +87,4 @@ class CFindAndReplaceDlg : public ResizableDialog {
   QBasicTimer timer_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

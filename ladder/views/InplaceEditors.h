@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // The key or event that ended an editor.
 enum InplaceKey : int {
@@ -216,4 +216,4 @@ class CExtendInplaceList final : public CInplaceList {
   }
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -19,7 +19,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -376,4 +376,4 @@ bool EditInstructionRefer(std::u16string& text, int32_t /*block*/) {
   return true;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

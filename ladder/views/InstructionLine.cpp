@@ -8,7 +8,7 @@
 #include "model/StlText.h"
 #include "model/SymbolResolve.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -123,4 +123,4 @@ ValidatedLine ValidateInstructionLine(std::u16string_view editText, int32_t kind
   return result;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 #include "comm/CommPort.h"
 #include "model/DisplayText.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -202,4 +202,4 @@ LinkValues StoreLinkSettings(const LinkPages& pages, int linkType, const LinkCho
   }
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -240,4 +240,4 @@ bool DeleteProgramBlock(uint32_t number, bool subroutine, int32_t event) {
 
 CProgramEditorVarPane::CProgramEditorVarPane(QWidget* parent) : CTableViewFrame(new CProgramEditorVarView, parent) {}
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 
 #include "views/TableView.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class CProgramEditorVarView : public CTableView {
   Q_OBJECT
@@ -58,4 +58,4 @@ class CProgramEditorVarPane : public CTableViewFrame {
   CProgramEditorVarView& VarView() const { return static_cast<CProgramEditorVarView&>(View()); }
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include "env/Operand.h"
 #include "model/DisplayText.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -77,4 +77,4 @@ ModbusQueryResult QueryModbus(int choice, std::u16string_view operandText, const
   return result;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

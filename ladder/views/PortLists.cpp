@@ -16,7 +16,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/text/Text.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::vector<KvaserChannelItem> KvaserChannels() {
   return items;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

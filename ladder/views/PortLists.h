@@ -9,7 +9,7 @@
 
 struct ifaddrs;
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 // One serial port.
 struct SSerInfo {
@@ -67,4 +67,4 @@ struct KvaserChannelItem {
 };
 std::vector<KvaserChannelItem> KvaserChannels();
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

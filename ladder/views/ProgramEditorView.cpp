@@ -22,7 +22,7 @@
 #include "views/LocalVariableViews.h"
 #include "views/TableView.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -573,4 +573,4 @@ void CProgramEditorMainView::Zoom(int percent) {
   viewport()->update();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -23,7 +23,7 @@
 #include "views/ResourceTables.h"
 #include "views/TableView.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -935,4 +935,4 @@ QMimeData* CProjectManagerView::mimeData(const QList<QTreeWidgetItem*>& items) c
   return NewLibraryUnitMime(int32_t(ItemId(items.front())));
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

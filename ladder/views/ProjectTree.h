@@ -23,7 +23,7 @@
 #include "views/FrameAction.h"
 #include "views/GridView.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class ManagerFun;
 class ProgramBlocks;
@@ -226,4 +226,4 @@ class ProjectTreeTip : public QLabel {
   QTimer hideTimer_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

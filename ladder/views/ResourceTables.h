@@ -12,7 +12,7 @@
 
 class QIODevice;
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 struct MenuEntry {
   enum class Kind { Command, Separator, Popup };
@@ -77,4 +77,4 @@ struct CommandPrompt {
 };
 CommandPrompt SplitCommandString(const QString& entry);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

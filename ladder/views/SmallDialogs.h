@@ -19,7 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class PlcType;
 struct PlcTypeDescription;
@@ -120,4 +120,4 @@ class CMainPlcTypeDlg : public ResizableDialog {
   QPlainTextEdit* instructions_ = nullptr;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -294,4 +294,4 @@ int CStatusChartPane::OnFrameAction(int32_t code, GuiDatum datum) {
   return CTableTabFrame::OnFrameAction(code, datum);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

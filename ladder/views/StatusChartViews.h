@@ -9,7 +9,7 @@
 
 #include "views/TableView.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class CStatusChartView : public CTableView {
   Q_OBJECT
@@ -70,4 +70,4 @@ class CStatusChartPane : public CTableTabFrame {
 // The link states in which status charts are edited: offline or online, no command running.
 bool ChartsEditable(int onlineState);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 namespace {
 
@@ -422,4 +422,4 @@ CSymbolVarFrm::CSymbolVarFrm(QWidget* parent)
           std::make_unique<TableSetTabs<SymbolTable>>(&CurrentSymbolTables),
           [](QWidget* p) -> CGridView* { return new CSymbolVarView(p); }, kVarHostGroup, kVarTabEvent, parent) {}
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "model/SymbolTables.h"
 #include "views/TableView.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnSoft {
 
 class ProgramBlocks;
 
@@ -86,4 +86,4 @@ class CSymbolVarFrm : public CTableTabFrame {
   explicit CSymbolVarFrm(QWidget* parent = nullptr);
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnSoft

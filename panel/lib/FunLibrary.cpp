@@ -10,7 +10,7 @@
 #include "lib/PanelUtil.h"
 #include "lib/XmlRead.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -386,4 +386,4 @@ void FunLibrary::BuildLadGroups() {
   LadGroups = std::move(groups);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 class LinkPort;
 
@@ -62,4 +62,4 @@ struct PanelSerialPort {
 // order.
 void ListSerialPorts(QList<PanelSerialPort>& ports, const QString& sysClassTty = QStringLiteral("/sys/class/tty"));
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

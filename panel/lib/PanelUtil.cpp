@@ -8,7 +8,7 @@
 #include "lib/PanelEnvironment.h"
 #include "platform/text/Text.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 QString TranslateKey(const char* key) {
   return QCoreApplication::translate("Tovra", key);
@@ -189,4 +189,4 @@ QStringList ListSubFolders(const QString& folder) {
   return dir.entryList();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

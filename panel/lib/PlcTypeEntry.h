@@ -12,7 +12,7 @@
 
 class QXmlStreamReader;
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 struct PlcTypeItem {
   QString Key, Value;
@@ -103,4 +103,4 @@ class PlcTypeEntry {
   PlcTypeFunction function_;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

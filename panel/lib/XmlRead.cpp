@@ -6,7 +6,7 @@
 #include "lib/PanelUtil.h"
 #include "platform/os/ReadFile.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 void ReadXmlFile(const QString& path, const std::function<void(QXmlStreamReader&)>& onStart,
                  const std::function<void(QXmlStreamReader&)>& onEnd) {
@@ -74,4 +74,4 @@ void XmlAttributes::Fail() const {
   ThrowXmlError(path_, "XmlValueError", reader_);
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

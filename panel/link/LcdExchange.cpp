@@ -10,7 +10,7 @@
 #include "link/MessageSwapper.h"
 #include "platform/text/Text.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -259,4 +259,4 @@ void SleepMs(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -11,7 +11,7 @@
 
 #include "link/LinkPort.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 class ExchInfor;
 class PlcTypeEntry;
@@ -99,4 +99,4 @@ class LcdExchange {
 // The retry pause of the calling thread.
 void SleepMs(int milliseconds);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

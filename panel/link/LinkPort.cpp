@@ -18,7 +18,7 @@
 #include "platform/ipc/PipeSocket.h"
 #include "platform/kvcan/KvCan.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -530,4 +530,4 @@ void PanelEnvironment::CleanupLink() {
   if (Port) Port->Cleanup();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -11,7 +11,7 @@
 #include "link/LinkPort.h"
 #include "link/MessageSwapper.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 struct PanelEnvironment;
 
@@ -61,4 +61,4 @@ class ThreadLcdWrite : public MessageSwapper {
   bool busy_ = false;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -4,7 +4,7 @@
 
 #include "lib/PanelEnvironment.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 EditFont::EditFont() {
   const PanelEnvironment& environment = GlobalEnvironment();
@@ -159,4 +159,4 @@ bool NewProject(DataDisplay& display) {
 
 bool NewProject() { return NewProject(GlobalDisplay()); }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

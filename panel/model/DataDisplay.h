@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 // The head of every unit.
 struct EditBase {
@@ -236,4 +236,4 @@ DataDisplay& GlobalDisplay();
 bool NewProject(DataDisplay& display);
 bool NewProject();
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

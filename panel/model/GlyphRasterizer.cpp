@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -104,4 +104,4 @@ void QtGlyphRasterizer::Rasterize(const EditFont& font, const QString& character
   }
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -10,7 +10,7 @@
 #include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -224,4 +224,4 @@ void WriteStreamFile(const QByteArray& buffer, const QString& path) {
   ThrowFileError(path, failure.created ? "StreamSaveFileError" : "StreamOpenFileError", QString::fromStdString(failure.Reason()));
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

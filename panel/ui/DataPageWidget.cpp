@@ -1,6 +1,6 @@
 #include "ui/DataPageWidget.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 DataPageWidget::DataPageWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -30,4 +30,4 @@ void DataPageWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -6,7 +6,7 @@
 
 #include "ui_DataPageWidget.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 class DataPageWidget : public QWidget, public Ui::DataPageWidget {
   Q_OBJECT
@@ -29,4 +29,4 @@ class DataPageWidget : public QWidget, public Ui::DataPageWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

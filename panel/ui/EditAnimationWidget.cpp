@@ -2,7 +2,7 @@
 
 #include "ui/AddressField.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 EditAnimationWidget::EditAnimationWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -62,4 +62,4 @@ void EditAnimationWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

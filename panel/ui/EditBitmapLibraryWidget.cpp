@@ -12,7 +12,7 @@
 #include "ui/ListFields.h"
 #include "ui/PanelPrompts.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -253,4 +253,4 @@ bool RunBitmapLibrary(QWidget* parent, DataDisplay& display, const PanelEnvironm
 void EditBitmapLibraryWidget::clickedOk(bool) { accept(); }
 void EditBitmapLibraryWidget::clickedCancel(bool) { reject(); }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

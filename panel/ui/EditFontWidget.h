@@ -7,7 +7,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditFontWidget.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 struct PanelEnvironment;
 
@@ -39,4 +39,4 @@ class EditFontWidget : public QWidget, public Ui::EditFontWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

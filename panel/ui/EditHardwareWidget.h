@@ -7,7 +7,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditHardwareWidget.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 struct PanelEnvironment;
 
@@ -38,4 +38,4 @@ class EditHardwareWidget : public QDialog, public Ui::EditHardwareWidget {
   const PanelEnvironment& environment;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

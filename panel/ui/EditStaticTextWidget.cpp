@@ -2,7 +2,7 @@
 
 #include "ui/PanelTextValidator.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 EditStaticTextWidget::EditStaticTextWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -22,4 +22,4 @@ void EditStaticTextWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

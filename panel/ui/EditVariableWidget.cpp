@@ -2,7 +2,7 @@
 
 #include "ui/AddressField.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -83,4 +83,4 @@ void EditVariableWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

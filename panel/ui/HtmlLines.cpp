@@ -3,7 +3,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 void HtmlLines::append(const QString& line) {
   lines.append(line);
@@ -27,4 +27,4 @@ void HtmlLines::showIn(QTextEdit* edit) const {
   bar->setValue(bar->maximum());
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

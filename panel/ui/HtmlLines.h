@@ -8,7 +8,7 @@
 
 class QTextEdit;
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 class HtmlLines {
  public:
@@ -28,4 +28,4 @@ class HtmlLines {
   QStringList lines;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

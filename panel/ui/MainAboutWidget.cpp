@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -26,4 +26,4 @@ MainAboutWidget::MainAboutWidget(QWidget* parent) : QDialog(parent) {
 
 void MainAboutWidget::clickedOk(bool) { accept(); }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -39,7 +39,7 @@
 #include "ui/PropertyWidgets.h"
 #include "ui/UnitGeometry.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -1081,4 +1081,4 @@ void MainWidget::swapMessageBoxWaitModify(const QString* text, int progress, con
 
 void MainWidget::swapMessageBoxWaitCancel(bool* result) { *result = messageBoxWait->cancelRequested(); }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -25,7 +25,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 struct PanelEnvironment;
 class PanelPrompts;
@@ -245,4 +245,4 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   std::array<UnitTab, kUnitKindCount> unitTabs;
 };
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

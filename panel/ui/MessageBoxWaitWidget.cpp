@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QHideEvent>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 MessageBoxWaitWidget::MessageBoxWaitWidget(QWidget* parent) : QDialog(parent) {
   setupUi(this);
@@ -96,4 +96,4 @@ void MessageBoxWaitWidget::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) reset();
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 namespace {
 
@@ -67,4 +67,4 @@ QString WithProjectSuffix(const QString& name) {
   return name + QLatin1String(".qmx");
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

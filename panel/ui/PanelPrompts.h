@@ -11,7 +11,7 @@
 class QDialog;
 class QWidget;
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 class PanelPrompts {
  public:
@@ -50,4 +50,4 @@ QString ApplicationTitle();
 // name ends with it (in any case); an empty name stays empty.
 QString WithProjectSuffix(const QString& name);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -2,7 +2,7 @@
 
 #include "model/LcdImageBuilder.h"
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 QValidator::State PanelTextValidator::validate(QString& input, int&) const {
   input = WithPanelBlanks(std::move(input));
@@ -14,4 +14,4 @@ QString WithPanelBlanks(QString text) {
   return text;
 }
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -5,7 +5,7 @@
 
 #include <QValidator>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 class PanelTextValidator : public QValidator {
  public:
@@ -16,4 +16,4 @@ class PanelTextValidator : public QValidator {
 // The text with every character the panel draws as a blank made a blank.
 QString WithPanelBlanks(QString text);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -12,7 +12,7 @@
 #include <QTranslator>
 #include <cstdint>
 
-namespace Tovra {
+namespace Tovra::inline VarnPanel {
 
 struct PanelEnvironment;
 class PlcTypeCatalogue;
@@ -80,4 +80,4 @@ class PanelStartup {
 // The program: start-up, the event loop and shut-down; the exit code.
 int RunVarnPanel(int argc, char** argv);
 
-}  // namespace Tovra
+}  // namespace Tovra::VarnPanel

@@ -175,19 +175,19 @@ class TestEntryDialogs : public QObject {
 
     dialog.OpenInputWithText(u"LAD_OUT T0");
     dialog.ReferenceButton()->click();
-    QCOMPARE(opened, QString("Tovra::CEditorDeviceDlg"));
+    QCOMPARE(opened, QString("Tovra::VarnSoft::CEditorDeviceDlg"));
     QCOMPARE(dialog.Edit()->text(), QString("T0, K10"));
     QVERIFY(ShowsValidMark(dialog.Mark()));
 
     dialog.OpenInputWithText(u"LAD_LDI X0");
     dialog.ReferenceButton()->click();
-    QCOMPARE(opened, QString("Tovra::CEditorDeviceDetailDlg"));
+    QCOMPARE(opened, QString("Tovra::VarnSoft::CEditorDeviceDetailDlg"));
     QCOMPARE(dialog.Edit()->text(), QString("X7"));
     QCOMPARE(dialog.Line(), u"LAD_LDI  X7");
 
     dialog.OpenInputWithText(u"LAD_MOV K1 D0");
     dialog.ReferenceButton()->click();
-    QCOMPARE(opened, QString("Tovra::CEditorInstructionDlg"));
+    QCOMPARE(opened, QString("Tovra::VarnSoft::CEditorInstructionDlg"));
     QCOMPARE(dialog.Edit()->text(), QString("LAD_MOV  K1, D4"));
   }
 

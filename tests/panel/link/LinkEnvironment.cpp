@@ -1,5 +1,5 @@
 // The test program's shared set-up: an application (the swapper needs a GUI thread), private
-// pipe and CAN bus folders, the simulator in its own process on every transport, and the GUI
+// pipe and CAN bus folders, the simulator on every transport, and the GUI
 // stand-in.
 #include <QCoreApplication>
 #include <memory>

@@ -1,6 +1,5 @@
-// Helpers of the panel link tests: the simulator in a process of its own, steered through its
-// standard input, and a GUI stand-in that answers the swapper's requests on the GUI thread and
-// keeps the wait box's record.
+// Helpers of the panel link tests: the simulator, steered by command lines, and a GUI stand-in
+// that answers the swapper's requests on the GUI thread and keeps the wait box's record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "SimPeerProcess.h"
+#include "SimulatorPeer.h"
 #include "lib/PanelUtil.h"
 #include "link/LcdExchange.h"
 #include "link/LinkPort.h"
@@ -31,9 +30,9 @@ constexpr uint32_t kSimCanRequestId = 0x7E0;
 constexpr uint32_t kSimCanReplyId = 0x7E8;
 inline const char* const kSimPipe = "PanelSim";
 
-class SimPeer : public SimPeerProcess {
+class SimPeer : public SimulatorPeer {
  public:
-  using SimPeerProcess::SimPeerProcess;
+  using SimulatorPeer::SimulatorPeer;
   void Do(const std::string& command) { EXPECT_EQ(Ask(command), "ok") << command; }
 };
 

@@ -1,6 +1,6 @@
 // Compile and Download from the main window as a user runs them: the image's size line and its
 // dump on the clipboard, a build error selecting its unit, an image too large for the PLC type,
-// and downloads to the simulator (in a process of its own, on a pipe of a private folder) shown
+// and downloads to the simulator (on a pipe of a private folder) shown
 // in the wait box up to 1000, a second Download during a transfer ignored, and a Cancel that
 // ends one download and never reaches the next.
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include "lib/PanelUtil.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "model/LcdImageBuilder.h"
-#include "panel/link/SimPeerProcess.h"
+#include "panel/link/SimulatorPeer.h"
 #include "ui/MainWidget.h"
 #include "ui/MessageBoxWaitWidget.h"
 #include "ui/PropertyWidgets.h"
@@ -99,7 +99,7 @@ class TestCompileDownload : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<paneltest::SimPeerProcess> peer;
+  std::unique_ptr<paneltest::SimulatorPeer> peer;
   std::unique_ptr<paneltest::InstalledTranslation> english;
   QByteArray runtimeFolder;
 
@@ -116,7 +116,7 @@ class TestCompileDownload : public QObject {
     QVERIFY(GlobalCatalogue().Select(QString::fromLatin1(kShippedType)));
     GlobalEnvironment().LinkType = LinkKindPipe;
     GlobalEnvironment().LinkName = QStringLiteral("\\\\.\\PIPE\\TovraSim1");
-    peer = std::make_unique<paneltest::SimPeerProcess>(std::vector<std::string>{
+    peer = std::make_unique<paneltest::SimulatorPeer>(std::vector<std::string>{
         "--type-folder", varn_test::StageDir() + "/Kvel/" + kShippedType, "--pipe", "TovraSim1"});
     QVERIFY(peer->Ready());
   }
