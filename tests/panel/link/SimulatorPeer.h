@@ -1,6 +1,6 @@
 // The PLC simulator for the panel tests of any test framework, inside the test program: it
 // serves the transports its options name and is steered by command lines:
-//   fault <drop|crc|code|index|delay> <pack code in hex|any> <count> <delay ms>
+//   fault <drop|crc|code|index|delay|trickle|twice> <pack code in hex|any> <count> <delay ms>
 //   clearfaults | clearlog | reset
 //   status <byte> | ladder <0|1> | name <text> | password <text> | nopassword | packsize <n>
 // Each is answered by "ok", or by a line that says what was wrong with it.
