@@ -31,39 +31,32 @@ bool PanelFiles::askSaveModified() {
   return answer == QMessageBox::No;
 }
 
-bool PanelFiles::createFile() {
-  if (NewProject(display)) {
-    setCurrentFile(QString());
-    window.statusBar()->showMessage(Text("xFileCreated"), kStatusMessageMs);
+bool PanelFiles::finish(bool done, const QString& name, const char* doneKey, const QString& failure,
+                        const char* cancelledKey) {
+  if (done) {
+    setCurrentFile(name);
+    window.statusBar()->showMessage(Text(doneKey), kStatusMessageMs);
     return true;
   }
-  prompts.Critical(&window, ApplicationTitle(), Text("xCannotCreateFile"));
-  window.statusBar()->showMessage(Text("xFileCreatingCanceled"), kStatusMessageMs);
+  prompts.Critical(&window, ApplicationTitle(), failure);
+  window.statusBar()->showMessage(Text(cancelledKey), kStatusMessageMs);
   return false;
 }
 
+bool PanelFiles::createFile() {
+  return finish(NewProject(display), QString(), "xFileCreated", Text("xCannotCreateFile"), "xFileCreatingCanceled");
+}
+
 bool PanelFiles::loadFile(const QString& name) {
-  if (LoadProject(display, name)) {
-    setCurrentFile(name);
-    window.statusBar()->showMessage(Text("xFileLoaded"), kStatusMessageMs);
-    return true;
-  }
-  prompts.Critical(&window, ApplicationTitle(), Text("xCannotReadFile"));
-  window.statusBar()->showMessage(Text("xFileLoadingCanceled"), kStatusMessageMs);
-  return false;
+  return finish(LoadProject(display, name), name, "xFileLoaded", Text("xCannotReadFile"), "xFileLoadingCanceled");
 }
 
 bool PanelFiles::saveFile(const QString& name) {
   QString why;
-  if (SaveProject(display, name, &why)) {
-    setCurrentFile(name);
-    window.statusBar()->showMessage(Text("xFileSaved"), kStatusMessageMs);
-    return true;
-  }
+  const bool saved = SaveProject(display, name, &why);
   // The file and the system's reason (a full disk, a size limit, a folder gone) under the message.
-  prompts.Critical(&window, ApplicationTitle(), why.isEmpty() ? Text("xCannotWriteFile") : Text("xCannotWriteFile") + QStringLiteral("\r\n") + why);
-  window.statusBar()->showMessage(Text("xFileSavingCanceled"), kStatusMessageMs);
-  return false;
+  const QString failure = why.isEmpty() ? Text("xCannotWriteFile") : Text("xCannotWriteFile") + QStringLiteral("\r\n") + why;
+  return finish(saved, name, "xFileSaved", failure, "xFileSavingCanceled");
 }
 
 void PanelFiles::fileNew() {

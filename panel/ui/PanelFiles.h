@@ -35,6 +35,10 @@ class PanelFiles {
   void projectFileDropped(const QString* path);
 
  private:
+  // A file command's outcome: done, the file becomes the current one; else the failure is shown.
+  // Either way the status bar says so.
+  bool finish(bool done, const QString& name, const char* doneKey, const QString& failure, const char* cancelledKey);
+
   QMainWindow& window;
   DataDisplay& display;
   PanelPrompts& prompts;
