@@ -22,11 +22,39 @@ constexpr int kPopupMenu = 130;
 
 const CrossReferenceTable& Table() { return CurrentProject().crossReference; }
 
-// The columns of a usage map: the address, then one narrow column per position.
+// A read-only column of the uses.
+TableColumn UseColumn(const char* header, int32_t width, std::u16string CrossReferenceRow::*text) {
+  return {.header = header,
+          .width = width,
+          .role = CellRole::Pale,
+          .show = [text](const GridCell& cell, CellFormat& format) {
+            format.text = Table().rows.at(size_t(cell.record)).*text;
+          }};
+}
+
+const UsageRow& MapRow(bool bytes, int32_t record) {
+  return (bytes ? Table().byteRows : Table().bitRows).at(size_t(record));
+}
+
+// The columns of a usage map: the address, then one narrow column per position with its mark.
 std::vector<TableColumn> MapColumns(bool bytes) {
   static const char16_t* const digits[] = {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"};
-  std::vector<TableColumn> columns{{nullptr, 80}};
-  for (int i = 0; i < (bytes ? 10 : 8); ++i) columns.push_back({nullptr, 30, digits[i]});
+  std::vector<TableColumn> columns{{.header = nullptr,
+                                    .width = 80,
+                                    .role = CellRole::Face,
+                                    .show = [bytes](const GridCell& cell, CellFormat& format) {
+                                      format.text = MapRow(bytes, cell.record).label;
+                                    }}};
+  for (size_t i = 0; i < (bytes ? 10u : 8u); ++i) {
+    columns.push_back({.header = nullptr,
+                       .width = 30,
+                       .fixedText = digits[i],
+                       .role = CellRole::Pale,
+                       .show = [bytes, i](const GridCell& cell, CellFormat& format) {
+                         const std::u16string& marks = MapRow(bytes, cell.record).marks;
+                         if (i < marks.size()) format.text = std::u16string_view(marks).substr(i, 1);
+                       }});
+  }
   return columns;
 }
 
@@ -62,24 +90,13 @@ void CCrossReferBaseView::DoCommand(int number) {
 // ---- uses ----
 
 CCrossReferView::CCrossReferView(QWidget* parent)
-    : CCrossReferBaseView(
-          {{"HeaderAddress", 100}, {"HeaderSymbol", 100}, {"HeaderLocation", 220}, {"HeaderContext", 150}}, parent) {}
+    : CCrossReferBaseView({UseColumn("HeaderAddress", 100, &CrossReferenceRow::address),
+                           UseColumn("HeaderSymbol", 100, &CrossReferenceRow::symbol),
+                           UseColumn("HeaderLocation", 220, &CrossReferenceRow::place),
+                           UseColumn("HeaderContext", 150, &CrossReferenceRow::context)},
+                          parent) {}
 
 int32_t CCrossReferView::GetRecordCount() { return int32_t(Table().rows.size()); }
-
-void CCrossReferView::GetCell(const GridCell& cell, CellFormat& format) {
-  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
-  const CrossReferenceRow& row = Table().rows.at(size_t(cell.record));
-  switch (cell.subColumn) {
-    case 0: format.text = row.address; break;
-    case 1: format.text = row.symbol; break;
-    case 2: format.text = row.place; break;
-    case 3: format.text = row.context; break;
-    default: break;
-  }
-}
-
-CellRole CCrossReferView::RoleOf(int32_t, int32_t) { return CellRole::Pale; }
 
 bool CCrossReferView::QueryCommand(int number, bool& enabled) {
   if (number != CmdLocation) return CCrossReferBaseView::QueryCommand(number, enabled);
@@ -109,25 +126,11 @@ int32_t CCrossReferMapView::GetRecordCount() {
   return int32_t(bytes_ ? Table().byteRows.size() : Table().bitRows.size());
 }
 
-void CCrossReferMapView::GetCell(const GridCell& cell, CellFormat& format) {
-  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
-  const UsageRow& row = (bytes_ ? Table().byteRows : Table().bitRows).at(size_t(cell.record));
-  if (cell.subColumn == 0) {
-    format.text = row.label;
-  } else if (size_t(cell.subColumn) <= row.marks.size()) {
-    format.text = std::u16string_view(row.marks).substr(size_t(cell.subColumn - 1), 1);
-  }
-}
-
 bool CCrossReferMapView::PositionExists(const GridCell& cell) const {
   const std::vector<std::vector<uint8_t>>& flags = bytes_ ? Table().byteCells : Table().bitCells;
   if (cell.subColumn < 1 || cell.record < 0 || size_t(cell.record) >= flags.size()) return false;
   const std::vector<uint8_t>& row = flags[size_t(cell.record)];
   return size_t(cell.subColumn - 1) < row.size() && row[size_t(cell.subColumn - 1)] != 0;
-}
-
-CellRole CCrossReferMapView::RoleOf(int32_t, int32_t subColumn) {
-  return subColumn == 0 ? CellRole::Face : CellRole::Pale;
 }
 
 CellRole CCrossReferMapView::RoleOfCell(const GridCell& cell) {

@@ -33,10 +33,8 @@ class CCrossReferView : public CCrossReferBaseView {
   explicit CCrossReferView(QWidget* parent = nullptr);
 
   int32_t GetRecordCount() override;
-  void GetCell(const GridCell& cell, CellFormat& format) override;
 
  protected:
-  CellRole RoleOf(int32_t field, int32_t subColumn) override;
   bool QueryCommand(int number, bool& enabled) override;
   void DoCommand(int number) override;
   // The first click of a double click put the cursor on the row: the double click goes there.
@@ -52,10 +50,8 @@ class CCrossReferMapView : public CCrossReferBaseView {
   CCrossReferMapView(bool bytes, QWidget* parent = nullptr);
 
   int32_t GetRecordCount() override;
-  void GetCell(const GridCell& cell, CellFormat& format) override;
 
  protected:
-  CellRole RoleOf(int32_t field, int32_t subColumn) override;
   CellRole RoleOfCell(const GridCell& cell) override;
   int TextColourOf(const GridCell& cell, CellRole role) override;
 

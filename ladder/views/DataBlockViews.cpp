@@ -22,13 +22,48 @@ constexpr int32_t kActionJump = 0x02;
 
 DataBlockTable& DataBlocks() { return CurrentProject().dataBlocks; }
 
+std::vector<TableColumn> DataBlockColumns(CDataBlockView* view) {
+  auto row = [view](const GridCell& cell) -> const DataBlockRow& {
+    return DataBlocks().GetRow(view->TableId(), cell.record);
+  };
+  using Setter = bool (DataBlockTable::*)(uint32_t, int32_t, std::u16string_view);
+  auto set = [view](Setter setter) {
+    return [view, setter](const GridCell& cell, std::u16string_view text) {
+      return NotifyChange((DataBlocks().*setter)(view->TableId(), cell.record, text), kEventRows);
+    };
+  };
+  return {
+      {.header = nullptr,
+       .width = 20,
+       .role = CellRole::Face,
+       .show = [row](const GridCell& cell,
+                     CellFormat& format) { format.image = row(cell).flags == DataFullyValid ? 0 : 1; }},
+      TextColumn(
+          "HeaderAdress", 100, CellRole::White, DataAddressValid,
+          [row](const GridCell& cell) -> std::u16string_view { return row(cell).address; },
+          set(&DataBlockTable::SetRowAddress)),
+      ListColumn(
+          "HeaderDataType", 100, DataTypeValid,
+          [row](const GridCell& cell) { return ListEntry(DataBlocks().typeNames, row(cell).type); },
+          [](const GridCell&) { return DataBlocks().typeNames; },
+          [view](const GridCell& cell) { return DataBlocks().GetRowType(view->TableId(), cell.record); },
+          [view](const GridCell& cell, int32_t index) {
+            return NotifyChange(DataBlocks().SetRowType(view->TableId(), cell.record, index), kEventRows);
+          }),
+      TextColumn(
+          "HeaderValue", 100, CellRole::White, DataValueValid,
+          [row](const GridCell& cell) -> std::u16string_view { return row(cell).value; },
+          set(&DataBlockTable::SetRowValue)),
+      TextColumn(
+          "HeaderComment", 200, CellRole::Comment, 0,
+          [row](const GridCell& cell) -> std::u16string_view { return row(cell).comment; },
+          set(&DataBlockTable::SetRowComment)),
+  };
+}
+
 }  // namespace
 
-CDataBlockView::CDataBlockView(QWidget* parent)
-    : CTableView(
-          kViewGroup,
-          {{nullptr, 20}, {"HeaderAdress", 100}, {"HeaderDataType", 100}, {"HeaderValue", 100}, {"HeaderComment", 200}},
-          parent) {
+CDataBlockView::CDataBlockView(QWidget* parent) : CTableView(kViewGroup, DataBlockColumns(this), parent) {
   SetImageList(RowStateImages());
   SetPopupMenu(BuildTablePopup(118, this));
 }
@@ -41,100 +76,7 @@ int32_t CDataBlockView::GetRecordCount() {
   return int32_t(DataBlocks().pages.Get(TableId()).rows.size());
 }
 
-void CDataBlockView::GetCell(const GridCell& cell, CellFormat& format) {
-  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
-  const DataBlockTable& blocks = DataBlocks();
-  const DataBlockRow& row = blocks.GetRow(TableId(), cell.record);
-  switch (cell.subColumn) {
-    case 0: format.image = row.flags == DataFullyValid ? 0 : 1; break;
-    case 1: format.text = row.address; break;
-    case 2: format.text = ListEntry(blocks.typeNames, row.type); break;
-    case 3: format.text = row.value; break;
-    case 4: format.text = row.comment; break;
-    default: break;
-  }
-}
-
-CellRole CDataBlockView::RoleOf(int32_t, int32_t subColumn) {
-  switch (subColumn) {
-    case 0: return CellRole::Face;
-    case 4: return CellRole::Comment;
-    default: return CellRole::White;
-  }
-}
-
-int CDataBlockView::TextColourOf(const GridCell& cell, CellRole role) {
-  int32_t flag = 0;
-  switch (cell.subColumn) {
-    case 1: flag = DataAddressValid; break;
-    case 2: flag = DataTypeValid; break;
-    case 3: flag = DataValueValid; break;
-    default: return CTableView::TextColourOf(cell, role);
-  }
-  if (cell.record >= GetRecordCount()) return ColourText;
-  return ValidityColour(DataBlocks().GetRow(TableId(), cell.record).flags, flag);
-}
-
-GridEditKind CDataBlockView::GetEditKind(const GridCell& cell) {
-  if (!Offline()) return GridEditNone;
-  switch (cell.subColumn) {
-    case 1:
-    case 3:
-    case 4: return GridEditBox;
-    case 2: return GridEditList;
-    default: return GridEditNone;
-  }
-}
-
-bool CDataBlockView::IsCharAllowed(const GridCell& cell, char16_t character) {
-  return (cell.subColumn == 1 || cell.subColumn == 3 || cell.subColumn == 4) && IsTextCharacter(character);
-}
-
-void CDataBlockView::GetListItems(const GridCell& cell, std::vector<std::u16string>& items) {
-  items.clear();
-  if (cell.subColumn == 2) items = DataBlocks().typeNames;
-}
-
-std::u16string CDataBlockView::GetEditText(const GridCell& cell) {
-  if (!Offline()) return {};
-  const DataBlockRow& row = DataBlocks().GetRow(TableId(), cell.record);
-  switch (cell.subColumn) {
-    case 1: return row.address;
-    case 3: return row.value;
-    case 4: return row.comment;
-    default: return {};
-  }
-}
-
-bool CDataBlockView::SetEditText(const GridCell& cell, std::u16string_view text) {
-  if (!Offline()) return false;
-  return GuardedEdit([&] {
-    DataBlockTable& blocks = DataBlocks();
-    bool changed = false;
-    switch (cell.subColumn) {
-      case 1: changed = blocks.SetRowAddress(TableId(), cell.record, text); break;
-      case 3: changed = blocks.SetRowValue(TableId(), cell.record, text); break;
-      case 4: changed = blocks.SetRowComment(TableId(), cell.record, text); break;
-      default: break;
-    }
-    if (changed) NotifyMainFrame(kEventRows, 0);
-    return changed;
-  });
-}
-
-int32_t CDataBlockView::GetListIndex(const GridCell& cell) {
-  if (!Offline() || cell.subColumn != 2) return 0;
-  return DataBlocks().GetRowType(TableId(), cell.record);
-}
-
-bool CDataBlockView::SetListIndex(const GridCell& cell, int32_t index) {
-  if (!Offline() || cell.subColumn != 2 || index == -1) return false;
-  return GuardedEdit([&] {
-    if (!DataBlocks().SetRowType(TableId(), cell.record, index)) return false;
-    NotifyMainFrame(kEventRows, 0);
-    return true;
-  });
-}
+int32_t CDataBlockView::RowFlags(int32_t record) { return DataBlocks().GetRow(TableId(), record).flags; }
 
 int CDataBlockView::OnFrameAction(int32_t code, GuiDatum datum) {
   if (code == (kViewGroup | kActionJump)) JumpTo(datum);

@@ -14,21 +14,12 @@ class CDataBlockView : public CTableView {
   explicit CDataBlockView(QWidget* parent = nullptr);
 
   int32_t GetRecordCount() override;
-  void GetCell(const GridCell& cell, CellFormat& format) override;
-  GridEditKind GetEditKind(const GridCell& cell) override;
-  bool IsCharAllowed(const GridCell& cell, char16_t character) override;
-  void GetListItems(const GridCell& cell, std::vector<std::u16string>& items) override;
-  std::u16string GetEditText(const GridCell& cell) override;
-  bool SetEditText(const GridCell& cell, std::u16string_view text) override;
-  int32_t GetListIndex(const GridCell& cell) override;
-  bool SetListIndex(const GridCell& cell, int32_t index) override;
 
   // Also the jump to a row (its datum a location of a data-block row).
   int OnFrameAction(int32_t code, GuiDatum datum) override;
 
  protected:
-  CellRole RoleOf(int32_t field, int32_t subColumn) override;
-  int TextColourOf(const GridCell& cell, CellRole role) override;
+  int32_t RowFlags(int32_t record) override;
   bool QueryCommand(int number, bool& enabled) override;
   void DoCommand(int number) override;
 

@@ -32,13 +32,54 @@ uint32_t FirstBlockNumber(const ProgramBlocks* found) {
   return found ? found->FirstBlockNumber().value_or(NoTable) : NoTable;
 }
 
+std::vector<TableColumn> LocalColumns(CProgramEditorVarView* view) {
+  auto row = [view](const GridCell& cell) -> const SymbolRow& { return GetLocalRow(view->PouNumber(), cell.record); };
+  using Getter = const std::u16string& (*)(uint32_t, int32_t);
+  using Setter = bool (*)(uint32_t, int32_t, std::u16string_view);
+  auto text = [view](Getter getter) {
+    return [view, getter](const GridCell& cell) -> std::u16string_view { return getter(view->PouNumber(), cell.record); };
+  };
+  auto set = [view](Setter setter) {
+    return [view, setter](const GridCell& cell, std::u16string_view value) {
+      return NotifyChange(setter(view->PouNumber(), cell.record, value), kEventLocals);
+    };
+  };
+  return {
+      // A valid row shows its local address beside the tick.
+      {.header = nullptr,
+       .width = 60,
+       .role = CellRole::Face,
+       .show = [row](const GridCell& cell, CellFormat& format) {
+         const SymbolRow& shown = row(cell);
+         if (shown.flags == RowFullyValid) {
+           format.image = 0;
+           format.text = shown.address;
+         } else {
+           format.image = 1;
+         }
+       }},
+      TextColumn("HeaderSymbol", 100, CellRole::White, RowNameValid, text(GetLocalRowName), set(SetLocalRowName)),
+      {.header = "HeaderVarType",
+       .width = 80,
+       .role = CellRole::Face,
+       .show = [row](const GridCell& cell, CellFormat& format) {
+         format.text = ListEntry(CurrentProject().symbolTables.sectionNames, row(cell).section);
+       }},
+      ListColumn(
+          "HeaderDataType", 80, RowTypeValid,
+          [row](const GridCell& cell) { return ListEntry(CurrentProject().symbolTables.typeNames, row(cell).type); },
+          [](const GridCell&) { return CurrentProject().symbolTables.typeNames; },
+          [view](const GridCell& cell) { return GetLocalRowType(view->PouNumber(), cell.record); },
+          [view](const GridCell& cell, int32_t index) {
+            return NotifyChange(SetLocalRowType(view->PouNumber(), cell.record, index), kEventLocals);
+          }),
+      TextColumn("HeaderComment", 200, CellRole::Comment, 0, text(GetLocalRowComment), set(SetLocalRowComment)),
+  };
+}
+
 }  // namespace
 
-CProgramEditorVarView::CProgramEditorVarView(QWidget* parent)
-    : CTableView(
-          kViewGroup,
-          {{nullptr, 60}, {"HeaderSymbol", 100}, {"HeaderVarType", 80}, {"HeaderDataType", 80}, {"HeaderComment", 200}},
-          parent) {
+CProgramEditorVarView::CProgramEditorVarView(QWidget* parent) : CTableView(kViewGroup, LocalColumns(this), parent) {
   SetImageList(RowStateImages());
   SetPopupMenu(BuildTablePopup(124, this));
 }
@@ -61,97 +102,7 @@ int32_t CProgramEditorVarView::GetRecordCount() {
   return entry ? int32_t(entry->pou.locals.size()) : 0;
 }
 
-void CProgramEditorVarView::GetCell(const GridCell& cell, CellFormat& format) {
-  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
-  const SymbolRow& row = GetLocalRow(PouNumber(), cell.record);
-  const SymbolTables& symbols = CurrentProject().symbolTables;
-  switch (cell.subColumn) {
-    case 0:
-      if (row.flags == RowFullyValid) {
-        format.image = 0;
-        format.text = row.address;
-      } else {
-        format.image = 1;
-      }
-      break;
-    case 1: format.text = row.name; break;
-    case 2: format.text = ListEntry(symbols.sectionNames, row.section); break;
-    case 3: format.text = ListEntry(symbols.typeNames, row.type); break;
-    case 4: format.text = row.comment; break;
-    default: break;
-  }
-}
-
-CellRole CProgramEditorVarView::RoleOf(int32_t, int32_t subColumn) {
-  switch (subColumn) {
-    case 1:
-    case 3: return CellRole::White;
-    case 4: return CellRole::Comment;
-    default: return CellRole::Face;
-  }
-}
-
-int CProgramEditorVarView::TextColourOf(const GridCell& cell, CellRole role) {
-  int32_t flag = 0;
-  switch (cell.subColumn) {
-    case 1: flag = RowNameValid; break;
-    case 3: flag = RowTypeValid; break;
-    default: return CTableView::TextColourOf(cell, role);
-  }
-  if (cell.record >= GetRecordCount()) return ColourText;
-  return ValidityColour(GetLocalRow(PouNumber(), cell.record).flags, flag);
-}
-
-GridEditKind CProgramEditorVarView::GetEditKind(const GridCell& cell) {
-  if (!Offline()) return GridEditNone;
-  switch (cell.subColumn) {
-    case 1:
-    case 4: return GridEditBox;
-    case 3: return GridEditList;
-    default: return GridEditNone;
-  }
-}
-
-bool CProgramEditorVarView::IsCharAllowed(const GridCell& cell, char16_t character) {
-  return (cell.subColumn == 1 || cell.subColumn == 4) && IsTextCharacter(character);
-}
-
-void CProgramEditorVarView::GetListItems(const GridCell& cell, std::vector<std::u16string>& items) {
-  items.clear();
-  if (cell.subColumn == 3) items = CurrentProject().symbolTables.typeNames;
-}
-
-std::u16string CProgramEditorVarView::GetEditText(const GridCell& cell) {
-  if (!Offline()) return {};
-  if (cell.subColumn == 1) return GetLocalRowName(PouNumber(), cell.record);
-  if (cell.subColumn == 4) return GetLocalRowComment(PouNumber(), cell.record);
-  return {};
-}
-
-bool CProgramEditorVarView::SetEditText(const GridCell& cell, std::u16string_view text) {
-  if (!Offline() || (cell.subColumn != 1 && cell.subColumn != 4)) return false;
-  return GuardedEdit([&] {
-    const bool changed = cell.subColumn == 1 ? SetLocalRowName(PouNumber(), cell.record, text)
-                                             : SetLocalRowComment(PouNumber(), cell.record, text);
-    if (changed) NotifyMainFrame(kEventLocals, 0);
-    return changed;
-  });
-}
-
-int32_t CProgramEditorVarView::GetListIndex(const GridCell& cell) {
-  if (!Offline() || cell.subColumn != 3) return 0;
-  return GetLocalRowType(PouNumber(), cell.record);
-}
-
-bool CProgramEditorVarView::SetListIndex(const GridCell& cell, int32_t index) {
-  // A data type cannot be cleared.
-  if (!Offline() || cell.subColumn != 3 || index == -1) return false;
-  return GuardedEdit([&] {
-    if (!SetLocalRowType(PouNumber(), cell.record, index)) return false;
-    NotifyMainFrame(kEventLocals, 0);
-    return true;
-  });
-}
+int32_t CProgramEditorVarView::RowFlags(int32_t record) { return GetLocalRow(PouNumber(), record).flags; }
 
 int CProgramEditorVarView::OnFrameAction(int32_t code, GuiDatum datum) {
   if (code == (kViewGroup | kActionShowBlock)) {

@@ -26,8 +26,6 @@ constexpr int32_t kHostGroup = 0x8200;
 constexpr int32_t kActionLiveValues = 0x02;
 constexpr int kPopupMenu = 106;
 
-enum ChartColumn : int32_t { ColumnAddress = 0, ColumnFormat = 1, ColumnValue = 2, ColumnForced = 3 };
-
 StatusChartModel& Charts() { return CurrentProject().statusCharts; }
 
 // The pane lives from the start, before a project may exist: no project, no charts.
@@ -42,9 +40,79 @@ bool ChartsEditable(int onlineState) {
   return onlineState == 0 || onlineState == 1 || onlineState == 3 || onlineState == 4;
 }
 
+namespace {
+
+std::vector<TableColumn> ChartColumns(CStatusChartView* view) {
+  return {
+      {.header = "HeaderAddress",
+       .width = 80,
+       .role = CellRole::Pale,
+       .show = [view](const GridCell& cell, CellFormat& format) {
+         format.text = Charts().Cell(view->TableId(), cell.record, cell.field).address;
+       },
+       .editText = [view](const GridCell& cell) {
+         return Charts().GetCellAddress(view->TableId(), cell.record, cell.field);
+       },
+       .setText = [view](const GridCell& cell, std::u16string_view text) {
+         if (!Charts().SetCellAddress(view->TableId(), cell.record, cell.field, text)) return false;
+         // A range may have filled other cells too.
+         view->RedrawIfVisible();
+         NotifyMainFrame(kEventCells, 0);
+         return true;
+       }},
+      {.header = "HeaderDataType",
+       .width = 80,
+       .show = [view](const GridCell& cell, CellFormat& format) {
+         const StatusChartModel& charts = Charts();
+         const StatusChartCell& chartCell = charts.Cell(view->TableId(), cell.record, cell.field);
+         if (chartCell.format >= 0 && size_t(chartCell.format) < chartCell.candidates.size())
+           format.text = ListEntry(charts.formatNames, chartCell.candidates[size_t(chartCell.format)].format);
+       },
+       .listItems = [view](const GridCell& cell) {
+         return Charts().ListCellFormatChoices(view->TableId(), cell.record, cell.field);
+       },
+       .listIndex = [view](const GridCell& cell) {
+         return std::max(0, Charts().GetCellFormat(view->TableId(), cell.record, cell.field));
+       },
+       .setIndex = [view](const GridCell& cell, int32_t index) {
+         return NotifyChange(Charts().SetCellFormat(view->TableId(), cell.record, cell.field, index), kEventCells);
+       },
+       .listOpens = [view](const GridCell& cell) {
+         return Charts().GetCellFormat(view->TableId(), cell.record, cell.field) != -1;
+       }},
+      {.header = "HeaderValue",
+       .width = 120,
+       .show = [view](const GridCell& cell, CellFormat& format) {
+         format.text = Charts().GetCellValueText(CurrentMonitorMoment(), view->TableId(), cell.record, cell.field);
+       },
+       .editText = [view](const GridCell& cell) { return view->OfferedText(cell); },
+       .setText = [view](const GridCell& cell, std::u16string_view text) {
+         return NotifyChange(WriteChartCell(CurrentProject(), view->TableId(), cell.record, cell.field, text), kEventLiveEdit);
+       }},
+      {.header = "HeaderForced",
+       .width = 80,
+       .show = [view](const GridCell& cell, CellFormat& format) {
+         format.text = ListEntry(Charts().forcedNames, Charts().GetCellForcedState(CurrentMonitorMoment(),
+                                                                                   view->TableId(), cell.record,
+                                                                                   cell.field));
+       },
+       .listItems = [view](const GridCell& cell) {
+         return Charts().ListCellForceChoices(view->TableId(), cell.record, cell.field);
+       },
+       .listIndex = [view](const GridCell& cell) { return view->OfferedIndex(cell); },
+       .setIndex = [view](const GridCell& cell, int32_t index) {
+         return NotifyChange(ForceChartCell(CurrentProject(), view->TableId(), cell.record, cell.field, index), kEventLiveEdit);
+       },
+       .listOpens = [view](const GridCell& cell) {
+         return Charts().GetCellForcedState(CurrentMonitorMoment(), view->TableId(), cell.record, cell.field) != -1;
+       }},
+  };
+}
+
+}  // namespace
+
 CStatusChartView::CStatusChartView(QWidget* parent)
-    : CTableView(kViewGroup,
-                 {{"HeaderAddress", 80}, {"HeaderDataType", 80}, {"HeaderValue", 120}, {"HeaderForced", 80}}, parent),
+    : CTableView(kViewGroup, ChartColumns(this), parent),
       groups_(ChartsOrNull() ? std::max(0, ChartsOrNull()->SizeItemColumn) : 0) {
   SetPopupMenu(BuildTablePopup(kPopupMenu, this));
 }
@@ -57,113 +125,20 @@ bool CStatusChartView::ChartShown() const {
 
 int32_t CStatusChartView::GetRecordCount() { return ChartShown() ? std::max(0, Charts().SizeItemRow) : 0; }
 
-void CStatusChartView::GetCell(const GridCell& cell, CellFormat& format) {
-  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
-  StatusChartModel& charts = Charts();
-  const StatusChartCell& chartCell = charts.Cell(TableId(), cell.record, cell.field);
-  switch (cell.subColumn) {
-    case ColumnAddress: format.text = chartCell.address; break;
-    case ColumnFormat:
-      if (chartCell.format >= 0 && size_t(chartCell.format) < chartCell.candidates.size())
-        format.text = ListEntry(charts.formatNames, chartCell.candidates[size_t(chartCell.format)].format);
-      break;
-    case ColumnValue:
-      format.text = charts.GetCellValueText(CurrentMonitorMoment(), TableId(), cell.record, cell.field);
-      break;
-    case ColumnForced:
-      format.text = ListEntry(charts.forcedNames,
-                              charts.GetCellForcedState(CurrentMonitorMoment(), TableId(), cell.record, cell.field));
-      break;
-    default: break;
-  }
-}
+bool CStatusChartView::CellsEditable() { return ChartsEditable(LinkState()); }
 
-CellRole CStatusChartView::RoleOf(int32_t, int32_t subColumn) {
-  return subColumn == ColumnAddress ? CellRole::Pale : CellRole::White;
-}
-
-GridEditKind CStatusChartView::GetEditKind(const GridCell& cell) {
-  if (!ChartsEditable(LinkState())) return GridEditNone;
-  StatusChartModel& charts = Charts();
-  switch (cell.subColumn) {
-    case ColumnAddress:
-    case ColumnValue: return GridEditBox;
-    case ColumnFormat:
-      return charts.GetCellFormat(TableId(), cell.record, cell.field) != -1 ? GridEditList : GridEditNone;
-    case ColumnForced:
-      return charts.GetCellForcedState(CurrentMonitorMoment(), TableId(), cell.record, cell.field) != -1 ? GridEditList
-                                                                                                         : GridEditNone;
-    default: return GridEditNone;
-  }
-}
-
-bool CStatusChartView::IsCharAllowed(const GridCell& cell, char16_t character) {
-  return (cell.subColumn == ColumnAddress || cell.subColumn == ColumnValue) && IsTextCharacter(character);
-}
-
-void CStatusChartView::GetListItems(const GridCell& cell, std::vector<std::u16string>& items) {
-  items.clear();
-  if (cell.subColumn == ColumnFormat) items = Charts().ListCellFormatChoices(TableId(), cell.record, cell.field);
-  if (cell.subColumn == ColumnForced) items = Charts().ListCellForceChoices(TableId(), cell.record, cell.field);
-}
-
-std::u16string CStatusChartView::GetEditText(const GridCell& cell) {
-  if (!ChartsEditable(LinkState())) return {};
-  if (cell.subColumn == ColumnAddress) return Charts().GetCellAddress(TableId(), cell.record, cell.field);
-  if (cell.subColumn != ColumnValue) return {};
-  // While its box is open a value cell keeps offering the text it opened with.
+// While its box is open a value cell keeps offering the text it opened with.
+std::u16string CStatusChartView::OfferedText(const GridCell& cell) {
   if (EditBoxOpen() && offered_ && offered_->cell == cell) return offered_->text;
   offered_ = Offered{cell, Charts().GetCellValueText(CurrentMonitorMoment(), TableId(), cell.record, cell.field), 0};
   return offered_->text;
 }
 
-int32_t CStatusChartView::GetListIndex(const GridCell& cell) {
-  if (!ChartsEditable(LinkState())) return 0;
-  StatusChartModel& charts = Charts();
-  if (cell.subColumn == ColumnFormat) return std::max(0, charts.GetCellFormat(TableId(), cell.record, cell.field));
-  if (cell.subColumn != ColumnForced) return 0;
+int32_t CStatusChartView::OfferedIndex(const GridCell& cell) {
   if (ListBox().isVisible() && offered_ && offered_->cell == cell) return offered_->index;
-  const int32_t state = charts.GetCellForcedState(CurrentMonitorMoment(), TableId(), cell.record, cell.field);
+  const int32_t state = Charts().GetCellForcedState(CurrentMonitorMoment(), TableId(), cell.record, cell.field);
   offered_ = Offered{cell, {}, std::max(0, state)};
   return offered_->index;
-}
-
-bool CStatusChartView::SetEditText(const GridCell& cell, std::u16string_view text) {
-  if (!ChartsEditable(LinkState())) return false;
-  return GuardedEdit([&] {
-    StatusChartModel& charts = Charts();
-    if (cell.subColumn == ColumnAddress) {
-      if (!charts.SetCellAddress(TableId(), cell.record, cell.field, text)) return false;
-      // A range may have filled other cells too.
-      RedrawIfVisible();
-      NotifyMainFrame(kEventCells, 0);
-      return true;
-    }
-    if (cell.subColumn == ColumnValue) {
-      if (!WriteChartCell(CurrentProject(), TableId(), cell.record, cell.field, text)) return false;
-      NotifyMainFrame(kEventLiveEdit, 0);
-      return true;
-    }
-    return false;
-  });
-}
-
-bool CStatusChartView::SetListIndex(const GridCell& cell, int32_t index) {
-  if (!ChartsEditable(LinkState()) || index == -1) return false;
-  return GuardedEdit([&] {
-    StatusChartModel& charts = Charts();
-    if (cell.subColumn == ColumnFormat) {
-      if (!charts.SetCellFormat(TableId(), cell.record, cell.field, index)) return false;
-      NotifyMainFrame(kEventCells, 0);
-      return true;
-    }
-    if (cell.subColumn == ColumnForced) {
-      if (!ForceChartCell(CurrentProject(), TableId(), cell.record, cell.field, index)) return false;
-      NotifyMainFrame(kEventLiveEdit, 0);
-      return true;
-    }
-    return false;
-  });
 }
 
 int CStatusChartView::OnFrameAction(int32_t code, GuiDatum datum) {

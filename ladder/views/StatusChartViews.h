@@ -19,21 +19,19 @@ class CStatusChartView : public CTableView {
   // The column groups the view was made with (the chart layout of the PLC type at that time).
   int32_t GetFieldCount() override { return groups_; }
   int32_t GetRecordCount() override;
-  void GetCell(const GridCell& cell, CellFormat& format) override;
-  GridEditKind GetEditKind(const GridCell& cell) override;
-  bool IsCharAllowed(const GridCell& cell, char16_t character) override;
-  void GetListItems(const GridCell& cell, std::vector<std::u16string>& items) override;
-  std::u16string GetEditText(const GridCell& cell) override;
-  bool SetEditText(const GridCell& cell, std::u16string_view text) override;
-  int32_t GetListIndex(const GridCell& cell) override;
-  bool SetListIndex(const GridCell& cell, int32_t index) override;
+
+  // The value text or forced choice an editor of the cell opens with: while the editor is open
+  // the one it opened with, else the live one, which becomes the offer.
+  std::u16string OfferedText(const GridCell& cell);
+  int32_t OfferedIndex(const GridCell& cell);
 
   // Also the live-value action: the values of the visible cells are asked (and so polled) and
   // shown at once.
   int OnFrameAction(int32_t code, GuiDatum datum) override;
 
  protected:
-  CellRole RoleOf(int32_t field, int32_t subColumn) override;
+  // In the link states ChartsEditable allows.
+  bool CellsEditable() override;
   bool QueryCommand(int number, bool& enabled) override;
   void DoCommand(int number) override;
 

@@ -46,89 +46,57 @@ int32_t BlockOrdinal(const ProgramBlocks& blocks, uint32_t number) {
 
 // ---- function symbols ----
 
-CSymbolFunView::CSymbolFunView(QWidget* parent)
-    : CTableView(kFunViewGroup, {{nullptr, 20}, {"HeaderSymbol", 100}, {"HeaderAdress", 80}, {"HeaderComment", 200}},
-                 parent) {
+namespace {
+
+std::vector<TableColumn> FunColumns(CSymbolFunView* view) {
+  using Setter = bool (*)(ProgramBlocks&, uint32_t, std::u16string_view);
+  auto set = [](Setter setter) {
+    return [setter](const GridCell& cell, std::u16string_view text) {
+      ProgramBlocks& blocks = Blocks();
+      const uint32_t number = blocks.PouNumberAt(cell.record);
+      const bool changed = setter(blocks, number, text);
+      if (changed) NotifyMainFrame(kEventBlockText, GuiDatum(number));
+      return changed;
+    };
+  };
+  return {
+      {.header = nullptr,
+       .width = 20,
+       .role = CellRole::Face,
+       .show = [](const GridCell&, CellFormat& format) { format.image = 0; }},
+      TextColumn(
+          "HeaderSymbol", 100, CellRole::White, 0,
+          [](const GridCell& cell) -> std::u16string_view { return Blocks().GetPouSymbolAt(cell.record); },
+          set(SetPouSymbol)),
+      ListColumn(
+          "HeaderAdress", 80, 0,
+          [](const GridCell& cell) -> std::u16string_view { return Blocks().GetPouAddressAt(cell.record); },
+          [](const GridCell& cell) { return Blocks().GetAddressChoicesAt(cell.record); },
+          [](const GridCell& cell) { return GetPouAddressIndex(Blocks(), Blocks().PouNumberAt(cell.record)); },
+          [view](const GridCell& cell, int32_t index) {
+            ProgramBlocks& blocks = Blocks();
+            uint32_t moved = NoTable;
+            if (!blocks.SetPouAddressAt(cell.record, index, moved)) return false;
+            // The block moved to its new number's place in the list; the cursor goes with it.
+            view->GridSelectRow(BlockOrdinal(blocks, moved));
+            NotifyMainFrame(kEventBlockAddress, GuiDatum(moved));
+            return true;
+          }),
+      TextColumn(
+          "HeaderComment", 200, CellRole::Comment, 0,
+          [](const GridCell& cell) -> std::u16string_view { return Blocks().GetPouCommentAt(cell.record); },
+          set(SetPouComment)),
+  };
+}
+
+}  // namespace
+
+CSymbolFunView::CSymbolFunView(QWidget* parent) : CTableView(kFunViewGroup, FunColumns(this), parent) {
   SetImageList(BlockImages());
   SetPopupMenu(BuildTablePopup(114, this));
 }
 
 int32_t CSymbolFunView::GetRecordCount() { return Blocks().CountPous(); }
-
-void CSymbolFunView::GetCell(const GridCell& cell, CellFormat& format) {
-  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
-  const ProgramBlocks& blocks = Blocks();
-  switch (cell.subColumn) {
-    case 0: format.image = 0; break;
-    case 1: format.text = blocks.GetPouSymbolAt(cell.record); break;
-    case 2: format.text = blocks.GetPouAddressAt(cell.record); break;
-    case 3: format.text = blocks.GetPouCommentAt(cell.record); break;
-    default: break;
-  }
-}
-
-CellRole CSymbolFunView::RoleOf(int32_t, int32_t subColumn) {
-  switch (subColumn) {
-    case 0: return CellRole::Face;
-    case 3: return CellRole::Comment;
-    default: return CellRole::White;
-  }
-}
-
-GridEditKind CSymbolFunView::GetEditKind(const GridCell& cell) {
-  if (!Offline()) return GridEditNone;
-  switch (cell.subColumn) {
-    case 1:
-    case 3: return GridEditBox;
-    case 2: return GridEditList;
-    default: return GridEditNone;
-  }
-}
-
-bool CSymbolFunView::IsCharAllowed(const GridCell& cell, char16_t character) {
-  return (cell.subColumn == 1 || cell.subColumn == 3) && IsTextCharacter(character);
-}
-
-void CSymbolFunView::GetListItems(const GridCell& cell, std::vector<std::u16string>& items) {
-  items.clear();
-  if (cell.subColumn == 2) items = Blocks().GetAddressChoicesAt(cell.record);
-}
-
-std::u16string CSymbolFunView::GetEditText(const GridCell& cell) {
-  if (!Offline()) return {};
-  if (cell.subColumn == 1) return Blocks().GetPouSymbolAt(cell.record);
-  if (cell.subColumn == 3) return Blocks().GetPouCommentAt(cell.record);
-  return {};
-}
-
-bool CSymbolFunView::SetEditText(const GridCell& cell, std::u16string_view text) {
-  if (!Offline() || (cell.subColumn != 1 && cell.subColumn != 3)) return false;
-  return GuardedEdit([&] {
-    ProgramBlocks& blocks = Blocks();
-    const uint32_t number = blocks.PouNumberAt(cell.record);
-    const bool changed = cell.subColumn == 1 ? SetPouSymbol(blocks, number, text) : SetPouComment(blocks, number, text);
-    if (changed) NotifyMainFrame(kEventBlockText, GuiDatum(number));
-    return changed;
-  });
-}
-
-int32_t CSymbolFunView::GetListIndex(const GridCell& cell) {
-  if (!Offline() || cell.subColumn != 2) return 0;
-  return GetPouAddressIndex(Blocks(), Blocks().PouNumberAt(cell.record));
-}
-
-bool CSymbolFunView::SetListIndex(const GridCell& cell, int32_t index) {
-  if (!Offline() || cell.subColumn != 2 || index == -1) return false;
-  return GuardedEdit([&] {
-    ProgramBlocks& blocks = Blocks();
-    uint32_t moved = NoTable;
-    if (!blocks.SetPouAddressAt(cell.record, index, moved)) return false;
-    // The block moved to its new number's place in the list; the cursor goes with it.
-    GridSelectRow(BlockOrdinal(blocks, moved));
-    NotifyMainFrame(kEventBlockAddress, GuiDatum(moved));
-    return true;
-  });
-}
 
 uint32_t CSymbolFunView::CursorBlock() { return Blocks().PouNumberAt(CursorRecord()); }
 
@@ -199,11 +167,50 @@ void CSymbolFunView::DeleteBlock(bool subroutine) {
 
 // ---- variable symbols ----
 
-CSymbolVarView::CSymbolVarView(QWidget* parent)
-    : CTableView(
-          kVarViewGroup,
-          {{nullptr, 20}, {"HeaderSymbol", 100}, {"HeaderAdress", 80}, {"HeaderDataType", 80}, {"HeaderComment", 200}},
-          parent) {
+namespace {
+
+std::vector<TableColumn> VarColumns(CSymbolVarView* view) {
+  auto row = [view](const GridCell& cell) -> const SymbolRow& {
+    return Symbols().GetRow(view->TableId(), cell.record);
+  };
+  using Setter = bool (SymbolTables::*)(uint32_t, int32_t, std::u16string_view);
+  auto set = [view](Setter setter) {
+    return [view, setter](const GridCell& cell, std::u16string_view text) {
+      return NotifyChange((Symbols().*setter)(view->TableId(), cell.record, text), kEventSymbolRows);
+    };
+  };
+  return {
+      {.header = nullptr,
+       .width = 20,
+       .role = CellRole::Face,
+       .show = [row](const GridCell& cell,
+                     CellFormat& format) { format.image = row(cell).flags == RowFullyValid ? 0 : 1; }},
+      TextColumn(
+          "HeaderSymbol", 100, CellRole::White, RowNameValid,
+          [row](const GridCell& cell) -> std::u16string_view { return row(cell).name; },
+          set(&SymbolTables::SetRowName)),
+      TextColumn(
+          "HeaderAdress", 80, CellRole::White, RowAddressValid,
+          [row](const GridCell& cell) -> std::u16string_view { return row(cell).address; },
+          set(&SymbolTables::SetRowAddress)),
+      ListColumn(
+          "HeaderDataType", 80, RowTypeValid,
+          [row](const GridCell& cell) { return ListEntry(Symbols().typeNames, row(cell).type); },
+          [](const GridCell&) { return Symbols().typeNames; },
+          [view](const GridCell& cell) { return Symbols().GetRowType(view->TableId(), cell.record); },
+          [view](const GridCell& cell, int32_t index) {
+            return NotifyChange(Symbols().SetRowType(view->TableId(), cell.record, index), kEventSymbolRows);
+          }),
+      TextColumn(
+          "HeaderComment", 200, CellRole::Comment, 0,
+          [row](const GridCell& cell) -> std::u16string_view { return row(cell).comment; },
+          set(&SymbolTables::SetRowComment)),
+  };
+}
+
+}  // namespace
+
+CSymbolVarView::CSymbolVarView(QWidget* parent) : CTableView(kVarViewGroup, VarColumns(this), parent) {
   SetImageList(RowStateImages());
   SetPopupMenu(BuildTablePopup(116, this));
 }
@@ -216,100 +223,7 @@ int32_t CSymbolVarView::GetRecordCount() {
   return int32_t(Symbols().tables.Get(TableId()).rows.size());
 }
 
-void CSymbolVarView::GetCell(const GridCell& cell, CellFormat& format) {
-  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
-  const SymbolTables& symbols = Symbols();
-  const SymbolRow& row = symbols.GetRow(TableId(), cell.record);
-  switch (cell.subColumn) {
-    case 0: format.image = row.flags == RowFullyValid ? 0 : 1; break;
-    case 1: format.text = row.name; break;
-    case 2: format.text = row.address; break;
-    case 3: format.text = ListEntry(symbols.typeNames, row.type); break;
-    case 4: format.text = row.comment; break;
-    default: break;
-  }
-}
-
-CellRole CSymbolVarView::RoleOf(int32_t, int32_t subColumn) {
-  switch (subColumn) {
-    case 0: return CellRole::Face;
-    case 4: return CellRole::Comment;
-    default: return CellRole::White;
-  }
-}
-
-int CSymbolVarView::TextColourOf(const GridCell& cell, CellRole role) {
-  int32_t flag = 0;
-  switch (cell.subColumn) {
-    case 1: flag = RowNameValid; break;
-    case 2: flag = RowAddressValid; break;
-    case 3: flag = RowTypeValid; break;
-    default: return CTableView::TextColourOf(cell, role);
-  }
-  if (!TableExists() || cell.record >= GetRecordCount()) return ColourText;
-  return ValidityColour(Symbols().GetRow(TableId(), cell.record).flags, flag);
-}
-
-GridEditKind CSymbolVarView::GetEditKind(const GridCell& cell) {
-  if (!Offline()) return GridEditNone;
-  switch (cell.subColumn) {
-    case 1:
-    case 2:
-    case 4: return GridEditBox;
-    case 3: return GridEditList;
-    default: return GridEditNone;
-  }
-}
-
-bool CSymbolVarView::IsCharAllowed(const GridCell& cell, char16_t character) {
-  return (cell.subColumn == 1 || cell.subColumn == 2 || cell.subColumn == 4) && IsTextCharacter(character);
-}
-
-void CSymbolVarView::GetListItems(const GridCell& cell, std::vector<std::u16string>& items) {
-  items.clear();
-  if (cell.subColumn == 3) items = Symbols().typeNames;
-}
-
-std::u16string CSymbolVarView::GetEditText(const GridCell& cell) {
-  if (!Offline()) return {};
-  const SymbolRow& row = Symbols().GetRow(TableId(), cell.record);
-  switch (cell.subColumn) {
-    case 1: return row.name;
-    case 2: return row.address;
-    case 4: return row.comment;
-    default: return {};
-  }
-}
-
-bool CSymbolVarView::SetEditText(const GridCell& cell, std::u16string_view text) {
-  if (!Offline()) return false;
-  return GuardedEdit([&] {
-    SymbolTables& symbols = Symbols();
-    bool changed = false;
-    switch (cell.subColumn) {
-      case 1: changed = symbols.SetRowName(TableId(), cell.record, text); break;
-      case 2: changed = symbols.SetRowAddress(TableId(), cell.record, text); break;
-      case 4: changed = symbols.SetRowComment(TableId(), cell.record, text); break;
-      default: break;
-    }
-    if (changed) NotifyMainFrame(kEventSymbolRows, 0);
-    return changed;
-  });
-}
-
-int32_t CSymbolVarView::GetListIndex(const GridCell& cell) {
-  if (!Offline() || cell.subColumn != 3) return 0;
-  return Symbols().GetRowType(TableId(), cell.record);
-}
-
-bool CSymbolVarView::SetListIndex(const GridCell& cell, int32_t index) {
-  if (!Offline() || cell.subColumn != 3 || index == -1) return false;
-  return GuardedEdit([&] {
-    if (!Symbols().SetRowType(TableId(), cell.record, index)) return false;
-    NotifyMainFrame(kEventSymbolRows, 0);
-    return true;
-  });
-}
+int32_t CSymbolVarView::RowFlags(int32_t record) { return Symbols().GetRow(TableId(), record).flags; }
 
 bool CSymbolVarView::QueryCommand(int number, bool& enabled) {
   const bool offline = Offline();

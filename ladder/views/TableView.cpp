@@ -28,6 +28,11 @@ bool GuardedEdit(const std::function<bool()>& edit) {
   }
 }
 
+bool NotifyChange(bool changed, int32_t event) {
+  if (changed) NotifyMainFrame(event, 0);
+  return changed;
+}
+
 bool ConfirmDeletion(const QString& question) { return AskYesNo(ToU16(question), 48) == IdYes; }
 
 namespace {
@@ -119,6 +124,98 @@ void CTableView::GetColumnHeader(int32_t, int32_t subColumn, CellFormat& format)
   format = CellFormat{};
   if (subColumn < 0 || size_t(subColumn) >= columns_.size()) return;
   format = CellFormat{columns_[size_t(subColumn)].width, -1, headers_[size_t(subColumn)], HeaderLeft, -1};
+}
+
+TableColumn TextColumn(const char* header, int32_t width, CellRole role, int32_t validFlag,
+                       std::function<std::u16string_view(const GridCell&)> text,
+                       std::function<bool(const GridCell&, std::u16string_view)> set) {
+  return {.header = header,
+          .width = width,
+          .role = role,
+          .show = [text](const GridCell& cell, CellFormat& format) { format.text = text(cell); },
+          .validFlag = validFlag,
+          .editText = [text](const GridCell& cell) { return std::u16string(text(cell)); },
+          .setText = std::move(set)};
+}
+
+TableColumn ListColumn(const char* header, int32_t width, int32_t validFlag,
+                       std::function<std::u16string_view(const GridCell&)> text,
+                       std::function<std::vector<std::u16string>(const GridCell&)> items,
+                       std::function<int32_t(const GridCell&)> index,
+                       std::function<bool(const GridCell&, int32_t)> set) {
+  return {.header = header,
+          .width = width,
+          .show = [text = std::move(text)](const GridCell& cell, CellFormat& format) { format.text = text(cell); },
+          .validFlag = validFlag,
+          .listItems = std::move(items),
+          .listIndex = std::move(index),
+          .setIndex = std::move(set)};
+}
+
+const TableColumn* CTableView::ColumnOf(int32_t subColumn) const {
+  return subColumn >= 0 && size_t(subColumn) < columns_.size() ? &columns_[size_t(subColumn)] : nullptr;
+}
+
+void CTableView::GetCell(const GridCell& cell, CellFormat& format) {
+  format = CellFormat{-1, -1, {}, CellTextStandard, -1};
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  if (column && column->show) column->show(cell, format);
+}
+
+CellRole CTableView::RoleOf(int32_t, int32_t subColumn) {
+  const TableColumn* column = ColumnOf(subColumn);
+  return column ? column->role : CellRole::White;
+}
+
+int CTableView::TextColourOf(const GridCell& cell, CellRole role) {
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  if (!column || column->validFlag == 0) return CGridView::TextColourOf(cell, role);
+  if (cell.record >= GetRecordCount()) return ColourText;
+  return ValidityColour(RowFlags(cell.record), column->validFlag);
+}
+
+GridEditKind CTableView::GetEditKind(const GridCell& cell) {
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  if (!column || !CellsEditable()) return GridEditNone;
+  if (column->setText) return GridEditBox;
+  if (column->setIndex && (!column->listOpens || column->listOpens(cell))) return GridEditList;
+  return GridEditNone;
+}
+
+bool CTableView::IsCharAllowed(const GridCell& cell, char16_t character) {
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  return column && column->setText && IsTextCharacter(character);
+}
+
+void CTableView::GetListItems(const GridCell& cell, std::vector<std::u16string>& items) {
+  items.clear();
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  if (column && column->listItems) items = column->listItems(cell);
+}
+
+std::u16string CTableView::GetEditText(const GridCell& cell) {
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  if (!CellsEditable() || !column || !column->editText) return {};
+  return column->editText(cell);
+}
+
+bool CTableView::SetEditText(const GridCell& cell, std::u16string_view text) {
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  if (!CellsEditable() || !column || !column->setText) return false;
+  return GuardedEdit([&] { return column->setText(cell, text); });
+}
+
+int32_t CTableView::GetListIndex(const GridCell& cell) {
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  if (!CellsEditable() || !column || !column->listIndex) return 0;
+  return column->listIndex(cell);
+}
+
+bool CTableView::SetListIndex(const GridCell& cell, int32_t index) {
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  // A list cell cannot be cleared.
+  if (!CellsEditable() || !column || !column->setIndex || index == -1) return false;
+  return GuardedEdit([&] { return column->setIndex(cell, index); });
 }
 
 int CTableView::ValidityColour(int32_t flags, int32_t flag) { return (flags & flag) ? ColourText : ColourInvalidText; }

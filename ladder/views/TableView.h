@@ -51,6 +51,9 @@ int CommandIdOf(int number);
 // counts as a refusal.
 bool GuardedEdit(const std::function<bool()>& edit);
 
+// An edit's result, passed on: when it changed the model the main frame hears the event first.
+bool NotifyChange(bool changed, int32_t event);
+
 // Asks the user before something that cannot be undone is deleted; true for Yes.
 bool ConfirmDeletion(const QString& question);
 
@@ -69,16 +72,51 @@ QMenu* BuildTablePopup(int resourceNumber, CTableView* owner);
 
 // One sub-column of a table view: the key of its header text in the resource tables (none for an
 // empty header), its width in pixels, and a text that is the same in every language instead of
-// the key.
+// the key; then what its cells show and how they are edited. The view asks these for every cell
+// of the column, whatever its record and field:
+// - `show` fills the cell's text and picture (nothing when absent);
+// - `validFlag`, when not 0, is the flag of the record's flags (CTableView::RowFlags) that makes
+//   the text valid; without it the text is invalid-coloured;
+// - a column with `setText` is edited in a box opened on `editText`; `setText` is true when the
+//   model changed;
+// - a column with `setIndex` is edited from the list `listItems`, opened on `listIndex`, and
+//   only where `listOpens` allows it when that is given; `setIndex` is true when the model
+//   changed.
+// Edits happen only while the view's cells are editable (CellsEditable), and an error of the
+// model is shown instead of leaving the handler.
 struct TableColumn {
+  using Cell = const GridCell&;
   const char* header;
   int32_t width;
   const char16_t* fixedText = nullptr;
+  CellRole role = CellRole::White;
+  std::function<void(Cell, CellFormat&)> show{};
+  int32_t validFlag = 0;
+  std::function<std::u16string(Cell)> editText{};
+  std::function<bool(Cell, std::u16string_view)> setText{};
+  std::function<std::vector<std::u16string>(Cell)> listItems{};
+  std::function<int32_t(Cell)> listIndex{};
+  std::function<bool(Cell, int32_t)> setIndex{};
+  std::function<bool(Cell)> listOpens{};
 };
 
+// The texts a column shows are views of the model's own texts (a cell's text is read while the
+// cell is drawn): a `text` function returns a view of a text that outlives the call.
+// A column of one text of the records, edited in a box: `text` gives it, `set` commits it.
+TableColumn TextColumn(const char* header, int32_t width, CellRole role, int32_t validFlag,
+                       std::function<std::u16string_view(const GridCell&)> text,
+                       std::function<bool(const GridCell&, std::u16string_view)> set);
+// A column of a choice from a list: `text` is what the cell shows, `items` the list, `index` the
+// entry it opens on, `set` commits a choice.
+TableColumn ListColumn(const char* header, int32_t width, int32_t validFlag,
+                       std::function<std::u16string_view(const GridCell&)> text,
+                       std::function<std::vector<std::u16string>(const GridCell&)> items,
+                       std::function<int32_t(const GridCell&)> index,
+                       std::function<bool(const GridCell&, int32_t)> set);
+
 // A grid view of a table window: one list row per record, the same sub-columns in every field
-// (one field unless the view says otherwise). Commands arrive by absolute id (CommandTarget) and
-// are served by number.
+// (one field unless the view says otherwise), each cell shown and edited as its column says.
+// Commands arrive by absolute id (CommandTarget) and are served by number.
 class CTableView : public CGridView, public CommandTarget {
   Q_OBJECT
  public:
@@ -88,6 +126,16 @@ class CTableView : public CGridView, public CommandTarget {
   int32_t GetRowsPerRecord() override { return 1; }
   int32_t GetSubColumnCount() override { return int32_t(columns_.size()); }
   void GetColumnHeader(int32_t field, int32_t subColumn, CellFormat& format) override;
+
+  // The cells, as their columns say.
+  void GetCell(const GridCell& cell, CellFormat& format) override;
+  GridEditKind GetEditKind(const GridCell& cell) override;
+  bool IsCharAllowed(const GridCell& cell, char16_t character) override;
+  void GetListItems(const GridCell& cell, std::vector<std::u16string>& items) override;
+  std::u16string GetEditText(const GridCell& cell) override;
+  bool SetEditText(const GridCell& cell, std::u16string_view text) override;
+  int32_t GetListIndex(const GridCell& cell) override;
+  bool SetListIndex(const GridCell& cell, int32_t index) override;
 
   bool UpdateCommand(int id, CommandUi& ui) override;
   void RunCommand(int id) override;
@@ -103,6 +151,14 @@ class CTableView : public CGridView, public CommandTarget {
   virtual bool QueryCommand(int number, bool& enabled) = 0;
   // Runs a command that QueryCommand enabled; the view has the focus by then.
   virtual void DoCommand(int number) = 0;
+
+  CellRole RoleOf(int32_t field, int32_t subColumn) override;
+  int TextColourOf(const GridCell& cell, CellRole role) override;
+  // Whether the cells can be edited now: while the link is offline unless the view says
+  // otherwise.
+  virtual bool CellsEditable() { return Offline(); }
+  // The validity flags of a record, read for the columns with a validity flag.
+  virtual int32_t RowFlags(int32_t) { return 0; }
 
   bool Offline() const { return LinkState() == 0; }
   bool HasRecordsAndFields() { return GetRecordCount() > 0 && GetFieldCount() > 0; }
@@ -121,6 +177,8 @@ class CTableView : public CGridView, public CommandTarget {
   static int ValidityColour(int32_t flags, int32_t flag);
 
  private:
+  const TableColumn* ColumnOf(int32_t subColumn) const;
+
   std::vector<TableColumn> columns_;
   std::vector<std::u16string> headers_;  // the texts the header shows, in the language of creation
 };

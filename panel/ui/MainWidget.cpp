@@ -1,15 +1,10 @@
 #include "ui/MainWidget.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -22,17 +17,9 @@
 #include <QVBoxLayout>
 #include <type_traits>
 
-#include "lib/ExceptionError.h"
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
-#include "lib/PlcTypeCatalogue.h"
-#include "model/LcdImageBuilder.h"
-#include "model/ProjectFile.h"
 #include "platform/os/LockKeys.h"
-#include "ui/EditBitmapLibraryWidget.h"
-#include "ui/EditCommSettingWidget.h"
-#include "ui/EditHardwareWidget.h"
-#include "ui/MainAboutWidget.h"
 #include "ui/MainView.h"
 #include "ui/MessageBoxWaitWidget.h"
 #include "ui/PanelPrompts.h"
@@ -129,8 +116,6 @@ QString Pair(int a, int b) { return QStringLiteral("%1, %2").arg(a).arg(b); }
 
 int PageOfSelection(int32_t selection) { return static_cast<int16_t>(static_cast<uint32_t>(selection) >> 16); }
 
-constexpr int kStatusMessageMs = 2000;
-
 }  // namespace
 
 MainWidget::MainWidget(QWidget* parent) : MainWidget(GlobalDisplay(), GlobalEnvironment(), QtPrompts(), parent) {}
@@ -140,7 +125,11 @@ MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, Pane
       display(display),
       environment(environment),
       prompts(prompts),
-      threadLcdWrite(environment, PortOf(environment)) {
+      threadLcdWrite(environment, PortOf(environment)),
+      workerPrompts(*this, prompts),
+      files(*this, display, prompts, [this] { projectRefresh(); }),
+      compileDownload(*this, display, prompts, workerPrompts),
+      commands(*this, display, environment, prompts, files, compileDownload) {
   // The side docks run the whole height; the message output lies between them.
   setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
   setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
@@ -176,7 +165,7 @@ MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, Pane
   scrollArea->setWidget(mainView);
   setCentralWidget(scrollArea);
 
-  createToolBar();
+  toolBarStandard = commands.createToolBar();
   createStatusBar();
 
   messageOutput = new QTextEdit;
@@ -187,6 +176,7 @@ MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, Pane
   messageOutput->setUndoRedoEnabled(false);
   messageOutput->setHtml(QStringLiteral("<p></p>"));
   dockWidgetMessageOutput->setWidget(messageOutput);
+  workerPrompts.setPanes({messageOutput, dockWidgetMessageOutput, labelStatusMessage, progressBarStatus, messageBoxWait});
 
   managerTree = new QTreeWidget;
   managerTree->setObjectName(QStringLiteral("managerTree"));
@@ -222,50 +212,11 @@ MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, Pane
   // The canvas takes the spare height; the message output starts a few lines high.
   resizeDocks({dockWidgetMessageOutput}, {120}, Qt::Vertical);
 
-  if (askSaveModified() && createFile()) projectRefresh();
+  files.fileNew();
 
-  connect(actionFileNew, &QAction::triggered, this, &MainWidget::fileNew);
-  connect(actionFileOpen, &QAction::triggered, this, &MainWidget::fileOpen);
-  connect(actionFileSave, &QAction::triggered, this, &MainWidget::fileSave);
-  connect(actionFileSaveAs, &QAction::triggered, this, &MainWidget::fileSaveAs);
-  connect(actionFileExit, &QAction::triggered, this, &MainWidget::fileExit);
-  connect(actionEditCut, &QAction::triggered, this, &MainWidget::editCut);
-  connect(actionEditCopy, &QAction::triggered, this, &MainWidget::editCopy);
-  connect(actionEditPaste, &QAction::triggered, this, &MainWidget::editPaste);
-  connect(actionEditRemove, &QAction::triggered, this, &MainWidget::editRemove);
-  connect(actionEditMoveUp, &QAction::triggered, this, &MainWidget::editMoveUp);
-  connect(actionEditMoveDown, &QAction::triggered, this, &MainWidget::editMoveDown);
-  connect(actionEditDataPage, &QAction::triggered, this, &MainWidget::editAddDataPage);
-  connect(actionEditVariable, &QAction::triggered, this, &MainWidget::editAddVariable);
-  connect(actionEditDate, &QAction::triggered, this, &MainWidget::editAddDate);
-  connect(actionEditTime, &QAction::triggered, this, &MainWidget::editAddTime);
-  connect(actionEditTextList, &QAction::triggered, this, &MainWidget::editAddTextList);
-  connect(actionEditBitmapList, &QAction::triggered, this, &MainWidget::editAddBitmapList);
-  connect(actionEditStaticText, &QAction::triggered, this, &MainWidget::editAddStaticText);
-  connect(actionEditAnimationText, &QAction::triggered, this, &MainWidget::editAddAnimationText);
-  connect(actionEditStaticBitmap, &QAction::triggered, this, &MainWidget::editAddStaticBitmap);
-  connect(actionEditAnimationBitmap, &QAction::triggered, this, &MainWidget::editAddAnimationBitmap);
-  connect(actionEditStaticProgressBar, &QAction::triggered, this, &MainWidget::editAddStaticProgressBar);
-  connect(actionEditAnimationProgressBar, &QAction::triggered, this, &MainWidget::editAddAnimationProgressBar);
-  connect(actionToolsCompile, &QAction::triggered, this, &MainWidget::toolsCompile);
-  connect(actionToolsDownload, &QAction::triggered, this, &MainWidget::toolsDownload);
-  connect(actionViewGrid, &QAction::triggered, this, &MainWidget::viewGrid);
-  connect(actionViewSnapToGrid, &QAction::triggered, this, &MainWidget::viewSnapToGrid);
-  connect(actionViewScale100, &QAction::triggered, this, &MainWidget::viewScale100);
-  connect(actionViewScale200, &QAction::triggered, this, &MainWidget::viewScale200);
-  connect(actionViewScale300, &QAction::triggered, this, &MainWidget::viewScale300);
-  connect(actionViewScale400, &QAction::triggered, this, &MainWidget::viewScale400);
-  connect(actionViewPlcType, &QAction::triggered, this, &MainWidget::viewPlcType);
-  connect(actionViewHardware, &QAction::triggered, this, &MainWidget::viewHardware);
-  connect(actionViewBitmapLibary, &QAction::triggered, this, &MainWidget::viewBitmapLibary);
-  connect(actionViewCommSetting, &QAction::triggered, this, &MainWidget::viewCommSetting);
-  connect(actionHelpAbout, &QAction::triggered, this, &MainWidget::helpAbout);
-  connect(actionHelpContents, &QAction::triggered, this, &MainWidget::helpContents);
-  connect(actionHelpSelectLang_en_US, &QAction::triggered, this, &MainWidget::helpSelectLang_en_US);
-  connect(actionHelpSelectLang_zh_CN, &QAction::triggered, this, &MainWidget::helpSelectLang_zh_CN);
-  connect(actionHelpSelectLang_pty_PTY, &QAction::triggered, this, &MainWidget::helpSelectLang_pty_PTY);
+  commands.connectActions();
 
-  connect(mainView, &MainView::projectFileDropped, this, &MainWidget::projectFileDropped);
+  connect(mainView, &MainView::projectFileDropped, this, [this](const QString* path) { files.projectFileDropped(path); });
   connect(mainView, &MainView::selectionChanged, this, &MainWidget::updateManagerSelect);
   connect(mainView, &MainView::selectionChanged, this, &MainWidget::updatePropertySelect);
   connect(mainView, &MainView::selectionChanged, this, &MainWidget::updateWindowModified);
@@ -284,27 +235,6 @@ QMenu* MainWidget::canvasMenu() const { return mainView->contextMenu(); }
 QLabel* MainWidget::statusCell(int index) const {
   QLabel* const cells[] = {labelNetwork, labelRow, labelCol, labelCap, labelNum, labelScrl};
   return index >= 0 && index < 6 ? cells[index] : nullptr;
-}
-
-void MainWidget::createToolBar() {
-  toolBarStandard = new QToolBar(Text("xlbToolbarStandard"), this);
-  toolBarStandard->setObjectName(QStringLiteral("toolBarStandard"));
-  toolBarStandard->setIconSize(QSize(16, 16));
-  toolBarStandard->addActions({actionFileNew, actionFileOpen, actionFileSave});
-  toolBarStandard->addSeparator();
-  toolBarStandard->addActions({actionViewGrid, actionViewSnapToGrid, actionViewScale100, actionViewScale200, actionViewScale300,
-                               actionViewScale400, actionViewHardware, actionViewBitmapLibary, actionViewCommSetting});
-  toolBarStandard->addSeparator();
-  toolBarStandard->addActions({actionEditCut, actionEditCopy, actionEditPaste});
-  toolBarStandard->addSeparator();
-  toolBarStandard->addActions({actionEditDataPage, actionEditVariable, actionEditDate, actionEditTime, actionEditTextList,
-                               actionEditBitmapList, actionEditStaticText, actionEditAnimationText, actionEditStaticBitmap,
-                               actionEditAnimationBitmap, actionEditStaticProgressBar, actionEditAnimationProgressBar});
-  toolBarStandard->addSeparator();
-  toolBarStandard->addActions({actionEditRemove, actionEditMoveUp, actionEditMoveDown});
-  toolBarStandard->addSeparator();
-  toolBarStandard->addActions({actionToolsCompile, actionToolsDownload});
-  addToolBar(toolBarStandard);
 }
 
 void MainWidget::createStatusBar() {
@@ -399,32 +329,9 @@ void MainWidget::connectTabChanges(const UnitTab& tab, void (MainWidget::*change
 
 // ---- window state ----
 
-void MainWidget::setCurrentFile(const QString& name) {
-  currentFile = name;
-  setWindowModified(false);
-  setWindowTitle(QStringLiteral("%1[*] - %2").arg(name.isEmpty() ? Text("xUntitled") : name, ApplicationTitle()));
-}
-
-bool MainWidget::askSaveModified() {
-  if (!isWindowModified()) return true;
-  const QMessageBox::StandardButton answer =
-      prompts.Question(this, ApplicationTitle(), Text("xSaveModifiedAsk"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  if (answer == QMessageBox::Yes) return fileSave();
-  return answer == QMessageBox::No;
-}
-
 void MainWidget::updateWindowModified() { setWindowModified(true); }
 
-void MainWidget::updateActionStatus() {
-  actionViewGrid->setChecked(display.Grid);
-  actionViewScale100->setChecked(display.Scale == 1);
-  actionViewScale200->setChecked(display.Scale == 2);
-  actionViewScale300->setChecked(display.Scale == 3);
-  actionViewScale400->setChecked(display.Scale == 4);
-  actionHelpSelectLang_en_US->setChecked(environment.Lang == 1);
-  actionHelpSelectLang_zh_CN->setChecked(environment.Lang == 2);
-  actionHelpSelectLang_pty_PTY->setChecked(environment.Lang == 3);
-}
+void MainWidget::updateActionStatus() { commands.updateActionStatus(); }
 
 void MainWidget::updateStatusBar() {
   labelNetwork->clear();
@@ -443,7 +350,7 @@ void MainWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (askSaveModified()) {
+  if (files.askSaveModified()) {
     threadLcdWrite.stop();
     event->accept();
   } else {
@@ -451,48 +358,12 @@ void MainWidget::closeEvent(QCloseEvent* event) {
   }
 }
 
-void MainWidget::fileExit() { close(); }
-
 bool MainWidget::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == managerTree || watched == managerTree->viewport()) && event->type() == QEvent::ContextMenu) {
     mainView->contextMenu()->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   }
   return false;
-}
-
-// ---- help ----
-
-void MainWidget::selectLanguage(int lang) {
-  if (environment.Lang == lang) return;
-  if (prompts.Question(this, ApplicationTitle(), Text("ExitTovraLcdToChangeOption"), QMessageBox::Yes | QMessageBox::No) !=
-      QMessageBox::Yes) {
-    return;
-  }
-  // Stored even when the close is cancelled: the language changes at the next start.
-  environment.Lang = lang;
-  close();
-}
-
-void MainWidget::helpSelectLang_en_US() { selectLanguage(1); }
-void MainWidget::helpSelectLang_zh_CN() { selectLanguage(2); }
-void MainWidget::helpSelectLang_pty_PTY() { selectLanguage(3); }
-
-void MainWidget::helpContents() {
-  // The help pages lie in the help folder next to the program, one per language.
-  const QString folder = ApplicationFolder() + QStringLiteral("/help/panel/");
-  QString page = folder + QStringLiteral("index.") + environment.LangSuffix + QStringLiteral(".html");
-  if (!QFileInfo(page).isFile()) page = folder + QStringLiteral("index.en_US.html");
-  // A desktop without a browser would otherwise leave the command without any answer: the path
-  // lets the user open the page by other means.
-  if (!prompts.OpenUrl(QUrl::fromLocalFile(page))) {
-    prompts.Warning(this, ApplicationTitle(), Text("xCannotOpenHelpPage") + u'\n' + QDir::toNativeSeparators(page));
-  }
-}
-
-void MainWidget::helpAbout() {
-  MainAboutWidget about(this);
-  prompts.Exec(about);
 }
 
 // ---- manager tree ----
@@ -640,7 +511,7 @@ void MainWidget::widgetAnimationBitmapChanged() { unitTabChanged<EditAnimationBi
 void MainWidget::widgetStaticProgressBarChanged() { unitTabChanged<EditStaticProgressBar>(); }
 void MainWidget::widgetAnimationProgressBarChanged() { unitTabChanged<EditAnimationProgressBar>(); }
 
-// ---- file commands ----
+// ---- project ----
 
 void MainWidget::projectRefresh() {
   mainView->endDrag();
@@ -649,436 +520,5 @@ void MainWidget::projectRefresh() {
   updateManager();
   updatePropertySelect();
 }
-
-void MainWidget::editRefresh() {
-  // The page and unit lists changed: a drag still under way would refer to another unit.
-  mainView->endDrag();
-  mainView->update();
-  updateManager();
-  updatePropertySelect();
-  setWindowModified(true);
-}
-
-bool MainWidget::createFile() {
-  if (NewProject(display)) {
-    setCurrentFile(QString());
-    statusBar()->showMessage(Text("xFileCreated"), kStatusMessageMs);
-    return true;
-  }
-  prompts.Critical(this, ApplicationTitle(), Text("xCannotCreateFile"));
-  statusBar()->showMessage(Text("xFileCreatingCanceled"), kStatusMessageMs);
-  return false;
-}
-
-bool MainWidget::loadFile(const QString& name) {
-  if (LoadProject(display, name)) {
-    setCurrentFile(name);
-    statusBar()->showMessage(Text("xFileLoaded"), kStatusMessageMs);
-    return true;
-  }
-  prompts.Critical(this, ApplicationTitle(), Text("xCannotReadFile"));
-  statusBar()->showMessage(Text("xFileLoadingCanceled"), kStatusMessageMs);
-  return false;
-}
-
-bool MainWidget::saveFile(const QString& name) {
-  QString why;
-  if (SaveProject(display, name, &why)) {
-    setCurrentFile(name);
-    statusBar()->showMessage(Text("xFileSaved"), kStatusMessageMs);
-    return true;
-  }
-  // The file and the system's reason (a full disk, a size limit, a folder gone) under the message.
-  prompts.Critical(this, ApplicationTitle(), why.isEmpty() ? Text("xCannotWriteFile") : Text("xCannotWriteFile") + QStringLiteral("\r\n") + why);
-  statusBar()->showMessage(Text("xFileSavingCanceled"), kStatusMessageMs);
-  return false;
-}
-
-void MainWidget::fileNew() {
-  // The docks keep the sizes the user gave them: only the window's construction sets them.
-  if (askSaveModified() && createFile()) projectRefresh();
-}
-
-void MainWidget::fileOpen() {
-  if (!askSaveModified()) return;
-  const QString name = prompts.OpenFileName(this, Text("xOpenProjectFile"), QStringLiteral("."), Text("xTovraLcdEditorProjectFiles (*.qmx)"));
-  if (name.isEmpty()) return;
-  if (loadFile(name)) projectRefresh();
-}
-
-void MainWidget::projectFileDropped(const QString* path) {
-  if (!path) return;
-  if (askSaveModified() && loadFile(*path)) projectRefresh();
-}
-
-bool MainWidget::fileSave() {
-  if (!currentFile.isEmpty()) return saveFile(currentFile);
-  return fileSaveAs();
-}
-
-bool MainWidget::fileSaveAs() {
-  const QString name = prompts.SaveFileName(this, Text("xSaveProjectFile"), QStringLiteral("."), Text("xTovraLcdEditorProjectFiles (*.qmx)"));
-  if (name.isEmpty()) return false;
-  return saveFile(WithProjectSuffix(name));
-}
-
-// ---- edit commands ----
-
-namespace {
-
-void PutOnClipboard(int kind, const QByteArray& buffer) {
-  if (kind != kClipboardUnit && kind != kClipboardPage) return;
-  auto* mime = new QMimeData;
-  mime->setData(QString::fromLatin1(kind == kClipboardUnit ? kUnitMimeType : kPageMimeType), buffer);
-  QClipboard* clipboard = QApplication::clipboard();
-  clipboard->clear();
-  clipboard->setMimeData(mime);
-}
-
-}  // namespace
-
-void MainWidget::editCopy() {
-  QByteArray buffer;
-  PutOnClipboard(display.CopySelection(buffer), buffer);
-}
-
-void MainWidget::editCut() {
-  QByteArray buffer;
-  const int kind = display.CutSelection(buffer);
-  if (kind != kClipboardUnit && kind != kClipboardPage) return;
-  editRefresh();
-  PutOnClipboard(kind, buffer);
-}
-
-void MainWidget::editPaste() {
-  const QMimeData* mime = QApplication::clipboard()->mimeData();
-  if (!mime) return;
-  const QByteArray unitRecord = mime->data(QString::fromLatin1(kUnitMimeType));
-  const QByteArray pageRecord = mime->data(QString::fromLatin1(kPageMimeType));
-  if (PasteClipboardRecords(display, unitRecord, pageRecord)) editRefresh();
-}
-
-void MainWidget::editAddDataPage() {
-  display.AddPage(DataPage{});
-  editRefresh();
-}
-
-void MainWidget::insertUnit(Unit unit) {
-  // The text kinds take the project's default font rather than the environment's.
-  std::visit(
-      [&](auto& u) {
-        if constexpr (HasFont<std::decay_t<decltype(u)>>) u.Font = display.Font;
-      },
-      unit);
-  display.InsertUnit(unit);
-  editRefresh();
-}
-
-void MainWidget::editAddVariable() { insertUnit(EditVariable{}); }
-void MainWidget::editAddDate() { insertUnit(EditDate{}); }
-void MainWidget::editAddTime() { insertUnit(EditTime{}); }
-void MainWidget::editAddTextList() { insertUnit(EditTextList{}); }
-void MainWidget::editAddBitmapList() { insertUnit(EditBitmapList{}); }
-void MainWidget::editAddStaticText() { insertUnit(EditStaticText{}); }
-void MainWidget::editAddAnimationText() { insertUnit(EditAnimationText{}); }
-void MainWidget::editAddStaticBitmap() { insertUnit(EditStaticBitmap{}); }
-void MainWidget::editAddAnimationBitmap() { insertUnit(EditAnimationBitmap{}); }
-void MainWidget::editAddStaticProgressBar() { insertUnit(EditStaticProgressBar{}); }
-void MainWidget::editAddAnimationProgressBar() { insertUnit(EditAnimationProgressBar{}); }
-
-void MainWidget::editRemove() {
-  if (display.RemoveSelection()) editRefresh();
-}
-
-void MainWidget::editMoveUp() {
-  if (display.MoveUp()) editRefresh();
-}
-
-void MainWidget::editMoveDown() {
-  if (display.MoveDown()) editRefresh();
-}
-
-// ---- view commands ----
-
-void MainWidget::viewGrid() {
-  display.Grid = !display.Grid;
-  mainView->updateGridImage();
-  setWindowModified(true);
-}
-
-void MainWidget::setScale(int scale) {
-  display.Scale = scale;
-  mainView->updateGridImage();
-  setWindowModified(true);
-}
-
-void MainWidget::viewScale100() { setScale(1); }
-void MainWidget::viewScale200() { setScale(2); }
-void MainWidget::viewScale300() { setScale(3); }
-void MainWidget::viewScale400() { setScale(4); }
-
-void MainWidget::viewSnapToGrid() {
-  auto snap = [&](Unit* unit) {
-    const QPoint at = UnitPosition(unit);
-    SetUnitPosition(unit, SnapCoordinate(at.x(), display.GridWidth), SnapCoordinate(at.y(), display.GridHeight));
-  };
-  if (Unit* unit = display.CurrentUnit()) {
-    snap(unit);
-    mainView->update();
-    updateManagerPosition();
-    updatePropertyPosition();
-    setWindowModified(true);
-    return;
-  }
-  if (!display.CurrentPage()) return;
-  const std::vector<Unit*> units = display.CurrentPageUnits();
-  if (units.empty()) return;
-  for (Unit* unit : units) snap(unit);
-  mainView->update();
-  updateManager();
-  updatePropertyPosition();
-  setWindowModified(true);
-}
-
-void MainWidget::viewPlcType() {
-  const QList<const PlcTypeEntry*> types = GlobalCatalogue().List();
-  QStringList items;
-  int current = 0;
-  for (const PlcTypeEntry* type : types) {
-    if (type == CurrentPlcType()) current = static_cast<int>(items.size());
-    items.append(type->PlcName() + QStringLiteral(" (%1K)").arg(type->SizeBinaryLcd() / 1024.0, 0, 'f', 2));
-  }
-  QString answer;
-  if (!prompts.Item(this, ApplicationTitle(), Text("xSelectPlcType"), items, current, answer)) return;
-  const qsizetype chosen = items.indexOf(answer);
-  if (chosen >= 0 && GlobalCatalogue().Select(types[chosen]->PlcName())) {
-    environment.PlcName = CurrentPlcType()->PlcName();
-    updatePropertySelect();
-  } else {
-    prompts.Critical(this, ApplicationTitle(), Text("xPlcTypeError"));
-  }
-}
-
-void MainWidget::viewHardware() {
-  EditHardwareWidget dialog(environment, this);
-  dialog.setContent(display);
-  if (prompts.Exec(dialog) != QDialog::Accepted) return;
-  dialog.getContent(display);
-  mainView->resetImages();
-  setWindowModified(true);
-}
-
-void MainWidget::viewBitmapLibary() {
-  QString picked;
-  if (!RunBitmapLibrary(this, display, environment, QString(), picked, &prompts)) return;
-  mainView->updateBitmapBuffer();
-  mainView->update();
-  setWindowModified(true);
-}
-
-void MainWidget::viewCommSetting() {
-  EditCommSettingWidget dialog(this);
-  dialog.setContent(environment.LinkType, environment.LinkStation, environment.LinkName, environment.LinkParameter);
-  if (prompts.Exec(dialog) != QDialog::Accepted) return;
-  dialog.getContent(environment.LinkType, environment.LinkStation, environment.LinkName, environment.LinkParameter);
-}
-
-// ---- compile and download ----
-
-bool MainWidget::buildImage(LcdImageBuilder& builder, bool toOutput) {
-  try {
-    builder.Build(display);
-  } catch (const ExceptionError& error) {
-    const QString text = error.Text();
-    if (toOutput) {
-      for (const QString& line : text.split(QStringLiteral("\r\n"))) {
-        if (!line.isEmpty()) outputPlainText(line);
-      }
-    }
-    prompts.Critical(this, ApplicationTitle(), text);
-    // The unit that caused the error is shown; a drag under way would move another one.
-    mainView->endDrag();
-    display.UnitSelection = builder.ErrorSelection();
-    mainView->update();
-    updateManagerSelect();
-    updatePropertySelect();
-    setWindowModified(true);
-    return false;
-  }
-  const PlcTypeEntry* type = CurrentPlcType();
-  const qint64 limit = type ? type->SizeBinaryLcd() : 0;
-  if (builder.Image().size() <= limit) return true;
-  const QString sizeError =
-      Text("xBinarySizeOverflow:%1>%2").arg(QString::number(builder.Image().size()), QString::number(limit));
-  if (toOutput) outputPlainText(sizeError);
-  prompts.Critical(this, ApplicationTitle(), sizeError);
-  return false;
-}
-
-void MainWidget::outputPlainText(const QString& text) {
-  const QString line = text.toHtmlEscaped();
-  swapMessageOutput(&line);
-}
-
-void MainWidget::toolsCompile() {
-  LcdImageBuilder builder;
-  if (!buildImage(builder, true)) return;
-  QClipboard* clipboard = QApplication::clipboard();
-  clipboard->clear(QClipboard::Clipboard);
-  clipboard->setText(builder.DumpLcdImage(), QClipboard::Clipboard);
-  outputPlainText(Text("xCompileOuput%1Byte").arg(builder.Image().size()));
-}
-
-void MainWidget::toolsDownload() {
-  LcdImageBuilder builder;
-  if (!buildImage(builder, false)) return;
-  // While a transfer runs the worker refuses another image, and its wait box stays as it is. A
-  // transfer it takes starts from a fresh box: no state of the last one, a pressed Cancel
-  // above all, may reach it. Its first request is answered only after this command returns.
-  if (threadLcdWrite.download(builder.Image())) messageBoxWait->restart();
-}
-
-// ---- worker requests ----
-
-namespace {
-
-// An input dialog of the worker's requests: the main window's title over the label.
-void PrepareInput(QInputDialog& dialog, const QString& label) {
-  dialog.setWindowTitle(ApplicationTitle());
-  dialog.setLabelText(label);
-}
-
-}  // namespace
-
-void MainWidget::swapInputGetDouble(double* result, const QString* label, double value, double min, double max,
-                                    int decimals, bool* ok) {
-  QInputDialog dialog(this);
-  PrepareInput(dialog, *label);
-  dialog.setInputMode(QInputDialog::DoubleInput);
-  dialog.setDoubleRange(min, max);
-  dialog.setDoubleDecimals(decimals);
-  dialog.setDoubleValue(value);
-  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
-  *result = accepted ? dialog.doubleValue() : value;
-  if (ok) *ok = accepted;
-}
-
-void MainWidget::swapInputGetInt(int* result, const QString* label, int value, int min, int max, int step, bool* ok) {
-  QInputDialog dialog(this);
-  PrepareInput(dialog, *label);
-  dialog.setInputMode(QInputDialog::IntInput);
-  dialog.setIntRange(min, max);
-  dialog.setIntStep(step);
-  dialog.setIntValue(value);
-  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
-  *result = accepted ? dialog.intValue() : value;
-  if (ok) *ok = accepted;
-}
-
-void MainWidget::swapInputGetItem(QString* result, const QString* label, const QStringList* items, int current,
-                                  bool editable, bool* ok) {
-  QInputDialog dialog(this);
-  PrepareInput(dialog, *label);
-  dialog.setComboBoxItems(*items);
-  dialog.setComboBoxEditable(editable);
-  dialog.setTextValue(items->value(current));
-  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
-  *result = accepted ? dialog.textValue() : items->value(current);
-  if (ok) *ok = accepted;
-}
-
-void MainWidget::swapInputGetText(QString* result, const QString* label, const QString* text, bool* ok) {
-  QInputDialog dialog(this);
-  PrepareInput(dialog, *label);
-  dialog.setTextEchoMode(QLineEdit::Normal);
-  dialog.setTextValue(*text);
-  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
-  *result = accepted ? dialog.textValue() : QString();
-  if (ok) *ok = accepted;
-}
-
-void MainWidget::swapInputGetPassword(QString* result, const QString* label, const QString* password, bool* ok) {
-  QInputDialog dialog(this);
-  PrepareInput(dialog, *label);
-  dialog.setTextEchoMode(QLineEdit::Password);
-  dialog.setTextValue(*password);
-  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
-  *result = accepted ? dialog.textValue() : QString();
-  if (ok) *ok = accepted;
-}
-
-void MainWidget::swapInputGetCommSettings(int* type, int* station, QString* name, QString* parameter, bool* ok) {
-  EditCommSettingWidget dialog(this);
-  dialog.setContent(*type, *station, *name, *parameter);
-  const bool accepted = prompts.Exec(dialog) == QDialog::Accepted;
-  if (accepted) dialog.getContent(*type, *station, *name, *parameter);
-  if (ok) *ok = accepted;
-}
-
-int MainWidget::runMessageBox(int icon, const QString& text, int buttons) {
-  QMessageBox box(QMessageBox::Icon(icon), ApplicationTitle(), text, QMessageBox::StandardButtons(buttons), this,
-                  Qt::Dialog);
-  // Error texts carry file names and signs such as '<': never markup.
-  box.setTextFormat(Qt::PlainText);
-  if (prompts.Exec(box) == -1) return QMessageBox::Cancel;
-  return box.standardButton(box.clickedButton());
-}
-
-void MainWidget::swapMessageBoxCritical(int* result, const QString* text, int button) {
-  *result = runMessageBox(QMessageBox::Critical, *text, button);
-}
-
-void MainWidget::swapMessageBoxInformation(int* result, const QString* text, int button) {
-  *result = runMessageBox(QMessageBox::Information, *text, button);
-}
-
-void MainWidget::swapMessageBoxQuestion(int* result, const QString* text, int button) {
-  *result = runMessageBox(QMessageBox::Question, *text, button);
-}
-
-void MainWidget::swapMessageBoxWarning(int* result, const QString* text, int button) {
-  *result = runMessageBox(QMessageBox::Warning, *text, button);
-}
-
-void MainWidget::showOutput(const QString& text, bool replace) {
-  if (text.isEmpty()) {
-    outputLines.clear();
-    outputLines.showIn(messageOutput);
-    return;
-  }
-  if (dockWidgetMessageOutput->isHidden()) dockWidgetMessageOutput->show();
-  if (replace) {
-    outputLines.replaceLast(text);
-  } else {
-    outputLines.append(text);
-  }
-  outputLines.showIn(messageOutput);
-}
-
-void MainWidget::swapMessageOutput(const QString* text) { showOutput(*text, false); }
-
-void MainWidget::swapMessageOutputModify(const QString* text) { showOutput(*text, true); }
-
-void MainWidget::swapMessageStatusBar(const QString* text, int progress) {
-  if (progress >= 0 && progress <= MessageBoxWaitWidget::kDone) {
-    labelStatusMessage->setText(*text);
-    progressBarStatus->setValue(progress);
-  } else {
-    labelStatusMessage->clear();
-    progressBarStatus->setValue(0);
-  }
-}
-
-void MainWidget::swapMessageBoxWait(const QString* text, int progress, const QString* title, const QString* type,
-                                    bool record) {
-  messageBoxWait->showProgress(*text, progress, *title, *type, record, false);
-}
-
-void MainWidget::swapMessageBoxWaitModify(const QString* text, int progress, const QString* title,
-                                          const QString* type, bool record) {
-  messageBoxWait->showProgress(*text, progress, *title, *type, record, true);
-}
-
-void MainWidget::swapMessageBoxWaitCancel(bool* result) { *result = messageBoxWait->cancelRequested(); }
 
 }  // namespace Tovra::VarnPanel

@@ -1,18 +1,24 @@
 // VarnPanel's main window: menus, tool bar and status bar, the page canvas in the middle, the
-// manager tree, the property dock and the message output around it, and the commands behind
-// the menus. The project is the editor's one DataDisplay; the window's modified flag is the
-// project's modified state.
+// manager tree, the property dock and the message output around it. The project is the
+// editor's one DataDisplay; the window's modified flag is the project's modified state. The
+// window keeps the tree and the property dock in step with the canvas; its other parts are
+// classes of their own: the menus and commands (PanelCommands), the files (PanelFiles), Compile
+// and Download (CompileDownload) and the answers to the download worker (WorkerPrompts).
 #pragma once
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
 #include <array>
 
 #include "link/ThreadLcdWrite.h"
 #include "model/DataDisplay.h"
-#include "ui/HtmlLines.h"
+#include "ui/CompileDownload.h"
+#include "ui/PanelCommands.h"
+#include "ui/PanelFiles.h"
+#include "ui/WorkerPrompts.h"
 #include "ui_MainWidget.h"
 
 class QLabel;
@@ -31,7 +37,6 @@ struct PanelEnvironment;
 class PanelPrompts;
 class MainView;
 class MessageBoxWaitWidget;
-class LcdImageBuilder;
 class DataPageWidget;
 class EditBaseWidget;
 class EditFontWidget;
@@ -63,12 +68,9 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   MainWidget(DataDisplay& display, PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent = nullptr);
   ~MainWidget() override;
 
-  bool askSaveModified();
-  void setCurrentFile(const QString& name);
-  bool createFile();
-  bool loadFile(const QString& name);
-  bool saveFile(const QString& name);
-  const QString& currentFileName() const { return currentFile; }
+  void setCurrentFile(const QString& name) { files.setCurrentFile(name); }
+  bool loadFile(const QString& name) { return files.loadFile(name); }
+  const QString& currentFileName() const { return files.currentFileName(); }
 
   // The parts that the commands keep in step; tests look at them.
   MainView* canvas() const { return mainView; }
@@ -83,7 +85,7 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   QTimer* updateTimer() const { return timerUpdate; }
   ThreadLcdWrite& worker() { return threadLcdWrite; }
   MessageBoxWaitWidget* waitBox() const { return messageBoxWait; }
-  const QStringList& outputTexts() const { return outputLines.all(); }
+  const QStringList& outputTexts() const { return workerPrompts.outputTexts(); }
   QLabel* statusMessage() const { return labelStatusMessage; }
   QProgressBar* statusProgress() const { return progressBarStatus; }
 
@@ -92,52 +94,6 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   static bool UnitLabel(const Unit& unit, int& iconIndex, QString& label);
 
  public slots:
-  void fileNew();
-  void fileOpen();
-  bool fileSave();
-  bool fileSaveAs();
-  void fileExit();
-  void projectFileDropped(const QString* path);
-
-  void editCut();
-  void editCopy();
-  void editPaste();
-  void editAddDataPage();
-  void editAddVariable();
-  void editAddDate();
-  void editAddTime();
-  void editAddTextList();
-  void editAddBitmapList();
-  void editAddStaticText();
-  void editAddAnimationText();
-  void editAddStaticBitmap();
-  void editAddAnimationBitmap();
-  void editAddStaticProgressBar();
-  void editAddAnimationProgressBar();
-  void editRemove();
-  void editMoveUp();
-  void editMoveDown();
-
-  void viewGrid();
-  void viewSnapToGrid();
-  void viewScale100();
-  void viewScale200();
-  void viewScale300();
-  void viewScale400();
-  void viewPlcType();
-  void viewHardware();
-  void viewBitmapLibary();
-  void viewCommSetting();
-
-  void toolsCompile();
-  void toolsDownload();
-
-  void helpAbout();
-  void helpContents();
-  void helpSelectLang_en_US();
-  void helpSelectLang_zh_CN();
-  void helpSelectLang_pty_PTY();
-
   void updateWindowModified();
   void updateActionStatus();
   void updateStatusBar();
@@ -163,34 +119,57 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   void updatePropertyPosition();
 
   // The requests of the download worker, answered on the GUI thread through the pointers while
-  // the worker waits (the swapper's signals of the same signatures).
+  // the worker waits (the swapper's signals of the same signatures); WorkerPrompts answers them.
   void swapInputGetDouble(double* result, const QString* label, double value, double min, double max, int decimals,
-                          bool* ok);
-  void swapInputGetInt(int* result, const QString* label, int value, int min, int max, int step, bool* ok);
+                          bool* ok) {
+    workerPrompts.inputGetDouble(result, label, value, min, max, decimals, ok);
+  }
+  void swapInputGetInt(int* result, const QString* label, int value, int min, int max, int step, bool* ok) {
+    workerPrompts.inputGetInt(result, label, value, min, max, step, ok);
+  }
   void swapInputGetItem(QString* result, const QString* label, const QStringList* items, int current, bool editable,
-                        bool* ok);
-  void swapInputGetText(QString* result, const QString* label, const QString* text, bool* ok);
-  void swapInputGetPassword(QString* result, const QString* label, const QString* password, bool* ok);
-  void swapInputGetCommSettings(int* type, int* station, QString* name, QString* parameter, bool* ok);
-  void swapMessageBoxCritical(int* result, const QString* text, int button);
-  void swapMessageBoxInformation(int* result, const QString* text, int button);
-  void swapMessageBoxQuestion(int* result, const QString* text, int button);
-  void swapMessageBoxWarning(int* result, const QString* text, int button);
+                        bool* ok) {
+    workerPrompts.inputGetItem(result, label, items, current, editable, ok);
+  }
+  void swapInputGetText(QString* result, const QString* label, const QString* text, bool* ok) {
+    workerPrompts.inputGetText(result, label, text, ok);
+  }
+  void swapInputGetPassword(QString* result, const QString* label, const QString* password, bool* ok) {
+    workerPrompts.inputGetPassword(result, label, password, ok);
+  }
+  void swapInputGetCommSettings(int* type, int* station, QString* name, QString* parameter, bool* ok) {
+    workerPrompts.inputGetCommSettings(type, station, name, parameter, ok);
+  }
+  void swapMessageBoxCritical(int* result, const QString* text, int button) {
+    *result = workerPrompts.messageBox(QMessageBox::Critical, *text, button);
+  }
+  void swapMessageBoxInformation(int* result, const QString* text, int button) {
+    *result = workerPrompts.messageBox(QMessageBox::Information, *text, button);
+  }
+  void swapMessageBoxQuestion(int* result, const QString* text, int button) {
+    *result = workerPrompts.messageBox(QMessageBox::Question, *text, button);
+  }
+  void swapMessageBoxWarning(int* result, const QString* text, int button) {
+    *result = workerPrompts.messageBox(QMessageBox::Warning, *text, button);
+  }
   // Output lines are rich text: a caller escapes the plain texts it passes.
-  void swapMessageOutput(const QString* text);
-  void swapMessageOutputModify(const QString* text);
-  void swapMessageStatusBar(const QString* text, int progress);
-  void swapMessageBoxWait(const QString* text, int progress, const QString* title, const QString* type, bool record);
+  void swapMessageOutput(const QString* text) { workerPrompts.messageOutput(*text, false); }
+  void swapMessageOutputModify(const QString* text) { workerPrompts.messageOutput(*text, true); }
+  void swapMessageStatusBar(const QString* text, int progress) { workerPrompts.messageStatusBar(*text, progress); }
+  void swapMessageBoxWait(const QString* text, int progress, const QString* title, const QString* type, bool record) {
+    workerPrompts.messageBoxWait(*text, progress, *title, *type, record, false);
+  }
   void swapMessageBoxWaitModify(const QString* text, int progress, const QString* title, const QString* type,
-                                bool record);
-  void swapMessageBoxWaitCancel(bool* result);
+                                bool record) {
+    workerPrompts.messageBoxWait(*text, progress, *title, *type, record, true);
+  }
+  void swapMessageBoxWaitCancel(bool* result) { *result = workerPrompts.messageBoxWaitCancel(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void createToolBar();
   void createStatusBar();
   void createTabEmpty();
   void createTabDataPage();
@@ -199,20 +178,8 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
 
   // After New, Open and a drop: the canvas's bitmaps and images, the tree and the tab.
   void projectRefresh();
-  // After a change of the page and unit lists: repaint, tree, tab, modified.
-  void editRefresh();
-  void insertUnit(Unit unit);
-  void setScale(int scale);
-  void selectLanguage(int lang);
   template <class Kind>
   void unitTabChanged();
-  // Builds the project's image and checks that the PLC type has room for it. Either fault is
-  // shown (also in the message output when asked to) and the result is false; after a build
-  // error the unit that caused it is selected.
-  bool buildImage(LcdImageBuilder& builder, bool toOutput);
-  void outputPlainText(const QString& text);
-  void showOutput(const QString& text, bool replace);
-  int runMessageBox(int icon, const QString& text, int buttons);
   void selectTreeItem();
   void connectTree(bool on);
 
@@ -222,8 +189,11 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
 
   // The download worker: started with the window, stopped when it closes.
   ThreadLcdWrite threadLcdWrite;
+  WorkerPrompts workerPrompts;
+  PanelFiles files;
+  CompileDownload compileDownload;
+  PanelCommands commands;
   std::array<QIcon, 12> unitIcons;
-  QString currentFile;
   QTimer* timerUpdate = nullptr;
   MainView* mainView = nullptr;
   QScrollArea* scrollArea = nullptr;
@@ -237,7 +207,6 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   QLabel* labelNum = nullptr;
   QLabel* labelScrl = nullptr;
   QTextEdit* messageOutput = nullptr;
-  HtmlLines outputLines;
   MessageBoxWaitWidget* messageBoxWait = nullptr;
   QTreeWidget* managerTree = nullptr;
   QTabWidget* propertyTabs = nullptr;

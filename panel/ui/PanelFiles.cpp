@@ -1,0 +1,90 @@
+#include "ui/PanelFiles.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include "model/ProjectFile.h"
+#include "ui/PanelPrompts.h"
+
+namespace Tovra::inline VarnPanel {
+
+namespace {
+
+QString Text(const char* key) { return QCoreApplication::translate("MainWidget", key); }
+
+constexpr int kStatusMessageMs = 2000;
+
+}  // namespace
+
+void PanelFiles::setCurrentFile(const QString& name) {
+  currentFile = name;
+  window.setWindowModified(false);
+  window.setWindowTitle(QStringLiteral("%1[*] - %2").arg(name.isEmpty() ? Text("xUntitled") : name, ApplicationTitle()));
+}
+
+bool PanelFiles::askSaveModified() {
+  if (!window.isWindowModified()) return true;
+  const QMessageBox::StandardButton answer =
+      prompts.Question(&window, ApplicationTitle(), Text("xSaveModifiedAsk"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Yes) return fileSave();
+  return answer == QMessageBox::No;
+}
+
+bool PanelFiles::finish(bool done, const QString& name, const char* doneKey, const QString& failure,
+                        const char* cancelledKey) {
+  if (done) {
+    setCurrentFile(name);
+    window.statusBar()->showMessage(Text(doneKey), kStatusMessageMs);
+    return true;
+  }
+  prompts.Critical(&window, ApplicationTitle(), failure);
+  window.statusBar()->showMessage(Text(cancelledKey), kStatusMessageMs);
+  return false;
+}
+
+bool PanelFiles::createFile() {
+  return finish(NewProject(display), QString(), "xFileCreated", Text("xCannotCreateFile"), "xFileCreatingCanceled");
+}
+
+bool PanelFiles::loadFile(const QString& name) {
+  return finish(LoadProject(display, name), name, "xFileLoaded", Text("xCannotReadFile"), "xFileLoadingCanceled");
+}
+
+bool PanelFiles::saveFile(const QString& name) {
+  QString why;
+  const bool saved = SaveProject(display, name, &why);
+  // The file and the system's reason (a full disk, a size limit, a folder gone) under the message.
+  const QString failure = why.isEmpty() ? Text("xCannotWriteFile") : Text("xCannotWriteFile") + QStringLiteral("\r\n") + why;
+  return finish(saved, name, "xFileSaved", failure, "xFileSavingCanceled");
+}
+
+void PanelFiles::fileNew() {
+  // The docks keep the sizes the user gave them: only the window's construction sets them.
+  if (askSaveModified() && createFile()) refresh();
+}
+
+void PanelFiles::fileOpen() {
+  if (!askSaveModified()) return;
+  const QString name = prompts.OpenFileName(&window, Text("xOpenProjectFile"), QStringLiteral("."), Text("xTovraLcdEditorProjectFiles (*.qmx)"));
+  if (name.isEmpty()) return;
+  if (loadFile(name)) refresh();
+}
+
+void PanelFiles::projectFileDropped(const QString* path) {
+  if (!path) return;
+  if (askSaveModified() && loadFile(*path)) refresh();
+}
+
+bool PanelFiles::fileSave() {
+  if (!currentFile.isEmpty()) return saveFile(currentFile);
+  return fileSaveAs();
+}
+
+bool PanelFiles::fileSaveAs() {
+  const QString name = prompts.SaveFileName(&window, Text("xSaveProjectFile"), QStringLiteral("."), Text("xTovraLcdEditorProjectFiles (*.qmx)"));
+  if (name.isEmpty()) return false;
+  return saveFile(WithProjectSuffix(name));
+}
+
+}  // namespace Tovra::VarnPanel
