@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/threads/Threads.h"
+#include "support/BoundedWait.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST(Threads, WhatEscapesABodyIsReportedAndTheThreadStillJoins) {
 // A thread that is blocked on the joining thread (as a worker blocks on a call onto the GUI
 // thread) finishes, because the joining thread keeps serving while it waits.
 TEST(Threads, JoinServesWhileWaitingAndJoinsThreadsStartedMeanwhile) {
+  const varn_test::BlockGuard guard("the join to serve the asking thread and return");
   std::promise<void> served;
   std::atomic<bool> request{false};
   std::atomic<bool> secondRan{false};
@@ -69,6 +71,7 @@ TEST(Threads, JoinServesWhileWaitingAndJoinsThreadsStartedMeanwhile) {
 }
 
 TEST(Threads, ARegisteredThreadJoiningDoesNotWaitForItself) {
+  const varn_test::BlockGuard guard("both joins to return");
   std::atomic<bool> returned{false};
   ASSERT_TRUE(plat::StartThread("self", [&] {
     plat::JoinAllThreads();
@@ -85,6 +88,7 @@ namespace {
 // Threads started inside the scope are counted, and stay running until their body returns;
 // those started after it, or by a counted thread, are not.
 TEST(Threads, AScopeCountsTheThreadsItsThreadStarts) {
+  const varn_test::BlockGuard guard("the counted threads to start and end");
   auto record = std::make_shared<plat::StartedThreads>();
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BoundedWait.h"
 #include "views/MessageBox.h"
 
 namespace varn_test {
@@ -75,11 +76,13 @@ class ModalScript : public QObject {
   QPointer<QWidget> handled_;
 };
 
-// Runs the event loop until the condition holds (no time limit of its own; the test runner's
-// time-out catches a hang).
+// Runs the event loop until the condition holds or the wait limit has passed; whether it held.
+// The caller asserts on it, naming what it waited for.
 template <class F>
-void ProcessEventsUntil(F&& condition) {
-  while (!condition()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+[[nodiscard]] bool ProcessEventsUntil(F&& condition, std::chrono::milliseconds limit = kWaitLimit) {
+  return PollUntil(
+      condition, [] { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20); },
+      limit);
 }
 
 // Lets the script answer each other dialog of type T with the action. The action runs outside
@@ -94,14 +97,17 @@ void AnswerDialogsWith(ModalScript& script, std::function<void(T*)> action) {
   };
 }
 
-// Runs the work on a worker thread while the GUI thread serves the windows it asks for.
-inline void RunOnWorker(const std::function<void()>& work) {
+// Runs the work on a worker thread while the GUI thread serves the windows it asks for. Work
+// that does not end (a window it waits for that never closes) ends the test program.
+inline void RunOnWorker(const std::function<void()>& work,
+                        const std::source_location& where = std::source_location::current()) {
+  BlockGuard guard("the work on the worker thread to end", kWaitLimit, where);
   std::atomic<bool> done{false};
   std::thread worker([&] {
     work();
     done = true;
   });
-  ProcessEventsUntil([&] { return done.load(); });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
   worker.join();
 }
 

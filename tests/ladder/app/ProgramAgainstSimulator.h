@@ -75,13 +75,16 @@ class ProgramAgainstSimulator {
     QVERIFY2(server.Start(options, &error), error.c_str());
   }
 
-  // Offline again, every worker ended, the program closed.
+  // Offline again, every worker ended, the program closed. A worker that does not end ends the
+  // test program.
   void Stop() {
     Tovra::Environment& env = Tovra::GetEnvironment();
     if (app_) {
+      BlockGuard guard("the program offline with every worker ended");
       if (env.OnlineState.load() == Tovra::StateOnline) Frame()->RunCommand(20202);
-      ProcessEventsUntil([&] { return env.OnlineState.load() == Tovra::StateOffline; });
-      plat::JoinAllThreads([] { QCoreApplication::processEvents(); });
+      auto events = [] { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20); };
+      while (env.OnlineState.load() != Tovra::StateOffline) events();
+      plat::JoinAllThreads(events);
       env.ProjectModified = false;
       Frame()->close();
       app_->ExitInstance(0);
@@ -106,17 +109,19 @@ class ProgramAgainstSimulator {
   }
   Tovra::CommandState Rules() const { return Frame()->CurrentCommandState(); }
 
-  void Connect() {
+  // Each of these waits returns whether what it waited for came; the caller asserts on it.
+  [[nodiscard]] bool Connect() {
     Click(20201);
-    ProcessEventsUntil([&] { return Tovra::GetEnvironment().OnlineState.load() == Tovra::StateOnline && State().Attached; });
+    return ProcessEventsUntil(
+        [&] { return Tovra::GetEnvironment().OnlineState.load() == Tovra::StateOnline && State().Attached; });
   }
-  void Disconnect() {
+  [[nodiscard]] bool Disconnect() {
     Click(20202);
-    ProcessEventsUntil([] { return Tovra::GetEnvironment().OnlineState.load() == Tovra::StateOffline; });
+    return ProcessEventsUntil([] { return Tovra::GetEnvironment().OnlineState.load() == Tovra::StateOffline; });
   }
   // Until no command's worker is left.
-  void WaitForWorkers() {
-    ProcessEventsUntil([&] { return !Frame()->CommandStarting(); });
+  [[nodiscard]] bool WaitForWorkers() {
+    return ProcessEventsUntil([&] { return !Frame()->CommandStarting(); });
   }
 
   plcsim::PlcSimulator simulator;

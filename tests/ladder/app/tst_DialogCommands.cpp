@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QtTest>
 #include <atomic>
-#include <thread>
 
 #include "FakeProjectFiles.h"
 #include "app/MainFrame.h"
@@ -164,13 +163,8 @@ class TestDialogCommands : public QObject {
       d->OkButton()->click();
     });
     std::u16string typed;
-    std::atomic<bool> answer{false}, done{false};
-    std::thread worker([&] {
-      answer = prompts.AskPlcPassword(typed);
-      done = true;
-    });
-    varn_test::ProcessEventsUntil([&] { return done.load(); });
-    worker.join();
+    std::atomic<bool> answer{false};
+    varn_test::RunOnWorker([&] { answer = prompts.AskPlcPassword(typed); });
     QVERIFY(answer.load());
     QCOMPARE(typed, std::u16string(u"pw12"));
   }

@@ -94,10 +94,10 @@ class TestEndToEnd : public QObject {
     QVERIFY(GetEnvironment().ProjectModified);
 
     program.Click(20186);  // Compile: every network goes to STL and back; nothing to report
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QCOMPARE(frame->Output()->View()->count(), 0);
     program.Click(20187);  // Compile All lists the image's sizes
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QVERIFY(frame->Output()->View()->count() > 0);
     QCOMPARE(MainBlockAsStl().value(0), QString("LD  I0.0/=  Q0.0/"));
 
@@ -105,17 +105,19 @@ class TestEndToEnd : public QObject {
     {
       varn_test::ModalScript script({IdNo});
       program.Click(20107);
-      program.WaitForWorkers();
+      QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
       QVERIFY(!script.boxes.empty());
     }
     QVERIFY(!program.State().Blocks.empty());
 
     // Online the editor shows the input's value as the monitor reads it.
     program.simulator.Update([](plcsim::SimState& s) { s.Memory.Area(plcsim::AreaDi)[0] = 1; });
-    program.Connect();
+    QVERIFY2(program.Connect(), "online with the PLC attached");
     MonitorLiveValues live;
     std::u16string text;
-    varn_test::ProcessEventsUntil([&] { return live.ValueText(Code(u"I0.0"), false, 0, text) && text == u"1"; });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return live.ValueText(Code(u"I0.0"), false, 0, text); }),
+             "a value of I0.0 in the editor");
+    QCOMPARE(text, std::u16string(u"1"));
     // The editor draws it in olive above the contact.
     const QImage image = EditorView()->viewport()->grab().toImage();
     bool olive = false;
@@ -128,11 +130,20 @@ class TestEndToEnd : public QObject {
     QVERIFY(charts.SetCellAddress(chart, 0, 0, u"Q0.0"));
     frame->RunCommand(20175);  // the status chart pane, which repaints its values for the monitor
     program.simulator.Update([](plcsim::SimState& s) { s.Memory.Area(plcsim::AreaDo)[0] = 1; });
-    varn_test::ProcessEventsUntil([&] { return charts.GetCellValueText(CurrentMonitorMoment(), chart, 0, 0) == u"1"; });
+    // The editor has shown the output's 0 already: the first other value.
+    std::u16string value;
+    QVERIFY2(varn_test::ProcessEventsUntil([&] {
+               value = charts.GetCellValueText(CurrentMonitorMoment(), chart, 0, 0);
+               return !value.empty() && value != u"Unknown" && value != u"0";
+             }),
+             "the new value of Q0.0 in the status chart");
+    QCOMPARE(value, std::u16string(u"1"));
     QVERIFY(charts.ForceCell(chart, 0, 0, 0));
-    varn_test::ProcessEventsUntil([&] { return (program.State().Memory.Forced(plcsim::AreaDo)[0] & 1) != 0; });
-    varn_test::ProcessEventsUntil([&] { return charts.GetCellForcedState(CurrentMonitorMoment(), chart, 0, 0) == 0; });
-    program.Disconnect();
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return (program.State().Memory.Forced(plcsim::AreaDo)[0] & 1) != 0; }),
+             "the force of Q0.0 in the PLC");
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return charts.GetCellForcedState(CurrentMonitorMoment(), chart, 0, 0) == 0; }),
+             "Q0.0 forced in the status chart");
+    QVERIFY2(program.Disconnect(), "offline");
     QVERIFY(!live.ValueText(Code(u"I0.0"), false, 0, text));
 
     // Upload into a new project: the edits are not saved first (No), the PLC's program comes back.
@@ -140,7 +151,7 @@ class TestEndToEnd : public QObject {
     {
       varn_test::ModalScript script({IdNo});
       program.Click(20106);
-      program.WaitForWorkers();
+      QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
       QCOMPARE(script.boxes.size(), size_t(1));
     }
     QVERIFY(&CurrentProject() != before);
@@ -194,7 +205,7 @@ class TestEndToEnd : public QObject {
     QVERIFY(GetEnvironment().ProjectPath.empty());
     QVERIFY(MainBlockAsStl().value(0).startsWith("LD  X000/OUT  Y000/"));
     program.Click(20187);  // Compile All
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QVERIFY(program.Frame()->Output()->View()->count() > 0);
     const QString path = QString::fromStdString((program.Dir() / "plant.qmw").string());
     {

@@ -189,15 +189,11 @@ class TestMainFrame : public QObject {
     RecordingWindow output;
     frame->Router().Register(0x8400, &output, &output);
     std::atomic<size_t> seenWhenReturned{0};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
+    varn_test::RunOnWorker([&] {
       const std::u16string line = u"Retry 1";
       NotifyMainFrame(0x007, TextDatum(line.c_str()));
       seenWhenReturned = output.seen.size();
-      done = true;
     });
-    varn_test::ProcessEventsUntil([&] { return done.load(); });
-    worker.join();
     QCOMPARE(seenWhenReturned.load(), size_t(1));
     QCOMPARE(output.onGuiThread, std::vector<bool>{true});
     // From the GUI thread the call is direct.
@@ -218,21 +214,18 @@ class TestMainFrame : public QObject {
     frame->Router().Register(0x8A00, &editor, &editor);
     QElapsedTimer elapsed;
     elapsed.start();
-    std::atomic<bool> done{false};
     const int steps = 20000;
-    std::thread worker([&] {
+    varn_test::RunOnWorker([&] {
       for (int i = 0; i < steps; ++i) {
         sink.ShowProgress(u"MAIN, NETWORK " + QString::number(i).toStdU16String(), i * 100 / steps, 100);
         if (i % 2000 == 0) sink.AppendOutputLine(u"line " + QString::number(i / 2000).toStdU16String());
       }
       NotifyMainFrame(0x002);
       sink.ShowProgress(u"Last", 99, 100);
-      done = true;
     });
-    varn_test::ProcessEventsUntil([&] { return done.load(); });
-    worker.join();
     QCOMPARE(linesAtEvent, 10);
-    varn_test::ProcessEventsUntil([&] { return frame->Progress()->TextControl()->text() == "Last"; });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return frame->Progress()->TextControl()->text() == "Last"; }),
+             "the last step shown");
     QVERIFY(frame->Progress()->isVisible());
     QCOMPARE(frame->Progress()->FirstBar()->value(), 99);
     QVERIFY(sink.Deliveries() <= 3 + int(elapsed.elapsed() / ProgressCoalescer::kDefaultIntervalMs));
@@ -242,7 +235,7 @@ class TestMainFrame : public QObject {
 
     std::thread closing([&] { sink.ShowProgress(u"", 100, 100); });
     closing.join();
-    varn_test::ProcessEventsUntil([&] { return frame->Progress()->isHidden(); });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return frame->Progress()->isHidden(); }), "the progress closed");
     frame->Router().Unregister(0x8A00);
   }
 
@@ -403,7 +396,7 @@ class TestMainFrame : public QObject {
       QVERIFY(script.boxes.empty());
     }
     release.set_value();
-    varn_test::ProcessEventsUntil([&] { return !frame->CommandStarting(); });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return !frame->CommandStarting(); }), "the held command's worker to end");
     plat::JoinAllThreads([] { QCoreApplication::processEvents(); });
   }
 

@@ -15,9 +15,9 @@ class TestPlcCommands : public QObject {
   Q_OBJECT
   varn_test::ProgramAgainstSimulator program;
 
-  // Until the rules see the PLC's run state as the monitor read it.
-  void WaitForRunState(int run) {
-    varn_test::ProcessEventsUntil([&] { return program.Rules().runState == run; });
+  // Until the rules see the PLC's run state as the monitor read it; whether they did.
+  [[nodiscard]] bool WaitForRunState(int run) {
+    return varn_test::ProcessEventsUntil([&] { return program.Rules().runState == run; });
   }
 
  private slots:
@@ -43,7 +43,7 @@ class TestPlcCommands : public QObject {
     QVERIFY(!frame->CommandUiOf(20201).enabled);
     QVERIFY(!frame->CommandUiOf(20104).enabled);
     release.set_value();
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QVERIFY(frame->CommandUiOf(20201).enabled);
     program.Click(20186);
     QCOMPARE(starts, 2);
@@ -54,11 +54,11 @@ class TestPlcCommands : public QObject {
     varn_test::ModalScript script;
     program.Click(20201);
     program.Click(20201);
-    program.Connect();
+    QVERIFY2(program.Connect(), "online with the PLC attached");
     QVERIFY(script.boxes.empty());
     QVERIFY(program.Frame()->CommandUiOf(20202).enabled);
     QVERIFY(!program.Frame()->CommandUiOf(20201).enabled);
-    program.Disconnect();
+    QVERIFY2(program.Disconnect(), "offline");
     QVERIFY(program.Frame()->CommandUiOf(20201).enabled);
   }
 
@@ -66,33 +66,33 @@ class TestPlcCommands : public QObject {
   // their states only.
   void runStopScansAndResets() {
     program.simulator.Update([](plcsim::SimState& s) { s.Status = 0; });
-    program.Connect();
-    WaitForRunState(2);
+    QVERIFY2(program.Connect(), "online with the PLC attached");
+    QVERIFY2(WaitForRunState(2), "the run state STOP from the monitor");
     MainFrame* frame = program.Frame();
     QCOMPARE(frame->CommandUiOf(20181), (CommandUi{true, false}));
     QCOMPARE(frame->CommandUiOf(20182), (CommandUi{false, true}));
     QVERIFY(!frame->CommandUiOf(20185).enabled);
     const uint32_t scans = program.State().ScansExecuted;
     program.Click(20183);
-    varn_test::ProcessEventsUntil([&] { return program.State().ScansExecuted == scans + 1; });
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the scan's worker to end");
+    QCOMPARE(program.State().ScansExecuted, scans + 1);
 
     program.Click(20181);
-    WaitForRunState(1);
+    QVERIFY2(WaitForRunState(1), "the run state RUN from the monitor");
     QVERIFY(program.State().Status & 1);
     QCOMPARE(frame->CommandUiOf(20181), (CommandUi{false, true}));
     QVERIFY(!frame->CommandUiOf(20183).enabled);
     program.Click(20183);  // refused in RUN
     const uint32_t resets = program.State().PowerUpResets;
     program.Click(20185);
-    varn_test::ProcessEventsUntil([&] { return program.State().PowerUpResets == resets + 1; });
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the reset's worker to end");
+    QCOMPARE(program.State().PowerUpResets, resets + 1);
     QCOMPARE(program.State().ScansExecuted, scans + 1);
 
     program.Click(20182);
-    WaitForRunState(2);
+    QVERIFY2(WaitForRunState(2), "the run state STOP from the monitor");
     QVERIFY(!(program.State().Status & 1));
-    program.Disconnect();
+    QVERIFY2(program.Disconnect(), "offline");
     // Offline the run state is not known: none of them.
     QCOMPARE(program.Rules().runState, 255);
     QVERIFY(!frame->CommandUiOf(20182).enabled);
@@ -102,8 +102,8 @@ class TestPlcCommands : public QObject {
   // Information shows the PLC's reply in its dialog.
   void multipleScansAndInformation() {
     program.simulator.Update([](plcsim::SimState& s) { s.Status = 0; });
-    program.Connect();
-    WaitForRunState(2);
+    QVERIFY2(program.Connect(), "online with the PLC attached");
+    QVERIFY2(WaitForRunState(2), "the run state STOP from the monitor");
     const uint32_t scans = program.State().ScansExecuted;
     QString preset;
     {
@@ -124,7 +124,7 @@ class TestPlcCommands : public QObject {
         dialog->accept();
       };
       program.Click(20184);
-      program.WaitForWorkers();
+      QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     }
     QCOMPARE(program.State().ScansExecuted, scans + 3);
     {
@@ -135,48 +135,52 @@ class TestPlcCommands : public QObject {
         dialog->accept();
       };
       program.Click(20189);
-      program.WaitForWorkers();
+      QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
       QVERIFY(shown);
     }
-    program.Disconnect();
+    QVERIFY2(program.Disconnect(), "offline");
   }
 
   // The debug steps from their places in the Debug menu, with the PLC and debugging stopped.
   void debugSteps() {
     program.simulator.Update([](plcsim::SimState& s) { s.Status = 0; });
-    program.Connect();
-    varn_test::ProcessEventsUntil([&] { return program.Rules().runState == 2 && program.Rules().debugRunState == 2; });
+    QVERIFY2(program.Connect(), "online with the PLC attached");
+    QVERIFY2(varn_test::ProcessEventsUntil(
+                 [&] { return program.Rules().runState == 2 && program.Rules().debugRunState == 2; }),
+             "the run and debug states STOP from the monitor");
     MainFrame* frame = program.Frame();
     QCOMPARE(frame->CommandUiOf(20203), (CommandUi{true, false}));
     QCOMPARE(frame->CommandUiOf(20204), (CommandUi{false, true}));
     program.Click(20206);  // step over
-    varn_test::ProcessEventsUntil([&] { return program.State().LastDebugScan == 2; });
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the step's worker to end");
+    QCOMPARE(program.State().LastDebugScan, 2);
     const uint32_t resets = program.State().DebugResets;
     program.Click(20208);
-    varn_test::ProcessEventsUntil([&] { return program.State().DebugResets == resets + 1; });
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the debug reset's worker to end");
+    QCOMPARE(program.State().DebugResets, resets + 1);
     program.Click(20203);
-    varn_test::ProcessEventsUntil([&] { return program.Rules().debugRunState == 1; });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return program.Rules().debugRunState == 1; }),
+             "the debug state RUN from the monitor");
     QCOMPARE(frame->CommandUiOf(20203), (CommandUi{false, true}));
     QVERIFY(!frame->CommandUiOf(20205).enabled);
     program.Click(20204);
-    varn_test::ProcessEventsUntil([&] { return program.Rules().debugRunState == 2; });
-    program.Disconnect();
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return program.Rules().debugRunState == 2; }),
+             "the debug state STOP from the monitor");
+    QVERIFY2(program.Disconnect(), "offline");
   }
 
   // The PLC's clock shown in a box; the clear question answered No clears nothing, Yes clears.
   void dateTimeAndClear() {
-    program.Connect();
+    QVERIFY2(program.Connect(), "online with the PLC attached");
     {
       varn_test::ModalScript script({IdOk});
       program.Click(20190);
-      varn_test::ProcessEventsUntil([&] { return !script.boxes.empty(); });
+      QVERIFY2(varn_test::ProcessEventsUntil([&] { return !script.boxes.empty(); }), "the box with the clock");
       QVERIFY(script.boxes[0].text.startsWith("Date : "));
     }
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QVERIFY(!program.Frame()->CommandUiOf(20188).enabled);  // Clear only offline
-    program.Disconnect();
+    QVERIFY2(program.Disconnect(), "offline");
     const uint32_t erases = program.State().Erases;
     {
       varn_test::ModalScript script({IdNo});
@@ -184,12 +188,12 @@ class TestPlcCommands : public QObject {
       QCOMPARE(script.boxes.size(), size_t(1));
       QCOMPARE(script.boxes[0].text, QString("Clear PLC will destroy all data in target PLC, Do you want to continue?"));
     }
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QCOMPARE(program.State().Erases, erases);
     {
       varn_test::ModalScript script({IdYes});
       program.Click(20188);
-      program.WaitForWorkers();
+      QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     }
     QCOMPARE(program.State().Erases, erases + 1);
   }
@@ -200,15 +204,15 @@ class TestPlcCommands : public QObject {
     MainFrame* frame = program.Frame();
     QVERIFY(frame->CommandUiOf(20162).checked);
     program.Click(20161);
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QCOMPARE(CurrentProject().programBlocks.viewMode, 1);
     QVERIFY(frame->CommandUiOf(20161).checked);
     program.Click(20162);
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QCOMPARE(CurrentProject().programBlocks.viewMode, 2);
     frame->Output()->View()->clear();
     program.Click(20187);
-    program.WaitForWorkers();
+    QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QVERIFY(frame->Pane(PaneKind::Output)->isVisible());
     QVERIFY(frame->Output()->View()->count() > 0);
   }

@@ -22,6 +22,7 @@
 #include "env/Language.h"
 #include "model/LadMetrics.h"
 #include "model/Pou.h"
+#include "support/BoundedWait.h"
 #include "views/ProgramEditorView.h"
 #include "views/TableView.h"
 
@@ -91,6 +92,7 @@ int RunPeer(int argc, char** argv, const std::string& mode) {
 
 class TestProgramEditorClipboardPeers : public QObject {
   Q_OBJECT
+  static constexpr int kLimitMs = int(varn_test::kWaitLimit.count());
   QProcess display;
   QTemporaryDir runtime;
   QProcessEnvironment peerEnvironment;
@@ -109,11 +111,11 @@ class TestProgramEditorClipboardPeers : public QObject {
     // A display number the X server picks itself, so that parallel runs do not meet.
     display.setProcessChannelMode(QProcess::SeparateChannels);
     display.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-    QVERIFY2(display.waitForStarted(-1), "Xvfb (package xvfb) is needed");
+    QVERIFY2(display.waitForStarted(kLimitMs), "Xvfb (package xvfb) is needed");
     QByteArray number;
-    while (!number.contains('\n') && display.waitForReadyRead(-1)) number += display.readAllStandardOutput();
+    while (!number.contains('\n') && display.waitForReadyRead(kLimitMs)) number += display.readAllStandardOutput();
     number = number.trimmed();
-    QVERIFY(!number.isEmpty());
+    QVERIFY2(!number.isEmpty(), "the display number from Xvfb");
     peerEnvironment = QProcessEnvironment::systemEnvironment();
     peerEnvironment.insert("QT_QPA_PLATFORM", "xcb");
     peerEnvironment.insert("DISPLAY", ":" + QString::fromLatin1(number));
@@ -122,7 +124,7 @@ class TestProgramEditorClipboardPeers : public QObject {
 
   void cleanupTestCase() {
     display.terminate();
-    display.waitForFinished(-1);
+    if (!display.waitForFinished(kLimitMs)) display.kill();
   }
 
   // What one copy put on the clipboard the other pastes: networks before the selected range,
@@ -141,18 +143,18 @@ class TestProgramEditorClipboardPeers : public QObject {
     QFETCH(QString, pasteMode);
     QFETCH(QStringList, networks);
     QProcess* source = StartPeer(copyMode);
-    QVERIFY(source->waitForStarted(-1));
+    QVERIFY2(source->waitForStarted(kLimitMs), "the copying peer to start");
     QByteArray ready;
-    while (!ready.contains('\n') && source->waitForReadyRead(-1)) ready += source->readAllStandardOutput();
+    while (!ready.contains('\n') && source->waitForReadyRead(kLimitMs)) ready += source->readAllStandardOutput();
     QCOMPARE(ready.trimmed(), QByteArray("ready"));
 
     QProcess* target = StartPeer(pasteMode);
-    QVERIFY(target->waitForFinished(-1));
+    QVERIFY2(target->waitForFinished(kLimitMs), "the pasting peer to end");
     QCOMPARE(target->exitCode(), 0);
     const QStringList pasted = QString::fromUtf8(target->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 
     source->closeWriteChannel();
-    QVERIFY(source->waitForFinished(-1));
+    QVERIFY2(source->waitForFinished(kLimitMs), "the copying peer to end once its input closed");
     QCOMPARE(source->exitCode(), 0);
     QCOMPARE(pasted, networks);
   }

@@ -76,7 +76,7 @@ TEST_F(ModelWorkersTest, TheViewConversionWorksOnACopyAndMakesItCurrentOnTheGuiT
   DrawFirstNetwork();
   WatchingWindow window(TheProject());
   ASSERT_TRUE(StartConvertView(FormStl));
-  plat::JoinAllThreads();
+  JoinWorkers();
   EXPECT_EQ(TheProject().programBlocks.viewMode, FormStl);
   EXPECT_EQ(FirstNetwork().form, FormStl);
   EXPECT_EQ(FirstNetwork().stlLines.size(), 2u);
@@ -88,7 +88,7 @@ TEST_F(ModelWorkersTest, TheViewConversionWorksOnACopyAndMakesItCurrentOnTheGuiT
   EXPECT_EQ(CurrentOnlineState(), StateOffline);
 
   ASSERT_TRUE(StartConvertView(FormLad));
-  plat::JoinAllThreads();
+  JoinWorkers();
   EXPECT_EQ(FirstNetwork().form, FormLad);
   EXPECT_FALSE(window.ChangedOutsideCalls());
   EXPECT_EQ(window.Events().back(), GuiEventConvertedToLad);
@@ -100,7 +100,7 @@ TEST_F(ModelWorkersTest, CompileRoundTripsTheLadderViewAndDoesNothingInTheStlVie
   {
     WatchingWindow window(TheProject());
     ASSERT_TRUE(StartCompile());
-    plat::JoinAllThreads();
+    JoinWorkers();
     EXPECT_FALSE(window.ChangedOutsideCalls());
     EXPECT_EQ(window.Events(), (std::vector<int32_t>{GuiEventOnlineStateChanged, GuiEventOnlineStateChanged,
                                                      GuiEventConvertedToLad}));
@@ -129,7 +129,7 @@ TEST_F(ModelWorkersTest, CompileAllListsTheImageAndKeepsTheView) {
     progress.lines.clear();
     WatchingWindow window(TheProject());
     ASSERT_TRUE(StartCompileAll());
-    plat::JoinAllThreads();
+    JoinWorkers();
     EXPECT_FALSE(window.ChangedOutsideCalls());
     EXPECT_EQ(window.Events().back(), GuiEventConvertedToLad);
     const auto lines = progress.Lines();

@@ -27,25 +27,33 @@ class MonitorTest : public OnlineTest {
   }
   // The value text as a window asks for it while it paints.
   std::u16string Ask(std::u16string_view operand, int32_t format) {
-    MonitorMarkScope mark(TheProject().monitorCache);
     std::u16string text;
-    GetMonitorValueText(CurrentMonitorMoment(), TheProject(), Code(operand), false, format, text);
+    AskFresh(operand, format, text);
     return text;
+  }
+  // Whether the text is a value the monitor read (not "Unknown", not offline).
+  bool AskFresh(std::u16string_view operand, int32_t format, std::u16string& text) {
+    MonitorMarkScope mark(TheProject().monitorCache);
+    return GetMonitorValueText(CurrentMonitorMoment(), TheProject(), Code(operand), false, format, text);
   }
   void SetMemory(int area, size_t index, uint8_t value) {
     simulator.Update([&](plcsim::SimState& s) { s.Memory.Area(area)[index] = value; });
   }
-  void WaitBackOnline() { WaitUntil([] { return CurrentOnlineState() == StateOnline; }); }
+  void WaitBackOnline() { WaitUntil("the monitor back online", [] { return CurrentOnlineState() == StateOnline; }); }
 };
 
 TEST_F(MonitorTest, ConnectPollsWhatIsAskedForAndDisconnectGoesOffline) {
   SetMemory(plcsim::AreaRo, 10, 0x5A);  // VB10 of the standard type
   GoOnline();
-  WaitUntil([&] { return Ask(u"VB10", DataTypeUsint) == u"90"; });
+  // The first value read, then the first other one: a wrong value fails at once.
+  std::u16string text;
+  WaitUntil("a value of VB10", [&] { return AskFresh(u"VB10", DataTypeUsint, text); });
+  ASSERT_EQ(text, u"90");
   SetMemory(plcsim::AreaRo, 10, 7);
-  WaitUntil([&] { return Ask(u"VB10", DataTypeUsint) == u"7"; });
+  WaitUntil("a new value of VB10", [&] { return AskFresh(u"VB10", DataTypeUsint, text) && text != u"90"; });
+  ASSERT_EQ(text, u"7");
   // The windows are asked to repaint live values while online.
-  WaitUntil([&] {
+  WaitUntil("two repaints of the live values", [&] {
     const auto numbers = events.EventNumbers();
     return std::count(numbers.begin(), numbers.end(), GuiEventLiveValues) >= 2;
   });
@@ -68,27 +76,34 @@ TEST_F(MonitorTest, WritesRunInTheMonitorsGapWithoutAttachingAgain) {
   struct Row {
     const char* name;
     std::function<bool()> request;
+    uint16_t packCode;
     std::function<bool(const plcsim::SimState&)> done;
   } rows[] = {
-      {"run", [] { return StartRunPlc(); }, [](const plcsim::SimState& s) { return s.Status == 1; }},
-      {"stop", [] { return StartStopPlc(); }, [](const plcsim::SimState& s) { return s.Status == 0; }},
-      {"debug run", [] { return StartDebugRun(); }, [](const plcsim::SimState& s) { return s.DebugStatus == 1; }},
-      {"force", [&] { return RequestForceBit(project, q00, 1); },
+      {"run", [] { return StartRunPlc(); }, PackCode::WriteStatus, [](const plcsim::SimState& s) { return s.Status == 1; }},
+      {"stop", [] { return StartStopPlc(); }, PackCode::WriteStatus,
+       [](const plcsim::SimState& s) { return s.Status == 0; }},
+      {"debug run", [] { return StartDebugRun(); }, PackCode::WriteDebugStatus,
+       [](const plcsim::SimState& s) { return s.DebugStatus == 1; }},
+      {"force", [&] { return RequestForceBit(project, q00, 1); }, PackCode::WriteForced,
        [](const plcsim::SimState& s) { return (s.Memory.Forced(plcsim::AreaDo)[0] & 1) == 1; }},
-      {"unforce", [&] { return RequestForceBit(project, q00, 2); },
+      {"unforce", [&] { return RequestForceBit(project, q00, 2); }, PackCode::WriteForced,
        [](const plcsim::SimState& s) { return (s.Memory.Forced(plcsim::AreaDo)[0] & 1) == 0; }},
-      {"write a word", [&] { return RequestWriteValue(project, u"1234", DataTypeInt, vw4); },
+      {"write a word", [&] { return RequestWriteValue(project, u"1234", DataTypeInt, vw4); }, PackCode::WriteVariables,
        [](const plcsim::SimState& s) {
          const auto& v = s.Memory.Area(plcsim::AreaRo);
          return v[4] == 0xD2 && v[5] == 0x04;  // 1234 = 0x04D2, least significant byte first
        }},
-      {"break point", [] { return RequestWriteBreakPoints({0x10001, 2, 3}); },
+      {"break point", [] { return RequestWriteBreakPoints({0x10001, 2, 3}); }, PackCode::WriteBreakPoints,
        [](const plcsim::SimState& s) { return s.BreakPoints[0] == 0x81 && s.BreakPoints[2] == 2 && s.BreakPoints[4] == 3; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // The simulator applies a request as it logs it: once it is there, its effect must be too.
+    const size_t before = Requests(row.packCode).size();
     ASSERT_TRUE(row.request());
-    WaitUntil([&] { return row.done(State()); });
+    WaitUntil(std::string("the simulator to get the ") + row.name,
+              [&] { return Requests(row.packCode).size() > before; });
+    EXPECT_TRUE(row.done(State()));
     WaitBackOnline();
   }
   EXPECT_EQ(Requests(PackCode::Attach).size(), 1u);
@@ -114,11 +129,11 @@ TEST_F(MonitorTest, WritesThatCannotLandAreRefused) {
   EXPECT_FALSE(RequestForceBit(project, Code(u"Q0.0"), 0));
   EXPECT_FALSE(RequestForceBit(project, Code(u"Q0.0"), 3));
   ASSERT_TRUE(RequestWriteValue(project, u"\"abc\"", DataTypeString, nearEnd));
-  WaitUntil([&] {
-    const plcsim::SimState state = State();
-    const auto& bytes = state.Memory.Area(plcsim::AreaRo);
-    return bytes[size_t(end - 4)] == 3 && bytes[size_t(end - 1)] == 'c';
-  });
+  WaitUntil("the STRING's write", [&] { return !Requests(PackCode::WriteVariables).empty(); });
+  const plcsim::SimState state = State();
+  const auto& bytes = state.Memory.Area(plcsim::AreaRo);
+  EXPECT_EQ(bytes[size_t(end - 4)], 3);
+  EXPECT_EQ(bytes[size_t(end - 1)], 'c');
   WaitBackOnline();
   EXPECT_EQ(Requests(PackCode::WriteVariables).size(), 1u);
   // A status chart's force and unforce choices.
@@ -147,8 +162,8 @@ TEST_F(MonitorTest, PlcCommandsRunOverTheMonitorsLink) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    WaitUntil(row.start);
-    WaitUntil(row.done);
+    WaitUntil(std::string("the run states to allow ") + row.name, row.start);
+    WaitUntil(std::string("the simulator to see ") + row.name, row.done);
     WaitBackOnline();
   }
   EXPECT_EQ(prompts.MessageTexts().at(0), u"Date : 24-3-5\r\nWeekday : 2\r\nTime : 9:7:3\r\n");
@@ -158,8 +173,8 @@ TEST_F(MonitorTest, PlcCommandsRunOverTheMonitorsLink) {
   // Commands that need a running PLC wait for the cached run state to say so.
   EXPECT_FALSE(StartPowerUpReset());
   simulator.Update([](plcsim::SimState& s) { s.Status = 1; });
-  WaitUntil([] { return StartPowerUpReset(); });
-  WaitUntil([&] { return State().PowerUpResets == 1; });
+  WaitUntil("the running PLC to allow the power-up reset", [] { return StartPowerUpReset(); });
+  WaitUntil("the power-up reset in the simulator", [&] { return State().PowerUpResets == 1; });
   WaitBackOnline();
   EXPECT_FALSE(StartExecuteScans(1));
 
@@ -176,10 +191,11 @@ TEST_F(MonitorTest, AWorkerWaitingWhenTheMonitorLeavesEndsOffline) {
   prompts.WaitForPasswordAsked(1);  // the monitor holds the link in its attach
   ASSERT_TRUE(StopMonitor());
   ASSERT_TRUE(StartPlcInformation());
-  WaitUntil([] { return CurrentOnlineState() == StateWaitingCommand; });
+  WaitUntil("the worker waiting for the link", [] { return CurrentOnlineState() == StateWaitingCommand; });
   prompts.SetPassword(u"");  // Cancel: the attach fails and the monitor leaves
   prompts.ReleasePassword();
-  WaitUntil([] { return CurrentOnlineState() == StateOffline && plat::RunningThreadCount() == 0; });
+  WaitUntil("offline with every worker ended",
+            [] { return CurrentOnlineState() == StateOffline && plat::RunningThreadCount() == 0; });
   const auto messages = prompts.MessageTexts();
   EXPECT_NE(std::find(messages.begin(), messages.end(), u"Operation Canceled"), messages.end());
   EXPECT_NE(std::find(messages.begin(), messages.end(), u"Enter Command State Error"), messages.end());
@@ -201,7 +217,7 @@ TEST_F(MonitorTest, WritesMadeWhileOneWaitsGoOutInOrder) {
   ASSERT_TRUE(RequestForceBit(project, Code(u"Q0.1"), 1));
   ASSERT_TRUE(RequestWriteValue(project, u"7", DataTypeUsint, Code(u"VB0")));
   prompts.ReleasePassword();
-  WaitUntil([&] { return Requests(PackCode::WriteVariables).size() == 1; });
+  WaitUntil("the queued value write", [&] { return Requests(PackCode::WriteVariables).size() == 1; });
   WaitBackOnline();
   const auto forces = Requests(PackCode::WriteForced);
   ASSERT_EQ(forces.size(), 3u);
@@ -234,7 +250,7 @@ TEST_F(MonitorTest, ClearAttachesWithThePasswordAndDetachesBeforeTheReset) {
     prompts.SetPassword(row.typed);
     const size_t messagesBefore = prompts.Messages().size();
     ASSERT_TRUE(StartClearPlc());
-    plat::JoinAllThreads();
+    JoinWorkers();
     EXPECT_EQ(State().Erases, row.erases);
     const auto messages = prompts.MessageTexts();
     if (row.message) {

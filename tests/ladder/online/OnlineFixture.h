@@ -28,14 +28,12 @@
 #include "env/Environment.h"
 #include "env/Helpers.h"
 #include "platform/threads/Threads.h"
+#include "support/BoundedWait.h"
 #include "support/RecordingGuiEvents.h"
 
 namespace onlinetest {
 
-// Waits until the condition holds; the test's own time-out catches a hang.
-inline void WaitUntil(const std::function<bool()>& condition) {
-  while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+using varn_test::WaitUntil;
 
 // A direct operand of a region slot.
 inline Tovra::OperandCode Direct(int32_t slot, int32_t width, int32_t offset, int32_t bit = 0, int32_t groupCode = 0) {
@@ -140,9 +138,10 @@ class RecordingPrompts : public Tovra::UserPrompts {
     holdPassword_ = false;
     changed_.notify_all();
   }
-  void WaitForPasswordAsked(int times) {
+  void WaitForPasswordAsked(int times, const std::source_location& where = std::source_location::current()) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return passwordAsked_ >= times; });
+    if (!changed_.wait_for(lock, varn_test::kWaitLimit, [&] { return passwordAsked_ >= times; }))
+      throw varn_test::WaitRanOut(varn_test::WaitedText("the password dialog", varn_test::kWaitLimit, where));
   }
   bool yes = true;
   Tovra::PromptAnswer finalAnswer = Tovra::PromptAnswer::Yes;
@@ -202,7 +201,7 @@ class OnlineTest : public ::testing::Test {
   void TearDown() override {
     prompts.ReleasePassword();
     if (Tovra::CurrentOnlineState() == Tovra::StateOnline) Tovra::StopMonitor();
-    plat::JoinAllThreads();
+    JoinWorkers();
     Tovra::InstallOnlineServices({});
     Tovra::Environment& env = Tovra::GetEnvironment();
     EXPECT_EQ(env.OnlineState.load(), Tovra::StateOffline);
@@ -228,11 +227,18 @@ class OnlineTest : public ::testing::Test {
   // Connect, and wait until the monitor is polling.
   void GoOnline() {
     ASSERT_TRUE(Tovra::StartMonitor());
-    WaitUntil([this] { return Tovra::CurrentOnlineState() == Tovra::StateOnline && State().Attached; });
+    WaitUntil("the monitor online and the PLC attached",
+              [this] { return Tovra::CurrentOnlineState() == Tovra::StateOnline && State().Attached; });
   }
   void GoOffline() {
-    WaitUntil([] { return Tovra::StopMonitor() || Tovra::CurrentOnlineState() == Tovra::StateOffline; });
-    WaitUntil([] { return Tovra::CurrentOnlineState() == Tovra::StateOffline; });
+    WaitUntil("the monitor to take the stop",
+              [] { return Tovra::StopMonitor() || Tovra::CurrentOnlineState() == Tovra::StateOffline; });
+    WaitUntil("the monitor offline", [] { return Tovra::CurrentOnlineState() == Tovra::StateOffline; });
+    JoinWorkers();
+  }
+  // Joins the workers that the test started; one that does not end fails the test program.
+  static void JoinWorkers(const std::source_location& where = std::source_location::current()) {
+    varn_test::BlockGuard guard("the workers to end", varn_test::kWaitLimit, where);
     plat::JoinAllThreads();
   }
   // Frames of the log whose request carries this pack code.

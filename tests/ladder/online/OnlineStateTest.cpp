@@ -124,9 +124,9 @@ TEST_F(OnlineTest, AWaitingWorkerGivesUpWhenTheMonitorLeaves) {
   for (auto enter : {+[] { EnterCommandMode(); }, +[] { EnterCommandLock(); }}) {
     EnterOnline();
     auto waiter = std::async(std::launch::async, [enter] { return SwitchErrorOf(enter); });
-    WaitUntil([&] { return env.OnlineState.load() == StateWaitingCommand; });
+    WaitUntil("the worker waiting for the link", [&] { return env.OnlineState.load() == StateWaitingCommand; });
     LeaveOnline();
-    EXPECT_EQ(waiter.get(), u"Enter Command State Error");
+    EXPECT_EQ(varn_test::GetWithin(waiter, "the waiting worker to give up"), u"Enter Command State Error");
     EXPECT_EQ(env.OnlineState.load(), StateOffline);
     EXPECT_FALSE(env.CommPort.IsOpen());
     EXPECT_TRUE(LockIsFreeForAnotherThread());
@@ -144,13 +144,17 @@ TEST_F(OnlineTest, TheGuiThreadNeverWaitsForTheLink) {
     release.get_future().wait();
     LeaveOnline();
   });
-  holding.get_future().wait();
-  EXPECT_EQ(SwitchErrorOf([] { EnterCommandLock(LockWait::Try); }), u"Enter Command State Error");
-  EXPECT_EQ(env.OnlineState.load(), StateOnline);
-  EXPECT_EQ(SwitchErrorOf([] { EnterCommandMode(LockWait::Try); }), u"Enter Command State Error");
-  EXPECT_EQ(env.OnlineState.load(), StateOnline);
+  {
+    // A try that waited for the lock would wait for ever: the holder waits for the test.
+    varn_test::BlockGuard guard("the tries of the held link to return");
+    holding.get_future().wait();
+    EXPECT_EQ(SwitchErrorOf([] { EnterCommandLock(LockWait::Try); }), u"Enter Command State Error");
+    EXPECT_EQ(env.OnlineState.load(), StateOnline);
+    EXPECT_EQ(SwitchErrorOf([] { EnterCommandMode(LockWait::Try); }), u"Enter Command State Error");
+    EXPECT_EQ(env.OnlineState.load(), StateOnline);
+  }
   release.set_value();
-  monitor.join();
+  varn_test::JoinWithin(monitor, "the holder of the link to leave online");
   EXPECT_EQ(env.OnlineState.load(), StateOffline);
 
   // Offline it takes the free lock at once.

@@ -108,11 +108,11 @@ class TransferTest : public OnlineTest {
 
   void Download() {
     ASSERT_TRUE(StartDownload());
-    plat::JoinAllThreads();
+    JoinWorkers();
   }
   void Upload() {
     ASSERT_TRUE(StartUpload());
-    plat::JoinAllThreads();
+    JoinWorkers();
   }
   std::vector<std::string> RequestLog() const {
     std::vector<std::string> lines;

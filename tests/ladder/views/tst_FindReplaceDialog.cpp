@@ -288,7 +288,8 @@ class TestFindReplaceDialog : public QObject {
       return std::make_tuple(dialog->NextButton()->isEnabled(), dialog->ReplaceButton()->isEnabled(),
                              dialog->ReplaceAllButton()->isEnabled());
     };
-    varn_test::ProcessEventsUntil([&] { return buttons() == std::make_tuple(true, true, true); });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return buttons() == std::make_tuple(true, true, true); }),
+             "every button enabled while offline");
     dialog->FindWhat()->setText("VW10");
     dialog->NextButton()->click();
     QCOMPARE(int(Table().resultCursor), 1);
@@ -297,7 +298,8 @@ class TestFindReplaceDialog : public QObject {
     QCOMPARE(Column(0), QStringList(4, QString("Replaced")));
     dialog->FindWhat()->clear();
     env.OnlineState = 3;
-    varn_test::ProcessEventsUntil([&] { return buttons() == std::make_tuple(true, false, false); });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return buttons() == std::make_tuple(true, false, false); }),
+             "only Find Next enabled while online");
     Events events;
     dialog->FindWhat()->setText("VW20");
     QCOMPARE(dialog->Results()->topLevelItemCount(), 4);
@@ -306,7 +308,8 @@ class TestFindReplaceDialog : public QObject {
     dialog->ReplaceAll();
     QCOMPARE(Operands(0, 0)[0], std::u16string(u"VW20"));
     env.OnlineState = 2;
-    varn_test::ProcessEventsUntil([&] { return buttons() == std::make_tuple(false, false, false); });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return buttons() == std::make_tuple(false, false, false); }),
+             "no button enabled while a command holds the link");
     dialog->FindWhat()->setText("VW2");
     dialog->Next();
     QCOMPARE(dialog->Results()->topLevelItemCount(), 4);

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QtTest>
 #include <atomic>
-#include <thread>
 
 #include "env/Language.h"
 #include "support/ModalScript.h"
@@ -124,14 +123,10 @@ class TestMessageBox : public QObject {
     varn_test::ModalScript script({IdYes});
     std::atomic<int> answer{0};
     std::atomic<bool> boxOnGuiThread{false};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
+    varn_test::RunOnWorker([&] {
       answer = AskYesNo(u"Stop the PLC?");
       RunOnGuiThread([&] { boxOnGuiThread = OnGuiThread(); });
-      done = true;
     });
-    varn_test::ProcessEventsUntil([&] { return done.load(); });
-    worker.join();
     QCOMPARE(answer.load(), int(IdYes));
     QVERIFY(boxOnGuiThread.load());
     QCOMPARE(script.boxes.size(), size_t(1));

@@ -56,7 +56,8 @@ class TestProgressAndOutput : public QObject {
 
     dialog.Apply({u"", 100, 100});
     QVERIFY(dialog.isHidden());
-    varn_test::ProcessEventsUntil([&] { return QApplication::focusWidget() == edit; });
+    QVERIFY2(varn_test::ProcessEventsUntil([&] { return QApplication::focusWidget() == edit; }),
+             "the focus back in the edit");
   }
 
   void progressResizesAsAGroupCentredVertically() {

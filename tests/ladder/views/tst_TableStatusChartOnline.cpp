@@ -2,10 +2,9 @@
 // the chart, and a value written and a bit forced from the chart reach the simulator.
 #include <unistd.h>
 
+#include <QScopeGuard>
 #include <QTest>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "GridTestView.h"
 #include "PlcSimulator.h"
@@ -52,17 +51,16 @@ class TestTableStatusChartOnline : public QObject {
   NoPrompts prompts_;
 
   // Asks the visible chart for its live values, as the monitor's redraw does, until the cell
-  // shows the text.
-  void WaitForText(CStatusChartPane& pane, int record, int sub, int group, const std::u16string& text) {
+  // shows the text or the wait limit has passed; the cell's last text, which a failed compare shows.
+  std::u16string WaitForText(CStatusChartPane& pane, int record, int sub, const std::u16string& expected) {
     auto* view = static_cast<CTableView*>(pane.ActiveView());
-    varn_test::ProcessEventsUntil([&] {
+    std::u16string text;
+    (void)varn_test::ProcessEventsUntil([&] {
       pane.OnFrameAction(0x8102, 0);
-      return varn_test::CellText(*view, record, sub, group) == text;
+      text = varn_test::CellText(*view, record, sub, 0);
+      return text == expected;
     });
-  }
-  template <class Condition>
-  static void WaitForSimulator(Condition condition) {
-    while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return text;
   }
 
  private slots:
@@ -100,6 +98,19 @@ class TestTableStatusChartOnline : public QObject {
     env.PlcConfig.LinkStation = 0;
     env.PlcConfig.LinkTimeUpdateUi = 20;
     InstallOnlineServices({&progress_, &prompts_, nullptr});
+    // Offline again, with the monitor's threads ended and the link as it was, when the test ends,
+    // also when it fails half-way.
+    auto goOffline = [&] {
+      varn_test::BlockGuard guard("the monitor to stop and its threads to end");
+      auto events = [] { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20); };
+      while (!StopMonitor() && CurrentOnlineState() != StateOffline) events();
+      while (CurrentOnlineState() != StateOffline) events();
+      plat::JoinAllThreads(events);
+      InstallOnlineServices({});
+      env.CommPort.Close();
+      env.PlcConfig = savedConfig_;
+    };
+    const auto offline = qScopeGuard(goOffline);
     Test::RecordingGuiEvents events{std::vector<int32_t>{}};
 
     CStatusChartPane pane;
@@ -111,34 +122,28 @@ class TestTableStatusChartOnline : public QObject {
     simulator.Update([](plcsim::SimState& s) { s.Memory.Area(plcsim::AreaRo)[10] = 0x5A; });
 
     QVERIFY(StartMonitor());
-    varn_test::ProcessEventsUntil([] { return CurrentOnlineState() == StateOnline; });
-    WaitForText(pane, 0, Value, 0, u"90");
+    QVERIFY2(varn_test::ProcessEventsUntil([] { return CurrentOnlineState() == StateOnline; }), "online");
+    QCOMPARE(WaitForText(pane, 0, Value, u"90"), std::u16string(u"90"));
     simulator.Update([](plcsim::SimState& s) { s.Memory.Area(plcsim::AreaRo)[10] = 7; });
-    WaitForText(pane, 0, Value, 0, u"7");
+    QCOMPARE(WaitForText(pane, 0, Value, u"7"), std::u16string(u"7"));
 
     // A value typed into the chart goes to the PLC and comes back with the next poll.
     QVERIFY(varn_test::TypeInto(view, 0, Column(0, Value), "200"));
-    WaitForSimulator([&] { return simulator.State().Memory.Area(plcsim::AreaRo)[10] == 200; });
-    WaitForText(pane, 0, Value, 0, u"200");
+    QCOMPARE(WaitForText(pane, 0, Value, u"200"), std::u16string(u"200"));
+    QCOMPARE(simulator.State().Memory.Area(plcsim::AreaRo)[10], 200);
 
     // Forcing the output bit from its Forced cell.
-    WaitForText(pane, 1, Forced, 0, u"Unforced");
+    QCOMPARE(WaitForText(pane, 1, Forced, u"Unforced"), std::u16string(u"Unforced"));
     QVERIFY(varn_test::ChooseIn(view, 1, Column(0, Forced), 0));
-    WaitForSimulator([&] { return (simulator.State().Memory.Forced(plcsim::AreaDo)[0] & 1) == 1; });
-    WaitForText(pane, 1, Forced, 0, u"Forced");
+    QCOMPARE(WaitForText(pane, 1, Forced, u"Forced"), std::u16string(u"Forced"));
+    QCOMPARE(simulator.State().Memory.Forced(plcsim::AreaDo)[0] & 1, 1);
     QVERIFY(varn_test::ChooseIn(view, 1, Column(0, Forced), 1));
-    WaitForSimulator([&] { return (simulator.State().Memory.Forced(plcsim::AreaDo)[0] & 1) == 0; });
+    QCOMPARE(WaitForText(pane, 1, Forced, u"Unforced"), std::u16string(u"Unforced"));
+    QCOMPARE(simulator.State().Memory.Forced(plcsim::AreaDo)[0] & 1, 0);
     const std::vector<int32_t> numbers = events.EventNumbers();
     QCOMPARE(std::count(numbers.begin(), numbers.end(), 0x101), 3);
-
-    varn_test::ProcessEventsUntil([] { return StopMonitor() || CurrentOnlineState() == StateOffline; });
-    varn_test::ProcessEventsUntil([] { return CurrentOnlineState() == StateOffline; });
-    plat::JoinAllThreads();
+    goOffline();
     QVERIFY(prompts_.messages.empty());
-    InstallOnlineServices({});
-    env.CommPort.Close();
-    env.PlcConfig = savedConfig_;
-    server.Stop();
   }
 };
 

@@ -23,6 +23,7 @@
 #include "link/LcdExchange.h"
 #include "link/LinkPort.h"
 #include "link/ThreadLcdWrite.h"
+#include "support/BoundedWait.h"
 
 namespace paneltest {
 
@@ -224,7 +225,8 @@ class WorkerScope {
     if (!worker.download(image, settings, type)) return -1;
     return Serve();
   }
-  int Serve() {
+  int Serve(const std::source_location& where = std::source_location::current()) {
+    varn_test::BlockGuard guard("the download job to end", varn_test::kWaitLimit, where);
     const size_t before = codes.size();
     while (codes.size() == before) loop_.exec();
     return codes.back();

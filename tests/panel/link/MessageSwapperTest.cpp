@@ -19,6 +19,7 @@ void OnWorkerThread(const std::function<void()>& body) {
   QEventLoop loop;
   std::unique_ptr<QThread> thread(QThread::create(body));
   QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  varn_test::BlockGuard guard("the body on its thread to end");
   thread->start();
   loop.exec();
   thread->wait();

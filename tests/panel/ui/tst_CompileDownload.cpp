@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "PanelUiTestSupport.h"
+#include "support/BoundedWait.h"
 #include "lib/PanelUtil.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "model/LcdImageBuilder.h"
@@ -64,8 +65,10 @@ struct Window {
     builder.Build(display);
     return builder.Image();
   }
-  // Serves the GUI until the worker has ended the download it runs.
-  int WaitForDownload() {
+  // Serves the GUI until the worker has ended the download it runs; a download that does not end
+  // ends the test program.
+  int WaitForDownload(const std::source_location& where = std::source_location::current()) {
+    varn_test::BlockGuard guard("the download to end", varn_test::kWaitLimit, where);
     QEventLoop loop;
     int code = -1;
     QObject::connect(&main->worker(), &ThreadLcdWrite::jobFinished, &loop, [&](int c) {
