@@ -191,6 +191,53 @@ TEST_F(PainterTest, LadderNetworkAtEachZoom) {
   }
 }
 
+// An FX contact takes its symbol from its name: the named contacts draw their own symbol and no
+// text, any other name (a comparison) the wide contact with the name inside. The FX coil, unlike
+// the coil, leads on to its cell's right edge.
+TEST_F(PainterTest, FxContactsByNameAndTheFxCoil) {
+  SetLadMetrics(100, true);
+  const LadMetrics& m = GetLadMetrics();
+  const int cx = m.CellWidth / 2, mid = m.CellHeight / 2, top = mid - m.ContactHeight / 2;
+  const struct {
+    int kind;
+    const char16_t* name;
+    bool wide;       // the bars a contact width either side of the centre
+    bool edge;       // the centre stroke of an edge contact
+    bool text;       // the name drawn
+    bool rightLead;  // a lead up to the cell's right edge
+  } rows[] = {
+      {LadKindFxContact, u"LD", false, false, false, true},
+      {LadKindFxContact, u"LDP", false, true, false, true},
+      {LadKindFxContact, u"LD=", true, false, true, true},
+      {LadKindFxCoil, u"OUT", false, false, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(plat::Utf16ToUtf8(row.name));
+    LadElement element;
+    element.kind = row.kind;
+    element.isCell = true;
+    element.name = row.name;
+    TextRecorder recorder;
+    {
+      QPainter painter(&recorder);
+      PaintLadElement(painter, {0, 0}, element, state_, LadBackground);
+    }
+    QStringList texts;
+    for (const TextRecorder::Item& item : recorder.Items()) texts << item.text;
+    // Without operands the name is the only text (narrowed to the symbol's width).
+    EXPECT_EQ(!texts.isEmpty(), row.text) << texts.join('|').toStdString();
+    const QImage image = Paint(m.CellWidth, m.CellHeight, [&](QPainter& p) {
+      p.fillRect(0, 0, m.CellWidth, m.CellHeight, Qt::white);
+      PaintLadElement(p, {0, 0}, element, state_, LadBackground);
+    });
+    const auto inked = [&](int x, int y) { return image.pixel(x, y) != kWhite; };
+    EXPECT_EQ(inked(m.CellWidth - 2, mid), row.rightLead);
+    if (row.kind != LadKindFxContact) continue;
+    EXPECT_EQ(inked(cx - m.ContactWidth, top), row.wide);
+    if (!row.text) EXPECT_EQ(inked(cx - 1, mid), row.edge);
+  }
+}
+
 TEST_F(PainterTest, NothingOutsideTheBody) {
   const LadDiagram diagram =
       Lad({"NO(I0.0) MOV_W(VW0,VW2) . NC(I0.1)|", "- - - OUT(V0.1)", ". TON(T0,100)"}).lad;
@@ -222,7 +269,16 @@ TEST_F(PainterTest, CursorSelectionAndLiveValues) {
   // The power-flow mark fills the contact's inner rectangle; the live value is drawn in olive.
   const Rect inner = SymbolInnerRect(network.lad.elements[0], body);
   EXPECT_EQ(image.pixel(inner.left, inner.top), Table(8));
+  EXPECT_EQ(image.pixel(inner.left + 1, inner.top + 1), Table(8));
   EXPECT_TRUE(AnyPixel(image, IdOperandRect(network.lad.elements[0], 0, body), Olive));
+  // The title's number is drawn in the number colour, its word not.
+  EXPECT_TRUE(AnyPixel(image, {body.x, 0, body.x + 200, HeaderHeight}, Olive));
+  // Power that does not flow: the mark's outline only.
+  values.powerFlow = PowerBlocked;
+  image = Paint(900, 200, [&](QPainter& p) { PaintNetwork(p, network, state, {0, 0}, values); });
+  EXPECT_EQ(image.pixel(inner.left, inner.top), Table(8));
+  EXPECT_EQ(image.pixel(inner.right - 1, inner.bottom - 1), Table(8));
+  EXPECT_EQ(image.pixel(inner.left + 1, inner.top + 1), kWhite);
   // Offline the same network has no mark and no value.
   image = Paint(900, 200, [&](QPainter& p) { PaintNetwork(p, network, state, {0, 0}); });
   EXPECT_EQ(image.pixel(inner.left, inner.top), kWhite);
@@ -236,6 +292,26 @@ TEST_F(PainterTest, CursorSelectionAndLiveValues) {
     PaintSelectedElements(p, body, network.lad, state);
   });
   EXPECT_EQ(image.pixel(body.x + m.PinStub, body.y + 20), Table(21));
+  // The contact's left bar, and the same place a row lower.
+  const int barX = body.x + m.CellWidth / 2 - m.ContactWidth / 2;
+  const int barY = body.y + m.CellHeight / 2 - m.ContactHeight / 2;
+  // A selected element being dragged is drawn at the drag's offset; its cell shows the background.
+  state.cursorColumn = 1;
+  state.mouseMode = MouseDragging;
+  state.pressPoint = {100, 100};
+  state.dragPoint = {100, 100 + m.CellHeight};
+  image = Paint(900, 200, [&](QPainter& p) {
+    PaintLadNetwork(p, network.lad, body, state);
+    PaintSelectedElements(p, body, network.lad, state);
+  });
+  EXPECT_EQ(image.pixel(barX, barY), Table(LadBackground));
+  EXPECT_EQ(image.pixel(barX, barY + m.CellHeight), kBlack);
+  state.mouseMode = MouseIdle;
+  // With the cursor in another network its selected cells are not this network's: all is drawn.
+  state.selectionFirst = state.selectionEnd = 1;
+  image = Paint(900, 200, [&](QPainter& p) { PaintLadNetwork(p, network.lad, body, state); });
+  EXPECT_EQ(image.pixel(barX, barY), kBlack);
+  state.selectionFirst = state.selectionEnd = 0;
   // A network in the selected range has the highlight background.
   state.selectionEnd = 1;
   image = Paint(900, 200, [&](QPainter& p) { PaintNetwork(p, network, state, {0, 0}); });
