@@ -187,6 +187,26 @@ TEST_F(TransferTest, DownloadThenUploadGivesBackTheSameImage) {
   }
 }
 
+// A PLC that lists only some system pages as accepted gets only those; the others are left out,
+// not refused by the PLC half-way.
+TEST_F(TransferTest, OnlyTheSystemPagesThePlcAcceptsAreWritten) {
+  const ProgramImage image = CompileCurrent();
+  ASSERT_GE(image.systemPages.size(), 3u);
+  std::vector<int> accepted;
+  for (const auto& [number, bytes] : image.systemPages)
+    if (accepted.size() < 2 && number != image.systemPages.begin()->first) accepted.push_back(number);
+  simulator.Update([&](plcsim::SimState& s) {
+    s.Type.SystemPages = accepted;
+    plcsim::ResetForType(s);
+  });
+  Download();
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{});
+  std::map<int, std::vector<uint8_t>> written;
+  for (int number : accepted) written[number] = image.systemPages.at(number);
+  EXPECT_EQ(State().SystemPages, written);
+  EXPECT_EQ(State().Erases, 1u);
+}
+
 // Download rows of the questions and refusals on the way: what the user sees, and whether the
 // PLC was erased and left detached.
 TEST_F(TransferTest, RefusalsAndQuestionsStopTheDownloadBeforeTheErase) {

@@ -7,6 +7,7 @@
 #include "ImageTestSupport.h"
 #include "env/Constant.h"
 #include "env/Environment.h"
+#include "model/LocalVariables.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
 #include "support/ErrorText.h"
@@ -61,10 +62,13 @@ class DriverTransfer : public varn_test::ImageTest {
   varn_test::RecordingPrompts prompts;
 };
 
+// An empty page (a data page without rows, a block without arguments) is not handed over.
 TEST_F(DriverTransfer, DownloadHandsOverTheNonEmptyPagesInOrder) {
-  SampleProject();
+  Project& project = SampleProject();
+  ASSERT_EQ(project.dataBlocks.InsertPage(), 1u);
   const auto [image, count] = Compile();
   ASSERT_EQ(count, 0);
+  ASSERT_TRUE(image.dataPages.at(1).empty());
   ASSERT_TRUE(DownloadThroughPlugin(prompts));
   EXPECT_TRUE(prompts.messages.empty());
   std::u16string expected = u"ClearData\nSetPageData 0 8\nClearSystem\n";
@@ -75,11 +79,33 @@ TEST_F(DriverTransfer, DownloadHandsOverTheNonEmptyPagesInOrder) {
   expected += u"SetCommPort 2 3 /dev/ttyS1 9600\nSetCommPortAdvabced 80\nExcuteUserDownload\n";
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(GetEnvironment().OnlineState, 0);
+
+  // Without constants the constant page is only cleared.
+  Entry<void (*)()>("TestDriverReset")();
+  SetStl(project, 0, u"LD I0.0\n= V0.0\n");
+  const auto [plain, errors] = Compile();
+  ASSERT_EQ(errors, 0);
+  ASSERT_EQ(plain.constantPool, ImageWords{});
+  ASSERT_TRUE(DownloadThroughPlugin(prompts)) << plat::Utf16ToUtf8(prompts.messages.at(0).text);
+  EXPECT_NE(Log().find(u"\nClearProgramConst\nClearProgramArgument\n"), std::u16string::npos) << plat::Utf16ToUtf8(Log());
 }
 
 TEST_F(DriverTransfer, DownloadThenUploadGivesTheSameImage) {
-  SampleProject();
+  Project& project = SampleProject();
+  // The subroutine has parameters, so that its argument page is not empty.
+  Pou& sbr = FindPou(0x10000, project.programBlocks);
+  sbr.locals.clear();
+  for (auto [section, type] : {std::pair{SectionIn, int32_t(DataTypeWord)}, {SectionOut, int32_t(DataTypeBool)}}) {
+    SymbolRow row(section);
+    row.type = type;
+    row.name = section == SectionIn ? u"speed" : u"done";
+    sbr.locals.push_back(row);
+  }
+  LayOutLocals(0x10000);
+  UpdateSubroutineInterface(0x10000);
   const auto [before, count] = Compile();
+  ASSERT_EQ(count, 0);
+  ASSERT_FALSE(before.argumentPages.at(0x10000).empty());
   ASSERT_TRUE(DownloadThroughPlugin(prompts));
   const std::u16string afterDownload = Log();
   GetEnvironment().ProjectPath = u"/somewhere/old.qmw";
@@ -110,6 +136,7 @@ TEST_F(DriverTransfer, DownloadThenUploadGivesTheSameImage) {
   EXPECT_EQ(after.dataPages, before.dataPages);
   EXPECT_EQ(after.systemPages, before.systemPages);
   EXPECT_EQ(after.constantPool, before.constantPool);
+  EXPECT_EQ(after.argumentPages, before.argumentPages);
   EXPECT_EQ(after.instructionPages, before.instructionPages);
   EXPECT_FALSE(CurrentProject().symbolTables.tables.current.empty());
 }
