@@ -1,6 +1,7 @@
 // What the windows add to the work they show: VarnSoft started as a user starts it (offscreen, in
 // a program folder of its own with a copy of a shipped PLC type whose limits are raised so that
-// a block holds 100,000 networks and a symbol table 20,000 rows), its commands run through the
+// a block holds 65,536 networks (a larger program goes on into the next blocks) and a symbol
+// table 20,000 rows), its commands run through the
 // main frame, and in the same run the same work done by the core alone.
 //
 // Counters: window_ms and work_ms are the mean wall times of one command through the frame and
@@ -102,6 +103,22 @@ double ResidentMiB() {
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The most networks of one block a type file may give (the reader's bound of table rows).
+constexpr long kMaxNetworks = 0x10000;
+
+// A program text cut before every `most`-th "NETWORK".
+std::vector<std::u16string> SplitNetworks(const std::u16string& text, size_t most) {
+  std::vector<std::u16string> parts;
+  size_t start = 0, count = 0;
+  for (size_t at = text.find(u"NETWORK"); at != std::u16string::npos; at = text.find(u"NETWORK", at + 1)) {
+    if (count++ % most != 0 || at == 0) continue;
+    parts.push_back(text.substr(start, at - start));
+    start = at;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
 // Sets an attribute of the first element of that name in an XML text.
 void RaiseAttribute(std::string& xml, const std::string& element, const std::string& attribute, long value) {
   const size_t start = xml.find("<" + element + " ");
@@ -142,7 +159,8 @@ class Program {
       std::stringstream text;
       text << std::ifstream(file, std::ios::binary).rdbuf();
       std::string xml = text.str();
-      RaiseAttribute(xml, "ProgramBlock", "SizeItemInt", 200000);
+      RaiseAttribute(xml, "ProgramBlock", "SizeItemInt", kMaxNetworks);
+      RaiseAttribute(xml, "ProgramBlock", "SizeItemSbr", kMaxNetworks);
       RaiseAttribute(xml, "ProgramBlock", "SizeBinaryConst", 1 << 24);
       RaiseAttribute(xml, "ProgramBlock", "SizeBinaryInstruction", 1 << 28);
       RaiseAttribute(xml, "SymbolVar", "SizeItemUser", 40000);
@@ -189,8 +207,14 @@ class Program {
                                   "\n= Q0." + std::to_string(i % 8) + "\n";
       text.append(network.begin(), network.end());
     }
-    Pou& pou = FindPou(0, project.programBlocks);
-    pou.history.ReplaceNetworks(ReadStlProgramText(text, u"\n", pou.state, project));
+    // A type allows at most kMaxNetworks networks a block: more go on into the next blocks.
+    const std::vector<std::u16string> parts = SplitNetworks(text, kMaxNetworks);
+    const std::vector<uint32_t> blocks = ListPouNumbers(project.programBlocks);
+    if (parts.size() > blocks.size()) throw std::runtime_error("too many networks for the blocks");
+    for (size_t b = 0; b < parts.size(); ++b) {
+      Pou& pou = FindPou(blocks[b], project.programBlocks);
+      pou.history.ReplaceNetworks(ReadStlProgramText(parts[b], u"\n", pou.state, project));
+    }
     ConvertAllPous(quiet, project.programBlocks, FormLad);
     NotifyMainFrame(0x001);
   }
