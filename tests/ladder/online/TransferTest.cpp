@@ -44,14 +44,20 @@ ProgramImage CompileCurrent() {
 }
 
 // The hex text of a frame as the simulator logs a request, the attach's password field masked.
+// The simulator's log keeps no secret: from the attach's password and from the password of the
+// system block's password page (page 4, after its level byte) on, a frame is masked.
 std::string RequestLine(const std::vector<uint8_t>& frame) {
-  const bool attach = frame.size() >= 6 && frame[1] == PlcFunctionPacket && ReadBe16(frame.data() + 4) == PackCode::Attach;
+  const uint16_t code = frame.size() >= 6 && frame[1] == PlcFunctionPacket ? ReadBe16(frame.data() + 4) : 0;
+  const size_t data = PlcFrameHeaderSize + PlcPacketHeaderSize;
+  const size_t maskFrom = code == PackCode::Attach                 ? data
+                          : code == PackCode::WriteSystemBlock + 4 ? data + 1
+                                                                   : frame.size();
   std::string line = "<- ";
   for (size_t i = 0; i < frame.size(); ++i) {
     char byte[4];
     std::snprintf(byte, sizeof byte, "%02X", frame[i]);
     if (i) line += ' ';
-    line += attach && i >= PlcFrameHeaderSize + PlcPacketHeaderSize ? "**" : byte;
+    line += i >= maskFrom ? "**" : byte;
   }
   return line;
 }
