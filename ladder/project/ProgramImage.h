@@ -30,6 +30,7 @@
 
 #include "env/ExceptionBase.h"
 #include "env/Language.h"
+#include "env/PlcReplies.h"
 #include "env/WordBytes.h"
 #include "model/ConvertRecords.h"
 #include "model/DataBlocks.h"
@@ -85,13 +86,11 @@ inline constexpr auto& ImageBytesToWords = BytesToWords;
 inline constexpr int32_t MaxImageDataPage = 15;
 inline constexpr int32_t MaxImageSystemPage = 31;
 
-// The one byte that names a program block in the download's pack codes: n for the main block and
-// interrupt routine n, 0x80 + n for subroutine n (block number 0x10000 + n).
-inline uint8_t ImageBlockCode(int32_t block) { return uint8_t((block & 0x7F) | ((block >> 9) & 0x80)); }
-// Whether a block has a code of its own: only n from 0 to 127 comes back from its code, a higher
-// one would be written over the block that shares it.
+// Whether a block has a code of its own in the download's pack codes (BlockCodeFromId): only n
+// from 0 to 127 comes back from its code, a higher one would be written over the block that
+// shares it.
 inline bool HasOwnImageBlockCode(uint32_t block) {
-  const uint32_t code = ImageBlockCode(int32_t(block));
+  const uint32_t code = BlockCodeFromId(int32_t(block));
   return ((code & 0x80u) << 9 | (code & 0x7Fu)) == block;
 }
 

@@ -77,9 +77,9 @@ std::vector<uint8_t> EncodeDownloadRecords(const ProgramImage& image, uint8_t st
     command(uint16_t((page < 16 ? Code::WriteSystemBlock : Code::WriteSystemBlockHigh) | (page & 0xF)), bytes);
   command(Code::WriteProgramConstant, ImageWordBytes(image.constantPool));
   for (const auto& [block, words] : image.argumentPages)
-    command(uint16_t(Code::WriteProgramBlock | ImageBlockCode(block)), ImageWordBytes(words));
+    command(uint16_t(Code::WriteProgramBlock | BlockCodeFromId(block)), ImageWordBytes(words));
   for (const auto& [block, words] : image.instructionPages)
-    command(uint16_t(Code::WriteProgramBlockPart2 | ImageBlockCode(block)), ImageWordBytes(words));
+    command(uint16_t(Code::WriteProgramBlockPart2 | BlockCodeFromId(block)), ImageWordBytes(words));
   command(Code::Detach, {});
   command(Code::PowerUpReset, {});  // run the PLC and initialise its variables
   return out;
