@@ -134,12 +134,14 @@ bool ProgramLocationLess(const ProgramLocation& a, const ProgramLocation& b) {
 
 // The lists of a large program are large: their room goes with them.
 void CrossReferenceTable::Clear() {
-  uses = {};
-  rows = {};
-  bitRows = {};
-  byteRows = {};
-  bitCells = {};
-  byteCells = {};
+  // Assigned from fresh containers, not from "{}": a vector assigned an empty list keeps its
+  // storage, and the rows of a large program are tens of megabytes.
+  uses = decltype(uses)();
+  rows = decltype(rows)();
+  bitRows = decltype(bitRows)();
+  byteRows = decltype(byteRows)();
+  bitCells = decltype(bitCells)();
+  byteCells = decltype(byteCells)();
 }
 
 void CrossReferenceTable::CollectDataBlockUses(const Project& project) {

@@ -5,6 +5,7 @@
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
 #include "env/GuiEvents.h"
+#include "platform/os/FreeMemory.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 
@@ -39,6 +40,7 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
     fill(notes);
   } catch (const ExceptionError& error) {
     PopNewProject();
+    plat::ReleaseFreeMemory();
     prompts.ShowMessage(error.Message(), PromptIcon::Hand);
     return false;
   } catch (...) {
@@ -47,6 +49,9 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
     throw;
   }
   DropPreviousProjects();
+  // Reading a file passes through its bytes and the records parsed from them, and the project
+  // replaced is gone: without this the heap would keep about the file's size again for good.
+  plat::ReleaseFreeMemory();
   NotifyMainFrame(GuiEventProjectLoaded);
   ShowRepairNotes(notes, prompts);
   return true;

@@ -142,10 +142,15 @@ TEST_F(CrossReferenceTest, ClearKeepsTheSearchAndResetDropsIt) {
   CrossReferenceTable& table = project_->crossReference;
   Rebuild();
   table.searchRows.push_back({});
+  ASSERT_FALSE(table.rows.empty());
   table.Clear();
-  EXPECT_TRUE(table.rows.empty());
   EXPECT_TRUE(table.uses.empty());
-  EXPECT_TRUE(table.bitRows.empty());
+  // The lists' storage goes too: a closed window of a large program must not keep it.
+  EXPECT_EQ(table.rows.capacity(), 0u);
+  EXPECT_EQ(table.bitRows.capacity(), 0u);
+  EXPECT_EQ(table.byteRows.capacity(), 0u);
+  EXPECT_EQ(table.bitCells.capacity(), 0u);
+  EXPECT_EQ(table.byteCells.capacity(), 0u);
   EXPECT_EQ(table.searchRows.size(), 1u);
   table.Reset();
   EXPECT_EQ(table, CrossReferenceTable());
