@@ -13,7 +13,11 @@ int64_t MonotonicMs();
 // A moment timeoutMs from its creation; a negative time-out never passes.
 class Deadline {
  public:
-  explicit Deadline(int64_t timeoutMs) : at_(timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs) {}
+  // The clock counts whole milliseconds: the moment of creation is taken as the next one, so a
+  // time-out never passes before it has fully run (from the current one it could pass up to a
+  // millisecond early). A time-out of 0 has passed at once.
+  explicit Deadline(int64_t timeoutMs)
+      : at_(timeoutMs < 0 ? -1 : timeoutMs == 0 ? MonotonicMs() : MonotonicMs() + 1 + timeoutMs) {}
   // Milliseconds left (0 once passed), or -1 without a limit: the form poll() takes.
   int Left() const {
     if (at_ < 0) return -1;

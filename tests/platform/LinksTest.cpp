@@ -24,6 +24,21 @@
 
 namespace {
 
+// A deadline never passes before its whole time-out has run, wherever in a millisecond of the
+// clock it was set; one of 0 has passed at once.
+TEST(Deadline, NeverPassesEarly) {
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < 40; ++i) {
+    const auto start = Clock::now();
+    const plat::Deadline deadline(2);
+    while (!deadline.Passed()) {
+    }
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(plat::Deadline(0).Passed());
+  EXPECT_EQ(plat::Deadline(-1).Left(), -1);
+}
+
 TEST(PipeNames, MapToLowerCaseSocketNamesAndRefuseOthers) {
   linktest::UsePrivatePipeFolder();
   struct Case {
