@@ -349,18 +349,21 @@ void OpenAndSave(benchmark::State& state) {
   NoPrompts prompts;
   GetEnvironment().ProjectPath = path;
   Cost openWindow, openWork, saveWindow, saveWork;
+  SaveProjectFile(path, prompts);
+  // Each save follows an open and each open a save, the frame's and the core's alike: the first
+  // save after an open costs more than a second one would.
   for (auto _ : state) {
-    saveWork += CostWithoutWindows([&] { SaveProjectFile(path, prompts); });
-    GetEnvironment().ProjectModified = true;
-    saveWindow += CostOf([&] { program.Run(20104); });
     openWork += CostWithoutWindows([&] { OpenProjectFile(path, prompts); });
     NotifyMainFrame(0x001);
     QCoreApplication::processEvents();
+    GetEnvironment().ProjectModified = true;
+    saveWindow += CostOf([&] { program.Run(20104); });
     const Cost once = CostOf([&] {
       if (!program.OpenThroughFrame(path)) state.SkipWithError("open failed");
     });
     openWindow += once;
     state.SetIterationTime(once.wall);
+    saveWork += CostWithoutWindows([&] { SaveProjectFile(path, prompts); });
   }
   SetRatioCounters(state, "open_", openWindow, openWork);
   SetRatioCounters(state, "save_", saveWindow, saveWork);
