@@ -280,7 +280,7 @@ void BlockEditor::BeginCursorOperandEdit() {
   const int32_t top = NetworkTop(state.selectionFirst);
   NetworkNextOperand(Work(state.selectionFirst), state, project_);
   if (!state.operandEdit.active) {
-    SelectAtCursor();
+    SelectCellAtCursor(pou_);
     return;
   }
   state.operandEdit.rect = Shifted(state.operandEdit.rect, 0, top);
@@ -308,7 +308,7 @@ bool BlockEditor::MoveCursorLeft() {
     if (!pou_.HasCellCursor() || state.cursorColumn - 1 < 0) return false;
     --state.cursorColumn;
   }
-  SelectAtCursor();
+  SelectCellAtCursor(pou_);
   return true;
 }
 
@@ -319,7 +319,7 @@ bool BlockEditor::MoveCursorRight() {
     if (!pou_.HasCellCursor()) return false;
     ++state.cursorColumn;
   }
-  SelectAtCursor();
+  SelectCellAtCursor(pou_);
   return true;
 }
 
@@ -346,7 +346,7 @@ bool BlockEditor::MoveCursorUp() {
       OpenCommentEdit(i, true);
     }
   }
-  SelectAtCursor();
+  SelectCellAtCursor(pou_);
   return true;
 }
 
@@ -370,14 +370,19 @@ bool BlockEditor::MoveCursorDown() {
       OpenCommentEdit(i + 1, false);
     }
   }
-  SelectAtCursor();
+  SelectCellAtCursor(pou_);
   return true;
 }
 
-void BlockEditor::SelectAtCursor() {
-  if (!pou_.HasCellCursor()) return;
-  const Network& network = Work(pou_.state.selectionFirst);
-  PlaceCursorAt(network, pou_.state, NetworkCursorRect(network, pou_.state, {0, 0}));
+void BlockEditor::EnsureCellCursor() {
+  if (pou_.HasCellCursor() || pou_.NetworkCount() == 0) return;
+  const int32_t current = pou_.state.selectionFirst;
+  const int32_t network = current >= 0 && current < pou_.NetworkCount() ? current : 0;
+  int32_t column = 0;
+  for (const LadElement& element : pou_.history.networks[size_t(network)].lad.elements)
+    if (element.isCell && element.row == 0) column = std::max(column, element.column + element.ColumnSpan());
+  SelectRange(network, network, column, 0);
+  SelectCellAtCursor(pou_);
 }
 
 void BlockEditor::SelectCursorCellRightHalf() {

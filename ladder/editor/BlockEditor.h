@@ -58,7 +58,10 @@ class BlockEditor {
   bool MoveCursorRight();
   bool MoveCursorUp();
   bool MoveCursorDown();
-  void SelectAtCursor();
+  // A block without a cell cursor gets one at the end of the first row of its current network
+  // (the first network when none is current), so that an element handed over from the input
+  // dialog or the tree is placed rather than dropped.
+  void EnsureCellCursor();
   void SelectCursorCellRightHalf();
   bool SelectRange(int32_t first, int32_t end, int32_t column, int32_t row);
 

@@ -35,15 +35,19 @@ bool DryRun(const Pou& pou, Operation operation) {
 
 // A placed element becomes the selected cell, so that the next Enter opens its first operand.
 bool SelectPlaced(Pou& pou, bool placed) {
-  if (!placed) return false;
+  if (placed) SelectCellAtCursor(pou);
+  return placed;
+}
+
+}  // namespace
+
+void SelectCellAtCursor(Pou& pou) {
+  if (!pou.HasCellCursor()) return;
   EditorState& state = pou.state;
   state.workNetwork = state.selectionFirst;
   const Network& network = pou.history.networks[size_t(state.selectionFirst)];
   PlaceCursorAt(network, state, NetworkCursorRect(network, state, {0, 0}));
-  return true;
 }
-
-}  // namespace
 
 bool CutCells(Pou& pou, LadCellList& cells) {
   return RunCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return CutLadCells(d, s, cells); });

@@ -11,6 +11,10 @@
 
 namespace Tovra::inline VarnSoft {
 
+// Selects what lies under the cell cursor of the current network, as a click on it would;
+// nothing without a cell cursor.
+void SelectCellAtCursor(Pou& pou);
+
 // Cell commands: only in the LAD view with a cell cursor on a ladder network. The cell
 // operation runs on a copy of the current network with the block's own state (so cut and erase
 // empty the real selection and move shifts it); the copy is recorded when it differs.

@@ -35,20 +35,6 @@ constexpr int kStlPopup = 126;
 constexpr int kLadPopup = 128;
 constexpr std::u16string_view kLineSeparator = u"\r\n";
 
-// A block without a cell cursor gets one at the end of the first row of its current network (the
-// first network when none is current), so that an element handed over from the input dialog or
-// the tree is placed rather than dropped.
-void EnsureCellCursor(BlockEditor editor, Pou& pou) {
-  if (pou.HasCellCursor() || pou.NetworkCount() == 0) return;
-  const int32_t current = pou.state.selectionFirst;
-  const int32_t network = current >= 0 && current < pou.NetworkCount() ? current : 0;
-  int32_t column = 0;
-  for (const LadElement& element : pou.history.networks[size_t(network)].lad.elements)
-    if (element.isCell && element.row == 0) column = std::max(column, element.column + element.ColumnSpan());
-  editor.SelectRange(network, network, column, 0);
-  editor.SelectAtCursor();
-}
-
 // The zoom of each zoom command.
 const std::map<int, int> kZoomOf = {{CmdZoom75, 75},   {CmdZoom100, 100}, {CmdZoom125, 125},
                                     {CmdZoom150, 150}, {CmdZoom175, 175}, {CmdZoom200, 200}};
@@ -302,7 +288,7 @@ void CProgramEditorMainView::InsertLibraryElement(int32_t ladUnit) {
   setFocus();
   Pou* pou = Block();
   if (!pou || !Offline() || pou->state.viewForm != FormLad) return;
-  EnsureCellCursor(Engine(*pou), *pou);
+  Engine(*pou).EnsureCellCursor();
   EndCommand(InsertElementById(*pou, ladUnit));
 }
 
@@ -310,7 +296,7 @@ bool CProgramEditorMainView::InsertTypedElement(std::u16string_view text) {
   setFocus();
   Pou* pou = Block();
   if (!pou || !Offline() || pou->state.viewForm != FormLad) return false;
-  EnsureCellCursor(Engine(*pou), *pou);
+  Engine(*pou).EnsureCellCursor();
   const bool changed = InsertElementFromText(*pou, text);
   EndCommand(changed);
   return changed;
