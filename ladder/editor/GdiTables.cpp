@@ -8,8 +8,6 @@
 #include <array>
 #include <memory>
 
-#include "editor/FittedText.h"
-
 namespace Tovra::inline VarnSoft {
 
 namespace {
@@ -170,22 +168,25 @@ std::u16string ExpandTabs(std::u16string_view text) {
   return out;
 }
 
-namespace {
+QFont NarrowedToFit(QFont font, int width, int natural, const std::function<int(const QFont&)>& need) {
+  constexpr int kNarrowestStretch = 50;
+  for (int stretch = std::max(kNarrowestStretch, 100 * width / natural); stretch >= kNarrowestStretch; --stretch) {
+    font.setStretch(stretch);
+    if (need(font) <= width) break;
+  }
+  return font;
+}
 
-constexpr int kNarrowestStretch = 50;
+namespace {
 
 // The table font, narrowed until the text fits the width when the flags ask for it.
 QFont FontForText(int font, const QString& text, int width, unsigned flags) {
   QFont chosen = GdiFont(font);
   if (!(flags & TextFit) || width <= 0) return chosen;
-  const int natural = QFontMetrics(chosen).horizontalAdvance(text);
+  const auto need = [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(text); };
+  const int natural = need(chosen);
   if (natural <= width) return chosen;
-  // Widths do not shrink exactly in proportion (hinting): from the proportional guess down.
-  for (int stretch = std::max(kNarrowestStretch, 100 * width / natural); stretch >= kNarrowestStretch; --stretch) {
-    chosen.setStretch(stretch);
-    if (QFontMetrics(chosen).horizontalAdvance(text) <= width) break;
-  }
-  return chosen;
+  return NarrowedToFit(chosen, width, natural, need);
 }
 
 }  // namespace

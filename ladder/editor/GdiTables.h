@@ -46,6 +46,7 @@ enum GdiTextAlign : unsigned {
   TextRight = 2,
   TextVCentre = 4,   // vertically centred
   TextBottom = 8,
+  TextFit = 16,      // narrowed to fit the rectangle's width (see NarrowedToFit) before an ellipsis cuts it
 };
 
 // Colour indexes with a fixed meaning in the painters.
@@ -100,6 +101,12 @@ class SavedPainterState {
 
 // Fills the rectangle with the table brush of the colour; an empty rectangle draws nothing.
 void FillRectIndex(QPainter& painter, const Rect& rect, int colour);
+
+// A text with a fixed place, in a face that may be wider than the one the place was made for, is
+// drawn narrowed rather than cut: the font narrowed until need(font) is at most the width, from
+// the proportional guess (natural is the need at the font's own width) down to half the font's
+// width, since widths do not shrink exactly in proportion (hinting). Answers the last font tried.
+QFont NarrowedToFit(QFont font, int width, int natural, const std::function<int(const QFont&)>& need);
 
 // Draws the text on one line in the rectangle, transparent background, table font and colour,
 // tabs expanded, an ellipsis at the end when it does not fit, clipped to the rectangle.

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "editor/FittedText.h"
 #include "editor/GdiTables.h"
 #include "editor/LadGeometry.h"
 #include "editor/PaintInfo.h"

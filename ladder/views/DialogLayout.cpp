@@ -1,15 +1,6 @@
 #include "views/DialogLayout.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QResizeEvent>
-#include <QStyle>
-#include <algorithm>
-
-#include "views/FitTexts.h"
 
 namespace Tovra::inline VarnSoft {
 
@@ -66,41 +57,6 @@ void ResizableDialog::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   layout_.Apply(event->size());
   update();
-}
-
-int TextControlNeed(const QWidget* control) {
-  if (const auto* label = qobject_cast<const QLabel*>(control)) {
-    if (label->text().isEmpty() || label->wordWrap()) return 0;
-    return label->sizeHint().width();
-  }
-  if (qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control)) {
-    return static_cast<const QAbstractButton*>(control)->text().isEmpty() ? 0 : control->sizeHint().width();
-  }
-  if (const auto* button = qobject_cast<const QPushButton*>(control)) {
-    if (button->text().isEmpty()) return 0;
-    // The style's own least width of a button is not the text's need.
-    QString text = button->text();
-    text.remove(u'&');
-    const QStyle* style = button->style();
-    return button->fontMetrics().horizontalAdvance(text) + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
-           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-  }
-  return 0;
-}
-
-void FitTextsToControls(QWidget* dialog) {
-  constexpr int kNarrowestStretch = 50;
-  for (QWidget* control : dialog->findChildren<QWidget*>()) {
-    const int width = control->width();
-    const int need = TextControlNeed(control);
-    if (need <= width || width <= 0) continue;
-    QFont font = control->font();
-    for (int stretch = std::max(kNarrowestStretch, 100 * width / need); stretch >= kNarrowestStretch; --stretch) {
-      font.setStretch(stretch);
-      control->setFont(font);
-      if (TextControlNeed(control) <= width) break;
-    }
-  }
 }
 
 }  // namespace Tovra::VarnSoft
