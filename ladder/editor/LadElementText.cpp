@@ -42,6 +42,12 @@ size_t OperandCount(const FunLadUnit& unit) {
 
 }  // namespace
 
+std::u16string LadNameOfTyped(std::u16string typed, int32_t operandCount, const Project& project) {
+  Subroutines(project).EntryNameToAddress(typed);
+  // An instruction may also be typed as the LAD view lists it.
+  return project.managerFun.LadNameOfTypedName(typed, operandCount);
+}
+
 bool ParseElementText(std::u16string_view text, LadElement& out, const EditorState& state, const Project& project) {
   std::vector<std::u16string> comment;
   const size_t commentStart = FindCommentStart(text);
@@ -54,9 +60,7 @@ bool ParseElementText(std::u16string_view text, LadElement& out, const EditorSta
   std::u16string name;
   int32_t number = 0;
   SplitNumberedName(name, tokens.front(), number);
-  Subroutines(project).EntryNameToAddress(name);
-  // An instruction may also be typed as the LAD view lists it.
-  name = project.managerFun.LadNameOfTypedName(name, int32_t(tokens.size() - 1));
+  name = LadNameOfTyped(std::move(name), int32_t(tokens.size() - 1), project);
 
   std::vector<const FunLadUnit*> units;
   project.managerFun.FindLadUnitsByNameAndPinCount(UnitQuery{name, int32_t(tokens.size() - 1)}, units);

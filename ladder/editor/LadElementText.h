@@ -18,6 +18,10 @@
 
 namespace Tovra::inline VarnSoft {
 
+// The LAD entry name that a typed instruction name stands for: a subroutine's entry name becomes
+// its address, and a name as the LAD view lists it becomes the entry's (the one with the operand
+// count first; -1 when the count is not known yet).
+std::u16string LadNameOfTyped(std::u16string typed, int32_t operandCount, const Project& project = CurrentProject());
 // The element of the first LAD entry with the typed name (exactly, case included), preferring
 // one whose operand count matches; missing operands are "???", surplus ones dropped. False, and
 // `out` untouched, when the text has no name or no entry has it.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "editor/LadElementText.h"
 #include "env/Environment.h"
 #include "env/ManagerFun.h"
 #include "model/Project.h"
@@ -125,9 +126,7 @@ CEditorInstructionDlg::CEditorInstructionDlg(QWidget* parent, const Project& pro
 }
 
 void CEditorInstructionDlg::UpdateOperandRows() {
-  std::u16string name = ToU16(instructionEdit_->text());
-  project_.programBlocks.subroutineTable.EntryNameToAddress(name);
-  name = project_.managerFun.LadNameOfTypedName(name, -1);
+  const std::u16string name = LadNameOfTyped(ToU16(instructionEdit_->text()), -1, project_);
   std::vector<const FunLadUnit*> units;
   project_.managerFun.FindLadUnitsByName(name, units);
   std::vector<const FunOperand*> pins;

@@ -1,5 +1,6 @@
 #include "views/InstructionLine.h"
 
+#include "editor/LadElementText.h"
 #include "env/AccessKey.h"
 #include "env/Constant.h"
 #include "env/ExceptionBase.h"
@@ -111,9 +112,7 @@ ValidatedLine ValidateInstructionLine(std::u16string_view editText, int32_t kind
   result.line = NormalInstructionLine(tokens) + std::u16string(parts.comment);
   if (tokens.empty()) return result;
 
-  std::u16string name = tokens.front();
-  project.programBlocks.subroutineTable.EntryNameToAddress(name);
-  name = project.managerFun.LadNameOfTypedName(name, int32_t(tokens.size() - 1));
+  const std::u16string name = LadNameOfTyped(tokens.front(), int32_t(tokens.size() - 1), project);
   const FunLadUnit* unit = FindUnitByPinCount(project.managerFun, name, int32_t(tokens.size() - 1));
   if (!unit) return result;
   const std::vector<const FunOperand*> pins = UnitOperandPins(*unit);
