@@ -44,22 +44,18 @@ namespace {
 
 std::vector<TableColumn> ChartColumns(CStatusChartView* view) {
   return {
-      {.header = "HeaderAddress",
-       .width = 80,
-       .role = CellRole::Pale,
-       .show = [view](const GridCell& cell, CellFormat& format) {
-         format.text = Charts().Cell(view->TableId(), cell.record, cell.field).address;
-       },
-       .editText = [view](const GridCell& cell) {
-         return Charts().GetCellAddress(view->TableId(), cell.record, cell.field);
-       },
-       .setText = [view](const GridCell& cell, std::u16string_view text) {
-         if (!Charts().SetCellAddress(view->TableId(), cell.record, cell.field, text)) return false;
-         // A range may have filled other cells too.
-         view->RedrawIfVisible();
-         NotifyMainFrame(kEventCells, 0);
-         return true;
-       }},
+      TextColumn(
+          "HeaderAddress", 80, CellRole::Pale, 0,
+          [view](const GridCell& cell) -> std::u16string_view {
+            return Charts().GetCellAddress(view->TableId(), cell.record, cell.field);
+          },
+          [view](const GridCell& cell, std::u16string_view text) {
+            if (!Charts().SetCellAddress(view->TableId(), cell.record, cell.field, text)) return false;
+            // A range may have filled other cells too.
+            view->RedrawIfVisible();
+            NotifyMainFrame(kEventCells, 0);
+            return true;
+          }),
       {.header = "HeaderDataType",
        .width = 80,
        .show = [view](const GridCell& cell, CellFormat& format) {
