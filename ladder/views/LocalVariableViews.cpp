@@ -28,17 +28,9 @@ const ProgramBlocks* BlocksOrNull() {
   return project ? &project->programBlocks : nullptr;
 }
 
-uint32_t FirstBlockNumber(const ProgramBlocks* found) {
-  return found ? found->FirstBlockNumber().value_or(NoTable) : NoTable;
-}
-
 std::vector<TableColumn> LocalColumns(CProgramEditorVarView* view) {
   auto row = [view](const GridCell& cell) -> const SymbolRow& { return GetLocalRow(view->PouNumber(), cell.record); };
-  using Getter = const std::u16string& (*)(uint32_t, int32_t);
   using Setter = bool (*)(uint32_t, int32_t, std::u16string_view);
-  auto text = [view](Getter getter) {
-    return [view, getter](const GridCell& cell) -> std::u16string_view { return getter(view->PouNumber(), cell.record); };
-  };
   auto set = [view](Setter setter) {
     return [view, setter](const GridCell& cell, std::u16string_view value) {
       return NotifyChange(setter(view->PouNumber(), cell.record, value), kEventLocals);
@@ -58,7 +50,9 @@ std::vector<TableColumn> LocalColumns(CProgramEditorVarView* view) {
            format.image = 1;
          }
        }},
-      TextColumn("HeaderSymbol", 100, CellRole::White, RowNameValid, text(GetLocalRowName), set(SetLocalRowName)),
+      TextColumn(
+          "HeaderSymbol", 100, CellRole::White, RowNameValid,
+          [row](const GridCell& cell) -> std::u16string_view { return row(cell).name; }, set(SetLocalRowName)),
       {.header = "HeaderVarType",
        .width = 80,
        .role = CellRole::Face,
@@ -69,11 +63,13 @@ std::vector<TableColumn> LocalColumns(CProgramEditorVarView* view) {
           "HeaderDataType", 80, RowTypeValid,
           [row](const GridCell& cell) { return ListEntry(CurrentProject().symbolTables.typeNames, row(cell).type); },
           [](const GridCell&) { return CurrentProject().symbolTables.typeNames; },
-          [view](const GridCell& cell) { return GetLocalRowType(view->PouNumber(), cell.record); },
+          [row](const GridCell& cell) { return row(cell).type; },
           [view](const GridCell& cell, int32_t index) {
             return NotifyChange(SetLocalRowType(view->PouNumber(), cell.record, index), kEventLocals);
           }),
-      TextColumn("HeaderComment", 200, CellRole::Comment, 0, text(GetLocalRowComment), set(SetLocalRowComment)),
+      TextColumn(
+          "HeaderComment", 200, CellRole::Comment, 0,
+          [row](const GridCell& cell) -> std::u16string_view { return row(cell).comment; }, set(SetLocalRowComment)),
   };
 }
 
@@ -85,7 +81,8 @@ CProgramEditorVarView::CProgramEditorVarView(QWidget* parent) : CTableView(kView
 }
 
 bool CProgramEditorVarView::Create() {
-  SetTableId(FirstBlockNumber(BlocksOrNull()));
+  const ProgramBlocks* blocks = BlocksOrNull();
+  SetTableId(blocks ? blocks->FirstBlockNumber().value_or(NoTable) : NoTable);
   return CTableView::Create();
 }
 

@@ -54,9 +54,7 @@ std::vector<TableColumn> FunColumns(CSymbolFunView* view) {
     return [setter](const GridCell& cell, std::u16string_view text) {
       ProgramBlocks& blocks = Blocks();
       const uint32_t number = blocks.PouNumberAt(cell.record);
-      const bool changed = setter(blocks, number, text);
-      if (changed) NotifyMainFrame(kEventBlockText, GuiDatum(number));
-      return changed;
+      return NotifyChange(setter(blocks, number, text), kEventBlockText, GuiDatum(number));
     };
   };
   return {

@@ -28,8 +28,8 @@ bool GuardedEdit(const std::function<bool()>& edit) {
   }
 }
 
-bool NotifyChange(bool changed, int32_t event) {
-  if (changed) NotifyMainFrame(event, 0);
+bool NotifyChange(bool changed, int32_t event, GuiDatum datum) {
+  if (changed) NotifyMainFrame(event, datum);
   return changed;
 }
 
@@ -122,8 +122,8 @@ CTableView::CTableView(int32_t actionGroup, std::vector<TableColumn> columns, QW
 
 void CTableView::GetColumnHeader(int32_t, int32_t subColumn, CellFormat& format) {
   format = CellFormat{};
-  if (subColumn < 0 || size_t(subColumn) >= columns_.size()) return;
-  format = CellFormat{columns_[size_t(subColumn)].width, -1, headers_[size_t(subColumn)], HeaderLeft, -1};
+  if (const TableColumn* column = ColumnOf(subColumn))
+    format = CellFormat{column->width, -1, headers_[size_t(subColumn)], HeaderLeft, -1};
 }
 
 TableColumn TextColumn(const char* header, int32_t width, CellRole role, int32_t validFlag,

@@ -51,8 +51,9 @@ int CommandIdOf(int number);
 // counts as a refusal.
 bool GuardedEdit(const std::function<bool()>& edit);
 
-// An edit's result, passed on: when it changed the model the main frame hears the event first.
-bool NotifyChange(bool changed, int32_t event);
+// An edit's result, passed on: when it changed the model the main frame hears the event (with
+// the datum) first.
+bool NotifyChange(bool changed, int32_t event, GuiDatum datum = 0);
 
 // Asks the user before something that cannot be undone is deleted; true for Yes.
 bool ConfirmDeletion(const QString& question);
