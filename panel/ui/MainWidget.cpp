@@ -68,11 +68,6 @@ struct OwnWidget<EditStaticProgressBar> { using Type = EditStaticProgressBarWidg
 template <>
 struct OwnWidget<EditAnimationProgressBar> { using Type = EditStaticProgressBarWidget; };
 
-template <class Kind>
-concept HasFont = requires(Kind k) { k.Font; };
-template <class Kind>
-concept HasAnimation = requires(Kind k) { k.Animation; };
-
 // Loads the unit into its tab's widgets, top to bottom.
 template <class Kind>
 void LoadTab(const UnitTab& tab, const Kind& unit) {

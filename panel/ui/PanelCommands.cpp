@@ -159,8 +159,8 @@ void PanelCommands::editAddDataPage() {
 void PanelCommands::insertUnit(Unit unit) {
   // The text kinds take the project's default font rather than the environment's.
   std::visit(
-      [&](auto& u) {
-        if constexpr (requires { u.Font; }) u.Font = display.Font;
+      [&]<class Kind>(Kind& u) {
+        if constexpr (HasFont<Kind>) u.Font = display.Font;
       },
       unit);
   display.InsertUnit(unit);
