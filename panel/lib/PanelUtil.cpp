@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <array>
+#include <limits>
 
 #include "lib/PanelEnvironment.h"
+#include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 
 namespace Tovra::inline VarnPanel {
@@ -176,6 +179,11 @@ bool TextToPasswordBytes(const QString& password, QByteArray& result) {
   bytes.append(16 - bytes.size(), static_cast<char>(0xFF));
   result = bytes;
   return true;
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& bytes) {
+  // Stream record offsets are 32-bit, and a QByteArray holds less than 2 GiB anyway.
+  return plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(std::numeric_limits<int32_t>::max() - 64));
 }
 
 QString ApplicationFolder() {

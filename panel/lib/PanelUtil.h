@@ -1,5 +1,5 @@
 // Small free functions of VarnPanel: message keys, the frame checksum, XML attribute values,
-// text conversions, folders and text lists. None keeps state.
+// text conversions, whole-file reading, folders and text lists. None keeps state.
 #pragma once
 
 #include <QByteArray>
@@ -50,6 +50,11 @@ bool WideToNarrow(const QString& text, QByteArray& result);
 // lacks in its GB18030 form), then 0xFF up to 16. False, with the result untouched, when the
 // text needs more than 16 bytes or does not convert.
 bool TextToPasswordBytes(const QString& password, QByteArray& result);
+
+// The whole regular file at the path (a FIFO, a device or a folder is refused before anything
+// waits on it). False when it cannot be opened or read, or is too large for a QByteArray with
+// 32-bit record offsets into it.
+bool ReadWholeFile(const QString& path, QByteArray& bytes);
 
 // The running program's folder, forward slashes, no trailing slash.
 QString ApplicationFolder();

@@ -1,17 +1,14 @@
 #include "lib/XmlRead.h"
 
-#include <limits>
-
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
-#include "platform/os/ReadFile.h"
 
 namespace Tovra::inline VarnPanel {
 
 void ReadXmlFile(const QString& path, const std::function<void(QXmlStreamReader&)>& onStart,
                  const std::function<void(QXmlStreamReader&)>& onEnd) {
   QByteArray bytes;
-  if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(std::numeric_limits<int32_t>::max() - 64)))
+  if (!ReadWholeFile(path, bytes))
     ThrowFileError(path, "XmlOpenFileError");
   QXmlStreamReader reader(bytes);
   while (!reader.atEnd()) {

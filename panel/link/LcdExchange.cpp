@@ -75,11 +75,18 @@ void LcdExchange::AppendCrc(QByteArray& frame) {
   frame.append(char(crc >> 8));
 }
 
+bool LcdExchange::CrcMatches(QByteArrayView frame) {
+  if (frame.size() < 2) return false;
+  const uint16_t stored = uint16_t(uint8_t(frame[frame.size() - 1]) << 8 | uint8_t(frame[frame.size() - 2]));
+  return Crc16Modbus(reinterpret_cast<const uint8_t*>(frame.data()), size_t(frame.size() - 2), 0xFFFF) == stored;
+}
+
 void LcdExchange::CheckCrc(QByteArray& frame) {
   if (frame.size() < 2) throw ExceptionError("ExchCrcUnpackError");
-  const uint16_t stored = uint16_t(uint8_t(frame[frame.size() - 1]) << 8 | uint8_t(frame[frame.size() - 2]));
+  const bool matches = CrcMatches(frame);
+  // Removed before the verdict: a frame that fails is left without its CRC as well.
   frame.chop(2);
-  if (Crc16Modbus(frame, 0xFFFF) != stored) throw ExceptionError("ExchCrcUnpackError");
+  if (!matches) throw ExceptionError("ExchCrcUnpackError");
 }
 
 void LcdExchange::UnframeReply(QByteArray& frame, uint8_t station) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -53,6 +54,8 @@ class LcdExchange {
   static void FrameRequest(QByteArray& packet, uint8_t station);
   static void FrameRawRequest(QByteArray& data, uint8_t station);
   static void AppendCrc(QByteArray& frame);
+  // Whether the frame has two bytes or more and its last two are the CRC of the rest.
+  static bool CrcMatches(QByteArrayView frame);
   // Raises "ExchCrcUnpackError" unless the last two bytes are the CRC of the rest; removes them.
   static void CheckCrc(QByteArray& frame);
   // Raise "ExchModbusUnpackError" unless the header fits; remove it.

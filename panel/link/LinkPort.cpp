@@ -53,11 +53,11 @@ constexpr RateConstant kKvaserRates[] = {
 
 uint16_t Be16(const uint8_t* bytes) { return uint16_t(bytes[0] << 8 | bytes[1]); }
 
-const uint8_t* Bytes(const QByteArray& data) { return reinterpret_cast<const uint8_t*>(data.constData()); }
+const uint8_t* Bytes(QByteArrayView data) { return reinterpret_cast<const uint8_t*>(data.constData()); }
 
 // What tells the replies apart: the function and, for a packet, its pack code and packet
 // index, which a reply repeats from its request.
-uint64_t ReplyKey(const QByteArray& frame) {
+uint64_t ReplyKey(QByteArrayView frame) {
   if (frame.size() < 2) return ~uint64_t(0);
   const uint8_t* bytes = Bytes(frame);
   uint64_t key = uint64_t(bytes[1]) << 32;
@@ -67,19 +67,14 @@ uint64_t ReplyKey(const QByteArray& frame) {
 
 // The length of the whole frame the bytes start with, or 0: a packet frame as long as its length
 // field says, or a raw frame (the probe's reply) of its size whose CRC matches.
-qsizetype WholeFrameLength(const QByteArray& bytes) {
+qsizetype WholeFrameLength(QByteArrayView bytes) {
   if (bytes.size() < 4) return 0;
   qsizetype length = 0;
   if (uint8_t(bytes[1]) == kFunctionPacket) {
     length = 4 + Be16(Bytes(bytes) + 2) + 2;
   } else if (uint8_t(bytes[1]) == kFunctionRaw) {
+    if (!LcdExchange::CrcMatches(bytes)) return 0;
     length = bytes.size();
-    QByteArray body = bytes;
-    try {
-      LcdExchange::CheckCrc(body);
-    } catch (const ExceptionError&) {
-      return 0;
-    }
   }
   return bytes.size() >= length ? length : 0;
 }
@@ -374,8 +369,7 @@ void LinkPort::TransferPipe(QByteArray& frame, int timeoutMs) {
   for (;;) {
     const plat::PipeReceive stale = plat::ReceivePipeMessage(pipe_, reply, 0, kReplyCapacity);
     if (stale != plat::PipeReceive::Message && stale != plat::PipeReceive::TooLong) break;
-    const QByteArray dropped(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size()));
-    TakeLateReply(ReplyKey(dropped));
+    TakeLateReply(ReplyKey(QByteArrayView(reply.data(), qsizetype(reply.size()))));
   }
   if (!plat::SendPipeMessage(pipe_, {Bytes(frame), size_t(frame.size())})) Raise("ExchSendDataError");
   const uint64_t key = ReplyKey(frame);
@@ -383,11 +377,11 @@ void LinkPort::TransferPipe(QByteArray& frame, int timeoutMs) {
   for (;;) {
     switch (plat::ReceivePipeMessage(pipe_, reply, deadline.Left(), kReplyCapacity)) {
       case plat::PipeReceive::Message: {
-        QByteArray answer(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size()));
+        const QByteArrayView answer(reply.data(), qsizetype(reply.size()));
         const uint64_t replyKey = ReplyKey(answer);
         if (replyKey != key && TakeLateReply(replyKey)) continue;
         answeredReply_ = key;
-        frame = answer;
+        frame = answer.toByteArray();
         return;
       }
       case plat::PipeReceive::Timeout:
@@ -421,14 +415,14 @@ void LinkPort::TransferSerial(QByteArray& frame, int timeoutMs) {
   }
   uint8_t buffer[kReplyCapacity];
   size_t got = 0;
-  auto received = [&] { return QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(got)); };
+  auto received = [&] { return QByteArrayView(buffer, qsizetype(got)); };
   for (;;) {
     const long n = serial_.Read(buffer + got, sizeof buffer - got, {}, deadline.Left());
     if (n < 0) Raise("ExchReceiveDataError");
     if (n == 0 && got == 0 && !deadline.Passed()) Raise("ExchReceiveDataLengthError");
     got += size_t(n);
     for (qsizetype length; (length = WholeFrameLength(received())) > 0;) {
-      const uint64_t replyKey = ReplyKey(received().left(length));
+      const uint64_t replyKey = ReplyKey(received().first(length));
       if (replyKey == key || !TakeLateReply(replyKey)) break;
       std::memmove(buffer, buffer + length, got - size_t(length));
       got -= size_t(length);
@@ -441,7 +435,7 @@ void LinkPort::TransferSerial(QByteArray& frame, int timeoutMs) {
     }
   }
   answeredReply_ = key;
-  frame = received();
+  frame = received().toByteArray();
 }
 
 // TCP: a 6-byte header takes the place of the CRC, in both directions. What waits in the socket
@@ -469,8 +463,8 @@ void LinkPort::TransferTcp(QByteArray& frame) {
     if (n <= 0) Raise("ExchReceiveDataError");
     got += size_t(n);
     for (size_t need; got > kTcpHeaderSize && got >= (need = kTcpHeaderSize + Be16(buffer + 4));) {
-      const QByteArray body(reinterpret_cast<const char*>(buffer + kTcpHeaderSize), qsizetype(need - kTcpHeaderSize));
-      if (ReplyKey(body) == key || !TakeLateReply(ReplyKey(body))) break;
+      const uint64_t replyKey = ReplyKey(QByteArrayView(buffer + kTcpHeaderSize, qsizetype(need - kTcpHeaderSize)));
+      if (replyKey == key || !TakeLateReply(replyKey)) break;
       std::memmove(buffer, buffer + need, got - need);
       got -= need;
     }

@@ -138,6 +138,12 @@ struct EditTime : EditBase {
 using Unit = std::variant<EditVariable, EditTextList, EditBitmapList, EditStaticText, EditAnimationText, EditStaticBitmap,
                           EditAnimationBitmap, EditStaticProgressBar, EditAnimationProgressBar, EditDate, EditTime>;
 
+// The unit kinds that carry a font (the text kinds), and those that carry an animation.
+template <class Kind>
+concept HasFont = requires(Kind k) { k.Font; };
+template <class Kind>
+concept HasAnimation = requires(Kind k) { k.Animation; };
+
 constexpr int kUnitKindCount = static_cast<int>(std::variant_size_v<Unit>);
 // The kind codes in kind order.
 constexpr char kUnitKindCodes[kUnitKindCount + 1] = "123456789AB";

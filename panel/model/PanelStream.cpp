@@ -2,12 +2,10 @@
 
 #include <QFile>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
-#include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 
 namespace Tovra::inline VarnPanel {
@@ -204,9 +202,8 @@ void ReadTextRecords(QByteArrayView key, const SectionIndex& index, const QByteA
 }
 
 QByteArray ReadStreamFile(const QString& path) {
-  // Record offsets are 32-bit, and a QByteArray holds less than 2 GiB anyway.
   QByteArray bytes;
-  if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(std::numeric_limits<int32_t>::max() - 64)))
+  if (!ReadWholeFile(path, bytes))
     ThrowFileError(path, "StreamOpenFileError");
   if (bytes.isEmpty()) ThrowKey("StreamBufferEmpty");
   return bytes;

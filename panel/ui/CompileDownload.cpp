@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
 
 #include "lib/ExceptionError.h"
 #include "lib/PlcTypeCatalogue.h"
@@ -14,12 +13,6 @@
 #include "ui/WorkerPrompts.h"
 
 namespace Tovra::inline VarnPanel {
-
-namespace {
-
-QString Text(const char* key) { return QCoreApplication::translate("MainWidget", key); }
-
-}  // namespace
 
 bool CompileDownload::buildImage(LcdImageBuilder& builder, bool toOutput) {
   try {
@@ -45,7 +38,7 @@ bool CompileDownload::buildImage(LcdImageBuilder& builder, bool toOutput) {
   const qint64 limit = type ? type->SizeBinaryLcd() : 0;
   if (builder.Image().size() <= limit) return true;
   const QString sizeError =
-      Text("xBinarySizeOverflow:%1>%2").arg(QString::number(builder.Image().size()), QString::number(limit));
+      MainWindowText("xBinarySizeOverflow:%1>%2").arg(QString::number(builder.Image().size()), QString::number(limit));
   if (toOutput) output.outputPlainText(sizeError);
   prompts.Critical(&window, ApplicationTitle(), sizeError);
   return false;
@@ -57,7 +50,7 @@ void CompileDownload::compile() {
   QClipboard* clipboard = QApplication::clipboard();
   clipboard->clear(QClipboard::Clipboard);
   clipboard->setText(builder.DumpLcdImage(), QClipboard::Clipboard);
-  output.outputPlainText(Text("xCompileOuput%1Byte").arg(builder.Image().size()));
+  output.outputPlainText(MainWindowText("xCompileOuput%1Byte").arg(builder.Image().size()));
 }
 
 void CompileDownload::download() {

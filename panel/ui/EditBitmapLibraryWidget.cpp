@@ -4,11 +4,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPainter>
-#include <limits>
 
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
-#include "platform/os/ReadFile.h"
 #include "ui/ListFields.h"
 #include "ui/PanelPrompts.h"
 
@@ -136,7 +134,7 @@ void EditBitmapLibraryWidget::importFiles(const QStringList& paths) {
     // Read as a regular file first: a FIFO or a device is refused instead of blocking the window.
     QByteArray bytes;
     QImage image;
-    if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(std::numeric_limits<int32_t>::max() - 64)) ||
+    if (!ReadWholeFile(path, bytes) ||
         !image.loadFromData(bytes)) {
       PlainMessageBox(this, QMessageBox::Critical, windowTitle(), Text("xLoadFailed%1").arg(path), QMessageBox::Ok);
       continue;

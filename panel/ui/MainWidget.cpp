@@ -68,11 +68,6 @@ struct OwnWidget<EditStaticProgressBar> { using Type = EditStaticProgressBarWidg
 template <>
 struct OwnWidget<EditAnimationProgressBar> { using Type = EditStaticProgressBarWidget; };
 
-template <class Kind>
-concept HasFont = requires(Kind k) { k.Font; };
-template <class Kind>
-concept HasAnimation = requires(Kind k) { k.Animation; };
-
 // Loads the unit into its tab's widgets, top to bottom.
 template <class Kind>
 void LoadTab(const UnitTab& tab, const Kind& unit) {
@@ -102,9 +97,6 @@ const char* const kUnitIconFiles[12] = {
     ":/res/EditBitmapList.png",        ":/res/EditStaticText.png",   ":/res/EditAnimationText.png",
     ":/res/EditStaticBitmap.png",      ":/res/EditAnimationBitmap.png", ":/res/EditStaticProgressBar.png",
     ":/res/EditAnimationProgressBar.png", ":/res/EditDate.png",    ":/res/EditTime.png"};
-
-// The window's own texts: keys of the translation context "MainWidget".
-QString Text(const char* key) { return QCoreApplication::translate("MainWidget", key); }
 
 // The environment's link port, made when start-up has not made it yet.
 LinkPort& PortOf(PanelEnvironment& environment) {
@@ -267,7 +259,7 @@ void MainWidget::createStatusBar() {
   labelScrl = cell(QStringLiteral("SCRL"));
 }
 
-void MainWidget::createTabEmpty() { propertyTabs->addTab(new QWidget, Text("xtbEmpty")); }
+void MainWidget::createTabEmpty() { propertyTabs->addTab(new QWidget, MainWindowText("xtbEmpty")); }
 
 void MainWidget::createTabDataPage() {
   auto* page = new QWidget;
@@ -276,7 +268,7 @@ void MainWidget::createTabDataPage() {
   layout->addWidget(dataPageWidget);
   layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
   connect(dataPageWidget, &DataPageWidget::contentChanged, this, &MainWidget::widgetDataPageChanged);
-  propertyTabs->addTab(page, Text("xtbDataPage"));
+  propertyTabs->addTab(page, MainWindowText("xtbDataPage"));
 }
 
 void MainWidget::createUnitTab(int kindIndex, const char* titleKey, bool animation, bool font, QWidget* own,
@@ -300,7 +292,7 @@ void MainWidget::createUnitTab(int kindIndex, const char* titleKey, bool animati
   // The text list takes the spare height; the other tabs keep their widgets at the top.
   const bool textList = kindIndex == kKindIndex<EditTextList>;
   layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, textList ? QSizePolicy::Minimum : QSizePolicy::Expanding));
-  tab.index = propertyTabs->addTab(page, Text(titleKey));
+  tab.index = propertyTabs->addTab(page, MainWindowText(titleKey));
   connectTabChanges(tab, changed);
 }
 
@@ -387,7 +379,7 @@ void MainWidget::connectTree(bool on) {
 void MainWidget::updateManager() {
   connectTree(false);
   managerTree->clear();
-  managerTree->setHeaderLabels({Text("xlbName"), Text("X, Y"), Text("W, H")});
+  managerTree->setHeaderLabels({MainWindowText("xlbName"), MainWindowText("X, Y"), MainWindowText("W, H")});
   const QString pageLabel = QCoreApplication::translate("QObject", "xlbDataPage");
   QList<QTreeWidgetItem*> pages;
   for (size_t p = 0; p < display.Pages.size(); ++p) {

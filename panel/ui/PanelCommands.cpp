@@ -26,8 +26,6 @@ namespace Tovra::inline VarnPanel {
 
 namespace {
 
-QString Text(const char* key) { return QCoreApplication::translate("MainWidget", key); }
-
 void PutOnClipboard(int kind, const QByteArray& buffer) {
   if (kind != kClipboardUnit && kind != kClipboardPage) return;
   auto* mime = new QMimeData;
@@ -86,7 +84,7 @@ void PanelCommands::connectActions() {
 
 QToolBar* PanelCommands::createToolBar() {
   MainWidget& w = window;
-  auto* toolBar = new QToolBar(Text("xlbToolbarStandard"), &w);
+  auto* toolBar = new QToolBar(MainWindowText("xlbToolbarStandard"), &w);
   toolBar->setObjectName(QStringLiteral("toolBarStandard"));
   toolBar->setIconSize(QSize(16, 16));
   toolBar->addActions({w.actionFileNew, w.actionFileOpen, w.actionFileSave});
@@ -161,8 +159,8 @@ void PanelCommands::editAddDataPage() {
 void PanelCommands::insertUnit(Unit unit) {
   // The text kinds take the project's default font rather than the environment's.
   std::visit(
-      [&](auto& u) {
-        if constexpr (requires { u.Font; }) u.Font = display.Font;
+      [&]<class Kind>(Kind& u) {
+        if constexpr (HasFont<Kind>) u.Font = display.Font;
       },
       unit);
   display.InsertUnit(unit);
@@ -227,13 +225,13 @@ void PanelCommands::viewPlcType() {
     items.append(type->PlcName() + QStringLiteral(" (%1K)").arg(type->SizeBinaryLcd() / 1024.0, 0, 'f', 2));
   }
   QString answer;
-  if (!prompts.Item(&window, ApplicationTitle(), Text("xSelectPlcType"), items, current, answer)) return;
+  if (!prompts.Item(&window, ApplicationTitle(), MainWindowText("xSelectPlcType"), items, current, answer)) return;
   const qsizetype chosen = items.indexOf(answer);
   if (chosen >= 0 && GlobalCatalogue().Select(types[chosen]->PlcName())) {
     environment.PlcName = CurrentPlcType()->PlcName();
     window.updatePropertySelect();
   } else {
-    prompts.Critical(&window, ApplicationTitle(), Text("xPlcTypeError"));
+    prompts.Critical(&window, ApplicationTitle(), MainWindowText("xPlcTypeError"));
   }
 }
 
@@ -265,7 +263,7 @@ void PanelCommands::viewCommSetting() {
 
 void PanelCommands::selectLanguage(int lang) {
   if (environment.Lang == lang) return;
-  if (prompts.Question(&window, ApplicationTitle(), Text("ExitTovraLcdToChangeOption"), QMessageBox::Yes | QMessageBox::No) !=
+  if (prompts.Question(&window, ApplicationTitle(), MainWindowText("ExitTovraLcdToChangeOption"), QMessageBox::Yes | QMessageBox::No) !=
       QMessageBox::Yes) {
     return;
   }
@@ -282,7 +280,7 @@ void PanelCommands::helpContents() {
   // A desktop without a browser would otherwise leave the command without any answer: the path
   // lets the user open the page by other means.
   if (!prompts.OpenUrl(QUrl::fromLocalFile(page))) {
-    prompts.Warning(&window, ApplicationTitle(), Text("xCannotOpenHelpPage") + u'\n' + QDir::toNativeSeparators(page));
+    prompts.Warning(&window, ApplicationTitle(), MainWindowText("xCannotOpenHelpPage") + u'\n' + QDir::toNativeSeparators(page));
   }
 }
 

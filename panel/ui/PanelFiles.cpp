@@ -1,6 +1,5 @@
 #include "ui/PanelFiles.h"
 
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
 
@@ -11,8 +10,6 @@ namespace Tovra::inline VarnPanel {
 
 namespace {
 
-QString Text(const char* key) { return QCoreApplication::translate("MainWidget", key); }
-
 constexpr int kStatusMessageMs = 2000;
 
 }  // namespace
@@ -20,13 +17,13 @@ constexpr int kStatusMessageMs = 2000;
 void PanelFiles::setCurrentFile(const QString& name) {
   currentFile = name;
   window.setWindowModified(false);
-  window.setWindowTitle(QStringLiteral("%1[*] - %2").arg(name.isEmpty() ? Text("xUntitled") : name, ApplicationTitle()));
+  window.setWindowTitle(QStringLiteral("%1[*] - %2").arg(name.isEmpty() ? MainWindowText("xUntitled") : name, ApplicationTitle()));
 }
 
 bool PanelFiles::askSaveModified() {
   if (!window.isWindowModified()) return true;
   const QMessageBox::StandardButton answer =
-      prompts.Question(&window, ApplicationTitle(), Text("xSaveModifiedAsk"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      prompts.Question(&window, ApplicationTitle(), MainWindowText("xSaveModifiedAsk"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Yes) return fileSave();
   return answer == QMessageBox::No;
 }
@@ -35,27 +32,27 @@ bool PanelFiles::finish(bool done, const QString& name, const char* doneKey, con
                         const char* cancelledKey) {
   if (done) {
     setCurrentFile(name);
-    window.statusBar()->showMessage(Text(doneKey), kStatusMessageMs);
+    window.statusBar()->showMessage(MainWindowText(doneKey), kStatusMessageMs);
     return true;
   }
   prompts.Critical(&window, ApplicationTitle(), failure);
-  window.statusBar()->showMessage(Text(cancelledKey), kStatusMessageMs);
+  window.statusBar()->showMessage(MainWindowText(cancelledKey), kStatusMessageMs);
   return false;
 }
 
 bool PanelFiles::createFile() {
-  return finish(NewProject(display), QString(), "xFileCreated", Text("xCannotCreateFile"), "xFileCreatingCanceled");
+  return finish(NewProject(display), QString(), "xFileCreated", MainWindowText("xCannotCreateFile"), "xFileCreatingCanceled");
 }
 
 bool PanelFiles::loadFile(const QString& name) {
-  return finish(LoadProject(display, name), name, "xFileLoaded", Text("xCannotReadFile"), "xFileLoadingCanceled");
+  return finish(LoadProject(display, name), name, "xFileLoaded", MainWindowText("xCannotReadFile"), "xFileLoadingCanceled");
 }
 
 bool PanelFiles::saveFile(const QString& name) {
   QString why;
   const bool saved = SaveProject(display, name, &why);
   // The file and the system's reason (a full disk, a size limit, a folder gone) under the message.
-  const QString failure = why.isEmpty() ? Text("xCannotWriteFile") : Text("xCannotWriteFile") + QStringLiteral("\r\n") + why;
+  const QString failure = why.isEmpty() ? MainWindowText("xCannotWriteFile") : MainWindowText("xCannotWriteFile") + QStringLiteral("\r\n") + why;
   return finish(saved, name, "xFileSaved", failure, "xFileSavingCanceled");
 }
 
@@ -66,7 +63,7 @@ void PanelFiles::fileNew() {
 
 void PanelFiles::fileOpen() {
   if (!askSaveModified()) return;
-  const QString name = prompts.OpenFileName(&window, Text("xOpenProjectFile"), QStringLiteral("."), Text("xTovraLcdEditorProjectFiles (*.qmx)"));
+  const QString name = prompts.OpenFileName(&window, MainWindowText("xOpenProjectFile"), QStringLiteral("."), MainWindowText("xTovraLcdEditorProjectFiles (*.qmx)"));
   if (name.isEmpty()) return;
   if (loadFile(name)) refresh();
 }
@@ -82,7 +79,7 @@ bool PanelFiles::fileSave() {
 }
 
 bool PanelFiles::fileSaveAs() {
-  const QString name = prompts.SaveFileName(&window, Text("xSaveProjectFile"), QStringLiteral("."), Text("xTovraLcdEditorProjectFiles (*.qmx)"));
+  const QString name = prompts.SaveFileName(&window, MainWindowText("xSaveProjectFile"), QStringLiteral("."), MainWindowText("xTovraLcdEditorProjectFiles (*.qmx)"));
   if (name.isEmpty()) return false;
   return saveFile(WithProjectSuffix(name));
 }

@@ -1,5 +1,6 @@
 #include "ui/PanelPrompts.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -61,6 +62,8 @@ PanelPrompts& QtPrompts() {
 }
 
 QString ApplicationTitle() { return QObject::tr("xTovraLcd"); }
+
+QString MainWindowText(const char* key) { return QCoreApplication::translate("MainWidget", key); }
 
 QString WithProjectSuffix(const QString& name) {
   if (name.isEmpty() || name.endsWith(QLatin1String(".qmx"), Qt::CaseInsensitive)) return name;

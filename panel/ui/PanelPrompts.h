@@ -45,6 +45,9 @@ QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon i
 
 // The application title, which heads the program's message boxes.
 QString ApplicationTitle();
+// A text of the main window and of the commands and files it runs: a key of the translation
+// context "MainWidget", which its translations carry.
+QString MainWindowText(const char* key);
 
 // The project file name of what the user typed into a save dialog: ".qmx" is added unless the
 // name ends with it (in any case); an empty name stays empty.

@@ -17,6 +17,7 @@
 #include "platform/canbus/CanBus.h"
 #include "platform/fdio/FdIo.h"
 #include "platform/kvcan/KvCan.h"
+#include "support/BoundedWait.h"
 
 using namespace Tovra;
 using paneltest::Peer;
@@ -283,14 +284,13 @@ LinkSettings SimulatorLink(const char* label) {
 // Waits until the link answers a status request with its own reply again (a reply that was still
 // trickling in may spoil one more request).
 ::testing::AssertionResult AnswersAgain(LinkPort& port) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
+  const auto answers = [&] {
     QByteArray frame = ReadStatusRequest();
-    if (KeyOf([&] { port.TransferFrame(frame, 2000); }) == "none" && ReplyPacket(frame).left(2) == QByteArray::fromHex("0a00"))
-      return ::testing::AssertionSuccess();
-    if (std::chrono::steady_clock::now() > giveUp)
-      return ::testing::AssertionFailure() << "waited 10 s for the link to answer a status request again";
-  }
+    return KeyOf([&] { port.TransferFrame(frame, 2000); }) == "none" && ReplyPacket(frame).left(2) == QByteArray::fromHex("0a00");
+  };
+  // Each look is itself a transfer that waits for its reply, so nothing waits between looks.
+  if (varn_test::PollUntil(answers, [] {}, std::chrono::seconds(10))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "waited 10 s for the link to answer a status request again";
 }
 
 // A reply that trickles in a byte at a time, each byte soon after the one before, holds the

@@ -71,8 +71,8 @@ DataDisplay TwoPages() {
 void WithFontSize(std::vector<Unit>& units, int32_t size) {
   for (Unit& unit : units)
     std::visit(
-        [&](auto& u) {
-          if constexpr (requires { u.Font; }) u.Font.FontSize = size;
+        [&]<class Kind>(Kind& u) {
+          if constexpr (HasFont<Kind>) u.Font.FontSize = size;
         },
         unit);
 }
