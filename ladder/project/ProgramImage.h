@@ -90,8 +90,7 @@ inline constexpr int32_t MaxImageSystemPage = 31;
 // from 0 to 127 comes back from its code, a higher one would be written over the block that
 // shares it.
 inline bool HasOwnImageBlockCode(uint32_t block) {
-  const uint32_t code = BlockCodeFromId(int32_t(block));
-  return ((code & 0x80u) << 9 | (code & 0x7Fu)) == block;
+  return BlockIdFromCode(BlockCodeFromId(int32_t(block))) == int32_t(block);
 }
 
 // Network marker word of a layout (FxMode 0 standard, 1 FX).
