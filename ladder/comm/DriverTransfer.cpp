@@ -130,12 +130,7 @@ bool DownloadThroughPlugin(UserPrompts& prompts, ProgressSink* progressSink) {
   try {
     const Project& project = CurrentProject();
     const PlcDriverLibrary& driver = project.Type().PlcDriverLibrary;
-    ProgramImage image;
-    {
-      OperationReport report(ReportProgress, 0, 100, progressSink);
-      CompileProjectImage(report, image);
-      if (report.ErrorCount() != 0) throw ExceptionParseBinaryError();
-    }
+    const ProgramImage image = CompileImageForDownload(progressSink);
     const HandOverProgress progress(progressSink);
     Require(driver.Clear(Place::PlaceClearData))();
     SetPages(driver, Place::PlaceSetPageData, image.dataPages, progress, StepName::WriteDataPage, 20, 15);

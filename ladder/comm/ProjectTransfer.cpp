@@ -105,16 +105,6 @@ PlcType* FindInstalledType(const std::u16string& name) {
   return nullptr;
 }
 
-ProgramImage CompileForDownload(const OnlineServices& services) {
-  ProgramImage image;
-  OperationReport report(ReportProgress, 0, 100, services.Progress);
-  CompileProjectImage(report, image);
-  const int32_t errors = report.ErrorCount();
-  report.End();
-  if (errors != 0) throw ExceptionParseBinaryError();
-  return image;
-}
-
 }  // namespace
 
 void DownloadImageToPlc(ExchangeContext& context, OperationStep& step, const ProgramImage& image,
@@ -251,7 +241,7 @@ bool StartDownload() {
   return StartCommandWorker(
       "Download",
       [](const OnlineServices& services, ExchangeContext& context, OperationStep& step) {
-        const ProgramImage image = CompileForDownload(services);
+        const ProgramImage image = CompileImageForDownload(services.Progress);
         DownloadImageToPlc(context, step, image, CurrentProject().Type().Name);
       },
       true);

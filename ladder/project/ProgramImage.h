@@ -40,6 +40,7 @@
 namespace Tovra::inline VarnSoft {
 
 class OperationReport;
+class ProgressSink;
 class ManagerVar;
 struct ConstantValue;
 
@@ -133,6 +134,10 @@ class ConstantPoolBuilder {
 
 // The passes, on the current project; CompileProjectImage runs all three in order.
 void CompileProjectImage(OperationReport& report, ProgramImage& image);
+// The image that goes out of this system (download, driver plug-in, binary file): the current
+// project compiled with its progress (0..100, no lines) on the sink; "Parse Binary Error" when
+// any page, block or network fails, so nothing half compiled leaves.
+ProgramImage CompileImageForDownload(ProgressSink* sink);
 void CompileDataBlockImage(OperationReport& report, ProgramImage& image);
 void CompileSystemBlockImage(OperationReport& report, ProgramImage& image);
 void CompileProgramBlockImage(OperationReport& report, ProgramImage& image);
