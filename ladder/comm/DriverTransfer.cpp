@@ -12,7 +12,6 @@
 #include "env/ExchangeErrors.h"
 #include "env/GuiEvents.h"
 #include "env/PlcType.h"
-#include "model/OperationReport.h"
 #include "project/ImageParser.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
@@ -206,20 +205,13 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
     try {
       // The fresh project is pushed even when its type is gone, for the pop below.
       PushNewProjectForType();
-      Project& project = CurrentProject();
-      const PlcType& type = project.Type();
+      const PlcType& type = CurrentProject().Type();
       const PlcDriverLibrary& driver = type.PlcDriverLibrary;
       SetLink(driver);
       if (!Require(driver.ExcuteUserUpload())()) throw ExceptionInitUploadDataError();
       ResetProjectSections();
       const ProgramImage image = ReadPluginImage(driver, type);
-      {
-        OperationReport report(0, 0, 100);
-        ParseProjectImage(report, image, notes);
-        if (report.ErrorCount() != 0) throw ExceptionParseBinaryError();
-      }
-      project.symbolTables.CreateDefaultTables();
-      project.statusCharts.CreateInitialCharts();
+      ParseImageIntoFreshProject(image, notes);
     } catch (...) {
       PopNewProject();
       throw;

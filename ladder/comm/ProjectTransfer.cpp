@@ -13,7 +13,6 @@
 #include "env/GuiEvents.h"
 #include "env/LadMetrics.h"
 #include "env/Language.h"
-#include "model/OperationReport.h"
 #include "model/Project.h"
 #include "project/ImageParser.h"
 #include "project/ProjectCommands.h"
@@ -214,13 +213,7 @@ std::list<Project> BuildUploadedProject(PlcType& type, const ProgramImage& image
   UsePlcTypeLibraries(project, type);
   CurrentProjectScope scope(project);
   ResetProjectSections();
-  OperationReport report(0, 0, 100);
-  ParseProjectImage(report, image, notes);
-  const int32_t errors = report.ErrorCount();
-  report.End();
-  if (errors != 0) throw ExceptionParseBinaryError();
-  project.symbolTables.CreateDefaultTables();
-  project.statusCharts.CreateInitialCharts();
+  ParseImageIntoFreshProject(image, notes);
   return built;
 }
 
