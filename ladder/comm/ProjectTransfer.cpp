@@ -22,11 +22,10 @@ namespace Tovra::inline VarnSoft {
 
 namespace {
 
-// The step of item i of n in a range of the given width from base: integer divisions, as the
-// progress display shows them.
-void BeginItemStep(OperationStep& step, StepName name, int32_t base, int32_t width, size_t i, size_t n) {
-  const int32_t from = base + int32_t(int64_t(width) * int64_t(i) / int64_t(n));
-  BeginStep(step, name, from, from + width / int32_t(n));
+// The step of item i of n in the range: its share of the range's width.
+void BeginItemStep(OperationStep& step, StepName name, ProgressRange range, size_t i, size_t n) {
+  const int32_t from = range.ItemStart(i, n);
+  BeginStep(step, name, from, from + range.width / int32_t(n));
 }
 
 // The PLC stays attached only as long as a sequence runs: after a failure that left it
@@ -129,7 +128,7 @@ void DownloadImageToPlc(ExchangeContext& context, OperationStep& step, const Pro
 
   size_t i = 0;
   for (const auto& [number, words] : image.dataPages) {
-    BeginItemStep(step, StepName::WriteDataPage, 20, 15, i++, image.dataPages.size());
+    BeginItemStep(step, StepName::WriteDataPage, DownloadDataRange, i++, image.dataPages.size());
     WriteDataBlock(context, step, number, words);
   }
   BeginStep(step, StepName::AskSystemBlock, 35, 40);
@@ -139,22 +138,23 @@ void DownloadImageToPlc(ExchangeContext& context, OperationStep& step, const Pro
   for (const auto& [number, bytes] : image.systemPages) {
     const size_t position = i++;
     if (std::find(accepted.begin(), accepted.end(), number) == accepted.end()) continue;
-    BeginItemStep(step, StepName::WriteSystemPage, 40, 10, position, image.systemPages.size());
+    BeginItemStep(step, StepName::WriteSystemPage, DownloadSystemRange, position, image.systemPages.size());
     WriteSystemBlock(context, step, number, bytes);
   }
-  BeginStep(step, StepName::WriteProgramConstant, 50, 55);
+  BeginStep(step, StepName::WriteProgramConstant, DownloadConstantRange.from, DownloadConstantRange.To());
   WriteProgramConstant(context, step, image.constantPool);
   i = 0;
   for (const auto& [block, words] : image.argumentPages) {
-    BeginItemStep(step, StepName::WriteProgramArgument, 55, 15, i++, image.argumentPages.size());
+    BeginItemStep(step, StepName::WriteProgramArgument, DownloadArgumentRange, i++, image.argumentPages.size());
     WriteProgramBlock(context, step, block, words);
   }
   i = 0;
   for (const auto& [block, words] : image.instructionPages) {
-    BeginItemStep(step, StepName::WriteProgramInstruction, 70, 15, i++, image.instructionPages.size());
+    BeginItemStep(step, StepName::WriteProgramInstruction, DownloadInstructionRange, i++,
+                  image.instructionPages.size());
     WriteProgramBlockPart2(context, step, block, words);
   }
-  plc.Detach(85, 95);
+  plc.Detach(DownloadPagesWritten, 95);
 
   BeginStep(step, StepName::ForceReset, 95, 100);
   const PromptAnswer answer =
@@ -180,14 +180,14 @@ UploadedImage UploadImageFromPlc(ExchangeContext& context, OperationStep& step) 
   std::vector<int32_t> pages;
   ListDataBlocks(context, step, pages);
   for (size_t i = 0; i < pages.size(); ++i) {
-    BeginItemStep(step, StepName::ReadDataPage, 15, 15, i, pages.size());
+    BeginItemStep(step, StepName::ReadDataPage, {15, 15}, i, pages.size());
     image.dataPages[pages[i]] = ReadDataBlock(context, step, pages[i]);
   }
   BeginStep(step, StepName::AskSystemBlock, 30, 35);
   pages.clear();
   ListSystemBlocks(context, step, pages);
   for (size_t i = 0; i < pages.size(); ++i) {
-    BeginItemStep(step, StepName::ReadSystemPage, 35, 15, i, pages.size());
+    BeginItemStep(step, StepName::ReadSystemPage, {35, 15}, i, pages.size());
     image.systemPages[pages[i]] = ReadSystemBlock(context, step, pages[i]);
   }
   BeginStep(step, StepName::ReadProgramConstant, 50, 55);
@@ -196,11 +196,11 @@ UploadedImage UploadImageFromPlc(ExchangeContext& context, OperationStep& step) 
   std::vector<int32_t> blocks;
   ListProgramBlocks(context, step, blocks);
   for (size_t i = 0; i < blocks.size(); ++i) {
-    BeginItemStep(step, StepName::ReadProgramArgument, 60, 15, i, blocks.size());
+    BeginItemStep(step, StepName::ReadProgramArgument, {60, 15}, i, blocks.size());
     image.argumentPages[blocks[i]] = ReadProgramBlock(context, step, blocks[i]);
   }
   for (size_t i = 0; i < blocks.size(); ++i) {
-    BeginItemStep(step, StepName::ReadProgramInstruction, 75, 15, i, blocks.size());
+    BeginItemStep(step, StepName::ReadProgramInstruction, {75, 15}, i, blocks.size());
     image.instructionPages[blocks[i]] = ReadProgramBlockPart2(context, step, blocks[i]);
   }
   plc.Detach(90, 100);
