@@ -202,7 +202,7 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
     ShowError(prompts, error);
     return false;
   }
-  NotifyMainFrame(GuiEventStateChanged);
+  NotifyMainFrame(GuiEventOnlineStateChanged);
   bool uploaded = false;
   RepairNotes notes;
   try {
@@ -236,7 +236,7 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
   } catch (const ExceptionError& error) {
     ShowError(prompts, error);
   }
-  NotifyMainFrame(GuiEventStateChanged);
+  NotifyMainFrame(GuiEventOnlineStateChanged);
   // What had to change to fit the image to the type, as after Open.
   if (uploaded) ShowRepairNotes(notes, prompts);
   return uploaded;
