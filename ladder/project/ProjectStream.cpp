@@ -364,19 +364,8 @@ void LoadNetwork(const StreamRange& range, Network& network) { Load(range, netwo
 void SaveNetwork(const Network& network, StreamBytes& out) { Save(network, out); }
 void LoadLadElement(const StreamRange& range, LadElement& element) { Load(range, element); }
 void SaveLadElement(const LadElement& element, StreamBytes& out) { Save(element, out); }
-void LoadPou(const StreamRange& range, Pou& pou) { Load(range, pou); }
-void SavePou(const Pou& pou, StreamBytes& out) { Save(pou, out); }
 
-void LoadSymbolSection(const StreamRange& range, SymbolTables& tables) { Load(range, tables); }
-void SaveSymbolSection(const SymbolTables& tables, StreamBytes& out) { Save(tables, out); }
-void LoadDataBlockSection(const StreamRange& range, DataBlockTable& table) { Load(range, table); }
-void SaveDataBlockSection(const DataBlockTable& table, StreamBytes& out) { Save(table, out); }
 void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table) { Load(range, table); }
-void SaveSystemBlockSection(const SystemBlockTable& table, StreamBytes& out) { Save(table, out); }
-void LoadProgramBlockSection(const StreamRange& range, ProgramBlocks& blocks) { Load(range, blocks); }
-void SaveProgramBlockSection(const ProgramBlocks& blocks, StreamBytes& out) { Save(blocks, out); }
-void LoadStatusChartSection(const StreamRange& range, StatusChartModel& charts) { Load(range, charts); }
-void SaveStatusChartSection(const StatusChartModel& charts, StreamBytes& out) { Save(charts, out); }
 
 void LoadProjectSections(const StreamRange& range, Project& project) { Load(range, project); }
 void SaveProjectSections(const Project& project, StreamBytes& out) { Save(project, out); }
