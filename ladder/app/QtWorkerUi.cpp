@@ -70,7 +70,7 @@ void QtProgressSink::Deliver(bool force) {
   ++deliveries_;
   RunGuarded([&] {
     for (const std::u16string& line : batch.lines)
-      if (frame_) frame_->RouteGuiEvent(0x007, TextDatum(line.c_str()));
+      if (frame_) frame_->RouteGuiEvent(GuiEventOutputLine, TextDatum(line.c_str()));
     if (batch.progress && frame_) {
       const ProgressRecord record{batch.progress->text.c_str(), static_cast<uint32_t>(std::max(batch.progress->percent, 0)),
                                   static_cast<uint32_t>(std::max(batch.progress->secondPercent, 0))};

@@ -92,7 +92,7 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   frame_->repaint();
   if (helpConfigError_) {
     const std::u16string line = UiText("HelpConfigNotLoaded").arg(QString::fromStdU16String(*helpConfigError_)).toStdU16String();
-    NotifyMainFrame(0x007, TextDatum(line.c_str()));
+    NotifyMainFrame(GuiEventOutputLine, TextDatum(line.c_str()));
   }
 
   // The first argument that is not an option names a project to open.

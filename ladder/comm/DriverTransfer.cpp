@@ -7,12 +7,12 @@
 
 #include "comm/OnlineServices.h"
 #include "comm/OnlineState.h"
+#include "comm/ProjectTransfer.h"
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "env/ExchangeErrors.h"
 #include "env/GuiEvents.h"
 #include "env/PlcType.h"
-#include "model/OperationReport.h"
 #include "project/ImageParser.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
@@ -86,8 +86,8 @@ void ShowError(UserPrompts& prompts, const ExceptionError& error) {
 
 namespace {
 
-// The progress display of the plug-in download's hand-over: the pages of one kind share a range
-// from `base`, each its part, under the texts and in the ranges of the built-in download.
+// The progress display of the plug-in download's hand-over: the pages of one kind share a range,
+// each its part, under the texts and in the ranges of the built-in download.
 class HandOverProgress {
  public:
   explicit HandOverProgress(ProgressSink* sink) : sink_(sink) {}
@@ -98,8 +98,8 @@ class HandOverProgress {
   HandOverProgress(const HandOverProgress&) = delete;
   HandOverProgress& operator=(const HandOverProgress&) = delete;
 
-  void Item(StepName name, int32_t base, int32_t width, size_t i, size_t n) const {
-    Show(StepNameText(name), base + int32_t(int64_t(width) * int64_t(i) / int64_t(n)));
+  void Item(StepName name, ProgressRange range, size_t i, size_t n) const {
+    Show(StepNameText(name), range.ItemStart(i, n));
   }
   void Show(std::u16string_view text, int32_t percent) const {
     if (sink_) sink_->ShowProgress(text, percent, 100);
@@ -112,10 +112,10 @@ class HandOverProgress {
 // Every non-empty page of a map, in ascending number, under one progress range.
 template <class Page>
 void SetPages(const PlcDriverLibrary& driver, Place place, const std::map<int32_t, Page>& pages,
-              const HandOverProgress& progress, StepName name, int32_t base, int32_t width) {
+              const HandOverProgress& progress, StepName name, ProgressRange range) {
   size_t i = 0;
   for (const auto& [number, page] : pages) {
-    progress.Item(name, base, width, i++, pages.size());
+    progress.Item(name, range, i++, pages.size());
     if (page.empty()) continue;
     if constexpr (std::is_same_v<Page, ImageWords>)
       SetPage(driver, place, number, ImageWordBytes(page));
@@ -130,30 +130,28 @@ bool DownloadThroughPlugin(UserPrompts& prompts, ProgressSink* progressSink) {
   try {
     const Project& project = CurrentProject();
     const PlcDriverLibrary& driver = project.Type().PlcDriverLibrary;
-    ProgramImage image;
-    {
-      OperationReport report(ReportProgress, 0, 100, progressSink);
-      CompileProjectImage(report, image);
-      if (report.ErrorCount() != 0) throw ExceptionParseBinaryError();
-    }
+    const ProgramImage image = CompileImageForDownload(progressSink);
     const HandOverProgress progress(progressSink);
     Require(driver.Clear(Place::PlaceClearData))();
-    SetPages(driver, Place::PlaceSetPageData, image.dataPages, progress, StepName::WriteDataPage, 20, 15);
+    SetPages(driver, Place::PlaceSetPageData, image.dataPages, progress, StepName::WriteDataPage,
+             DownloadDataRange);
     Require(driver.Clear(Place::PlaceClearSystem))();
-    SetPages(driver, Place::PlaceSetPageSystem, image.systemPages, progress, StepName::WriteSystemPage, 40, 10);
+    SetPages(driver, Place::PlaceSetPageSystem, image.systemPages, progress, StepName::WriteSystemPage,
+             DownloadSystemRange);
     Require(driver.Clear(Place::PlaceClearProgramConst))();
-    progress.Show(StepNameText(StepName::WriteProgramConstant), 50);
+    progress.Show(StepNameText(StepName::WriteProgramConstant), DownloadConstantRange.from);
     if (!image.constantPool.empty())
       SetPage(driver, Place::PlaceSetPageProgramConst, 0, ImageWordBytes(image.constantPool));
     Require(driver.Clear(Place::PlaceClearProgramArgument))();
     SetPages(driver, Place::PlaceSetPageProgramArgument, image.argumentPages, progress,
-             StepName::WriteProgramArgument, 55, 15);
+             StepName::WriteProgramArgument, DownloadArgumentRange);
     Require(driver.Clear(Place::PlaceClearProgramInstruction))();
     SetPages(driver, Place::PlaceSetPageProgramInstruction, image.instructionPages, progress,
-             StepName::WriteProgramInstruction, 70, 15);
+             StepName::WriteProgramInstruction, DownloadInstructionRange);
     SetLink(driver);
-    // The plug-in moves the pages by its own means; the display waits at 85 until it is done.
-    progress.Show(SayInUiLanguage(u"Download", u"下载", u"Transferir para o PLC"), 85);
+    // The plug-in moves the pages by its own means; the display waits where the built-in download
+    // detaches until it is done.
+    progress.Show(SayInUiLanguage(u"Download", u"下载", u"Transferir para o PLC"), DownloadPagesWritten);
     if (!Require(driver.ExcuteUserDownload())()) throw ExceptionInitDownloadDataError();
     return true;
   } catch (const ExceptionError& error) {
@@ -204,27 +202,20 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
     ShowError(prompts, error);
     return false;
   }
-  NotifyMainFrame(GuiEventStateChanged);
+  NotifyMainFrame(GuiEventOnlineStateChanged);
   bool uploaded = false;
   RepairNotes notes;
   try {
     try {
       // The fresh project is pushed even when its type is gone, for the pop below.
       PushNewProjectForType();
-      Project& project = CurrentProject();
-      const PlcType& type = project.Type();
+      const PlcType& type = CurrentProject().Type();
       const PlcDriverLibrary& driver = type.PlcDriverLibrary;
       SetLink(driver);
       if (!Require(driver.ExcuteUserUpload())()) throw ExceptionInitUploadDataError();
       ResetProjectSections();
       const ProgramImage image = ReadPluginImage(driver, type);
-      {
-        OperationReport report(0, 0, 100);
-        ParseProjectImage(report, image, notes);
-        if (report.ErrorCount() != 0) throw ExceptionParseBinaryError();
-      }
-      project.symbolTables.CreateDefaultTables();
-      project.statusCharts.CreateInitialCharts();
+      ParseImageIntoFreshProject(image, notes);
     } catch (...) {
       PopNewProject();
       throw;
@@ -245,7 +236,7 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
   } catch (const ExceptionError& error) {
     ShowError(prompts, error);
   }
-  NotifyMainFrame(GuiEventStateChanged);
+  NotifyMainFrame(GuiEventOnlineStateChanged);
   // What had to change to fit the image to the type, as after Open.
   if (uploaded) ShowRepairNotes(notes, prompts);
   return uploaded;

@@ -16,9 +16,6 @@ namespace Tovra::inline VarnSoft {
 
 class PlcType;
 
-// NotifyMainFrame event: the online or command state changed.
-inline constexpr int32_t GuiEventStateChanged = 2;
-
 // Compiles the current project and hands every non-empty page to the plug-in, then lets it
 // download. False, with the error shown (hand icon, when it has a text), on compile errors
 // ("Parse Binary Error": nothing handed over) or when the plug-in reports failure ("Download

@@ -13,7 +13,6 @@
 #include "env/GuiEvents.h"
 #include "env/LadMetrics.h"
 #include "env/Language.h"
-#include "model/OperationReport.h"
 #include "model/Project.h"
 #include "project/ImageParser.h"
 #include "project/ProjectCommands.h"
@@ -23,11 +22,10 @@ namespace Tovra::inline VarnSoft {
 
 namespace {
 
-// The step of item i of n in a range of the given width from base: integer divisions, as the
-// progress display shows them.
-void BeginItemStep(OperationStep& step, StepName name, int32_t base, int32_t width, size_t i, size_t n) {
-  const int32_t from = base + int32_t(int64_t(width) * int64_t(i) / int64_t(n));
-  BeginStep(step, name, from, from + width / int32_t(n));
+// The step of item i of n in the range: its share of the range's width.
+void BeginItemStep(OperationStep& step, StepName name, ProgressRange range, size_t i, size_t n) {
+  const int32_t from = range.ItemStart(i, n);
+  BeginStep(step, name, from, from + range.width / int32_t(n));
 }
 
 // The PLC stays attached only as long as a sequence runs: after a failure that left it
@@ -105,16 +103,6 @@ PlcType* FindInstalledType(const std::u16string& name) {
   return nullptr;
 }
 
-ProgramImage CompileForDownload(const OnlineServices& services) {
-  ProgramImage image;
-  OperationReport report(ReportProgress, 0, 100, services.Progress);
-  CompileProjectImage(report, image);
-  const int32_t errors = report.ErrorCount();
-  report.End();
-  if (errors != 0) throw ExceptionParseBinaryError();
-  return image;
-}
-
 }  // namespace
 
 void DownloadImageToPlc(ExchangeContext& context, OperationStep& step, const ProgramImage& image,
@@ -140,7 +128,7 @@ void DownloadImageToPlc(ExchangeContext& context, OperationStep& step, const Pro
 
   size_t i = 0;
   for (const auto& [number, words] : image.dataPages) {
-    BeginItemStep(step, StepName::WriteDataPage, 20, 15, i++, image.dataPages.size());
+    BeginItemStep(step, StepName::WriteDataPage, DownloadDataRange, i++, image.dataPages.size());
     WriteDataBlock(context, step, number, words);
   }
   BeginStep(step, StepName::AskSystemBlock, 35, 40);
@@ -150,22 +138,23 @@ void DownloadImageToPlc(ExchangeContext& context, OperationStep& step, const Pro
   for (const auto& [number, bytes] : image.systemPages) {
     const size_t position = i++;
     if (std::find(accepted.begin(), accepted.end(), number) == accepted.end()) continue;
-    BeginItemStep(step, StepName::WriteSystemPage, 40, 10, position, image.systemPages.size());
+    BeginItemStep(step, StepName::WriteSystemPage, DownloadSystemRange, position, image.systemPages.size());
     WriteSystemBlock(context, step, number, bytes);
   }
-  BeginStep(step, StepName::WriteProgramConstant, 50, 55);
+  BeginStep(step, StepName::WriteProgramConstant, DownloadConstantRange.from, DownloadConstantRange.To());
   WriteProgramConstant(context, step, image.constantPool);
   i = 0;
   for (const auto& [block, words] : image.argumentPages) {
-    BeginItemStep(step, StepName::WriteProgramArgument, 55, 15, i++, image.argumentPages.size());
+    BeginItemStep(step, StepName::WriteProgramArgument, DownloadArgumentRange, i++, image.argumentPages.size());
     WriteProgramBlock(context, step, block, words);
   }
   i = 0;
   for (const auto& [block, words] : image.instructionPages) {
-    BeginItemStep(step, StepName::WriteProgramInstruction, 70, 15, i++, image.instructionPages.size());
+    BeginItemStep(step, StepName::WriteProgramInstruction, DownloadInstructionRange, i++,
+                  image.instructionPages.size());
     WriteProgramBlockPart2(context, step, block, words);
   }
-  plc.Detach(85, 95);
+  plc.Detach(DownloadPagesWritten, 95);
 
   BeginStep(step, StepName::ForceReset, 95, 100);
   const PromptAnswer answer =
@@ -191,14 +180,14 @@ UploadedImage UploadImageFromPlc(ExchangeContext& context, OperationStep& step) 
   std::vector<int32_t> pages;
   ListDataBlocks(context, step, pages);
   for (size_t i = 0; i < pages.size(); ++i) {
-    BeginItemStep(step, StepName::ReadDataPage, 15, 15, i, pages.size());
+    BeginItemStep(step, StepName::ReadDataPage, {15, 15}, i, pages.size());
     image.dataPages[pages[i]] = ReadDataBlock(context, step, pages[i]);
   }
   BeginStep(step, StepName::AskSystemBlock, 30, 35);
   pages.clear();
   ListSystemBlocks(context, step, pages);
   for (size_t i = 0; i < pages.size(); ++i) {
-    BeginItemStep(step, StepName::ReadSystemPage, 35, 15, i, pages.size());
+    BeginItemStep(step, StepName::ReadSystemPage, {35, 15}, i, pages.size());
     image.systemPages[pages[i]] = ReadSystemBlock(context, step, pages[i]);
   }
   BeginStep(step, StepName::ReadProgramConstant, 50, 55);
@@ -207,11 +196,11 @@ UploadedImage UploadImageFromPlc(ExchangeContext& context, OperationStep& step) 
   std::vector<int32_t> blocks;
   ListProgramBlocks(context, step, blocks);
   for (size_t i = 0; i < blocks.size(); ++i) {
-    BeginItemStep(step, StepName::ReadProgramArgument, 60, 15, i, blocks.size());
+    BeginItemStep(step, StepName::ReadProgramArgument, {60, 15}, i, blocks.size());
     image.argumentPages[blocks[i]] = ReadProgramBlock(context, step, blocks[i]);
   }
   for (size_t i = 0; i < blocks.size(); ++i) {
-    BeginItemStep(step, StepName::ReadProgramInstruction, 75, 15, i, blocks.size());
+    BeginItemStep(step, StepName::ReadProgramInstruction, {75, 15}, i, blocks.size());
     image.instructionPages[blocks[i]] = ReadProgramBlockPart2(context, step, blocks[i]);
   }
   plc.Detach(90, 100);
@@ -224,13 +213,7 @@ std::list<Project> BuildUploadedProject(PlcType& type, const ProgramImage& image
   UsePlcTypeLibraries(project, type);
   CurrentProjectScope scope(project);
   ResetProjectSections();
-  OperationReport report(0, 0, 100);
-  ParseProjectImage(report, image, notes);
-  const int32_t errors = report.ErrorCount();
-  report.End();
-  if (errors != 0) throw ExceptionParseBinaryError();
-  project.symbolTables.CreateDefaultTables();
-  project.statusCharts.CreateInitialCharts();
+  ParseImageIntoFreshProject(image, notes);
   return built;
 }
 
@@ -251,7 +234,7 @@ bool StartDownload() {
   return StartCommandWorker(
       "Download",
       [](const OnlineServices& services, ExchangeContext& context, OperationStep& step) {
-        const ProgramImage image = CompileForDownload(services);
+        const ProgramImage image = CompileImageForDownload(services.Progress);
         DownloadImageToPlc(context, step, image, CurrentProject().Type().Name);
       },
       true);

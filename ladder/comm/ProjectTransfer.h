@@ -29,6 +29,7 @@
 // step and packet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -44,6 +45,24 @@ class Project;
 struct ExchangeContext;
 struct OperationStep;
 
+// A share of the progress display, in percent, that the items of one kind divide among them.
+struct ProgressRange {
+  int32_t from = 0;
+  int32_t width = 0;
+  int32_t To() const { return from + width; }
+  // Where item i of n starts: integer divisions, as the display shows them.
+  int32_t ItemStart(size_t i, size_t n) const { return from + int32_t(int64_t(width) * int64_t(i) / int64_t(n)); }
+};
+
+// The download's ranges for the pages it writes. The plug-in download hands its pages over in the
+// same ranges, so both show the same progress.
+inline constexpr ProgressRange DownloadDataRange{20, 15};
+inline constexpr ProgressRange DownloadSystemRange{40, 10};
+inline constexpr ProgressRange DownloadConstantRange{50, 5};
+inline constexpr ProgressRange DownloadArgumentRange{55, 15};
+inline constexpr ProgressRange DownloadInstructionRange{70, 15};
+// Where the download goes on once the pages are written: the detach, or the plug-in's own transfer.
+inline constexpr int32_t DownloadPagesWritten = 85;
 
 // The sequences themselves, on a thread in command mode (the port open). They ask the user
 // through context.Prompts.

@@ -32,6 +32,9 @@ void NotifyMainFrame(int32_t event, GuiDatum datum = 0);
 // Passes a text as the datum of an event (valid while the call lasts).
 inline GuiDatum TextDatum(const char16_t* text) { return reinterpret_cast<GuiDatum>(text); }
 
+// The datum's text is appended to the output pane as one line.
+inline constexpr int32_t GuiEventOutputLine = 0x007;
+
 // A function that a worker needs run on the GUI thread, such as making its result the current
 // model while no window paints. It travels as the datum of GuiEventCallOnGuiThread, an event of
 // no window: the receiver calls Run() while it handles the event.

@@ -342,4 +342,14 @@ void CompileProjectImage(OperationReport& report, ProgramImage& image) {
   CompileProgramBlockImage(report, image);
 }
 
+ProgramImage CompileImageForDownload(ProgressSink* sink) {
+  ProgramImage image;
+  OperationReport report(ReportProgress, 0, 100, sink);
+  CompileProjectImage(report, image);
+  const int32_t errors = report.ErrorCount();
+  report.End();
+  if (errors != 0) throw ExceptionParseBinaryError();
+  return image;
+}
+
 }  // namespace Tovra::VarnSoft

@@ -329,4 +329,15 @@ void ParseProjectImage(OperationReport& report, const ProgramImage& image, Repai
   ParseProgramBlockImage(report, image, notes);
 }
 
+void ParseImageIntoFreshProject(const ProgramImage& image, RepairNotes& notes) {
+  OperationReport report(0, 0, 100);
+  ParseProjectImage(report, image, notes);
+  const int32_t errors = report.ErrorCount();
+  report.End();
+  if (errors != 0) throw ExceptionParseBinaryError();
+  Project& project = CurrentProject();
+  project.symbolTables.CreateDefaultTables();
+  project.statusCharts.CreateInitialCharts();
+}
+
 }  // namespace Tovra::VarnSoft

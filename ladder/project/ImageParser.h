@@ -3,14 +3,12 @@
 // comments, the LAD form, the names of locals) does not come back: locals are named by their
 // kind and position (IN1, IN_OUT1, OUT1, ...).
 //
-// The caller pushes a fresh project, resets its sections from the PLC type, runs
-// ParseProjectImage and drops the fresh project again when the report counts any error:
+// The caller pushes a fresh project, resets its sections from the PLC type, parses the image
+// into it and drops the fresh project again when that fails:
 //
 //   PushNewProjectForType(); ResetProjectSections();
-//   OperationReport report(0, 0, 100);
 //   RepairNotes notes;
-//   ParseProjectImage(report, image, notes);
-//   if (report.ErrorCount() != 0) { PopNewProject(); throw ExceptionParseBinaryError(); }
+//   try { ParseImageIntoFreshProject(image, notes); } catch (...) { PopNewProject(); throw; }
 //
 // The image comes from the PLC or a plug-in and is not trusted: every page, header, operand word
 // and pool reference is checked, and a bad one fails its page, block or network with a reported
@@ -37,6 +35,11 @@ class OperationReport;
 
 // The three passes in order; what the after-load repairs change goes to the notes.
 void ParseProjectImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
+// An upload's image into the current project, fresh and with its sections reset: the three
+// passes without lines or progress, then the default symbol tables and the first status chart,
+// which the image does not carry. "Parse Binary Error" when any page, block or network fails;
+// the caller then drops the project. The notes are shown once the project has become current.
+void ParseImageIntoFreshProject(const ProgramImage& image, RepairNotes& notes);
 void ParseDataBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
 void ParseSystemBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);
 void ParseProgramBlockImage(OperationReport& report, const ProgramImage& image, RepairNotes& notes);

@@ -40,6 +40,7 @@
 namespace Tovra::inline VarnSoft {
 
 class OperationReport;
+class ProgressSink;
 class ManagerVar;
 struct ConstantValue;
 
@@ -90,8 +91,7 @@ inline constexpr int32_t MaxImageSystemPage = 31;
 // from 0 to 127 comes back from its code, a higher one would be written over the block that
 // shares it.
 inline bool HasOwnImageBlockCode(uint32_t block) {
-  const uint32_t code = BlockCodeFromId(int32_t(block));
-  return ((code & 0x80u) << 9 | (code & 0x7Fu)) == block;
+  return BlockIdFromCode(BlockCodeFromId(int32_t(block))) == int32_t(block);
 }
 
 // Network marker word of a layout (FxMode 0 standard, 1 FX).
@@ -134,6 +134,10 @@ class ConstantPoolBuilder {
 
 // The passes, on the current project; CompileProjectImage runs all three in order.
 void CompileProjectImage(OperationReport& report, ProgramImage& image);
+// The image that goes out of this system (download, driver plug-in, binary file): the current
+// project compiled with its progress (0..100, no lines) on the sink; "Parse Binary Error" when
+// any page, block or network fails, so nothing half compiled leaves.
+ProgramImage CompileImageForDownload(ProgressSink* sink);
 void CompileDataBlockImage(OperationReport& report, ProgramImage& image);
 void CompileSystemBlockImage(OperationReport& report, ProgramImage& image);
 void CompileProgramBlockImage(OperationReport& report, ProgramImage& image);

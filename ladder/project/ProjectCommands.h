@@ -52,11 +52,8 @@ bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts);
 // the repair noted is shown; on a core error the fresh project is popped and the error shown.
 bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill);
 
-// NotifyMainFrame event: the datum's text is appended to the output pane as one line.
-inline constexpr int32_t GuiEventOutputLine = 0x007;
-
 // What the repair after loading had to change (nothing when the notes are empty), shown once the
-// new project is current: under a heading, one line per note in the output pane (event 7), and
+// new project is current: under a heading, one line per note in the output pane (GuiEventOutputLine), and
 // the same text in a message box with the exclamation icon. Open, Change PLC Type and both
 // uploads show their notes this way.
 void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts);

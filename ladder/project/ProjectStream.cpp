@@ -8,6 +8,22 @@ namespace {
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
+// The saver and loader of every stored value: the leaves directly, any other type through the
+// members its Fields overload lists (defined below, after all of them). A flag is read back by
+// FieldReader::Flag.
+void Save(int32_t value, StreamBytes& out) { SaveIntLeaf(value, out); }
+void Save(bool value, StreamBytes& out) { SaveFlagLeaf(value, out); }
+void Save(uint8_t value, StreamBytes& out) { SaveByteLeaf(value, out); }
+void Save(const std::u16string& value, StreamBytes& out) { SaveTextLeaf(value, out); }
+template <class T>
+void Save(const T& value, StreamBytes& out);
+
+void Load(const StreamRange& range, int32_t& value) { LoadIntLeaf(range, value); }
+void Load(const StreamRange& range, uint8_t& value) { LoadByteLeaf(range, value); }
+void Load(const StreamRange& range, std::u16string& value) { LoadTextLeaf(range, value); }
+template <class T>
+void Load(const StreamRange& range, T& value);
+
 // Each stored type lists its members once, as calls on an archive (the Fields overloads below):
 // the writer appends their records in that order, the reader looks each up by its key. The
 // writer is handed the values through a const_cast and never changes them. Check states what a
@@ -20,28 +36,24 @@ class FieldWriter {
 
   template <class T>
   void Field(std::string_view key, const T& value) {
-    const size_t placeholder = BeginStreamRecord(key, out_);
-    Value(value);
-    EndStreamRecord(placeholder, out_);
+    SaveStreamMember(out_, key, value, [](const T& v, StreamBytes& out) { Save(v, out); });
   }
   // One record per element.
   template <class T>
   void List(std::string_view key, const std::vector<T>& values) {
-    for (const T& value : values) Field(key, value);
+    SaveStreamVector(out_, key, values, [](const T& v, StreamBytes& out) { Save(v, out); });
   }
   template <class T, class Fields>
   void List(std::string_view key, const std::vector<T>& values, Fields&& fields) {
-    for (const T& value : values) Group(key, [&](FieldWriter& a) { fields(a, const_cast<T&>(value)); });
+    SaveStreamVector(out_, key, values, [&](const T& v, StreamBytes& out) {
+      FieldWriter a(out);
+      fields(a, const_cast<T&>(v));
+    });
   }
   // One record per entry, "key" and then "value", in ascending key order.
   template <class Map>
   void Entries(std::string_view key, const Map& map) {
-    for (const auto& [id, value] : map) {
-      const size_t placeholder = BeginStreamRecord(key, out_);
-      Field("key", static_cast<int32_t>(id));
-      Field("value", value);
-      EndStreamRecord(placeholder, out_);
-    }
+    SaveStreamMap(out_, key, map, [](const typename Map::mapped_type& v, StreamBytes& out) { Save(v, out); });
   }
   // A structure of its own whose members `fields` lists.
   template <class Fields>
@@ -64,13 +76,6 @@ class FieldWriter {
   void Check(bool) {}
 
  private:
-  void Value(int32_t value) { SaveIntLeaf(value, out_); }
-  void Value(bool value) { SaveFlagLeaf(value, out_); }
-  void Value(uint8_t value) { SaveByteLeaf(value, out_); }
-  void Value(const std::u16string& value) { SaveTextLeaf(value, out_); }
-  template <class T>
-  void Value(const T& value);
-
   StreamBytes& out_;
 };
 
@@ -82,11 +87,11 @@ class FieldReader {
 
   template <class T>
   void Field(std::string_view key, T& value) {
-    struct_.Member(key, value, [](const StreamRange& range, T& target) { Value(range, target); });
+    struct_.Member(key, value, [](const StreamRange& range, T& target) { Load(range, target); });
   }
   template <class T>
   void List(std::string_view key, std::vector<T>& values) {
-    struct_.Vector(key, values, [](const StreamRange& range, T& target) { Value(range, target); });
+    struct_.Vector(key, values, [](const StreamRange& range, T& target) { Load(range, target); });
   }
   template <class T, class Fields>
   void List(std::string_view key, std::vector<T>& values, Fields&& fields) {
@@ -98,7 +103,7 @@ class FieldReader {
   template <class Map>
   void Entries(std::string_view key, Map& map) {
     struct_.Entries(key, map,
-                    [](const StreamRange& range, typename Map::mapped_type& target) { Value(range, target); });
+                    [](const StreamRange& range, typename Map::mapped_type& target) { Load(range, target); });
   }
   template <class Fields>
   void Group(std::string_view key, Fields&& fields) {
@@ -116,13 +121,6 @@ class FieldReader {
   }
 
  private:
-  static void Value(const StreamRange& range, int32_t& value) { LoadIntLeaf(range, value); }
-  static void Value(const StreamRange& range, bool& value) { LoadFlagLeaf(range, value); }
-  static void Value(const StreamRange& range, uint8_t& value) { LoadByteLeaf(range, value); }
-  static void Value(const StreamRange& range, std::u16string& value) { LoadTextLeaf(range, value); }
-  template <class T>
-  static void Value(const StreamRange& range, T& value);
-
   StreamStruct struct_;
 };
 
@@ -319,17 +317,6 @@ void CellListFields(A& a, std::vector<LadElement>& elements) {
 }
 
 template <class T>
-void FieldWriter::Value(const T& value) {
-  Fields(*this, const_cast<T&>(value));
-}
-
-template <class T>
-void FieldReader::Value(const StreamRange& range, T& value) {
-  FieldReader a(range);
-  Fields(a, value);
-}
-
-template <class T>
 void Save(const T& value, StreamBytes& out) {
   FieldWriter a(out);
   Fields(a, const_cast<T&>(value));
@@ -364,19 +351,8 @@ void LoadNetwork(const StreamRange& range, Network& network) { Load(range, netwo
 void SaveNetwork(const Network& network, StreamBytes& out) { Save(network, out); }
 void LoadLadElement(const StreamRange& range, LadElement& element) { Load(range, element); }
 void SaveLadElement(const LadElement& element, StreamBytes& out) { Save(element, out); }
-void LoadPou(const StreamRange& range, Pou& pou) { Load(range, pou); }
-void SavePou(const Pou& pou, StreamBytes& out) { Save(pou, out); }
 
-void LoadSymbolSection(const StreamRange& range, SymbolTables& tables) { Load(range, tables); }
-void SaveSymbolSection(const SymbolTables& tables, StreamBytes& out) { Save(tables, out); }
-void LoadDataBlockSection(const StreamRange& range, DataBlockTable& table) { Load(range, table); }
-void SaveDataBlockSection(const DataBlockTable& table, StreamBytes& out) { Save(table, out); }
 void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table) { Load(range, table); }
-void SaveSystemBlockSection(const SystemBlockTable& table, StreamBytes& out) { Save(table, out); }
-void LoadProgramBlockSection(const StreamRange& range, ProgramBlocks& blocks) { Load(range, blocks); }
-void SaveProgramBlockSection(const ProgramBlocks& blocks, StreamBytes& out) { Save(blocks, out); }
-void LoadStatusChartSection(const StreamRange& range, StatusChartModel& charts) { Load(range, charts); }
-void SaveStatusChartSection(const StatusChartModel& charts, StreamBytes& out) { Save(charts, out); }
 
 void LoadProjectSections(const StreamRange& range, Project& project) { Load(range, project); }
 void SaveProjectSections(const Project& project, StreamBytes& out) { Save(project, out); }

@@ -51,23 +51,10 @@ void SaveLadElement(const LadElement& element, StreamBytes& out);
 // A text leaf into a wide text (a loader of the vector member kind).
 void SaveTextValue(const std::u16string& text, StreamBytes& out);
 
-// A block's networks replace its live networks and its undo steps are cleared.
-void LoadPou(const StreamRange& range, Pou& pou);
-void SavePou(const Pou& pou, StreamBytes& out);
-
 // The sections of a version-1.1 project file. Loaders replace the current entries only (the
 // defaults, lists and limits stay those of the PLC type); of two entries with one id the first
-// stays.
-void LoadSymbolSection(const StreamRange& range, SymbolTables& tables);
-void SaveSymbolSection(const SymbolTables& tables, StreamBytes& out);
-void LoadDataBlockSection(const StreamRange& range, DataBlockTable& table);
-void SaveDataBlockSection(const DataBlockTable& table, StreamBytes& out);
+// stays. A block's networks replace its live networks and its undo steps are cleared.
 void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table);
-void SaveSystemBlockSection(const SystemBlockTable& table, StreamBytes& out);
-void LoadProgramBlockSection(const StreamRange& range, ProgramBlocks& blocks);
-void SaveProgramBlockSection(const ProgramBlocks& blocks, StreamBytes& out);
-void LoadStatusChartSection(const StreamRange& range, StatusChartModel& charts);
-void SaveStatusChartSection(const StatusChartModel& charts, StreamBytes& out);
 // All five sections of the project, as records "SymbolVar", "DataBlock", "SystemBlock",
 // "ProgramBlock" and "StatusChart" among the top-level records of a file.
 void LoadProjectSections(const StreamRange& range, Project& project);

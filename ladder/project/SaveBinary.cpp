@@ -5,7 +5,6 @@
 #include "env/Helpers.h"
 #include "env/PlcFrame.h"
 #include "env/PlcType.h"
-#include "model/OperationReport.h"
 #include "project/RecordStream.h"
 
 namespace Tovra::inline VarnSoft {
@@ -86,12 +85,7 @@ std::vector<uint8_t> EncodeDownloadRecords(const ProgramImage& image, uint8_t st
 }
 
 void SaveBinaryImage(const std::u16string& path, ProgressSink* sink) {
-  ProgramImage image;
-  {
-    OperationReport report(ReportProgress, 0, 100, sink);
-    CompileProjectImage(report, image);
-    if (report.ErrorCount() != 0) throw ExceptionParseBinaryError();
-  }
+  const ProgramImage image = CompileImageForDownload(sink);
   const Project& project = CurrentProject();
   const uint8_t station = uint8_t(GetEnvironment().PlcConfig.LinkStation);
   const std::vector<uint8_t> bytes = EncodeDownloadRecords(image, station, project.Type().Communication.ExchPackSize);

@@ -135,8 +135,8 @@ class TransferTest : public OnlineTest {
     for (const auto& [number, bytes] : image.systemPages) EXPECT_EQ(s.SystemPages.at(number), bytes) << number;
     EXPECT_EQ(s.ConstantPool, ImageWordBytes(image.constantPool));
     std::map<uint8_t, plcsim::SimBlock> blocks;
-    for (const auto& [block, words] : image.argumentPages) blocks[uint8_t((block & 0x7F) | ((block >> 9) & 0x80))].Part1 = ImageWordBytes(words);
-    for (const auto& [block, words] : image.instructionPages) blocks[uint8_t((block & 0x7F) | ((block >> 9) & 0x80))].Part2 = ImageWordBytes(words);
+    for (const auto& [block, words] : image.argumentPages) blocks[BlockCodeFromId(block)].Part1 = ImageWordBytes(words);
+    for (const auto& [block, words] : image.instructionPages) blocks[BlockCodeFromId(block)].Part2 = ImageWordBytes(words);
     EXPECT_EQ(s.Blocks, blocks);
   }
   std::vector<std::u16string> Messages() { return prompts.MessageTexts(); }

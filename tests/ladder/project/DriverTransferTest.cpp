@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ImageTestSupport.h"
+#include "comm/OnlineState.h"
 #include "env/Constant.h"
 #include "env/Environment.h"
 #include "model/LocalVariables.h"
@@ -116,7 +117,8 @@ TEST_F(DriverTransfer, DownloadThenUploadGivesTheSameImage) {
   EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u);
   EXPECT_TRUE(GetEnvironment().ProjectPath.empty());
   EXPECT_TRUE(GetEnvironment().ProjectModified);
-  EXPECT_EQ(events.EventNumbers(), (std::vector<int32_t>{GuiEventStateChanged, GuiEventProjectLoaded, GuiEventStateChanged}));
+  EXPECT_EQ(events.EventNumbers(), (std::vector<int32_t>{GuiEventOnlineStateChanged, GuiEventProjectLoaded,
+                                                         GuiEventOnlineStateChanged}));
   EXPECT_EQ(GetEnvironment().OnlineState, 0);
   ASSERT_TRUE(GetEnvironment().LinkLock.try_lock());
   GetEnvironment().LinkLock.unlock();
@@ -169,7 +171,7 @@ TEST_F(DriverTransfer, FailuresKeepThePreviousProjectAndLeaveTheCommandState) {
     EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u);
     EXPECT_TRUE(CurrentProject().programBlocks == blocks);
     EXPECT_EQ(GetEnvironment().OnlineState, 0);
-    EXPECT_EQ(events.EventNumbers(), (std::vector<int32_t>{GuiEventStateChanged, GuiEventStateChanged}));
+    EXPECT_EQ(events.EventNumbers(), (std::vector<int32_t>{GuiEventOnlineStateChanged, GuiEventOnlineStateChanged}));
   }
 }
 
@@ -263,7 +265,7 @@ TEST_F(DriverTransfer, AnUploadWithAPageTooLongKeepsTheProject) {
   EXPECT_EQ(&CurrentProject(), &previous);
   EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u);
   EXPECT_TRUE(CurrentProject().programBlocks == blocks);
-  EXPECT_EQ(events.EventNumbers(), (std::vector<int32_t>{GuiEventStateChanged, GuiEventStateChanged}));
+  EXPECT_EQ(events.EventNumbers(), (std::vector<int32_t>{GuiEventOnlineStateChanged, GuiEventOnlineStateChanged}));
 }
 
 // What the repair after loading cuts from an uploaded image is shown as after Open: a block of
