@@ -125,17 +125,18 @@ function(varn_add_benchmark name)
 endfunction()
 
 # varn_check_namespace(folder inner): every source under folder that opens the namespace Tovra
-# opens the program's own inline namespace in it (namespace Tovra::inline <inner> {), so that
-# classes of the same name in VarnSoft and VarnPanel never become one when a program links both.
+# opens the program's own inline namespace in it (namespace Tovra { inline namespace <inner> {),
+# so that classes of the same name in VarnSoft and VarnPanel never become one when a program links
+# both. The nested form (not Tovra::inline <inner>) is the one ctags and the tools built on it read.
 function(varn_check_namespace folder inner)
   file(GLOB_RECURSE sources ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${source} opened REGEX "^[ \t]*namespace[ \t]+Tovra([ \t]*[{:]|$)")
     foreach(line ${opened})
-      if(NOT line MATCHES "^namespace Tovra::inline ${inner} [{]")
+      if(NOT line MATCHES "^namespace Tovra [{] inline namespace ${inner} [{]$")
         file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
         message(FATAL_ERROR "${name} opens \"${line}\": the code of ${folder}/ stands in "
-                            "\"namespace Tovra::inline ${inner} {\"")
+                            "\"namespace Tovra { inline namespace ${inner} {\"")
       endif()
     endforeach()
   endforeach()

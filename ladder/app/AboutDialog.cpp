@@ -9,7 +9,7 @@
 #include "views/MessageBox.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 constexpr int kTemplate = 131;
@@ -43,4 +43,4 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   layout->addLayout(top);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class AboutDialog : public QDialog {
   Q_OBJECT
@@ -24,4 +24,4 @@ class AboutDialog : public QDialog {
 // The version text with the build date in the compiler's form: "Varn Soft V1.3 (Jul 21 2017)".
 QString AboutVersionText(const QString& version, const char* buildDate);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

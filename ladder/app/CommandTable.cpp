@@ -4,7 +4,7 @@
 
 #include "comm/OnlineState.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool IsOffline(const CommandState& s) { return !s.commandStarting && s.onlineState == 0; }
 bool IsNotBusy(const CommandState& s) {
@@ -198,4 +198,4 @@ bool EndsOpenEdits(int number) {
 
 const std::array<ToolBarLayout, 4>& ToolBarLayouts() { return kToolBars; }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 
 #include "views/CommandTarget.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The child frames of the main frame, in the order of CommandState::childOpen.
 enum class ChildKind : int { DataBlock = 0, ProgramEditor, FunctionSymbol, VariableSymbol, CrossReference };
@@ -65,4 +65,4 @@ bool IsOffline(const CommandState& s);
 bool IsNotBusy(const CommandState& s);  // offline or online, no command holds the link
 bool IsOnline(const CommandState& s);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

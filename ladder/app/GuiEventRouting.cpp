@@ -6,7 +6,7 @@
 #include "model/CrossReferenceTable.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -174,4 +174,4 @@ bool FrameRouter::Route(int32_t code, GuiDatum datum) const {
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

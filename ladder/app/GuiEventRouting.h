@@ -12,7 +12,7 @@
 #include "env/GuiEvents.h"
 #include "views/FrameAction.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 
@@ -58,4 +58,4 @@ class FrameRouter {
   std::map<int32_t, Entry> receivers_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

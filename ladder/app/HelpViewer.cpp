@@ -7,7 +7,7 @@
 #include "env/Environment.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -94,4 +94,4 @@ void HelpViewer::FollowLink(const QUrl& link) {
   ShowPage(link.hasFragment() ? relative + u'#' + link.fragment() : relative);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

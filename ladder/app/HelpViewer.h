@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The help folder of a language: "<program folder>/help/<language>" (en_US, zh_CN, pt_BR).
 QString HelpFolder(int language);
@@ -43,4 +43,4 @@ class HelpViewer : public QDialog {
   HelpBrowser* browser_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

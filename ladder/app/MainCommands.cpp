@@ -17,7 +17,7 @@
 #include "views/MessageBox.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -161,4 +161,4 @@ void InstallMainCommands(MainFrame& frame, Environment& env, UserPrompts& prompt
     frame.SetCommandHandler(number, [f, e, name] { PutFxElement(*f, *e, name); });
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 // rules enable them; each handler runs only while its rule holds at the moment of the click.
 #pragma once
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Environment;
 class MainFrame;
@@ -13,4 +13,4 @@ class UserPrompts;
 
 void InstallMainCommands(MainFrame& frame, Environment& env, UserPrompts& prompts, ProgressSink& progress);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -30,7 +30,7 @@
 #include "views/ResourceTables.h"
 #include "platform/threads/Threads.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -595,4 +595,4 @@ void MainFrame::timerEvent(QTimerEvent* event) {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -28,7 +28,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Environment;
 class OutputPane;
@@ -153,4 +153,4 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   mutable StartMark startMark_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

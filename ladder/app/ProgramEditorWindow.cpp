@@ -10,7 +10,7 @@
 #include "views/ProgramEditorFrame.h"
 #include "views/ProjectTree.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 void InstallProgramEditor(MainFrame& frame) {
   frame.SetChildFactory(ChildKind::ProgramEditor, [] {
@@ -50,4 +50,4 @@ void InstallProgramEditor(MainFrame& frame) {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include "project/ProjectCommands.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool CoreProjectFiles::CreateNew() { return CreateNewProject(prompts_); }
 
@@ -12,4 +12,4 @@ bool CoreProjectFiles::Save(const std::u16string& path) { return SaveProjectFile
 
 bool CoreProjectFiles::ChangeType(const std::u16string& name) { return ChangePlcType(name, prompts_); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class UserPrompts;
 
@@ -34,4 +34,4 @@ class CoreProjectFiles : public ProjectFiles {
   UserPrompts& prompts_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

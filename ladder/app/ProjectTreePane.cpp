@@ -7,7 +7,7 @@
 #include "views/GuiThread.h"
 #include "views/ProjectTree.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 void InstallProjectTree(MainFrame& frame, std::function<void(std::u16string_view)> showHelpTopic) {
   ProjectTreeHooks hooks;
@@ -20,4 +20,4 @@ void InstallProjectTree(MainFrame& frame, std::function<void(std::u16string_view
   frame.SetPaneWidget(PaneKind::ProjectManager, new CProjectManagerView(std::move(hooks)));
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

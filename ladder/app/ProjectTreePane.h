@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class MainFrame;
 
@@ -13,4 +13,4 @@ class MainFrame;
 // an instruction's page (an empty region: its default page).
 void InstallProjectTree(MainFrame& frame, std::function<void(std::u16string_view region)> showHelpTopic);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -13,7 +13,7 @@
 #include "views/MessageBox.h"
 #include "views/ProgressRecord.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 MainFrameEvents::MainFrameEvents(MainFrame* frame, QtProgressSink* progress) : frame_(frame), progress_(progress) {}
 
@@ -163,4 +163,4 @@ bool QtClipboard::GetData(unsigned format, std::vector<uint8_t>& out) {
   return found;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

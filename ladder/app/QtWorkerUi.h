@@ -16,7 +16,7 @@
 #include "env/Helpers.h"
 #include "env/WorkerUi.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class MainFrame;
 
@@ -88,4 +88,4 @@ class QtClipboard : public ClipboardBackend {
   std::vector<QString> formats_;  // format n is formats_[n - 1]
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "views/StatusChartViews.h"
 #include "views/SymbolTableViews.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 void InstallTableWindows(MainFrame& frame) {
   frame.SetChildFactory(ChildKind::FunctionSymbol, [] { return new CSymbolFunFrm; });
@@ -32,4 +32,4 @@ void InstallTableWindows(MainFrame& frame) {
   frame.SetPaneWidget(PaneKind::StatusChart, new CStatusChartPane);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

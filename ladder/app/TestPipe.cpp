@@ -10,7 +10,7 @@
 
 #include "platform/ipc/PipeSocket.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -71,4 +71,4 @@ void TestPipe::Close() {
   fd_ = -1;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

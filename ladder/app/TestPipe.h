@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class TestPipe {
  public:
@@ -32,4 +32,4 @@ class TestPipe {
   int fd_ = -1;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include "views/GuiThread.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 VarnApplication::VarnApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("VarnSoft"));
@@ -18,4 +18,4 @@ bool VarnApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class VarnApplication : public QApplication {
   Q_OBJECT
@@ -13,4 +13,4 @@ class VarnApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -25,7 +25,7 @@
 #include "views/ProgramEditorView.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 VarnSoftApp::VarnSoftApp(Environment& env, ProjectFiles& files)
     : env_(env), files_(files), progress_(std::make_unique<QtProgressSink>(nullptr)) {}
@@ -177,4 +177,4 @@ void VarnSoftApp::WriteTestLog() {
   if (WideToNarrow(u"无法进入帮助\r\n", line)) testPipe_.Write(line);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

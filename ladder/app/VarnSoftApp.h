@@ -18,7 +18,7 @@
 #include "editor/MonitorLiveValues.h"
 #include "env/HelpConfig.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Environment;
 class MainFrame;
@@ -78,4 +78,4 @@ class VarnSoftApp {
   QPointer<HelpViewer> viewer_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 constexpr uint8_t kHeader[3] = {0x02, 0x24, 0x00};
@@ -40,4 +40,4 @@ CanReassembly::Result CanReassembly::Add(const uint8_t* data, unsigned length) {
   return data[3] == last ? Result::Done : Result::More;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

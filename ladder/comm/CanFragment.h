@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 enum class CanDirection { ToPlc, FromPlc };
 
@@ -45,4 +45,4 @@ class CanReassembly {
   std::vector<uint8_t> frame_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -19,7 +19,7 @@
 #include "platform/vci/Vci.h"
 #include "usbcan/Tarnlink.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -411,4 +411,4 @@ bool CommPort::OpenControlCanPort(std::u16string_view linkName, std::u16string_v
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

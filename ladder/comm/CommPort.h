@@ -14,7 +14,7 @@
 #include "comm/FrameTransfer.h"
 #include "platform/serial/SerialPort.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The link kinds; the number is the configuration's LinkType.
 enum PortKind : int32_t {
@@ -164,4 +164,4 @@ struct SerialLinkParameter {
 };
 bool ScanSerialLinkParameter(std::u16string_view text, SerialLinkParameter& out);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -17,7 +17,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -242,4 +242,4 @@ bool UploadThroughPlugin(UserPrompts& prompts) {
   return uploaded;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "env/WorkerUi.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class PlcType;
 
@@ -35,4 +35,4 @@ bool UploadThroughPlugin(UserPrompts& prompts);
 // Error" naming the page, its size and the room.
 ProgramImage ReadPluginImage(const PlcDriverLibrary& driver, const PlcType& type);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "env/Helpers.h"
 #include "env/PlcFrame.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -193,4 +193,4 @@ void ExchangeCommandRead(ExchangeContext& context, const ExchangeOptions& option
   data = std::move(result);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

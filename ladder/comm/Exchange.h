@@ -11,7 +11,7 @@
 #include "env/PlcType.h"
 #include "env/WorkerUi.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Everything an exchange reaches besides its arguments: the open link, the configured station,
 // the current PLC type, the one options record, the user prompts, and the pause between attempts.
@@ -43,4 +43,4 @@ void ExchangeCommand(ExchangeContext& context, OperationStep& step, std::vector<
 void ExchangeCommandRead(ExchangeContext& context, const ExchangeOptions& options, OperationStep& step,
                          std::vector<uint8_t>& data, uint16_t packCode, int32_t packetCount);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

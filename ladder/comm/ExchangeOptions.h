@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct ExchangeOptions {
   int RetryCount = 3;
@@ -12,4 +12,4 @@ struct ExchangeOptions {
   std::atomic<bool> Cancel{false};
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

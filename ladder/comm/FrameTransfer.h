@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class FrameTransfer {
  public:
@@ -20,4 +20,4 @@ class FrameTransfer {
   virtual void SetReplyTimeout(int milliseconds) = 0;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

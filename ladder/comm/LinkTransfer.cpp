@@ -19,7 +19,7 @@
 #include "platform/vci/Vci.h"
 #include "usbcan/Tarnlink.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -385,4 +385,4 @@ void CommPort::TransferControlCan(std::vector<uint8_t>& frame) {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

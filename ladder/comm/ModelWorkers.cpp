@@ -21,7 +21,7 @@
 #include "platform/os/FreeMemory.h"
 #include "platform/threads/Threads.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -164,4 +164,4 @@ bool StartCompileAll() {
   });
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -15,7 +15,7 @@
 #include "model/Project.h"
 #include "platform/threads/Threads.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -301,4 +301,4 @@ bool RunPollPass(MonitorPoller& poller, int& rotation, const std::function<bool(
   return stopped;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -17,7 +17,7 @@
 #include "comm/OnlineServices.h"
 #include "model/MonitorCache.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 
@@ -78,4 +78,4 @@ class MonitorPoller {
 // end; the pass then stops there and returns true, and the counter stays.
 bool RunPollPass(MonitorPoller& poller, int& rotation, const std::function<bool(bool idle)>& gap);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "model/Project.h"
 #include "model/RepairNotes.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -121,4 +121,4 @@ void BeginStep(OperationStep& step, StepName name, int32_t percentFrom, int32_t 
   step.PacketCount = -1;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

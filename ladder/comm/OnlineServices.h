@@ -11,7 +11,7 @@
 #include "env/WorkerUi.h"
 #include "model/MonitorCache.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 
@@ -92,4 +92,4 @@ std::u16string StepNameText(StepName name);
 // Sets the step's text and percent range for the next command; the packet numbers start again.
 void BeginStep(OperationStep& step, StepName name, int32_t percentFrom, int32_t percentTo);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

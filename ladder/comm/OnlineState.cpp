@@ -3,7 +3,7 @@
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -133,4 +133,4 @@ void LeaveCommandMode() { LeaveCommand(true); }
 void EnterCommandLock(LockWait wait) { EnterCommand(false, wait); }
 void LeaveCommandLock() { LeaveCommand(false); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

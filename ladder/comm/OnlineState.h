@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The values of OnlineState.
 enum : int {
@@ -55,4 +55,4 @@ void LeaveCommandLock();
 // The states in which the command lock can be taken (offline and online).
 bool CanEnterCommandLock(int state);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

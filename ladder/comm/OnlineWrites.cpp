@@ -14,7 +14,7 @@
 #include "model/Project.h"
 #include "platform/threads/Threads.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -204,4 +204,4 @@ bool WriteChartCell(Project& project, uint32_t chart, int32_t row, int32_t group
   return target && RequestWriteValue(project, text, target->format, target->code);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 #include "env/Operand.h"
 #include "env/PlcReplies.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 
@@ -41,4 +41,4 @@ bool RequestWriteWord(Project& project, std::u16string_view text, int32_t format
 bool ForceChartCell(Project& project, uint32_t chart, int32_t row, int32_t group, int32_t choice);
 bool WriteChartCell(Project& project, uint32_t chart, int32_t row, int32_t group, std::u16string_view text);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

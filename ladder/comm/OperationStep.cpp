@@ -3,7 +3,7 @@
 #include "env/ExceptionBase.h"
 #include "env/Language.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -48,4 +48,4 @@ void CloseStep(OperationStep& step) {
   step.Text.clear();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 
 #include "env/WorkerUi.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ExceptionError;
 
@@ -35,4 +35,4 @@ void LogCommunicationRetry(OperationStep& step, int32_t index, int32_t count, co
 // Clears the progress display (empty text, 100, 100) and the step's text.
 void CloseStep(OperationStep& step);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

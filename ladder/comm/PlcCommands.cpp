@@ -7,7 +7,7 @@
 #include "env/Language.h"
 #include "env/Helpers.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -280,4 +280,4 @@ void WriteDateTime(ExchangeContext& context, OperationStep& step, const PlcDateT
   CommandNoReply(context, step, PackCode::WriteDateTime, time.ToBytes());
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 #include "comm/Exchange.h"
 #include "env/PlcReplies.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Pack codes of the command set (the OR-ed ones take a page id or block code).
 namespace PackCode {
@@ -111,4 +111,4 @@ void WriteBreakPoints(ExchangeContext& context, OperationStep& step, int32_t blo
 PlcDateTime ReadDateTime(ExchangeContext& context, OperationStep& step);
 void WriteDateTime(ExchangeContext& context, OperationStep& step, const PlcDateTime& time);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

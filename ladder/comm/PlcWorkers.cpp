@@ -13,7 +13,7 @@
 #include "model/RepairNotes.h"
 #include "platform/threads/Threads.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The frame of every command-mode worker: enter, the job with progress, leave; every error is
 // shown and the leave step runs whatever the job did.
@@ -174,4 +174,4 @@ bool StartDebugReset() {
   });
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

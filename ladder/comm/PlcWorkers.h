@@ -17,7 +17,7 @@
 
 #include "env/PlcReplies.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ProgramBlocks;
 class ProgressSink;
@@ -71,4 +71,4 @@ void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& 
 // CR LF, plain decimals of the PLC's bytes.
 std::u16string DateTimeText(const PlcDateTime& time);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

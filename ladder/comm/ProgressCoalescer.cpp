@@ -1,6 +1,6 @@
 #include "comm/ProgressCoalescer.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool ProgressCoalescer::AddProgress(std::u16string_view text, int percent, int secondPercent) {
   std::lock_guard lock(mutex_);
@@ -41,4 +41,4 @@ ProgressBatch ProgressCoalescer::Take(uint32_t now) {
   return batch;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct ProgressValue {
   std::u16string text;  // empty: the text shown before stays
@@ -63,4 +63,4 @@ class ProgressCoalescer {
   uint32_t lastShown_ = 0;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

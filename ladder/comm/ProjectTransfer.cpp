@@ -18,7 +18,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -260,4 +260,4 @@ bool StartUpload() {
       true);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -38,7 +38,7 @@
 #include "model/RepairNotes.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class PlcType;
 class Project;
@@ -90,4 +90,4 @@ std::list<Project> BuildUploadedProject(PlcType& type, const ProgramImage& image
 // modified, and the configured PLC type and the ladder metrics follow its type.
 void MakeUploadedProjectCurrent(std::list<Project>& built);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "env/LadMetrics.h"
 #include "model/StlText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -644,4 +644,4 @@ bool BlockEditor::DeleteKey(bool offline) {
   return pou_.state.viewForm == FormLad && EraseCells(pou_);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

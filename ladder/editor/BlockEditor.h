@@ -18,7 +18,7 @@
 #include "model/Pou.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class BlockEditor {
  public:
@@ -110,4 +110,4 @@ class BlockEditor {
   const LiveValues& values_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

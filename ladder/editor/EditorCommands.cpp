@@ -2,7 +2,7 @@
 
 #include "editor/NetworkGeometry.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -116,4 +116,4 @@ bool CanInsertColumn(const Pou& pou) {
   return DryRun(pou, [](LadDiagram& d, EditorState& s) { return InsertLadColumn(d, s); });
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "editor/LadCellEdit.h"
 #include "model/Pou.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Selects what lies under the cell cursor of the current network, as a click on it would;
 // nothing without a cell cursor.
@@ -42,4 +42,4 @@ bool CanInsertRow(const Pou& pou);
 bool CanDeleteColumn(const Pou& pou);
 bool CanInsertColumn(const Pou& pou);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

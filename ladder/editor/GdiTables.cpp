@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -256,4 +256,4 @@ void DrawTextRunList(QPainter& painter, const std::vector<TextRun>& pieces, cons
   DrawTextRuns(painter, text, rect, 0, runs, TextVCentre);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

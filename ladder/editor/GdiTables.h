@@ -26,7 +26,7 @@
 
 class QPainter;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 inline constexpr int GdiColourCount = 22;
 inline constexpr int GdiPenStyleCount = 4;
@@ -140,4 +140,4 @@ std::vector<TextRunPlace> LayoutTextRuns(std::u16string_view text, const Rect& r
 // Tabs become blanks up to the next multiple of eight characters.
 std::u16string ExpandTabs(std::u16string_view text);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

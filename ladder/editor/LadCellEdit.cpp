@@ -8,7 +8,7 @@
 #include "env/Exceptions.h"
 #include "env/LadMetrics.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -309,4 +309,4 @@ bool InsertLadColumn(LadDiagram& diagram, const EditorState& state) {
   });
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

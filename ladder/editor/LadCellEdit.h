@@ -17,7 +17,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 using LadCellList = std::vector<LadElement>;
 
@@ -50,4 +50,4 @@ bool InsertLadRow(LadDiagram& diagram, const EditorState& state);
 bool DeleteLadColumn(LadDiagram& diagram, const EditorState& state);
 bool InsertLadColumn(LadDiagram& diagram, const EditorState& state);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 #include "env/Helpers.h"
 #include "model/StlText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -156,4 +156,4 @@ bool SetElementOperand(LadDiagram& diagram, const EditorState& state, std::u16st
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -16,7 +16,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The LAD entry name that a typed instruction name stands for: a subroutine's entry name becomes
 // its address, and a name as the LAD view lists it becomes the entry's (the one with the operand
@@ -41,4 +41,4 @@ bool ElementToText(const LadElement& element, const EditorState& state, std::u16
 bool SetElementOperand(LadDiagram& diagram, const EditorState& state, std::u16string_view text,
                        const Project& project = CurrentProject());
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 #include "env/Exceptions.h"
 #include "env/LadMetrics.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -326,4 +326,4 @@ void ElementOccupancy(const LadElement& element, std::vector<LadCellRef>& out) {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -16,7 +16,7 @@
 #include "model/EditorState.h"
 #include "model/Network.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Body extent: at least 8 columns and 2 rows (the last of each a third of a cell), more for the
 // diagram or the cell cursor when it stands in this network.
@@ -67,4 +67,4 @@ LadElement* FindLadElement(LadDiagram& diagram, int32_t column, int32_t row, uin
 // Throws ExceptionLogicError for a kind the geometry does not know.
 void CheckElementKind(const LadElement& element);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "env/Exceptions.h"
 #include "env/LadMetrics.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -369,4 +369,4 @@ void PaintSelectedElements(QPainter& painter, Point origin, const LadDiagram& di
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Colours of the ladder body.
 enum LadPaintColour : int32_t {
@@ -53,4 +53,4 @@ void DrawDeviceLine(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32
 void OutlineRect(QPainter& painter, const Rect& rect, int32_t colour);
 void FillOutlinedRect(QPainter& painter, const Rect& rect, int32_t penColour, int32_t brushColour);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 #include "env/Operand.h"
 #include "model/MonitorCache.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // An operand value as the power-flow rules take it.
 struct ValueSample {
@@ -58,4 +58,4 @@ inline const LiveValues& NoLiveValues() {
   return offline;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

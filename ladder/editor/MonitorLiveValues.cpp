@@ -4,7 +4,7 @@
 #include "comm/OnlineWrites.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -46,4 +46,4 @@ bool MonitorLiveValues::BreakPoints(BreakPointState& record) const {
 
 void MonitorLiveValues::WriteBreakPoints(const BreakPointState& record) const { RequestWriteBreakPoints(record); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

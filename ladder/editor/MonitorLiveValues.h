@@ -5,7 +5,7 @@
 
 #include "editor/LiveValues.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class MonitorLiveValues : public LiveValues {
  public:
@@ -16,4 +16,4 @@ class MonitorLiveValues : public LiveValues {
   void WriteBreakPoints(const BreakPointState& record) const override;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include "env/LadMetrics.h"
 #include "model/StlText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -217,4 +217,4 @@ void ElementTextAtCursor(const EditorState& state, const Network& network, std::
   if (element) ElementToText(*element, state, text, project);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -16,7 +16,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The form/view key of the network in the state's view; ExceptionLogicError when not valid.
 int32_t NetworkKey(const Network& network, const EditorState& state);
@@ -70,4 +70,4 @@ bool NetworkStlTextLines(const EditorState& state, const Network& network, std::
 void ElementTextAtCursor(const EditorState& state, const Network& network, std::u16string& text,
                          const Project& project = CurrentProject());
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

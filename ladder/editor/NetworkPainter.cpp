@@ -9,7 +9,7 @@
 #include "env/Language.h"
 #include "model/DisplayText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -171,4 +171,4 @@ void PaintNetwork(QPainter& painter, const Network& network, const EditorState& 
   PaintNetworkBody(painter, network, state, origin, values, project);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Colours of the network parts that the ladder painter does not have.
 enum NetworkPaintColour : int32_t {
@@ -52,4 +52,4 @@ void PaintStlPowerFlowMark(QPainter& painter, int32_t powerFlow, int32_t colour,
 // The word that heads every network in the UI language ("NETWORK", "网络", "LINHA").
 std::u16string NetworkWord();
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

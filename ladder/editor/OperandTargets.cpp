@@ -5,7 +5,7 @@
 #include "env/AccessKey.h"
 #include "env/LadMetrics.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -114,4 +114,4 @@ void NextOperandEdit(EditorState& state, const LadDiagram& diagram, const Projec
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

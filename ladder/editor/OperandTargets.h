@@ -7,7 +7,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The first operand rectangle of the diagram's cell elements (id, input, output operands, in
 // element order) that contains the point, in body coordinates; the edit stays off on a miss.
@@ -16,4 +16,4 @@ void OperandEditAt(EditorState& state, const LadDiagram& diagram, Point point, c
 // order, round to the first; off when no selected element has an operand.
 void NextOperandEdit(EditorState& state, const LadDiagram& diagram, const Project& project = CurrentProject());
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

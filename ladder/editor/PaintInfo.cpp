@@ -6,7 +6,7 @@
 #include "model/DisplayText.h"
 #include "model/SymbolResolve.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -239,4 +239,4 @@ void BuildStlLineRuns(const StlLine& line, const EditorState& state, StlLinePain
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -16,7 +16,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Colours of the element and line texts.
 enum PaintColour : int32_t {
@@ -90,4 +90,4 @@ struct StlLinePaintInfo {
 void BuildStlLineRuns(const StlLine& line, const EditorState& state, StlLinePaintInfo& info,
                       const LiveValues& values = NoLiveValues(), const Project& project = CurrentProject());
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 #include "env/NumberText.h"
 #include "env/OperandResolve.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -330,4 +330,4 @@ bool GetAccessKeyRangeText(int32_t dataType, std::u16string_view key, const Mana
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "env/ManagerVar.h"
 #include "env/Operand.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 inline constexpr int32_t KeyConstant = 16;  // the "c" flag beside the addressing kinds
 
@@ -78,4 +78,4 @@ bool ListAccessKeyRangeTexts(int32_t dataType, std::u16string_view key, const Ma
 bool GetAccessKeyRangeText(int32_t dataType, std::u16string_view key, const ManagerVar& library,
                            std::u16string_view separator, std::u16string& text);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "env/NumberText.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -277,4 +277,4 @@ std::u16string GetValueRangeText(const ManagerVar& library, int32_t dataType) {
   return low + u" ~ " + high;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

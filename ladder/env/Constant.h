@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerVar;
 
@@ -61,4 +61,4 @@ bool NormalizeNumberText(const ManagerVar& library, std::u16string& text, int32_
 // for ASCII and any index outside 0..11.
 std::u16string GetValueRangeText(const ManagerVar& library, int32_t dataType);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

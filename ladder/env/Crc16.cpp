@@ -1,6 +1,6 @@
 #include "env/Crc16.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -87,4 +87,4 @@ uint16_t Crc16Modbus(const uint8_t* data, size_t size) {
   return crc;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

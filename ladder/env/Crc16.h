@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 uint16_t Crc16Modbus(const uint8_t* data, size_t size);
 inline uint16_t Crc16Modbus(const std::vector<uint8_t>& bytes) { return Crc16Modbus(bytes.data(), bytes.size()); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

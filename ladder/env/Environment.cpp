@@ -9,7 +9,7 @@
 #include "platform/os/ProgramFolder.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 const LanguageInfo* FindLanguage(int number) {
   for (const LanguageInfo& info : kLanguages)
@@ -142,4 +142,4 @@ Environment& GetEnvironment() {
   return environment;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -15,7 +15,7 @@
 #include "env/PlcType.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // What the language number decides: the suffix of the PLC types' language files and the
 // bases of resource and command numbers.
@@ -102,4 +102,4 @@ Environment& GetEnvironment();
 // type's libraries. The configuration and the ladder metrics stay as they are.
 void UsePlcTypeLibraries(Project& project, PlcType& type);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

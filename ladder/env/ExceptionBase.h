@@ -7,7 +7,7 @@
 
 #include "env/Language.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ExceptionError {
  public:
@@ -32,7 +32,7 @@ class ExceptionError {
   std::u16string message_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft
 
 // One exception class with its own text triple and no data of its own.
 #define TOVRA_EXCEPTION_CLASS(Name, Base, En, Zh, Pt) \

@@ -5,7 +5,7 @@
 
 #include "env/ExceptionBase.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // A broken internal assumption: a number or index outside its table, a missing entry.
 TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionLogicError, ExceptionError, u"Logic Error", u"逻辑错误", u"Erro de lógica")
@@ -72,4 +72,4 @@ TOVRA_EXCEPTION_CLASS(ExceptionAnalyzeError_Stl_LinkMismatch, ExceptionAnalyzeEr
 TOVRA_EXCEPTION_CLASS(ExceptionAnalyzeError_Stl_StlElementError, ExceptionAnalyzeError, u"STL, Element Error",
                       u"STL, 元件错误", u"STL, Erro de elemento")
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

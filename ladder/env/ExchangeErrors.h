@@ -8,7 +8,7 @@
 
 #include "env/ExceptionBase.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The exchange family's base. Besides its own text it can carry the text of another exchange
 // error (an error raised again keeps its text but not its class), and the exchange layer appends
@@ -83,4 +83,4 @@ TOVRA_EXCEPTION_CLASS(ExceptionInitUploadDataError, ExceptionInitError, u"Upload
 TOVRA_EXCEPTION_CLASS(ExceptionInitDownloadDataError, ExceptionInitError, u"Download Data Error", u"下载数据出错",
                       u"Erro de dados baixar")
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 std::atomic<GuiEventReceiver*> gReceiver{nullptr};
@@ -33,4 +33,4 @@ void CallOnGuiThread(const std::function<void()>& function) {
   if (call.Failure()) std::rethrow_exception(call.Failure());
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include <exception>
 #include <functional>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The datum of an event: 0, an id (block, data block, table or chart number; -1 for none), or
 // the address of a record that lives during the call (a NUL-terminated char16_t text, a
@@ -59,4 +59,4 @@ class GuiThreadCall {
 // did not run it, it runs on the calling thread.
 void CallOnGuiThread(const std::function<void()>& function);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -3,7 +3,7 @@
 #include "env/Exceptions.h"
 #include "env/XmlRead.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::u16string HelpConfig::FindHelpFile(std::u16string_view region) const {
   return {};
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class HelpConfig {
  public:
@@ -30,4 +30,4 @@ class HelpConfig {
   std::vector<std::pair<std::u16string, std::u16string>> entries_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -241,4 +241,4 @@ void NormalizeRect(Rect& rect) {
   if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 
 #include "env/Crc16.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Byte order: every 2-, 4- or 8-byte item of [begin, end) is reversed in place. False, and
 // nothing changed, when the length is not a multiple of the item size.
@@ -122,4 +122,4 @@ void NormalizeRect(Rect& rect);
 // The rectangle moved by (dx, dy).
 inline Rect Shifted(Rect r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct IdText {
   int32_t id = 0;
@@ -14,4 +14,4 @@ struct IdText {
   bool operator==(const IdText&) const = default;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

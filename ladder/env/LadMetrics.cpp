@@ -1,6 +1,6 @@
 #include "env/LadMetrics.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 LadMetrics g_metrics;
@@ -35,4 +35,4 @@ void SetLadMetrics(int zoom, bool fx) {
 
 const LadMetrics& GetLadMetrics() { return g_metrics; }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct LadMetrics {
   int32_t Zoom = 100;  // percent
@@ -76,4 +76,4 @@ struct TextRun {
   friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 std::atomic<int> g_uiLanguage{LangEnglish};
@@ -25,4 +25,4 @@ const char16_t* PickByLanguage(const char16_t* english, const char16_t* chinese,
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -1,7 +1,7 @@
 // The user-interface language number read by every exception constructor and text getter.
 #pragma once
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // 1 English, 2 Simplified Chinese, 3 Brazilian Portuguese.
 enum : int { LangEnglish = 1, LangChinese = 2, LangPortuguese = 3 };
@@ -14,4 +14,4 @@ void SetUiLanguage(int language);
 // Picks one of three texts by the current language; nullptr for a language outside 1..3.
 const char16_t* PickByLanguage(const char16_t* english, const char16_t* chinese, const char16_t* portuguese);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include "env/Language.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 #define TOVRA_LANGUAGE_TEXT(Getter, En, Zh, Pt) \
   const char16_t* Getter() { return PickByLanguage(En, Zh, Pt); }
@@ -35,4 +35,4 @@ TOVRA_LANGUAGE_TEXT(GetTextFailed, u"Failed", u"失败", u"fracassado")
 
 #undef TOVRA_LANGUAGE_TEXT
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -3,7 +3,7 @@
 // number outside 1..3.
 #pragma once
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 const char16_t* GetTextClearPlc();
 const char16_t* GetTextDetachPlc();
@@ -25,4 +25,4 @@ const char16_t* GetTextInputComment();
 const char16_t* GetTextReplaced();
 const char16_t* GetTextFailed();
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

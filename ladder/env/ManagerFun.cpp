@@ -7,7 +7,7 @@
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // ---- key table ---------------------------------------------------------------------------
 
@@ -418,4 +418,4 @@ std::u16string LadTreeText(const FunLadUnit& unit) {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // One operand definition.
 struct FunOperand {
@@ -231,4 +231,4 @@ class ManagerFun {
 std::u16string LadListText(const FunLadUnit& unit);
 std::u16string LadTreeText(const FunLadUnit& unit);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

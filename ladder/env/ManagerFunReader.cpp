@@ -5,7 +5,7 @@
 #include "env/ManagerFun.h"
 #include "env/XmlFields.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -250,4 +250,4 @@ void ManagerFun::Load(const std::u16string& path, int32_t sbrCount) {
   BuildLadCatalogue();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "env/OperandResolve.h"
 #include "env/XmlRead.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 int32_t AccessWidthBits(int32_t width) {
   static constexpr int32_t Bits[] = {1, 8, 16, 32};
@@ -316,4 +316,4 @@ void ManagerVar::Load(std::u16string_view path) {
   Listing = std::move(listing);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

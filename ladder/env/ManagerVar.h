@@ -10,7 +10,7 @@
 
 #include "env/Operand.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Width codes: one scale for accesses, access keys and operand words.
 inline constexpr int32_t WidthBit = 0;
@@ -111,4 +111,4 @@ class ManagerVar {
   bool operator==(const ManagerVar&) const = default;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -171,4 +171,4 @@ std::u16string FormatFloatPrecision(float value, int significantDigits) {
 
 std::u16string FormatFloat(float value) { return FormatFloatPrecision(value, 6); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool ParseWideInt(std::u16string_view text, int32_t& value);
 bool ParseInt64InBase(int radix, std::u16string_view text, int64_t& value);
@@ -41,4 +41,4 @@ inline std::u16string ConcatWide(std::u16string_view a, std::u16string_view b) {
   return result;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 #include "env/ManagerVar.h"
 #include "env/NumberText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -292,4 +292,4 @@ void PackOperandWord(const OperandCode& code, int32_t fxMode, uint32_t& word) {
   word = PackFields(code, fxMode == 0 ? 0 : 1, code.Kind);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

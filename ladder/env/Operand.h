@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerVar;
 
@@ -80,4 +80,4 @@ void EncodeOperandCode(const ManagerVar& library, const OperandCode& code, uint3
 void UnpackOperandWord(uint32_t word, int32_t fxMode, OperandCode& code);
 void PackOperandWord(const OperandCode& code, int32_t fxMode, uint32_t& word);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 
 #include "env/NumberText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -234,4 +234,4 @@ std::pair<std::u16string, std::u16string> GetAccessRangeText(const Region& regio
   return texts;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

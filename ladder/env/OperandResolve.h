@@ -11,7 +11,7 @@
 #include "env/ManagerVar.h"
 #include "env/Operand.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // How the number of an operand counts in an access, by its Width, Step and Offset codes.
 enum class AccessShape {
@@ -43,4 +43,4 @@ bool OperandCodeToText(const ManagerVar& library, uint32_t word, std::u16string&
 // never resolves.
 std::pair<std::u16string, std::u16string> GetAccessRangeText(const Region& region, const Access& access);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

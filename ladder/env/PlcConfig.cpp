@@ -7,7 +7,7 @@
 #include "platform/os/SaveFile.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -152,4 +152,4 @@ void PlcConfig::Write(std::u16string_view path) const {
     throw ExceptionParseXmlError(OpenFileErrorDetail(path));
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

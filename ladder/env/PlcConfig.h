@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The ladder zooms the program works with, in percent: below, a cell shrinks to nothing; above,
 // its sizes outgrow what the painter's coordinates hold.
@@ -48,4 +48,4 @@ struct PlcConfig {
 // U+FFFF, unpaired surrogates) are left out.
 std::u16string EscapeXmlAttribute(std::u16string_view text);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

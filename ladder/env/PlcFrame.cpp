@@ -2,7 +2,7 @@
 
 #include "env/Crc16.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 void AppendFrameCrc(std::vector<uint8_t>& frame) {
   const uint16_t crc = Crc16Modbus(frame.data(), frame.size());
@@ -92,4 +92,4 @@ std::optional<PlcPacket> ParsePacket(std::span<const uint8_t> packetBytes) {
   return packet;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 inline constexpr uint8_t PlcFunctionPacket = 0x0D;
 inline constexpr uint8_t PlcFunctionRaw = 0x40;
@@ -73,4 +73,4 @@ inline void AppendBe16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(uint8_t(value & 0xFF));
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 #include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -65,4 +65,4 @@ bool PlcPicture::LoadBmp(const std::u16string& path) {
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

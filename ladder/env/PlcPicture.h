@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct PlcPicture {
   int32_t Width = 0;
@@ -21,4 +21,4 @@ struct PlcPicture {
   bool LoadBmp(const std::u16string& path);
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 #include "env/Helpers.h"
 #include "env/PlcFrame.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -84,4 +84,4 @@ uint8_t BlockCodeFromId(int32_t blockId) { return uint8_t((blockId & 0x7F) | ((b
 
 int32_t BlockIdFromCode(uint8_t code) { return int32_t((code & 0x80) << 9) | (code & 0x7F); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 
 #include "env/WordBytes.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Reply of the information command 0x121: 64 bytes, or 80 with a 32-byte version field.
 struct PlcInformationReply {
@@ -77,4 +77,4 @@ struct PlcDateTime {
 uint8_t BlockCodeFromId(int32_t blockId);
 int32_t BlockIdFromCode(uint8_t code);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

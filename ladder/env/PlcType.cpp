@@ -10,7 +10,7 @@
 #include "env/NumberText.h"
 #include "env/XmlFields.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -346,4 +346,4 @@ bool PlcType::SupportsCommand(uint16_t code) const {
   return false;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

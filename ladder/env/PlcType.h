@@ -14,7 +14,7 @@
 #include "env/PlcPicture.h"
 #include "env/PluginLibraries.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct DescribeItem {
   std::u16string Key;
@@ -114,4 +114,4 @@ class PlcType : public PlcTypeDescription {
 // can be read or the number is greater than FFFF.
 bool ParseHexInt(std::u16string_view text, uint16_t& value);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 #include "env/Language.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 void PluginBinding::Load(const std::u16string& path) {
   const size_t slash = path.find_last_of(u'/');
@@ -34,4 +34,4 @@ bool IsBarePluginFileName(std::u16string_view name) {
          name.find(u"..") == std::u16string_view::npos && name.find(u'\0') == std::u16string_view::npos;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 #include "platform/os/DynamicLibrary.h"
 #include "sysblock/SystemBlockPlugin.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class PluginBinding {
  public:
@@ -91,4 +91,4 @@ class PlcDriverLibrary : public PluginBinding {
 // type's folder: not empty, no separator, no "..".
 bool IsBarePluginFileName(std::u16string_view name);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

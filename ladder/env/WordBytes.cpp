@@ -1,6 +1,6 @@
 #include "env/WordBytes.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 std::vector<uint8_t> WordsToBytes(std::span<const uint32_t> words) {
   std::vector<uint8_t> bytes(words.size() * 4);
@@ -24,4 +24,4 @@ std::vector<uint32_t> BytesToWords(std::span<const uint8_t> bytes) {
   return words;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

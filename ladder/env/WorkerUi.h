@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ProgressSink {
  public:
@@ -45,4 +45,4 @@ class UserPrompts {
   virtual void ShowPlcInformation(std::span<const uint8_t> reply) { (void)reply; }
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -1,6 +1,6 @@
 #include "env/XmlFields.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -51,4 +51,4 @@ bool ReadXmlFields(XmlReader& reader, const XmlAttributes& attributes, std::init
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 
 #include "env/XmlRead.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct XmlKeyword {
   const char16_t* Word;
@@ -47,9 +47,9 @@ inline XmlField KeywordField(const char16_t* name, int32_t& value, std::span<con
 // read stops at the first report and the result is false.
 bool ReadXmlFields(XmlReader& reader, const XmlAttributes& attributes, std::initializer_list<XmlField> fields);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Element grammars as state tables: index = state number, state 0 before the root; each state
 // is entered by its element (member `element`) from its parent state (member `parent`). A state
@@ -94,4 +94,4 @@ bool LeaveXmlState(XmlReader& reader, std::span<const State> states, std::u16str
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

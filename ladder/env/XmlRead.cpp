@@ -9,7 +9,7 @@
 #include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -184,4 +184,4 @@ bool PickLanguageText(std::u16string_view text, std::u16string& out) {
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

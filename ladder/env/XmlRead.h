@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct XmlAttribute {
   std::u16string Name;
@@ -111,4 +111,4 @@ bool PickLanguageText(std::u16string_view text, std::u16string& out);
 // The detail texts of files that cannot be opened or written, shared with the writers.
 std::u16string OpenFileErrorDetail(std::u16string_view path);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

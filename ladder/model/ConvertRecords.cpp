@@ -5,7 +5,7 @@
 
 #include "env/Exceptions.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 void CellGrid::Resize(int32_t rows, int32_t columns, const LadCell& fill) {
   if (rows < 0 || columns < 0) throw ExceptionLogicError();
@@ -125,4 +125,4 @@ std::u16string ExprTree::Describe() const {
   return text;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // One cell of the converter's grid.
 struct LadCell {
@@ -112,4 +112,4 @@ struct PowerGraph {
   std::vector<PowerPath> Paths;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 
 #include "env/Exceptions.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 RuleTable LadToOrgRules(const ManagerFun& library) { return {library.ConvertLad, library.ConvertLadFirst}; }
 RuleTable OrgToStlRules(const ManagerFun& library) { return {library.ConvertOrgStl, library.ConvertOrgStlFirst}; }
@@ -113,4 +113,4 @@ bool MatchConversionRule(const RuleTable& table, const ResolvedInstruction*& cur
   return Match(table, cursor, end, output);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

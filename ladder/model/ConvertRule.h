@@ -8,7 +8,7 @@
 #include "env/ManagerFun.h"
 #include "model/ConvertRecords.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // A rule table with its candidate lists (per unit of the first Left item, the rules to try).
 struct RuleTable {
@@ -33,4 +33,4 @@ bool MatchConversionRule(const RuleTable& table, const LadCell*& cursor, const L
 bool MatchConversionRule(const RuleTable& table, const ResolvedInstruction*& cursor, const ResolvedInstruction* end,
                          std::vector<ResolvedInstruction>& output);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -3,7 +3,7 @@
 #include "model/Project.h"
 #include "model/StlToLad.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -91,4 +91,4 @@ void ConvertNetworkToLad(Network& network, const ManagerFun& library) {
 
 void Network::ConvertToLad() { ConvertNetworkToLad(*this, CurrentProject().managerFun); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

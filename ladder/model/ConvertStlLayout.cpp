@@ -6,7 +6,7 @@
 #include "model/ConvertRule.h"
 #include "model/StlToLad.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -437,4 +437,4 @@ void LayoutLadGraph(const PowerGraph& graph, const ManagerFun& library, CellGrid
   layout.Fill(grid);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

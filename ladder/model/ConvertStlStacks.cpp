@@ -5,7 +5,7 @@
 #include "model/ConvertRule.h"
 #include "model/StlToLad.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -288,4 +288,4 @@ void SimulateStlStacks(const std::vector<ResolvedInstruction>& instructions, con
   graph.Paths = std::move(machine.Paths);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 #include "model/SymbolResolve.h"
 #include "model/SymbolicForms.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -390,4 +390,4 @@ bool ReplaceAllInProgram(CrossReferenceTable& table, std::u16string_view text, s
   return any;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

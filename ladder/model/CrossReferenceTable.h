@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerVar;
 class Project;
@@ -138,4 +138,4 @@ bool ReplaceStep(CrossReferenceTable& table, std::u16string_view text, std::u16s
 bool ReplaceAllInProgram(CrossReferenceTable& table, std::u16string_view text, std::u16string_view replacement,
                          bool up, Project& project = CurrentProject());
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "env/PlcType.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -262,4 +262,4 @@ uint32_t ResetDataPageFromDefault(DataBlockTable& table, uint32_t page, const st
   return ResetTableFromDefault(table.pages, page, &DataBlockPage::rows, rows);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

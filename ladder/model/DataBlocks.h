@@ -11,7 +11,7 @@
 #include "model/TableSet.h"
 #include "model/TextCounter.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 enum : int32_t {
   DataTypeValid = 1,
@@ -115,4 +115,4 @@ class DataBlockTable {
 
 uint32_t ResetDataPageFromDefault(DataBlockTable& table, uint32_t page, const std::vector<DataBlockRow>& rows);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

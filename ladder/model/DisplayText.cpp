@@ -2,7 +2,7 @@
 
 #include "env/NumberText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 std::u16string IndentText(std::u16string_view text) {
   std::u16string result(u"    ");
@@ -22,4 +22,4 @@ std::u16string ComposeDisplayName(std::u16string_view symbol, std::u16string_vie
   return result;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Four blanks followed by the text: the name lines of the compile and conversion reports.
 std::u16string IndentText(std::u16string_view text);
@@ -16,4 +16,4 @@ std::u16string IntToText(int32_t value);
 // "symbol (address)": how a block, table or page is named to the user.
 std::u16string ComposeDisplayName(std::u16string_view symbol, std::u16string_view address);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -1,6 +1,6 @@
 #include "model/EditorState.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 void EditorState::ClearSelection() {
   selectionFirst = -1;
@@ -35,4 +35,4 @@ bool EditorState::HasCellCursor(int32_t networkCount) const {
          cursorColumn != -1 && cursorRow != -1;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 
 #include "env/Helpers.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // A grid point of a ladder diagram. In a selection only `body` is used and holds the selected
 // element's cell flag; as an occupancy point the three bytes claim the cell body and the upper
@@ -117,4 +117,4 @@ struct EditorState {
 // Copies every field (a block copy and the editor's dry runs use it).
 inline void CopyPouState(EditorState& target, const EditorState& source) { target = source; }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "model/ConvertRecords.h"
 #include "model/Network.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Places the diagram's elements on the grid, each resolved against the library's LAD units.
 // Throws ExceptionAnalyzeIgnoreError_Lad_LadEmpty for a diagram without cells,
@@ -66,4 +66,4 @@ void FormatStlLines(const std::vector<ResolvedInstruction>& instructions, const 
 // throws and leaves the network as it was.
 void ConvertNetworkToStl(Network& network, const ManagerFun& library);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

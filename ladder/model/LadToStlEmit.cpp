@@ -7,7 +7,7 @@
 #include "model/LadToStl.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -332,4 +332,4 @@ void ConvertNetworkToStl(Network& network, const ManagerFun& library) {
 
 void Network::ConvertToStl() { ConvertNetworkToStl(*this, CurrentProject().managerFun); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

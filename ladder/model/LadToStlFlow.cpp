@@ -7,7 +7,7 @@
 #include "model/ConvertRule.h"
 #include "model/LadToStl.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 ResolvedInstruction ConvertLadElement(const LadCell& cell, const ManagerFun& library) {
   std::vector<ResolvedInstruction> output;
@@ -375,4 +375,4 @@ void AnalyzePowerFlow(const CellGrid& grid, const ManagerFun& library, PowerGrap
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 #include "env/Exceptions.h"
 #include "model/LadToStl.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -163,4 +163,4 @@ NodeLattice BuildNodeLattice(const CellGrid& grid) {
   return lattice;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "model/TextCounter.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -282,4 +282,4 @@ bool CopyLocalRowsAsText(uint32_t number, int32_t first, int32_t end, std::u16st
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

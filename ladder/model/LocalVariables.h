@@ -10,7 +10,7 @@
 
 #include "model/SymbolRow.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Width class of a data type in local memory: 0 bit, 1 byte, 2 word, 3 double word; -1 outside
 // 0..12.
@@ -47,4 +47,4 @@ bool SetLocalRowName(uint32_t number, int32_t index, std::u16string_view name);
 bool SetLocalRowComment(uint32_t number, int32_t index, std::u16string_view comment);
 bool CopyLocalRowsAsText(uint32_t number, int32_t first, int32_t end, std::u16string& text);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -13,7 +13,7 @@
 #include "model/Project.h"
 #include "model/RepairNotes.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -416,4 +416,4 @@ int32_t GetLadPowerFlow(bool online, int32_t fxMode, const FunLadUnit& unit, std
   return -1;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

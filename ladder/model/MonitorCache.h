@@ -20,7 +20,7 @@
 #include "env/Operand.h"
 #include "env/PlcReplies.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerVar;
 class Project;
@@ -193,4 +193,4 @@ struct PowerSample {
 int32_t GetStlPowerFlow(bool online, int32_t fxMode, std::span<const PowerSample> samples, const FunStlUnit& unit);
 int32_t GetLadPowerFlow(bool online, int32_t fxMode, const FunLadUnit& unit, std::span<const PowerSample> samples);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 
 #include "env/Exceptions.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -84,4 +84,4 @@ void CheckNetworkForm(int32_t form) {
   if (form != FormStl && form != FormLad) throw ExceptionLogicError();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 
 #include "env/IdText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // An operand pin of a ladder element: its position in the unit's list, the operand's name in the
 // library and the operand text the user wrote.
@@ -118,4 +118,4 @@ struct Network {
 // Throws ExceptionLogicError unless the form is 1 (STL) or 2 (LAD).
 void CheckNetworkForm(int32_t form);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "model/Pou.h"
 #include "model/StlText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -179,4 +179,4 @@ bool Pou::PasteNetworksFromText(std::u16string& text, std::u16string_view separa
   return result;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 
 #include "env/Exceptions.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool NetworkHistory::Fits(const NetworkChange& change, bool reverting) const {
   const size_t removed = reverting ? change.putIn.size() : change.takenOut.size();
@@ -96,4 +96,4 @@ void NetworkHistory::ReplaceNetworks(std::vector<Network> replacement) {
   position = 0;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

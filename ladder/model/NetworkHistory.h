@@ -8,7 +8,7 @@
 
 #include "model/Network.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct NetworkChange {
   NetworkChange() = default;
@@ -64,4 +64,4 @@ class NetworkHistory {
   bool Fits(const NetworkChange& change, bool reverting) const;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

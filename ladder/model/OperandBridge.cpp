@@ -8,7 +8,7 @@
 #include "model/Project.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Operand and constant texts are read upper-cased (a to z only), as the user may type them in
 // either case.
@@ -49,4 +49,4 @@ bool CanonicalConstant(const Project& project, int32_t dataType, std::u16string_
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 
@@ -26,4 +26,4 @@ bool FormatLocalOperand(const Project& project, std::u16string_view key, int32_t
 bool CanonicalConstant(const Project& project, int32_t dataType, std::u16string_view text, std::u16string& canonical,
                        bool& indexed);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "model/EditorState.h"
 #include "model/Network.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Operand {2, block, network, line, operand} of the lines.
 bool ReplaceStlOperand(std::u16string_view replacement, const ProgramLocation& location, std::vector<StlLine>& lines,
@@ -23,4 +23,4 @@ bool ReplaceLadOperand(std::u16string_view replacement, LadDiagram& diagram, con
 bool NetworkReplaceOperand(Network& network, const EditorState& state, const ProgramLocation& location,
                            std::u16string_view text, std::u16string_view replacement);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "env/Language.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -234,4 +234,4 @@ void ReportProgramBlockSize(int32_t constantCapacity, int32_t instructionSize, O
   report.WriteLine(line);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

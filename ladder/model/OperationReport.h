@@ -11,7 +11,7 @@
 
 #include "env/WorkerUi.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ExceptionError;
 
@@ -128,4 +128,4 @@ int32_t ReportSystemBlockSize(int32_t capacity, OperationReport& report, int32_t
 void ReportProgramBlockSize(int32_t constantCapacity, int32_t instructionSize, OperationReport& report,
                             int32_t constantSize, int32_t instructionCapacity);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

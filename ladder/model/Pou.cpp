@@ -8,7 +8,7 @@
 #include "env/PlcType.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 Pou::Pou() : Pou(8) {}
 
@@ -445,4 +445,4 @@ void DestroyPouTables(ProgramBlocks& blocks) {
   blocks.subroutineTable.Clear();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

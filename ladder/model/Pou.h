@@ -15,7 +15,7 @@
 #include "model/SymbolRow.h"
 #include "model/TableSet.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class OperationReport;
 
@@ -208,4 +208,4 @@ std::vector<uint32_t> ListPouNumbers(const ProgramBlocks& blocks);
 void CopyPouTables(ProgramBlocks& target, const ProgramBlocks& source);
 void DestroyPouTables(ProgramBlocks& blocks);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

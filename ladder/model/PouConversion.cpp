@@ -7,7 +7,7 @@
 #include "model/Project.h"
 #include "model/OperationReport.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -127,4 +127,4 @@ void ApplyAddressingToNetwork(bool on, uint32_t block, Network& network) {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

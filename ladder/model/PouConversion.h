@@ -6,7 +6,7 @@
 
 #include "model/NetworkHistory.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class OperationReport;
 class ProgramBlocks;
@@ -22,4 +22,4 @@ void ApplyAddressingToPou(bool on, uint32_t block, NetworkHistory& history);
 // One network, by its form; ExceptionLogicError for a form other than 1 and 2.
 void ApplyAddressingToNetwork(bool on, uint32_t block, Network& network);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

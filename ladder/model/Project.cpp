@@ -4,7 +4,7 @@
 #include "env/Exceptions.h"
 #include "env/PlcType.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 const PlcType& Project::Type() const {
   if (!plcType) throw ExceptionLogicError();
@@ -42,4 +42,4 @@ void FindLibraryEntriesByCode(std::vector<const FunStlUnit*>& result, const Mana
     if (unit.Slot == code && static_cast<int32_t>(unit.Operands.size()) == operandCount) result.push_back(&unit);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

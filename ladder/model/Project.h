@@ -16,7 +16,7 @@
 #include "model/SymbolTables.h"
 #include "model/SystemBlock.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class PlcType;
 
@@ -67,4 +67,4 @@ std::list<Project> NewProjectNode(const Project& project);
 void FindLibraryEntriesByCode(std::vector<const FunStlUnit*>& result, const ManagerFun& library, int32_t code,
                               int32_t operandCount);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 #include "env/Helpers.h"
 #include "env/Language.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::u16string NameTable(std::u16string_view symbol, std::u16string_view address
   return name;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct RepairNotes {
   std::vector<std::u16string> Lines;
@@ -44,4 +44,4 @@ void CheckLoadedRowType(int32_t type, std::u16string_view table, size_t row);
 // (or its number when both are empty).
 std::u16string NameTable(std::u16string_view symbol, std::u16string_view address, uint32_t id);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

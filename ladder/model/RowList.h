@@ -7,7 +7,7 @@
 
 #include "env/Exceptions.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // 0 <= first < end <= row count.
 template <class Row>
@@ -58,4 +58,4 @@ bool SetRowField(Row& row, Value Row::*field, const Value& value) {
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "model/SymbolResolve.h"
 #include "model/SymbolTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -330,4 +330,4 @@ void StatusChartModel::UseAbsoluteChartAddresses() {
       if (!cell.address.empty()) FindGlobalAddressForSymbol(symbols, cell.address);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "model/Project.h"
 #include "model/SymbolResolve.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -157,4 +157,4 @@ void StatusChartModel::RevalidateChartCells() {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -14,7 +14,7 @@
 #include "model/RepairNotes.h"
 #include "model/TableSet.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // One way of showing a cell's address: the resolved operand, the access key that resolved it
 // and a display format (a data type number, 0 BOOL .. 12 ASCII).
@@ -145,4 +145,4 @@ bool ParseCellAddress(std::u16string text, OperandAddress& operand, std::vector<
 // The cell without an address.
 void EmptyChartCell(StatusChartCell& cell);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

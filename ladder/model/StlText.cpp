@@ -5,7 +5,7 @@
 #include "model/Pou.h"
 #include "model/SymbolResolve.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -230,4 +230,4 @@ void Pou::LoadStlText(std::u16string_view separator, std::u16string& text) {
   text = WriteStlProgramText(history.networks, state, separator);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

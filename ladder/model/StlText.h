@@ -20,7 +20,7 @@
 #include "model/Network.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The tokens of an instruction text: split at TAB, blank and comma, with no empty tokens.
 std::vector<std::u16string> SplitInstructionTokens(std::u16string_view text);
@@ -72,4 +72,4 @@ std::u16string WriteStlProgramText(const std::vector<Network>& networks, const E
 std::vector<Network> ReadStlProgramText(std::u16string_view text, std::u16string_view separator,
                                         const EditorState& state, const Project& project = CurrentProject());
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

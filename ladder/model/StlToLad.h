@@ -11,7 +11,7 @@
 #include "model/ConvertRecords.h"
 #include "model/Network.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // One STL-unit instruction per line with a mnemonic (lines without one are skipped).
 // ExceptionAnalyzeError_Stl_StlElementError for a mnemonic and operand count that no unit (or
@@ -63,4 +63,4 @@ void WalkPostOrder(const ExprTree& tree, Visit&& visit) {
 // failure throws and leaves the network as it was.
 void ConvertNetworkToLad(Network& network, const ManagerFun& library);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

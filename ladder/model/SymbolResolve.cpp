@@ -3,7 +3,7 @@
 #include "env/Environment.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool SymbolToAddress(std::u16string& text, const SymbolTables& symbols, uint32_t
   return WithoutPrefix(text, [&](std::u16string& rest) { return FindAddressForSymbol(rest, symbols, block); });
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

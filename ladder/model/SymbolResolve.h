@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class SymbolTables;
 
@@ -22,4 +22,4 @@ bool FindLocalSymbolForAddress(uint32_t block, std::u16string& text);
 bool FindGlobalAddressForSymbol(const SymbolTables& symbols, std::u16string& text);
 bool FindLocalAddressForSymbol(uint32_t block, std::u16string& text);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 enum : int32_t {
   RowSectionValid = 1,
@@ -51,4 +51,4 @@ struct SymbolRow {
   }
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

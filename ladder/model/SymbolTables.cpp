@@ -12,7 +12,7 @@
 #include "env/PlcType.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -383,4 +383,4 @@ int32_t SymbolTables::PasteRows(uint32_t id, std::u16string_view text, int32_t p
   return InsertRows(id, added, position);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -21,7 +21,7 @@
 #include "model/TableSet.h"
 #include "model/TextCounter.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 
@@ -195,4 +195,4 @@ std::vector<std::vector<std::u16string>> SplitRowText(std::u16string_view text);
 // library are recognised as stale.
 uint64_t NextModelEpoch();
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 #include "model/Project.h"
 #include "model/SymbolResolve.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::u16string FunctionDisplayName(uint32_t block, const ProgramBlocks& blocks) 
   return name;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "model/Network.h"
 #include "model/TableSet.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ProgramBlocks;
 
@@ -43,4 +43,4 @@ std::u16string BlockDisplayName(const TableSet<Entry>& set, uint32_t number) {
 // number is in neither.
 std::u16string FunctionDisplayName(uint32_t block, const ProgramBlocks& blocks);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

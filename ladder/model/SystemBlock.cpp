@@ -6,7 +6,7 @@
 #include "env/PlcType.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 std::vector<uint8_t> SystemBlockPluginCalls::GetPageSample(uint32_t page) const {
   if (!sample_ || page > INT_MAX) return {};
@@ -69,4 +69,4 @@ uint32_t ResetSystemPageFromDefault(SystemBlockTable& table, uint32_t page, cons
   return ResetTableFromDefault(table.pages, page, &SystemBlockPageEntry::bytes, bytes);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "sysblock/SystemBlockPlugin.h"
 #include "model/TableSet.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct SystemBlockPageEntry {
   TableHeader header;
@@ -62,4 +62,4 @@ class SystemBlockTable {
 
 uint32_t ResetSystemPageFromDefault(SystemBlockTable& table, uint32_t page, const std::vector<uint8_t>& bytes);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

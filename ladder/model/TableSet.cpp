@@ -5,7 +5,7 @@
 #include "env/Helpers.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 std::u16string NormalizeAddressNumber(std::u16string_view text) {
   size_t start = text.size();
@@ -47,4 +47,4 @@ bool IsIdentifierText(std::u16string_view name) {
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -13,7 +13,7 @@
 #include "env/Exceptions.h"
 #include "model/RepairNotes.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct TableHeader {
   std::u16string symbol;   // the name the user sees and edits
@@ -329,4 +329,4 @@ void RepairTableSet(TableSet<Entry>& set, RepairNotes& notes, Check check) {
   if (set.current.empty()) set.AddFirstFreeDefault();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class TextCounter {
  public:
@@ -145,4 +145,4 @@ class TextCounter {
   uint32_t generation_ = 0;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include "project/PmwImport.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -106,4 +106,4 @@ int32_t FindPmwOpcode(int32_t code) {
   throw ExceptionParseBinaryPmwDictateError();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Kinds of an FX instruction.
 enum : int32_t {
@@ -37,4 +37,4 @@ const std::vector<FxInstructionCode>& FxInstructionCodeTable();
 // Position of the record with exactly this code; ExceptionParseBinaryPmwDictateError when none.
 int32_t FindPmwOpcode(int32_t code);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

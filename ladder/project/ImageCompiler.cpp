@@ -12,7 +12,7 @@
 #include "model/SymbolicForms.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -352,4 +352,4 @@ ProgramImage CompileImageForDownload(ProgressSink* sink) {
   return image;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

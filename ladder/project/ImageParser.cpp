@@ -14,7 +14,7 @@
 #include "model/Project.h"
 #include "model/SymbolicForms.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -340,4 +340,4 @@ void ParseImageIntoFreshProject(const ProgramImage& image, RepairNotes& notes) {
   project.statusCharts.CreateInitialCharts();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

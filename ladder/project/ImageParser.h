@@ -29,7 +29,7 @@
 #include "model/SymbolRow.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class OperationReport;
 
@@ -77,4 +77,4 @@ uint32_t ReadPoolNumber(int64_t index, int32_t width, const ProgramImage& image)
 // it runs past the pool.
 void ReadPoolString(int64_t index, ConstantValue& constant, const ProgramImage& image);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "project/FxCodeTable.h"
 #include "project/ProjectCommands.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -370,4 +370,4 @@ bool ImportPmwProject(const std::u16string& path, UserPrompts& prompts) {
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -16,7 +16,7 @@
 #include "env/ExceptionBase.h"
 #include "env/WorkerUi.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionParseBinaryPmwError, ExceptionError, u"Parse PMW Binary Error",
                              u"解析PMW数据错误", u"Erro de analisar dados PMW")
@@ -59,4 +59,4 @@ std::u16string WritePmwStlText(const std::vector<PmwInstruction>& instructions);
 // Decode, check and write in one: the STL program text of a program.
 std::u16string PmwProgramToStlText(std::span<const uint8_t> program);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -37,7 +37,7 @@
 #include "model/Pou.h"
 #include "model/SymbolRow.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class OperationReport;
 class ProgressSink;
@@ -156,4 +156,4 @@ void CompileNetworks(ImageWords& words, ConstantPoolBuilder& pool, OperationRepo
 void encodeInstructionWords(ConstantPoolBuilder& pool, const std::vector<ResolvedInstruction>& instructions,
                             ImageWords& words);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

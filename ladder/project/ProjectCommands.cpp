@@ -9,7 +9,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts) {
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

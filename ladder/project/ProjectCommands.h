@@ -21,7 +21,7 @@
 #include "env/WorkerUi.h"
 #include "model/RepairNotes.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // New: a project of the configured PLC type (PlcConfig.PlcName) with its initial tables, pages,
 // blocks and charts. Fails with "PLC Type Error" when that type is not installed; a failed New
@@ -63,4 +63,4 @@ void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts);
 void NewProjectDefaults();
 void ChangePlcTypeKeepModel(const std::u16string& name, RepairNotes& notes);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

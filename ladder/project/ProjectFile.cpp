@@ -10,7 +10,7 @@
 #include "project/ProjectList.h"
 #include "project/ProjectStream.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -158,4 +158,4 @@ void ReadProjectFile(const std::u16string& path, RepairNotes& notes) {
   LoadProjectBytes(bytes, notes);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

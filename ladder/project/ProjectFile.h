@@ -12,7 +12,7 @@
 #include "model/RepairNotes.h"
 #include "project/RecordStream.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 inline constexpr std::u16string_view ProjectFileSignature = u"QUARTZ-MERIDIAN 1.1";
 inline constexpr std::u16string_view ProjectFileSignatureV10 = u"QUARTZ-MERIDIAN 1.0";
@@ -36,4 +36,4 @@ void ReadProjectFile(const std::u16string& path, RepairNotes& notes);
 // The same on bytes already in memory.
 void LoadProjectBytes(StreamView bytes, RepairNotes& notes);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -4,7 +4,7 @@
 #include "env/ExchangeErrors.h"
 #include "env/LadMetrics.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 void PushNewProject() {
   Environment& env = GetEnvironment();
@@ -63,4 +63,4 @@ void RepairProjectSections(RepairNotes& notes) {
   project.statusCharts.RepairAfterLoad(notes);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

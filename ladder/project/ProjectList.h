@@ -11,7 +11,7 @@
 
 #include "model/RepairNotes.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // NotifyMainFrame event: the open project was replaced; every view re-reads it.
 inline constexpr int32_t GuiEventProjectLoaded = 1;
@@ -39,4 +39,4 @@ void FillProjectSections();
 // type's defaults; what had to be dropped, cut or replaced is added to the notes.
 void RepairProjectSections(RepairNotes& notes);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include "env/Helpers.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -402,4 +402,4 @@ ClipboardPayload ReadClipboardPayload(StreamView bytes) {
   return payload;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -24,7 +24,7 @@
 #include "model/SystemBlock.h"
 #include "project/RecordStream.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 inline constexpr int32_t LadMaxCoordinate = 0xFFFF;
 inline constexpr int32_t LadMaxExtent = 2 * (LadMaxCoordinate + 1);
@@ -85,4 +85,4 @@ struct ClipboardPayload {
 // the two keys (not ours to paste); ExceptionParseStreamError when they are malformed.
 ClipboardPayload ReadClipboardPayload(StreamView bytes);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "platform/os/SaveFile.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -176,4 +176,4 @@ void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path)
     throw ExceptionParseStreamError(u"\r\n  " + plat::Utf8ToUtf16(failure.Reason()) + u" : \"" + path + u"\"");
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -22,7 +22,7 @@
 
 #include "env/ExceptionBase.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Every malformed stream and every file error of the stream and of the files built on it. A
 // file that cannot be saved carries the system's reason and the file in its detail.
@@ -233,4 +233,4 @@ StreamBytes ReadProjectFileBytes(const std::u16string& path);
 // ExceptionParseStreamError and leaves the old file as it was.
 void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

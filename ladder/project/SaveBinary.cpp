@@ -7,7 +7,7 @@
 #include "env/PlcType.h"
 #include "project/RecordStream.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool SaveBinaryFile(const std::u16string& path, UserPrompts& prompts, ProgressSi
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

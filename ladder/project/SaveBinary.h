@@ -18,7 +18,7 @@
 #include "env/WorkerUi.h"
 #include "project/ProgramImage.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The command: true when the file was written. A failure is shown with prompts.ShowMessage and
 // the hand icon ("Parse Binary Error" for a project with compile errors, "Parse Stream Error"
@@ -42,4 +42,4 @@ void EncodeCommandPackets(std::vector<uint8_t>& out, uint8_t station, int32_t pa
 void EncodeFramedPacket(std::vector<uint8_t>& out, uint8_t station, uint16_t packCode, uint16_t index,
                         std::span<const uint8_t> data);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

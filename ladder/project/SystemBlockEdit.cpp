@@ -5,7 +5,7 @@
 #include "env/PluginLibraries.h"
 #include "model/SystemBlock.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool EditSystemBlock(SystemBlockTable& table, const SystemBlockLibrary& plugin, void* hostWindow) {
   const SysBlockSetPageDataFn setPage = plugin.SetPageData();
@@ -35,4 +35,4 @@ bool EditSystemBlock(SystemBlockTable& table, const SystemBlockLibrary& plugin, 
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -3,7 +3,7 @@
 // accepted the pages come back into the project.
 #pragma once
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class SystemBlockLibrary;
 class SystemBlockTable;
@@ -15,4 +15,4 @@ class SystemBlockTable;
 // one of the three entries.
 bool EditSystemBlock(SystemBlockTable& table, const SystemBlockLibrary& plugin, void* hostWindow);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

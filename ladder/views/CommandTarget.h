@@ -4,7 +4,7 @@
 // command base plus the command number.
 #pragma once
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct CommandUi {
   bool enabled = false;
@@ -22,4 +22,4 @@ class CommandTarget {
   virtual void RunCommand(int id) = 0;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

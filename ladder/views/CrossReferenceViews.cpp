@@ -11,7 +11,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -188,4 +188,4 @@ void CCrossReferFrm::focusInEvent(QFocusEvent* event) {
   if (CTableView* view = ActiveView()) view->setFocus(event->reason());
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

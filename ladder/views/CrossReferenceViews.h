@@ -9,7 +9,7 @@
 
 class QTabWidget;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Builds the current project's cross reference anew from its data blocks and program blocks.
 void RebuildCrossReference();
@@ -101,4 +101,4 @@ class CCrossReferFrm : public QWidget, public FrameActionTarget, public CommandT
   CCrossReferByteView* byte_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -193,4 +193,4 @@ CDataBlockFrm::CDataBlockFrm(QWidget* parent)
           std::make_unique<TableSetTabs<DataBlockPage>>(&CurrentDataPages),
           [](QWidget* p) -> CGridView* { return new CDataBlockView(p); }, kHostGroup, kEventTabChanged, parent) {}
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

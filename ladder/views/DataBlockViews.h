@@ -6,7 +6,7 @@
 
 #include "views/TableView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class CDataBlockView : public CTableView {
   Q_OBJECT
@@ -39,4 +39,4 @@ class CDataBlockFrm : public CTableTabFrame {
   explicit CDataBlockFrm(QWidget* parent = nullptr);
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

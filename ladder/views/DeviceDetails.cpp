@@ -6,7 +6,7 @@
 #include "env/OperandResolve.h"
 #include "model/Project.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -235,4 +235,4 @@ std::u16string DeviceDetailModel::Result(std::u16string_view text, const DetailC
   return std::u16string(text);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

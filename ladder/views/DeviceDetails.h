@@ -14,7 +14,7 @@
 #include "env/AccessKey.h"
 #include "env/Operand.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerVar;
 class Project;
@@ -104,4 +104,4 @@ class DeviceDetailModel {
   int32_t current_ = -1;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -18,7 +18,7 @@
 #include "views/ResourceTables.h"
 #include "views/TableView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -336,4 +336,4 @@ bool EditDeviceDetailAny(std::u16string& text, const std::u16string& key) {
   return true;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

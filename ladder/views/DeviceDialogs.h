@@ -22,7 +22,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 struct FunLadUnit;
@@ -144,4 +144,4 @@ bool EditDeviceDetail(const std::u16string& key, std::u16string& text, int32_t b
 // Any operand of the key, checked against the project's second memory-area library.
 bool EditDeviceDetailAny(std::u16string& text, const std::u16string& key);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -13,7 +13,7 @@
 #include "views/QtText.h"
 #include "views/SmallDialogs.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool QueryModbusAddress(const ManagerVar& library) {
   });
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

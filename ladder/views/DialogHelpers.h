@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerVar;
 class PlcType;
@@ -45,4 +45,4 @@ bool EditLinkSettings(int& linkType, int& station, std::u16string& name, std::u1
 // The Modbus address query over the memory-area library; true on OK.
 bool QueryModbusAddress(const ManagerVar& library);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include <QResizeEvent>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 std::vector<ControlShift> InputDialogShifts(int dw, int dh) {
   return {
@@ -59,4 +59,4 @@ void ResizableDialog::resizeEvent(QResizeEvent* event) {
   update();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

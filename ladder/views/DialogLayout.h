@@ -10,7 +10,7 @@
 
 #include "views/EntryDialogLayout.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The rules of the dialogs, one shift per control in the order the comments give.
 // The three one-line input dialogs: label, edit, OK, Cancel.
@@ -42,4 +42,4 @@ class ResizableDialog : public QDialog {
   EntryDialogLayout layout_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "env/PlcType.h"
 #include "model/DisplayText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::optional<PlcInfoTexts> PlcInfoTextsOf(std::span<const uint8_t> reply, const
   return texts;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct PlcTypeDescription;
 
@@ -42,4 +42,4 @@ struct PlcInfoTexts {
 };
 std::optional<PlcInfoTexts> PlcInfoTextsOf(std::span<const uint8_t> reply, const PlcTypeDescription* type);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

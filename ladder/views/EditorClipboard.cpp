@@ -3,7 +3,7 @@
 #include "env/Helpers.h"
 #include "project/RecordStream.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool PutNetworksOnClipboard(const std::vector<Network>& networks) {
   return SetClipboardBytes(MakeNetworksPayload(networks));
@@ -48,4 +48,4 @@ int32_t FindPouOfLadUnit(const ProgramBlocks& blocks, const FunLadUnit& unit) {
   return -1;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

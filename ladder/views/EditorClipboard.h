@@ -12,7 +12,7 @@
 #include "model/Pou.h"
 #include "project/ProjectStream.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Puts the networks, or the cells (their columns and rows relative to the cell cursor), on the
 // clipboard in the private format; false when the clipboard did not take them.
@@ -36,4 +36,4 @@ bool IsUserLadUnit(const FunLadUnit& unit, const ManagerFun& library);
 // then the subroutines); -1 when no block has it.
 int32_t FindPouOfLadUnit(const ProgramBlocks& blocks, const FunLadUnit& unit);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class CEditorInputDlg : public EntryDialog {
   Q_OBJECT
@@ -72,4 +72,4 @@ class CEditorInputDlg : public EntryDialog {
   QPushButton* reference_ = nullptr;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

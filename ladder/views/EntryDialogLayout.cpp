@@ -3,7 +3,7 @@
 #include <QResizeEvent>
 #include <QWidget>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -105,4 +105,4 @@ void EntryDialog::resizeEvent(QResizeEvent* event) {
   layout_.Apply(event->size());
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

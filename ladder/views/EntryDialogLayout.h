@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // One control's change: moved by (dx, dy), grown by (dw, dh).
 struct ControlShift {
@@ -71,4 +71,4 @@ class EntryDialog : public QDialog {
   EntryDialogLayout layout_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

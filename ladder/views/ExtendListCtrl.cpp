@@ -17,7 +17,7 @@
 #include "editor/GdiTables.h"
 #include "views/QtText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -520,4 +520,4 @@ int CExtendListCtrl::OnListResult(const InplaceResult& result) {
   return 0;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

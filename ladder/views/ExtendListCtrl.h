@@ -22,7 +22,7 @@
 class QHeaderView;
 class QStandardItemModel;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 inline constexpr int kGridRowHeight = 18;
 inline constexpr int kGridHeaderHeight = 18;
@@ -189,4 +189,4 @@ class CExtendListCtrl : public QAbstractScrollArea {
   bool endingDoubleClick_ = false;  // the next left release ends a double click
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 #include "views/MessageBox.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool AskSaveProjectFile(std::u16string& path) { return RunFileDialog(path, kProj
 bool AskOpenPmwFile(std::u16string& path) { return RunFileDialog(path, kPmwFiles, false); }
 bool AskSaveBinaryFile(std::u16string& path) { return RunFileDialog(path, kBinaryFiles, true); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

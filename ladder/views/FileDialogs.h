@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool AskOpenProjectFile(std::u16string& path);
 bool AskSaveProjectFile(std::u16string& path);
@@ -16,4 +16,4 @@ bool AskSaveBinaryFile(std::u16string& path);
 // folder) for an empty path.
 QString DialogStartFolder(const std::u16string& path);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

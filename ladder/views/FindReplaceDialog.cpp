@@ -20,7 +20,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -237,4 +237,4 @@ void CFindAndReplaceDlg::accept() { Close(); }
 
 void CFindAndReplaceDlg::reject() { Close(); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -20,7 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Environment;
 class Project;
@@ -87,4 +87,4 @@ class CFindAndReplaceDlg : public ResizableDialog {
   QBasicTimer timer_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 
 #include "editor/GdiTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 int TextControlNeed(const QWidget* control) {
   if (const auto* label = qobject_cast<const QLabel*>(control)) {
@@ -45,4 +45,4 @@ void FitTextsToControls(QWidget* dialog) {
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

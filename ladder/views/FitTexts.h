@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The width that a label's, a button's, a radio button's or a check box's text needs in the
 // control with its frame, margins and indicator; 0 for other widgets.
@@ -13,4 +13,4 @@ int TextControlNeed(const QWidget* control);
 // width) until it fits.
 void FitTextsToControls(QWidget* dialog);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

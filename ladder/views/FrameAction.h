@@ -7,7 +7,7 @@
 
 #include "env/GuiEvents.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Low bytes shared by every receiver: a grid view resynchronises its rows or redraws; a tab host
 // resynchronises its tabs with the tables, retitles them, or selects the table whose id is the
@@ -27,4 +27,4 @@ class FrameActionTarget {
   virtual int OnFrameAction(int32_t code, GuiDatum datum) = 0;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 GridCell CellAtListPosition(const GridCounts& counts, int32_t listRow, int32_t listColumn) {
   if (listRow < 0 || listColumn < 0 || counts.rowsPerRecord <= 0) return {};
@@ -194,4 +194,4 @@ std::optional<QRect> PlaceDropDown(const QRect& client, int headerHeight, int wa
   return QRect(left, top, right - left, bottom - top);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

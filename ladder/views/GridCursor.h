@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The table's shape as the view answers it: records, fields, list rows per record and
 // sub-columns per field. The grid asks again each time; nothing here caches it.
@@ -127,4 +127,4 @@ class GridCursorState {
 std::optional<QRect> PlaceDropDown(const QRect& client, int headerHeight, int wantedWidth, const QRect& cell,
                                    int wantedHeight);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

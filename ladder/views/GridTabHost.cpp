@@ -7,7 +7,7 @@
 
 #include "views/QtText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 CGridTabHost::CGridTabHost(std::unique_ptr<TabTables> tables, ViewFactory factory, int32_t hostGroup,
                            int32_t tabEvent, QWidget* parent)
@@ -120,4 +120,4 @@ void CGridTabHost::ActiveChanged() {
   NotifyMainFrame(tabEvent_, static_cast<GuiDatum>(view->TableId()));
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

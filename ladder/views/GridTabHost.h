@@ -15,7 +15,7 @@
 
 class QTabWidget;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class CGridTabHost : public QWidget, public FrameActionTarget {
   Q_OBJECT
@@ -64,4 +64,4 @@ class CGridTabHost : public QWidget, public FrameActionTarget {
   bool syncing_ = false;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

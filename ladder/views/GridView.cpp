@@ -5,7 +5,7 @@
 #include "editor/GdiTables.h"
 #include "env/Environment.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -108,4 +108,4 @@ void CGridView::GetRowHeaderColumn(CellFormat& format) { format = CellFormat{30,
 
 void CGridView::GetRowHeader(int32_t, int32_t, CellFormat& format) { format = CellFormat{-1, 15, {}, CellTextStandard, -1}; }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -15,7 +15,7 @@
 
 
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Whether the windows show the model in a link state: not while a command runs from the offline
 // state (2, 6, 7), when the model may be replaced under them.
@@ -91,4 +91,4 @@ class CGridView : public CExtendListCtrl, public FrameActionTarget {
   OnlineStateSource onlineState_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

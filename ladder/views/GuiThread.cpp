@@ -8,7 +8,7 @@
 #include "views/MessageBox.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool OnGuiThread() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -46,4 +46,4 @@ void RunOnGuiThread(const std::function<void()>& work) {
       QCoreApplication::instance(), [&work] { RunGuarded(work); }, Qt::BlockingQueuedConnection);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // True on the thread of the application object (also when there is none yet).
 bool OnGuiThread();
@@ -21,4 +21,4 @@ void RunGuarded(const std::function<void()>& work);
 // Shows the exception being handled in the error box (call it inside a catch block).
 void ShowCaughtError();
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 
 #include "views/QtText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -352,4 +352,4 @@ void CInplaceList::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

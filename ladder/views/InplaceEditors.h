@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The key or event that ended an editor.
 enum InplaceKey : int {
@@ -216,4 +216,4 @@ class CExtendInplaceList final : public CInplaceList {
   }
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -19,7 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 struct LadCatalogueEntry;
@@ -117,4 +117,4 @@ class CEditorInstructionReferDlg : public EntryDialog {
 bool EditInstruction(std::u16string& line, int32_t block);
 bool EditInstructionRefer(std::u16string& text, int32_t block);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "model/StlText.h"
 #include "model/SymbolResolve.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -122,4 +122,4 @@ ValidatedLine ValidateInstructionLine(std::u16string_view editText, int32_t kind
   return result;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

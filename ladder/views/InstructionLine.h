@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerFun;
 class Project;
@@ -77,4 +77,4 @@ bool OperandFitsPin(std::u16string_view text, std::u16string_view key, int32_t d
 // The one LAD unit with the name and exactly `pinCount` operand pins; null when none or several.
 const FunLadUnit* FindUnitByPinCount(const ManagerFun& library, std::u16string_view name, int32_t pinCount);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -6,7 +6,7 @@
 #include "comm/CommPort.h"
 #include "model/DisplayText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -202,4 +202,4 @@ LinkValues StoreLinkSettings(const LinkPages& pages, int linkType, const LinkCho
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 
 #include "views/PortLists.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The four values of the configuration that the sheet edits.
 struct LinkValues {
@@ -90,4 +90,4 @@ inline constexpr char16_t kParityLetters[5] = {u'N', u'O', u'E', u'M', u'S'};
 // digits up to the first other character; 0 when there is no number.
 int LinkTextNumber(std::u16string_view text);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -14,7 +14,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -272,4 +272,4 @@ LinkValues CMainLinkDlg::Values() const {
   return StoreLinkSettings(pages, sheetType_, choices_, before_);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

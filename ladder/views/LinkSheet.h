@@ -18,7 +18,7 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // The common frame of a page: labelled lists and edits on a grid, and the Default button.
 class LinkPageBase : public QWidget {
@@ -140,4 +140,4 @@ class CMainLinkDlg : public QDialog {
   QPushButton* cancel_ = nullptr;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -188,4 +188,4 @@ bool DeleteProgramBlock(uint32_t number, bool subroutine, int32_t event) {
 
 CProgramEditorVarPane::CProgramEditorVarPane(QWidget* parent) : CTableViewFrame(new CProgramEditorVarView, parent) {}
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -8,7 +8,7 @@
 
 #include "views/TableView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class CProgramEditorVarView : public CTableView {
   Q_OBJECT
@@ -49,4 +49,4 @@ class CProgramEditorVarPane : public CTableViewFrame {
   CProgramEditorVarView& VarView() const { return static_cast<CProgramEditorVarView&>(View()); }
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "views/GuiThread.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -152,4 +152,4 @@ int AskYesNoCancel(std::u16string_view question) {
   return RunMessageBox(TemplateYesNoCancel, IconQuestion, question);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Results, the numbers of the buttons that end the box.
 enum MessageBoxResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
@@ -62,4 +62,4 @@ int AskYesNo(std::u16string_view question, int iconFlag = 32);
 // With the question icon.
 int AskYesNoCancel(std::u16string_view question);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

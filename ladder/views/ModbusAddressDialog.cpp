@@ -13,7 +13,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -114,4 +114,4 @@ void CModbusAddressQueryDlg::EditReference() {
   if (editReference_(text, key)) edit_->setText(ToQString(text));
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -7,7 +7,7 @@
 #include "env/Operand.h"
 #include "model/DisplayText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -77,4 +77,4 @@ ModbusQueryResult QueryModbus(int choice, std::u16string_view operandText, const
   return result;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerVar;
 
@@ -29,4 +29,4 @@ ModbusQueryResult QueryModbus(int choice, std::u16string_view operandText, const
 // The access key of a choice; empty for another choice.
 std::u16string_view ModbusAccessKey(int choice);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

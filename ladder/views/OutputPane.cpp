@@ -3,7 +3,7 @@
 #include "editor/GdiTables.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 constexpr int kPaneTitle = 109;
@@ -48,4 +48,4 @@ OutputPane::OutputPane(QWidget* parent) : QDockWidget(ResourceString(kPaneTitle)
   setFocusProxy(view_);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

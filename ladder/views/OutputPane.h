@@ -8,7 +8,7 @@
 
 #include "views/FrameAction.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class OutputView : public QListWidget {
   Q_OBJECT
@@ -36,4 +36,4 @@ class OutputPane : public QDockWidget, public FrameActionTarget {
   OutputView* view_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

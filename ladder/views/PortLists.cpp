@@ -16,7 +16,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::vector<KvaserChannelItem> KvaserChannels() {
   return items;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

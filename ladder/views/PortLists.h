@@ -9,7 +9,7 @@
 
 struct ifaddrs;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // One serial port.
 struct SSerInfo {
@@ -67,4 +67,4 @@ struct KvaserChannelItem {
 };
 std::vector<KvaserChannelItem> KvaserChannels();
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

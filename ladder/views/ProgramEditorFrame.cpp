@@ -16,7 +16,7 @@
 #include "views/ProgramEditorView.h"
 #include "views/QtText.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -199,4 +199,4 @@ void CProgramEditorFrm::RunCommand(int id) {
   else mainPane_->RunCommand(id);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -14,7 +14,7 @@
 class QSplitter;
 class QTabWidget;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class CProgramEditorMainView;
 class CProgramEditorVarPane;
@@ -86,4 +86,4 @@ class CProgramEditorFrm : public QWidget, public FrameActionTarget, public Comma
   CProgramEditorMainPane* mainPane_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -27,7 +27,7 @@
 #include "views/QtText.h"
 #include "views/TableView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 bool OpensInstructionEdit(char16_t c) {
   if (c == u'h' || c == u'v' || c == u'H' || c == u'V') return false;
@@ -425,4 +425,4 @@ void CProgramEditorMainView::EndTextEdit(bool comment, const InplaceResult& resu
   }
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

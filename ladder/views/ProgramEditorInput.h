@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class Project;
 
@@ -34,4 +34,4 @@ struct InstructionChoice {
 // keep their library order. A subroutine call whose block is gone has no choice.
 std::vector<InstructionChoice> InstructionChoices(const Project& project, int32_t look);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

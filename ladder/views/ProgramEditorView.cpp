@@ -22,7 +22,7 @@
 #include "views/LocalVariableViews.h"
 #include "views/TableView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -559,4 +559,4 @@ void CProgramEditorMainView::Zoom(int percent) {
   viewport()->update();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

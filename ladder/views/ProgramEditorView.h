@@ -26,7 +26,7 @@
 class QKeyEvent;
 class QMouseEvent;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class BlockEditor;
 class Pou;
@@ -214,4 +214,4 @@ class CProgramEditorMainView : public CScrollWnd, public FrameActionTarget, publ
   std::vector<InstructionChoice> listChoices_;  // the open list's choices, in its order
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "platform/widgets/DialogUnits.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -91,4 +91,4 @@ void ProgressDialog::resizeEvent(QResizeEvent* event) {
   update();
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

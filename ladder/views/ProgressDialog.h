@@ -11,7 +11,7 @@
 class QLabel;
 class QProgressBar;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ProgressDialog : public QDialog {
   Q_OBJECT
@@ -44,4 +44,4 @@ class ProgressDialog : public QDialog {
 // and shows it.
 void ShowCentred(QWidget* dialog, QWidget* on);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

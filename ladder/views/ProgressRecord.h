@@ -6,7 +6,7 @@
 
 #include "env/GuiEvents.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct ProgressRecord {
   const char16_t* text = u"";    // empty: the previous text stays
@@ -16,4 +16,4 @@ struct ProgressRecord {
 
 inline GuiDatum ProgressDatum(const ProgressRecord* record) { return reinterpret_cast<GuiDatum>(record); }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

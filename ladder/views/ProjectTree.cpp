@@ -23,7 +23,7 @@
 #include "views/ResourceTables.h"
 #include "views/TableView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -935,4 +935,4 @@ QMimeData* CProjectManagerView::mimeData(const QList<QTreeWidgetItem*>& items) c
   return NewLibraryUnitMime(int32_t(ItemId(items.front())));
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -23,7 +23,7 @@
 #include "views/FrameAction.h"
 #include "views/GridView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ManagerFun;
 class ProgramBlocks;
@@ -226,4 +226,4 @@ class ProjectTreeTip : public QLabel {
   QTimer hideTimer_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

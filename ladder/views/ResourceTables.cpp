@@ -10,7 +10,7 @@
 // linker from dropping them from the static library.
 static void InitBuiltInResources() { Q_INIT_RESOURCE(varnsoft); }
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -245,4 +245,4 @@ CommandPrompt SplitCommandString(const QString& entry) {
   return {text.left(lineBreak), text.mid(lineBreak + 1)};
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 
 class QIODevice;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct MenuEntry {
   enum class Kind { Command, Separator, Popup };
@@ -77,4 +77,4 @@ struct CommandPrompt {
 };
 CommandPrompt SplitCommandString(const QString& entry);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 int ScrollBarInfo::HighestPosition() const {
   if (page <= 0) return maximum;
@@ -101,4 +101,4 @@ void ApplyWheel(ScrollBarInfo& bar, int delta, int lineUp, int lineDown) {
   bar.SetPosition(wanted);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

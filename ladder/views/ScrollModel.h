@@ -5,7 +5,7 @@
 
 #include <QRect>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // One scroll bar: range [minimum, maximum], page, position. A bar with a page keeps its
 // position within [minimum, maximum - page + 1], as a set position is read back clamped.
@@ -41,4 +41,4 @@ bool ApplyScrollRequest(ScrollBarInfo& bar, ScrollRequest request, int lineBack,
 // from the user. Whole notches only; the window repaints even for less than a notch.
 void ApplyWheel(ScrollBarInfo& bar, int delta, int lineUp, int lineDown);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

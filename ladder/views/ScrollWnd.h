@@ -9,7 +9,7 @@
 
 #include "views/ScrollModel.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class CScrollWnd : public QAbstractScrollArea {
   Q_OBJECT
@@ -48,4 +48,4 @@ class CScrollWnd : public QAbstractScrollArea {
   ScrollBarInfo horizontal_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

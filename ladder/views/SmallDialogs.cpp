@@ -20,7 +20,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -267,4 +267,4 @@ void CMainPlcTypeDlg::ShowType(int index) {
   instructions_->setPlainText(WithPlainLineEnds(selected_->ManagerFun.StlNamesText));
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -19,7 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class PlcType;
 struct PlcTypeDescription;
@@ -120,4 +120,4 @@ class CMainPlcTypeDlg : public ResizableDialog {
   QPlainTextEdit* instructions_ = nullptr;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -12,7 +12,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -265,4 +265,4 @@ int CStatusChartPane::OnFrameAction(int32_t code, GuiDatum datum) {
   return CTableTabFrame::OnFrameAction(code, datum);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 
 #include "views/TableView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class CStatusChartView : public CTableView {
   Q_OBJECT
@@ -68,4 +68,4 @@ class CStatusChartPane : public CTableTabFrame {
 // The link states in which status charts are edited: offline or online, no command running.
 bool ChartsEditable(int onlineState);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
@@ -334,4 +334,4 @@ CSymbolVarFrm::CSymbolVarFrm(QWidget* parent)
           std::make_unique<TableSetTabs<SymbolTable>>(&CurrentSymbolTables),
           [](QWidget* p) -> CGridView* { return new CSymbolVarView(p); }, kVarHostGroup, kVarTabEvent, parent) {}
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -9,7 +9,7 @@
 #include "model/SymbolTables.h"
 #include "views/TableView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 class ProgramBlocks;
 
@@ -68,4 +68,4 @@ class CSymbolVarFrm : public CTableTabFrame {
   explicit CSymbolVarFrm(QWidget* parent = nullptr);
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

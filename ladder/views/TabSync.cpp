@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 TabSyncPlan PlanTabSync(const std::vector<uint32_t>& current, std::optional<uint32_t> active,
                         const std::vector<uint32_t>& listed) {
@@ -18,4 +18,4 @@ TabSyncPlan PlanTabSync(const std::vector<uint32_t>& current, std::optional<uint
   return plan;
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -11,7 +11,7 @@
 #include "model/SymbolicForms.h"
 #include "model/TableSet.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 struct TabSyncPlan {
   std::vector<uint32_t> dropped;  // ids of the views to destroy, in the order they had
@@ -54,4 +54,4 @@ class TableSetTabs final : public TabTables {
   Getter getter_;
 };
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -14,7 +14,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 int CommandNumberOf(int id) { return id - GetEnvironment().CommandBase(); }
 int CommandIdOf(int number) { return number + GetEnvironment().CommandBase(); }
@@ -319,4 +319,4 @@ void CTableTabFrame::RunCommand(int id) {
   if (auto* view = qobject_cast<CTableView*>(FocusedView())) view->RunCommand(id);
 }
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

@@ -15,7 +15,7 @@
 #include "views/GridTabHost.h"
 #include "views/GridView.h"
 
-namespace Tovra::inline VarnSoft {
+namespace Tovra { inline namespace VarnSoft {
 
 // Command numbers of the table windows (the language's command base is added to them).
 enum TableCommand : int {
@@ -220,4 +220,4 @@ std::u16string_view ListEntry(const std::vector<std::u16string>& list, int32_t i
 // The header text of a column, by the key of its resource text.
 std::u16string HeaderText(const char* key);
 
-}  // namespace Tovra::VarnSoft
+} }  // namespace Tovra::VarnSoft

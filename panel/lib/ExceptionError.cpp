@@ -5,7 +5,7 @@
 
 #include "lib/PanelUtil.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 QString ExceptionError::Text() const {
   QString text = TranslateKeyString(key_);
@@ -52,4 +52,4 @@ void ThrowXmlAttributeError(const QString& path, const char* key, const QXmlStre
   throw ExceptionError(key, detail);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

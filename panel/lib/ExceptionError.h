@@ -8,7 +8,7 @@
 
 class QXmlStreamReader;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class ExceptionError {
  public:
@@ -39,4 +39,4 @@ bool KeyEquals(const QByteArray& key, const char* text);
 [[noreturn]] void ThrowXmlAttributeError(const QString& path, const char* key, const QXmlStreamReader& reader,
                                          const char* attribute);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -10,7 +10,7 @@
 #include "lib/PanelUtil.h"
 #include "lib/XmlRead.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -386,4 +386,4 @@ void FunLibrary::BuildLadGroups() {
   LadGroups = std::move(groups);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -10,7 +10,7 @@
 
 class QXmlStreamReader;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // Bits of an operand's Const attribute.
 enum DataTypeBits : int32_t {
@@ -133,4 +133,4 @@ class FunLibrary {
   ParseArea parse_;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

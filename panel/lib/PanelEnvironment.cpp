@@ -10,7 +10,7 @@
 #include "lib/XmlRead.h"
 #include "platform/os/SaveFile.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -138,4 +138,4 @@ void ListSerialPorts(QList<PanelSerialPort>& ports, const QString& sysClassTty) 
   }
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class LinkPort;
 
@@ -62,4 +62,4 @@ struct PanelSerialPort {
 // order.
 void ListSerialPorts(QList<PanelSerialPort>& ports, const QString& sysClassTty = QStringLiteral("/sys/class/tty"));
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

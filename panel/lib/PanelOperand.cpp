@@ -5,7 +5,7 @@
 #include "lib/ExceptionError.h"
 #include "lib/VarLibrary.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -509,4 +509,4 @@ bool VarLibrary::DescribeAccess(const QString& accessClassText, int32_t dataType
   return true;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -11,7 +11,7 @@
 #include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 QString TranslateKey(const char* key) {
   return QCoreApplication::translate("Tovra", key);
@@ -197,4 +197,4 @@ QStringList ListSubFolders(const QString& folder) {
   return dir.entryList();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // The text of an ASCII message key in the UI language (translation context "Tovra"); a key
 // without a translation comes back as the key itself.
@@ -62,4 +62,4 @@ QString ApplicationFolder();
 // folder does not exist.
 QStringList ListSubFolders(const QString& folder);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -4,7 +4,7 @@
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 void PlcTypeCatalogue::Load() {
   Load(ApplicationFolder());
@@ -62,4 +62,4 @@ const VarLibrary* CurrentVarLibrary() {
   return entry ? &entry->Variables() : nullptr;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

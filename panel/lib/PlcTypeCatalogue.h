@@ -9,7 +9,7 @@
 
 #include "lib/PlcTypeEntry.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class PlcTypeCatalogue {
  public:
@@ -36,4 +36,4 @@ PlcTypeCatalogue& GlobalCatalogue();
 const PlcTypeEntry* CurrentPlcType();
 const VarLibrary* CurrentVarLibrary();
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

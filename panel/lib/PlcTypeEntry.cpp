@@ -8,7 +8,7 @@
 #include "lib/PanelUtil.h"
 #include "lib/XmlRead.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -181,4 +181,4 @@ bool SupportListHasPackCode(const QList<uint32_t>& support, int code) {
   return false;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -12,7 +12,7 @@
 
 class QXmlStreamReader;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PlcTypeItem {
   QString Key, Value;
@@ -103,4 +103,4 @@ class PlcTypeEntry {
   PlcTypeFunction function_;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -6,7 +6,7 @@
 #include "lib/ExceptionError.h"
 #include "lib/XmlRead.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -204,4 +204,4 @@ QString VarLibrary::ValueRangeText(int32_t dataType) const {
   return prefix + QLatin1String(r.low) + QStringLiteral(" ~ ") + prefix + QLatin1String(r.high);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

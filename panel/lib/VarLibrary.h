@@ -11,7 +11,7 @@
 
 class QXmlStreamReader;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 enum AreaKind : int32_t { kAreaDi, kAreaDo, kAreaRi, kAreaRo, kAreaConst, kAreaLocal, kAreaDynamic, kAreaStatic, kAreaCount };
 enum WidthCode : int32_t { kWidthBit = 0, kWidthByte = 1, kWidthWord = 2, kWidthDword = 3 };
@@ -187,4 +187,4 @@ bool ParseNumberInBase(const QString& text, int32_t& value, int32_t base, int32_
 bool ParseDecimalNumber(const QString& text, int32_t& value);
 void FormatNumberInBase(int64_t value, QString& text, int32_t base, int32_t digits);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

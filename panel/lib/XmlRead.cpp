@@ -3,7 +3,7 @@
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 void ReadXmlFile(const QString& path, const std::function<void(QXmlStreamReader&)>& onStart,
                  const std::function<void(QXmlStreamReader&)>& onEnd) {
@@ -71,4 +71,4 @@ void XmlAttributes::Fail() const {
   ThrowXmlError(path_, "XmlValueError", reader_);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -9,7 +9,7 @@
 #include <functional>
 #include <span>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // Reads the whole file, which must be a regular file ("XmlOpenFileError" otherwise), and runs a stream
 // reader over it: start and end elements go to the two handlers, every other token is
@@ -57,4 +57,4 @@ class XmlAttributes {
   QXmlStreamAttributes attributes_;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

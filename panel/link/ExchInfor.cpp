@@ -3,7 +3,7 @@
 #include "lib/ExceptionError.h"
 #include "link/MessageSwapper.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 void ExchInfor::setStep(const QString& text, int32_t from, int32_t to) {
   text_ = text;
@@ -47,4 +47,4 @@ void ExchInfor::packetDone(int32_t index, int32_t count) {
 
 bool ExchInfor::cancelRequested() { return swapper_.messageBoxWaitCancel(); }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

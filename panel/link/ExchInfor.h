@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class ExceptionError;
 class MessageSwapper;
@@ -45,4 +45,4 @@ class ExchInfor {
   MessageSwapper& swapper_;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -12,7 +12,7 @@
 
 #include "link/LinkPort.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class ExchInfor;
 class PlcTypeEntry;
@@ -102,4 +102,4 @@ class LcdExchange {
 // The retry pause of the calling thread.
 void SleepMs(int milliseconds);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -18,7 +18,7 @@
 #include "platform/ipc/PipeSocket.h"
 #include "platform/kvcan/KvCan.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -524,4 +524,4 @@ void PanelEnvironment::CleanupLink() {
   if (Port) Port->Cleanup();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

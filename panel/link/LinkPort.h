@@ -13,7 +13,7 @@
 
 #include "platform/serial/SerialPort.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 
@@ -128,4 +128,4 @@ class LinkPort : public FrameLink {
   std::recursive_mutex mutex_;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

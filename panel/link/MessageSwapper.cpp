@@ -5,7 +5,7 @@
 #include <atomic>
 #include <utility>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -126,4 +126,4 @@ int SwapMessageBoxQuestion(const QString& text, int buttons) {
   return GetGlobalSwapper().askMessageBox(&MessageSwapper::swapMessageBoxQuestion, text, buttons, 0);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

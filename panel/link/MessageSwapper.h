@@ -11,7 +11,7 @@
 #include <QThread>
 #include <functional>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // The standard buttons of the message boxes, as Qt numbers them.
 namespace SwapButton {
@@ -93,4 +93,4 @@ int SwapMessageBoxCritical(const QString& text, int buttons);
 int SwapMessageBoxInformation(const QString& text, int buttons);
 int SwapMessageBoxQuestion(const QString& text, int buttons);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -8,7 +8,7 @@
 #include "lib/PlcTypeCatalogue.h"
 #include "link/ExchInfor.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -184,4 +184,4 @@ int ThreadLcdWrite::Perform(Job& job) {
   return 1;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -11,7 +11,7 @@
 #include "link/LinkPort.h"
 #include "link/MessageSwapper.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 
@@ -61,4 +61,4 @@ class ThreadLcdWrite : public MessageSwapper {
   bool busy_ = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

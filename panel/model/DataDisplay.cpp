@@ -4,7 +4,7 @@
 
 #include "lib/PanelEnvironment.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditFont::EditFont() {
   const PanelEnvironment& environment = GlobalEnvironment();
@@ -159,4 +159,4 @@ bool NewProject(DataDisplay& display) {
 
 bool NewProject() { return NewProject(GlobalDisplay()); }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

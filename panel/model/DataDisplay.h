@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // The head of every unit.
 struct EditBase {
@@ -242,4 +242,4 @@ DataDisplay& GlobalDisplay();
 bool NewProject(DataDisplay& display);
 bool NewProject();
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -104,4 +104,4 @@ void QtGlyphRasterizer::Rasterize(const EditFont& font, const QString& character
   }
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -11,7 +11,7 @@
 
 #include "model/DataDisplay.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct Glyph {
   int Advance = 0;
@@ -62,4 +62,4 @@ bool IsDarkPixel(QRgb pixel);
 // past the width and rows at or past layout.Rows are left out.
 QByteArray PackGlyphPixels(const QImage& image, const GlyphLayout& layout);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

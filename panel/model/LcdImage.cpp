@@ -1,6 +1,6 @@
 #include "model/LcdImage.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 const QString kNumberFontCharacters = QStringLiteral("0123456789.-: ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
@@ -53,4 +53,4 @@ QString DumpLcdImage(const QByteArray& image) {
   return text;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

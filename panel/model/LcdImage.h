@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 enum LcdTag : uint16_t {
   kTagRoot = 0x10,
@@ -66,4 +66,4 @@ void EndLcdBlock(QByteArray& image, qsizetype block);
 // every sixteenth byte.
 QString DumpLcdImage(const QByteArray& image);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 #include "lib/PlcTypeCatalogue.h"
 #include "lib/VarLibrary.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -365,4 +365,4 @@ void LcdImageBuilder::Fail(const char* key, const ImageCause& cause, const QStri
   throw ExceptionError(key, detail);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -16,7 +16,7 @@
 #include "model/GlyphRasterizer.h"
 #include "model/LcdImage.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class VarLibrary;
 
@@ -146,4 +146,4 @@ bool ParseWideUInt(const QString& text, uint32_t& number);
 // each of CR, LF and tab counts as a blank.
 char16_t GlyphCodeUnit(char16_t codeUnit);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

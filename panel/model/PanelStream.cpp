@@ -8,7 +8,7 @@
 #include "lib/PanelUtil.h"
 #include "platform/os/SaveFile.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -221,4 +221,4 @@ void WriteStreamFile(const QByteArray& buffer, const QString& path) {
   ThrowFileError(path, failure.created ? "StreamSaveFileError" : "StreamOpenFileError", QString::fromStdString(failure.Reason()));
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // One record of an indexed range: offsets from the start of the buffer.
 struct SectionEntry {
@@ -101,4 +101,4 @@ void WriteStreamFile(const QByteArray& buffer, const QString& path);
 // Raises ExceptionError with the key and no detail.
 [[noreturn]] void ThrowKey(const char* key);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -2,7 +2,7 @@
 
 #include "lib/ExceptionError.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 const char kProjectSignature[] = "QUARTZ-MERIDIAN (LCD EDITOR) 1.2";
 const char kUnitMimeType[] = "tovralcd/page/unit";
@@ -392,4 +392,4 @@ bool PasteClipboardRecords(DataDisplay& display, const QByteArray& unitRecord, c
   return false;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -11,7 +11,7 @@
 #include "model/DataDisplay.h"
 #include "model/PanelStream.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // The text of the "FileVer" record that opens every project file.
 extern const char kProjectSignature[];
@@ -56,4 +56,4 @@ bool IsUsableProject(const DataDisplay& display);
 // unit is never read as a page.
 bool PasteClipboardRecords(DataDisplay& display, const QByteArray& unitRecord, const QByteArray& pageRecord);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

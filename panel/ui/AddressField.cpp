@@ -9,7 +9,7 @@
 #include "lib/PlcTypeCatalogue.h"
 #include "lib/VarLibrary.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -60,4 +60,4 @@ void CheckAddressField(QLineEdit* edit, const QString& accessClass, bool popUp) 
 
 void PopUpToolTip(QLineEdit* edit) { QToolTip::showText(edit->mapToGlobal(QPoint(0, 0)), edit->toolTip(), edit); }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 
 class QLineEdit;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // The access classes of plain variable operands that the widgets check against.
 inline constexpr char kBitClass[] = "Tv:";
@@ -33,4 +33,4 @@ void CheckAddressField(QLineEdit* edit, const QString& accessClass, bool popUp);
 // Shows the field's tool tip at its top-left corner.
 void PopUpToolTip(QLineEdit* edit);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

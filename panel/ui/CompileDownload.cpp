@@ -12,7 +12,7 @@
 #include "ui/PanelPrompts.h"
 #include "ui/WorkerPrompts.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 bool CompileDownload::buildImage(LcdImageBuilder& builder, bool toOutput) {
   try {
@@ -62,4 +62,4 @@ void CompileDownload::download() {
   if (window.worker().download(builder.Image())) window.waitBox()->restart();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

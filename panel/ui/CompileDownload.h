@@ -5,7 +5,7 @@
 
 class QString;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class DataDisplay;
 class LcdImageBuilder;
@@ -33,4 +33,4 @@ class CompileDownload {
   WorkerPrompts& output;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -1,6 +1,6 @@
 #include "ui/DataPageWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 DataPageWidget::DataPageWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -30,4 +30,4 @@ void DataPageWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -6,7 +6,7 @@
 
 #include "ui_DataPageWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class DataPageWidget : public QWidget, public Ui::DataPageWidget {
   Q_OBJECT
@@ -29,4 +29,4 @@ class DataPageWidget : public QWidget, public Ui::DataPageWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

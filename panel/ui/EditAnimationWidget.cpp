@@ -2,7 +2,7 @@
 
 #include "ui/AddressField.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditAnimationWidget::EditAnimationWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -62,4 +62,4 @@ void EditAnimationWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditAnimationWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditAnimationWidget : public QWidget, public Ui::EditAnimationWidget {
   Q_OBJECT
@@ -31,4 +31,4 @@ class EditAnimationWidget : public QWidget, public Ui::EditAnimationWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

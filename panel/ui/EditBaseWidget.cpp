@@ -1,6 +1,6 @@
 #include "ui/EditBaseWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditBaseWidget::EditBaseWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -30,4 +30,4 @@ void EditBaseWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -6,7 +6,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditBaseWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditBaseWidget : public QWidget, public Ui::EditBaseWidget {
   Q_OBJECT
@@ -26,4 +26,4 @@ class EditBaseWidget : public QWidget, public Ui::EditBaseWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

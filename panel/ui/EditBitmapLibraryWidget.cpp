@@ -10,7 +10,7 @@
 #include "ui/ListFields.h"
 #include "ui/PanelPrompts.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -251,4 +251,4 @@ bool RunBitmapLibrary(QWidget* parent, DataDisplay& display, const PanelEnvironm
 void EditBitmapLibraryWidget::clickedOk(bool) { accept(); }
 void EditBitmapLibraryWidget::clickedCancel(bool) { reject(); }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -13,7 +13,7 @@
 
 class QListWidgetItem;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 class PanelPrompts;
@@ -83,4 +83,4 @@ class EditBitmapLibraryWidget : public QDialog, public Ui::EditBitmapLibraryWidg
 bool RunBitmapLibrary(QWidget* parent, DataDisplay& display, const PanelEnvironment& environment, const QString& name,
                       QString& picked, PanelPrompts* prompts = nullptr);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -3,7 +3,7 @@
 #include "lib/PanelEnvironment.h"
 #include "ui/EditBitmapLibraryWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditBitmapListWidget::EditBitmapListWidget(QWidget* parent) : EditBitmapListWidget(GlobalDisplay(), GlobalEnvironment(), parent) {}
 
@@ -84,4 +84,4 @@ void EditBitmapListWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

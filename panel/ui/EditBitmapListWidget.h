@@ -11,7 +11,7 @@
 
 class QListWidgetItem;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 
@@ -51,4 +51,4 @@ class EditBitmapListWidget : public QWidget, public Ui::EditBitmapListWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -193,4 +193,4 @@ void EditCommSettingWidget::getContent(int32_t& type, int32_t& station, QString&
 void EditCommSettingWidget::clickedOk(bool) { accept(); }
 void EditCommSettingWidget::clickedCancel(bool) { reject(); }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -13,7 +13,7 @@
 #include "link/LinkPort.h"
 #include "ui_EditCommSettingWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditCommSettingWidget : public QDialog, public Ui::EditCommSettingWidget {
   Q_OBJECT
@@ -51,4 +51,4 @@ class EditCommSettingWidget : public QDialog, public Ui::EditCommSettingWidget {
   std::vector<KvaserChannel> kvaserChannels;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -1,6 +1,6 @@
 #include "ui/EditDateWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditDateWidget::EditDateWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -19,4 +19,4 @@ void EditDateWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

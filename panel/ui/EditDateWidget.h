@@ -6,7 +6,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditDateWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditDateWidget : public QWidget, public Ui::EditDateWidget {
   Q_OBJECT
@@ -26,4 +26,4 @@ class EditDateWidget : public QWidget, public Ui::EditDateWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

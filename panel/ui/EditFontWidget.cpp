@@ -5,7 +5,7 @@
 #include "lib/PanelEnvironment.h"
 #include "ui/FontFields.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditFontWidget::EditFontWidget(QWidget* parent) : EditFontWidget(GlobalEnvironment(), parent) {}
 
@@ -56,4 +56,4 @@ void EditFontWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditFontWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 
@@ -39,4 +39,4 @@ class EditFontWidget : public QWidget, public Ui::EditFontWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

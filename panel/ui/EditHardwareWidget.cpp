@@ -4,7 +4,7 @@
 #include "ui/FontFields.h"
 #include "ui/PanelTextValidator.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditHardwareWidget::EditHardwareWidget(QWidget* parent) : EditHardwareWidget(GlobalEnvironment(), parent) {}
 
@@ -67,4 +67,4 @@ void EditHardwareWidget::clicked320x240(bool) { setSize(320, 240); }
 void EditHardwareWidget::clickedOk(bool) { accept(); }
 void EditHardwareWidget::clickedCancel(bool) { reject(); }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

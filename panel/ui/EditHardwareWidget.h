@@ -7,7 +7,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditHardwareWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 
@@ -38,4 +38,4 @@ class EditHardwareWidget : public QDialog, public Ui::EditHardwareWidget {
   const PanelEnvironment& environment;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

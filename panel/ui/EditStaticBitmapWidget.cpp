@@ -3,7 +3,7 @@
 #include "lib/PanelEnvironment.h"
 #include "ui/EditBitmapLibraryWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditStaticBitmapWidget::EditStaticBitmapWidget(QWidget* parent)
     : EditStaticBitmapWidget(GlobalDisplay(), GlobalEnvironment(), parent) {}
@@ -34,4 +34,4 @@ void EditStaticBitmapWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditStaticBitmapWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 
@@ -36,4 +36,4 @@ class EditStaticBitmapWidget : public QWidget, public Ui::EditStaticBitmapWidget
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -2,7 +2,7 @@
 
 #include "ui/AddressField.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditStaticProgressBarWidget::EditStaticProgressBarWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -41,4 +41,4 @@ void EditStaticProgressBarWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -6,7 +6,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditStaticProgressBarWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditStaticProgressBarWidget : public QWidget, public Ui::EditStaticProgressBarWidget {
   Q_OBJECT
@@ -27,4 +27,4 @@ class EditStaticProgressBarWidget : public QWidget, public Ui::EditStaticProgres
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -2,7 +2,7 @@
 
 #include "ui/PanelTextValidator.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditStaticTextWidget::EditStaticTextWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -22,4 +22,4 @@ void EditStaticTextWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

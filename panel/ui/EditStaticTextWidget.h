@@ -6,7 +6,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditStaticTextWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditStaticTextWidget : public QWidget, public Ui::EditStaticTextWidget {
   Q_OBJECT
@@ -26,4 +26,4 @@ class EditStaticTextWidget : public QWidget, public Ui::EditStaticTextWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -5,7 +5,7 @@
 #include "ui/AddressField.h"
 #include "ui/PanelTextValidator.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditTextListWidget::EditTextListWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -83,4 +83,4 @@ void EditTextListWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

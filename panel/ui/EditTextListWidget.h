@@ -11,7 +11,7 @@
 
 class QListWidgetItem;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditTextListWidget : public QWidget, public Ui::EditTextListWidget {
   Q_OBJECT
@@ -42,4 +42,4 @@ class EditTextListWidget : public QWidget, public Ui::EditTextListWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

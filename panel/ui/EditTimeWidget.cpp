@@ -1,6 +1,6 @@
 #include "ui/EditTimeWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 EditTimeWidget::EditTimeWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -19,4 +19,4 @@ void EditTimeWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -6,7 +6,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditTimeWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditTimeWidget : public QWidget, public Ui::EditTimeWidget {
   Q_OBJECT
@@ -26,4 +26,4 @@ class EditTimeWidget : public QWidget, public Ui::EditTimeWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

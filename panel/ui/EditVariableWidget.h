@@ -9,7 +9,7 @@
 #include "model/DataDisplay.h"
 #include "ui_EditVariableWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class EditVariableWidget : public QWidget, public Ui::EditVariableWidget {
   Q_OBJECT
@@ -36,4 +36,4 @@ class EditVariableWidget : public QWidget, public Ui::EditVariableWidget {
   bool updating = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -5,7 +5,7 @@
 
 #include "model/DataDisplay.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::optional<int32_t> ReadFontSize(const QString& text) {
   return size;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -8,7 +8,7 @@
 
 class QComboBox;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // The installed families (all writing systems, in the font database's order) and the standard
 // sizes as decimal texts.
@@ -30,4 +30,4 @@ void ShowFontSize(QComboBox* sizes, int32_t size);
 // can show (kMaxFontSize): the field keeps the size it had.
 std::optional<int32_t> ReadFontSize(const QString& text);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

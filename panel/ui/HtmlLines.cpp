@@ -3,7 +3,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 void HtmlLines::append(const QString& line) {
   lines.append(line);
@@ -27,4 +27,4 @@ void HtmlLines::showIn(QTextEdit* edit) const {
   bar->setValue(bar->maximum());
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

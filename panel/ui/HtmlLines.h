@@ -8,7 +8,7 @@
 
 class QTextEdit;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class HtmlLines {
  public:
@@ -28,4 +28,4 @@ class HtmlLines {
   QStringList lines;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -6,7 +6,7 @@
 
 #include "ui/AddressField.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 QString BitOrWordAddress::accessClass() const { return QString::fromLatin1(bitBox_->isChecked() ? kBitClass : kWordClass); }
 
@@ -71,4 +71,4 @@ bool MoveCurrentListRow(QListWidget* list, int step) {
   return true;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -9,7 +9,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // The Bit box is a view of the address, never stored: it follows the address the user types
 // and picks the class the field is checked and described with.
@@ -45,4 +45,4 @@ void InsertListRow(QListWidget* list, const QString& text);
 bool RemoveCurrentListRow(QListWidget* list);
 bool MoveCurrentListRow(QListWidget* list, int step);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

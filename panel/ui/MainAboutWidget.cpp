@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -26,4 +26,4 @@ MainAboutWidget::MainAboutWidget(QWidget* parent) : QDialog(parent) {
 
 void MainAboutWidget::clickedOk(bool) { accept(); }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -5,7 +5,7 @@
 
 #include "ui_MainAboutWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class MainAboutWidget : public QDialog, public Ui::MainAboutWidget {
   Q_OBJECT
@@ -17,4 +17,4 @@ class MainAboutWidget : public QDialog, public Ui::MainAboutWidget {
   void clickedOk(bool checked);
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -14,7 +14,7 @@
 #include "model/GlyphRasterizer.h"
 #include "ui/UnitGeometry.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -297,4 +297,4 @@ void MainView::dropEvent(QDropEvent* event) {
   if (!path.isEmpty()) emit projectFileDropped(&path);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -16,7 +16,7 @@
 
 class QMenu;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 
@@ -93,4 +93,4 @@ class MainView : public QWidget {
   std::unique_ptr<QMenu> contextMenu_;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

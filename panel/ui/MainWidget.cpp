@@ -26,7 +26,7 @@
 #include "ui/PropertyWidgets.h"
 #include "ui/UnitGeometry.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -513,4 +513,4 @@ void MainWidget::projectRefresh() {
   updatePropertySelect();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -31,7 +31,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 class PanelPrompts;
@@ -214,4 +214,4 @@ class MainWidget : public QMainWindow, public Ui::MainWidget {
   std::array<UnitTab, kUnitKindCount> unitTabs;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QHideEvent>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 MessageBoxWaitWidget::MessageBoxWaitWidget(QWidget* parent) : QDialog(parent) {
   setupUi(this);
@@ -96,4 +96,4 @@ void MessageBoxWaitWidget::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) reset();
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -8,7 +8,7 @@
 #include "ui/HtmlLines.h"
 #include "ui_MessageBoxWaitWidget.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class MessageBoxWaitWidget : public QDialog, public Ui::MessageBoxWaitWidget {
   Q_OBJECT
@@ -47,4 +47,4 @@ class MessageBoxWaitWidget : public QDialog, public Ui::MessageBoxWaitWidget {
   bool cancelRequest = false;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -22,7 +22,7 @@
 #include "ui/PanelPrompts.h"
 #include "ui/UnitGeometry.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -289,4 +289,4 @@ void PanelCommands::helpAbout() {
   prompts.Exec(about);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -7,7 +7,7 @@
 
 class QToolBar;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 class CompileDownload;
@@ -59,4 +59,4 @@ class PanelCommands {
   CompileDownload& compile;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

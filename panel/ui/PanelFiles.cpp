@@ -6,7 +6,7 @@
 #include "model/ProjectFile.h"
 #include "ui/PanelPrompts.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -84,4 +84,4 @@ bool PanelFiles::fileSaveAs() {
   return saveFile(WithProjectSuffix(name));
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -8,7 +8,7 @@
 
 class QMainWindow;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class DataDisplay;
 class PanelPrompts;
@@ -46,4 +46,4 @@ class PanelFiles {
   QString currentFile;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

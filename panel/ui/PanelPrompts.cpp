@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -70,4 +70,4 @@ QString WithProjectSuffix(const QString& name) {
   return name + QLatin1String(".qmx");
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

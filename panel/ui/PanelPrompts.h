@@ -11,7 +11,7 @@
 class QDialog;
 class QWidget;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class PanelPrompts {
  public:
@@ -53,4 +53,4 @@ QString MainWindowText(const char* key);
 // name ends with it (in any case); an empty name stays empty.
 QString WithProjectSuffix(const QString& name);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

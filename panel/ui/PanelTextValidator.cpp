@@ -2,7 +2,7 @@
 
 #include "model/LcdImageBuilder.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 QValidator::State PanelTextValidator::validate(QString& input, int&) const {
   input = WithPanelBlanks(std::move(input));
@@ -14,4 +14,4 @@ QString WithPanelBlanks(QString text) {
   return text;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

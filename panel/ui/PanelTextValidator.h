@@ -5,7 +5,7 @@
 
 #include <QValidator>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class PanelTextValidator : public QValidator {
  public:
@@ -16,4 +16,4 @@ class PanelTextValidator : public QValidator {
 // The text with every character the panel draws as a blank made a blank.
 QString WithPanelBlanks(QString text);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

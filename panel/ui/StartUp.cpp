@@ -19,7 +19,7 @@
 #include "ui/MainWidget.h"
 #include "ui/PanelPrompts.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 const char kInstalledDefaultFamily[] = "DejaVu Sans";
 
@@ -169,4 +169,4 @@ int RunVarnPanel(int argc, char** argv) {
   return exitCode;
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

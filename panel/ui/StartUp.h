@@ -12,7 +12,7 @@
 #include <QTranslator>
 #include <cstdint>
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
 class PlcTypeCatalogue;
@@ -80,4 +80,4 @@ class PanelStartup {
 // The program: start-up, the event loop and shut-down; the exit code.
 int RunVarnPanel(int argc, char** argv);
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

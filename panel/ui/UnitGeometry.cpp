@@ -5,7 +5,7 @@
 
 #include "model/GlyphRasterizer.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -101,4 +101,4 @@ int32_t SnapCoordinate(int32_t value, int32_t step) {
   return quotient * step + (remainder >= step / 2 ? step : 0);
 }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

@@ -9,7 +9,7 @@
 
 #include "model/DataDisplay.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 // The sample of a variable: ten eights, a point before the last `digits` of them (digits 1 to
 // 9), then only the last `charWidth` characters (char width 1 to 10).
@@ -44,4 +44,4 @@ int32_t SnapCoordinate(int32_t value, int32_t step);
 constexpr int32_t kPositionMin = 0;
 constexpr int32_t kPositionMax = 1024;
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

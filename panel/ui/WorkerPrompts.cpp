@@ -11,7 +11,7 @@
 #include "ui/MessageBoxWaitWidget.h"
 #include "ui/PanelPrompts.h"
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
@@ -129,4 +129,4 @@ void WorkerPrompts::messageBoxWait(const QString& text, int progress, const QStr
 
 bool WorkerPrompts::messageBoxWaitCancel() const { return panes.waitBox->cancelRequested(); }
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel

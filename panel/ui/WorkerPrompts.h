@@ -15,7 +15,7 @@ class QProgressBar;
 class QTextEdit;
 class QWidget;
 
-namespace Tovra::inline VarnPanel {
+namespace Tovra { inline namespace VarnPanel {
 
 class MessageBoxWaitWidget;
 class PanelPrompts;
@@ -71,4 +71,4 @@ class WorkerPrompts {
   HtmlLines outputLines;
 };
 
-}  // namespace Tovra::VarnPanel
+} }  // namespace Tovra::VarnPanel
