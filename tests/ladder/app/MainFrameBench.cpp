@@ -36,6 +36,7 @@
 #include "app/ProjectFiles.h"
 #include "app/QtWorkerUi.h"
 #include "app/VarnSoftApp.h"
+#include "comm/OnlineServices.h"
 #include "comm/PlcWorkers.h"
 #include "env/Environment.h"
 #include "env/GuiEvents.h"
@@ -320,45 +321,9 @@ void SetCostCounters(benchmark::State& state, const Cost& cost) {
   state.counters["faults"] = cost.faults / n;
 }
 
-// What Compile All does on its worker, done here alone: the view converted to STL on a copy of
-// the blocks, the image compiled with its messages, the copy converted back and made current.
-void CompileAllWork() {
-  Project& project = CurrentProject();
-  const ProgramBlocks before = project.programBlocks;
-  ProgramBlocks blocks = before;
-  {
-    OperationReport report(ReportProgress, 0, 33);
-    ConvertAllPous(report, blocks, FormStl);
-    report.End();
-  }
-  {
-    ProgramImage image;
-    OperationReport report(ReportProgress | ReportMessages, 33, 66);
-    CompileProjectImage(report, image);
-    report.End();
-  }
-  {
-    OperationReport report(ReportProgress, 66, 100);
-    ConvertAllPous(report, blocks, FormLad);
-    report.End();
-  }
-  KeepDiagramsThatDidNotComeBack(before, blocks, nullptr);
-  project.programBlocks = std::move(blocks);
-}
-
-// What Compile does: to STL and back on a copy, made current.
-void CompileWork() {
-  Project& project = CurrentProject();
-  const ProgramBlocks before = project.programBlocks;
-  ProgramBlocks blocks = before;
-  for (auto [form, from, to] : {std::tuple{FormStl, 0, 50}, std::tuple{FormLad, 50, 100}}) {
-    OperationReport report(ReportProgress, from, to);
-    ConvertAllPous(report, blocks, form);
-    report.End();
-  }
-  KeepDiagramsThatDidNotComeBack(before, blocks, nullptr);
-  project.programBlocks = std::move(blocks);
-}
+// What Compile All and Compile do on their worker, done here alone.
+void CompileAllAlone() { CompileAllWork(OnlineServices{}, CurrentProject()); }
+void CompileAlone() { CompileWork(OnlineServices{}, CurrentProject()); }
 
 void CompareCommand(benchmark::State& state, int command, void (*work)()) {
   Program& program = TheProgram();
@@ -379,8 +344,8 @@ void CompareCommand(benchmark::State& state, int command, void (*work)()) {
   SetRatioCounters(state, "", window, alone);
 }
 
-void CompileAll(benchmark::State& state) { CompareCommand(state, 20187, &CompileAllWork); }
-void Compile(benchmark::State& state) { CompareCommand(state, 20186, &CompileWork); }
+void CompileAll(benchmark::State& state) { CompareCommand(state, 20187, &CompileAllAlone); }
+void Compile(benchmark::State& state) { CompareCommand(state, 20186, &CompileAlone); }
 
 // Open and Save of the project through the frame's commands against the project commands of the
 // core alone.
