@@ -39,8 +39,9 @@ void RunModelWorker(const OnlineServices& services, int32_t finalEvent,
     CallOnGuiThread([&] { project = &CurrentProject(); });
     work(*project);
   });
-  // The copies and the image of a large program went; so does their memory.
-  plat::ReleaseFreeMemory();
+  // A view conversion replaced every network: the blocks it replaced are free now, as much as
+  // the program; a compile freed little, which stays for the next one.
+  plat::ReleaseFreeMemoryIfMuch();
   RunShowingErrors(services, [] { LeaveCommandLock(); });
   NotifyMainFrame(GuiEventOnlineStateChanged);
   NotifyMainFrame(finalEvent);

@@ -40,7 +40,7 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
     fill(notes);
   } catch (const ExceptionError& error) {
     PopNewProject();
-    plat::ReleaseFreeMemory();
+    plat::ReleaseFreeMemoryIfMuch();
     prompts.ShowMessage(error.Message(), PromptIcon::Hand);
     return false;
   } catch (...) {
@@ -50,8 +50,9 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
   }
   DropPreviousProjects();
   // Reading a file passes through its bytes and the records parsed from them, and the project
-  // replaced is gone: without this the heap would keep about the file's size again for good.
-  plat::ReleaseFreeMemory();
+  // replaced is gone: for a large project the heap would keep about the file's size again for
+  // good. What a small one leaves is kept for the next command (a save, a compile) to reuse.
+  plat::ReleaseFreeMemoryIfMuch();
   NotifyMainFrame(GuiEventProjectLoaded);
   ShowRepairNotes(notes, prompts);
   return true;

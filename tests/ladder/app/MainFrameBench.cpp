@@ -507,7 +507,8 @@ void SymbolCellEdit(benchmark::State& state) {
 }
 
 // The memory of the program holding a large project: after Open against the file's size, and
-// before and after Compile All (and its peak), the cross reference window and Replace All.
+// before and after Compile All (and its peak), the cross reference window and Replace All; at
+// the end what the heap has in use and what it keeps free.
 void LargeProjectMemory(benchmark::State& state) {
   Program& program = TheProgram();
   const std::u16string path = (program.Dir().Path() / "large.qmw").u16string();
@@ -544,6 +545,9 @@ void LargeProjectMemory(benchmark::State& state) {
     find->reject();
     QCoreApplication::processEvents();
     const double replaced = ResidentMiB();
+    const plat::HeapUse heap = plat::CurrentHeapUse();
+    state.counters["heap_used_MiB"] = double(heap.used) / (1024.0 * 1024.0);
+    state.counters["heap_resident_free_MiB"] = double(heap.residentFree) / (1024.0 * 1024.0);
     state.counters["file_MiB"] = fileMiB;
     state.counters["rss_empty_MiB"] = empty;
     state.counters["rss_open_MiB"] = opened;
