@@ -1,6 +1,8 @@
 #include "project/ProjectCommands.h"
 
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
@@ -101,7 +103,12 @@ bool ChangePlcType(const std::u16string& name, UserPrompts& prompts) {
 }
 
 bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts) {
-  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) { ReadProjectFile(path, notes); });
+  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) {
+    ReadProjectFile(path, notes);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+    CurrentProject().fileBytes = error ? 0 : size_t(size);
+  });
 }
 
 bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts) {
