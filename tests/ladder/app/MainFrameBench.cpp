@@ -357,6 +357,10 @@ void OpenAndSave(benchmark::State& state) {
   NoPrompts prompts;
   GetEnvironment().ProjectPath = path;
   Cost openWindow, openWork, saveWindow, saveWork, saveAgain;
+  // The file is written, opened and written again once before the turns measured, so that each
+  // of them finds the heap as the one before left it.
+  SaveProjectFile(path, prompts);
+  OpenProjectFile(path, prompts);
   SaveProjectFile(path, prompts);
   // Each save follows an open and each open a save, the frame's and the core's alike: the first
   // save after an open costs more than a second one would, which is measured beside it.
@@ -417,9 +421,12 @@ void SaveAfterCompileAll(benchmark::State& state) {
   program.NewProject(state.range(0));
   program.Run(20165);
   GetEnvironment().ProjectPath = (program.Dir().Path() / "compiled.qmw").u16string();
-  // The project has been saved before, as one a user compiles has.
-  GetEnvironment().ProjectModified = true;
-  program.Run(20104);
+  // The project has been saved before, as one a user compiles has (twice: the first save of a
+  // new project does not know the file's size yet).
+  for (int i = 0; i < 2; ++i) {
+    GetEnvironment().ProjectModified = true;
+    program.Run(20104);
+  }
   TimeEachTurn(
       state,
       [&] {
@@ -429,9 +436,21 @@ void SaveAfterCompileAll(benchmark::State& state) {
       [&] { program.Run(20104); });
 }
 
+// Undoes every step of every block, as a user takes back a Replace All.
+void UndoEverything(Project& project) {
+  for (PouTable* table : {&project.programBlocks.mainTable, &project.programBlocks.subroutineTable})
+    for (auto& [number, entry] : table->current)
+      while (entry.pou.Undo()) {
+      }
+  NotifyMainFrame(0xA00);
+  QCoreApplication::processEvents();
+}
+
 // Replace All through the find dialog: every network whose contact reads I0.0 (one in eight)
-// gets M0.0 there, and the next turn puts I0.0 back, so each turn replaces as many. The search
-// that typing the text starts is outside the time.
+// gets M0.0 there. Each replacement is an undo step holding the network before and after, new
+// memory that a first Replace All takes fresh (first_ms, first_faults); the turns measured then
+// follow an undo of the turn before, whose steps the next Replace All drops, as a user replaces,
+// takes it back and replaces again. Typing the text, which searches, is outside the time.
 void ReplaceAll(benchmark::State& state) {
   Program& program = TheProgram();
   program.NewProject(state.range(0));
@@ -441,23 +460,30 @@ void ReplaceAll(benchmark::State& state) {
     state.SkipWithError("no find dialog");
     return;
   }
-  int64_t turn = 0;
-  size_t hits = 0;
+  auto search = [&] {
+    find->FindWhat()->setText("");
+    find->FindWhat()->setText("I0.0");
+    find->ReplaceWith()->setText("M0.0");
+  };
+  auto replaceAll = [&] {
+    find->ReplaceAll();
+    QCoreApplication::processEvents();
+  };
+  search();
+  const size_t hits = CurrentProject().crossReference.searchRows.size();
+  const Cost first = CostOf(replaceAll);
   TimeEachTurn(
       state,
       [&] {
-        const bool back = turn++ % 2 != 0;
-        find->FindWhat()->setText(back ? "M0.0" : "I0.0");
-        find->ReplaceWith()->setText(back ? "I0.0" : "M0.0");
-        hits = CurrentProject().crossReference.searchRows.size();
+        UndoEverything(CurrentProject());
+        search();
       },
-      [&] {
-        find->ReplaceAll();
-        QCoreApplication::processEvents();
-      });
+      replaceAll);
   find->reject();
   QCoreApplication::processEvents();
   state.counters["hits"] = double(hits);
+  state.counters["first_ms"] = first.wall * 1000;
+  state.counters["first_faults"] = first.faults;
 }
 
 // One cell edit in the symbol table window: the name of a row typed anew, the edit validated
