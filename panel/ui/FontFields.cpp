@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 
-#include "model/DataDisplay.h"
+#include "model/LcdImageBuilder.h"
 
 namespace Tovra { inline namespace VarnPanel {
 

@@ -267,6 +267,42 @@
         <source>xPlcLeftStopped</source>
         <translation>The PLC was stopped for the download and has not been started again.</translation>
     </message>
+    <message>
+        <source>StreamSectionMissingError</source>
+        <translation>Project File Section Missing</translation>
+    </message>
+    <message>
+        <source>xSectionName</source>
+        <translation>Section Name: </translation>
+    </message>
+    <message>
+        <source>StreamFileVersionError</source>
+        <translation>Not a Project File of This Version</translation>
+    </message>
+    <message>
+        <source>xFileVersion</source>
+        <translation>File Version: </translation>
+    </message>
+    <message>
+        <source>StreamValueRangeError</source>
+        <translation>Project Value Out of Range</translation>
+    </message>
+    <message>
+        <source>xDisplaySize</source>
+        <translation>Display Size: </translation>
+    </message>
+    <message>
+        <source>xViewScale</source>
+        <translation>View Scale: </translation>
+    </message>
+    <message>
+        <source>xGridSize</source>
+        <translation>Grid Size: </translation>
+    </message>
+    <message>
+        <source>xBitmapSize%1%2</source>
+        <translation>Bitmap Size: %1, %2 Bytes of Pixels</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

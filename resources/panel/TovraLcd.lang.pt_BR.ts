@@ -267,6 +267,42 @@
         <source>xPlcLeftStopped</source>
         <translation>O CLP foi parado para o download e não foi iniciado novamente.</translation>
     </message>
+    <message>
+        <source>StreamSectionMissingError</source>
+        <translation>Seção Ausente no Arquivo de Projeto</translation>
+    </message>
+    <message>
+        <source>xSectionName</source>
+        <translation>Nome da Seção: </translation>
+    </message>
+    <message>
+        <source>StreamFileVersionError</source>
+        <translation>Não É um Arquivo de Projeto Desta Versão</translation>
+    </message>
+    <message>
+        <source>xFileVersion</source>
+        <translation>Versão do Arquivo: </translation>
+    </message>
+    <message>
+        <source>StreamValueRangeError</source>
+        <translation>Valor do Projeto Fora do Intervalo</translation>
+    </message>
+    <message>
+        <source>xDisplaySize</source>
+        <translation>Tamanho da Tela: </translation>
+    </message>
+    <message>
+        <source>xViewScale</source>
+        <translation>Escala da Visualização: </translation>
+    </message>
+    <message>
+        <source>xGridSize</source>
+        <translation>Tamanho da Grade: </translation>
+    </message>
+    <message>
+        <source>xBitmapSize%1%2</source>
+        <translation>Tamanho do Bitmap: %1, %2 Bytes de Pixels</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -2,6 +2,7 @@
 // manager tree and the property dock in step with the canvas, the modified flag, the keys of the
 // canvas, and the window in each language.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -73,6 +74,15 @@ QString TwoPageProject(const QTemporaryDir& dir) {
   text.Text = QStringLiteral("AB");
   display.InsertUnit(text);
   const QString path = dir.path() + QStringLiteral("/two.qmx");
+  return SaveProject(display, path) ? path : QString();
+}
+
+// A project file on disk of one page with the units.
+QString OnePageProject(const QTemporaryDir& dir, const std::vector<Unit>& units) {
+  DataDisplay display;
+  NewProject(display);
+  display.Pages[0].Units = units;
+  const QString path = dir.path() + QStringLiteral("/one.qmx");
   return SaveProject(display, path) ? path : QString();
 }
 
@@ -381,7 +391,7 @@ class TestMainWidget : public QObject {
     w.prompts.fileNames = {junk.fileName()};
     w.main->actionFileOpen->trigger();
     QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
-    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File"));
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error"));
     QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loading Canceled"));
     QCOMPARE(w.Units().size(), size_t(2));
     QVERIFY(w.main->isWindowModified());
@@ -392,6 +402,34 @@ class TestMainWidget : public QObject {
     w.main->actionFileOpen->trigger();
     QCOMPARE(w.Units().size(), size_t(2));
     QVERIFY(w.main->isWindowModified());
+  }
+
+  // A project holding a font the panel image cannot carry opens as stored, shows it in the tab,
+  // keeps it while other fields are edited, and Compile names and selects its unit.
+  void AFontOfAnySizeOpensAndCompilesToTheFontError() {
+    QTemporaryDir dir;
+    EditStaticText small, big;
+    small.Text = QStringLiteral("ok");
+    big.X = 20;
+    big.Text = QStringLiteral("Big");
+    big.Font.FontSize = 100;
+    const QString path = OnePageProject(dir, {small, big});
+    Window w;
+    w.prompts.fileNames = {path};
+    w.main->actionFileOpen->trigger();
+    QCOMPARE(w.prompts.Count(QStringLiteral("critical")), 0);
+    QCOMPARE(w.Units().size(), size_t(2));
+    QCOMPARE(std::get<EditStaticText>(w.Units()[1]).Font.FontSize, 100);
+
+    w.main->actionToolsCompile->trigger();
+    QCOMPARE(w.prompts.Count(QStringLiteral("critical")), 1);
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Font Too Large (Glyph Over 251 Bytes)\r\nPage Number: 1\r\nUnit Number: 2\r\n"));
+    QCOMPARE(w.display.UnitSelection, MakeSelection(0, 1));
+    QCOMPARE(w.main->tree()->currentItem(), w.Item(0, 1));
+    QCOMPARE(w.InTab<QComboBox>(w.TabIndex(), "comboBoxFontSize")->currentText(), QStringLiteral("100"));
+    w.InTab<QCheckBox>(w.TabIndex(), "checkBoxFontItalic")->click();
+    QVERIFY(std::get<EditStaticText>(w.Units()[1]).Font.FontItalic);
+    QCOMPARE(std::get<EditStaticText>(w.Units()[1]).Font.FontSize, 100);
   }
 
   void NewKeepsTheDocksAsTheUserSizedThem() {

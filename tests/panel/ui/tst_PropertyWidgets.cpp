@@ -16,6 +16,7 @@
 #include "PanelUiTestSupport.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "lib/VarLibrary.h"
+#include "model/LcdImageBuilder.h"
 #include "ui/EditBitmapLibraryWidget.h"
 #include "ui/PropertyWidgets.h"
 
