@@ -873,6 +873,10 @@
         <source>xcbFontItalic</source>
         <translation>Use Italic</translation>
     </message>
+    <message>
+        <source>xFontSizeRefused%1%2%3</source>
+        <translation>Font size %1 cannot be used: a panel carries font sizes from %2 to %3 points.</translation>
+    </message>
 </context>
 <context>
     <name>EditAnimationWidget</name>

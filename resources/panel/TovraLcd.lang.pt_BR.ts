@@ -873,6 +873,10 @@
         <source>xcbFontItalic</source>
         <translation>Usar itálico</translation>
     </message>
+    <message>
+        <source>xFontSizeRefused%1%2%3</source>
+        <translation>O tamanho de fonte %1 não pode ser usado: um painel comporta tamanhos de fonte de %2 a %3 pontos.</translation>
+    </message>
 </context>
 <context>
     <name>EditAnimationWidget</name>

@@ -873,6 +873,10 @@
         <source>xcbFontItalic</source>
         <translation>斜体</translation>
     </message>
+    <message>
+        <source>xFontSizeRefused%1%2%3</source>
+        <translation>无法使用字体大小 %1：面板可承载的字体大小为 %2 到 %3 磅。</translation>
+    </message>
 </context>
 <context>
     <name>EditAnimationWidget</name>

@@ -361,26 +361,46 @@ class TestPropertyWidgets : public QObject {
     LoseFocus(size);  // nothing new
     QCOMPARE(spy.count(), 2);
 
-    TypeInto(size, QStringLiteral("x"));
-    QTest::keyClick(size, Qt::Key_Return);
-    w.getContent(back);
-    QCOMPARE(back.FontSize, 0);
-    QCOMPARE(spy.count(), 3);
-
-    // A size larger than a panel shows is refused: the field shows the size it had again.
-    for (const char* tooLarge : {"73", "16392", "99999999999"}) {
-      TypeInto(size, QString::fromLatin1(tooLarge));
+    // A size the panel image does not carry is refused with a message; the field then shows the
+    // size the element keeps, and nothing is reported or left in the list.
+    const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
+    for (const char* refused : {"x", "", "0", "-3", "73", "200", "99999999999"}) {
+      ModalScript script;
+      QString message;
+      script.Then(paneltest::ReadMessageBox(message));
+      TypeInto(size, QString::fromLatin1(refused));
       QTest::keyClick(size, Qt::Key_Return);
-      QCOMPARE(w.comboBoxFontSize->currentText(), QStringLiteral("0"));
+      QVERIFY2(script.Done(), refused);
+      QCOMPARE(message, QStringLiteral("Font size %1 cannot be used: a panel carries font sizes from 1 to 72 points.").arg(QLatin1String(refused)));
+      QCOMPARE(w.comboBoxFontSize->currentText(), QStringLiteral("21"));
+      QCOMPARE(w.comboBoxFontSize->findText(QString::fromLatin1(refused)), -1);
       w.getContent(back);
-      QCOMPARE(back.FontSize, 0);
-      QCOMPARE(spy.count(), 3);
+      QCOMPARE(back.FontSize, 21);
+      QCOMPARE(spy.count(), 2);
     }
-    TypeInto(size, QString::number(kMaxFontSize));
-    QTest::keyClick(size, Qt::Key_Return);
-    w.getContent(back);
-    QCOMPARE(back.FontSize, kMaxFontSize);
+    for (int carried : {kMaxFontSize, kMinFontSize}) {
+      TypeInto(size, QString::number(carried));
+      QTest::keyClick(size, Qt::Key_Return);
+      w.getContent(back);
+      QCOMPARE(back.FontSize, carried);
+    }
     QCOMPARE(spy.count(), 4);
+
+    // A stored size beyond those stays until the user types another one.
+    w.setContent(EditFont(QFontDatabase::families().value(0), 100, 50, false));
+    w.checkBoxFontWeight->click();
+    w.getContent(back);
+    QCOMPARE(back.FontSize, 100);
+    TypeInto(size, QStringLiteral("100"));
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(spy.count(), 5);
+    w.getContent(back);
+    QCOMPARE(back.FontSize, 100);
+    TypeInto(size, QStringLiteral("12"));
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(spy.count(), 6);
+    w.getContent(back);
+    QCOMPARE(back.FontSize, 12);
 
     // A size being typed is dropped when another element is loaded.
     TypeInto(size, QStringLiteral("30"));
@@ -388,7 +408,7 @@ class TestPropertyWidgets : public QObject {
     LoseFocus(size);
     w.getContent(back);
     QCOMPARE(back.FontSize, 8);
-    QCOMPARE(spy.count(), 4);
+    QCOMPARE(spy.count(), 6);
     w.hide();
   }
 
