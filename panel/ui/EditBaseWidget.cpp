@@ -1,6 +1,20 @@
 #include "ui/EditBaseWidget.h"
 
+#include "ui/UnitGeometry.h"
+
 namespace Tovra { inline namespace VarnPanel {
+
+namespace {
+
+// Shows the stored coordinate as it is, also one outside the fields' range, so that writing the
+// tab back after an edit of another field keeps it.
+void ShowCoordinate(QSpinBox* box, int32_t stored) {
+  const PositionBounds bounds = EditablePositionBounds(stored);
+  box->setRange(bounds.Min, bounds.Max);
+  box->setValue(stored);
+}
+
+}  // namespace
 
 EditBaseWidget::EditBaseWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -12,8 +26,8 @@ EditBaseWidget::EditBaseWidget(QWidget* parent) : QWidget(parent) {
 
 void EditBaseWidget::setContent(const EditBase& base) {
   updating = true;
-  spinBoxX->setValue(base.X);
-  spinBoxY->setValue(base.Y);
+  ShowCoordinate(spinBoxX, base.X);
+  ShowCoordinate(spinBoxY, base.Y);
   checkBoxShow->setChecked(base.Show != 0);
   checkBoxInvert->setChecked(base.Invert != 0);
   updating = false;

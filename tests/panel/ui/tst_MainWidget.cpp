@@ -432,6 +432,30 @@ class TestMainWidget : public QObject {
     QCOMPARE(std::get<EditStaticText>(w.Units()[1]).Font.FontSize, 100);
   }
 
+  // A unit that a file placed at a negative position shows it in the X and Y fields, and keeps
+  // it when another field of its tab is edited.
+  void ANegativePositionStaysWhenAnotherFieldIsEdited() {
+    QTemporaryDir dir;
+    EditStaticText text;
+    text.X = -5;
+    text.Y = -3;
+    text.Text = QStringLiteral("Left");
+    Window w;
+    w.prompts.fileNames = {OnePageProject(dir, {text})};
+    w.main->actionFileOpen->trigger();
+    w.main->tree()->setCurrentItem(w.Item(0, 0));
+    QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("-5, -3"));
+    QCOMPARE(w.InTab<QSpinBox>(w.TabIndex(), "spinBoxX")->value(), -5);
+    QCOMPARE(w.InTab<QSpinBox>(w.TabIndex(), "spinBoxY")->value(), -3);
+    w.main->setWindowModified(false);
+    w.InTab<QCheckBox>(w.TabIndex(), "checkBoxInvert")->click();
+    const auto& unit = std::get<EditStaticText>(w.Units()[0]);
+    QCOMPARE(unit.Invert, 1);
+    QCOMPARE(QPoint(unit.X, unit.Y), QPoint(-5, -3));
+    QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("-5, -3"));
+    QVERIFY(w.main->isWindowModified());
+  }
+
   void NewKeepsTheDocksAsTheUserSizedThem() {
     Window w;
     w.main->resize(1000, 800);

@@ -103,9 +103,12 @@ class TestPropertyWidgets : public QObject {
       to.Font = from.Font;
     };
 
-    {
+    // A position outside the fields' range, which a file may hold, shows and comes back as it is.
+    for (const EditBase& base : {EditBase{17, 1000, 0, 1}, EditBase{-5, -3, 1, 0}, EditBase{INT32_MIN, 5000, 1, 1}}) {
       EditBaseWidget w;
-      check(w, EditBase{17, 1000, 0, 1}, EditBase{}, none);
+      check(w, base, EditBase{}, none);
+      QCOMPARE(w.spinBoxX->value(), base.X);
+      QCOMPARE(w.spinBoxY->value(), base.Y);
     }
     {
       EditFontWidget w;
@@ -219,8 +222,25 @@ class TestPropertyWidgets : public QObject {
     QCOMPARE(variableSpy.count(), 3 + 2);
   }
 
-  // Values outside a spin box's range show clamped; the model keeps them until an edit.
+  // Values outside a spin box's range show clamped; the model keeps them until an edit. A
+  // position is shown as stored, and the user moves it only toward the range.
   void OutOfRangeValuesShowClamped() {
+    EditBaseWidget base;
+    base.setContent(EditBase{-5, 1030, 1, 0});
+    base.spinBoxX->stepDown();
+    base.spinBoxY->stepUp();
+    QCOMPARE(base.spinBoxX->value(), -5);
+    QCOMPARE(base.spinBoxY->value(), 1030);
+    base.spinBoxX->stepUp();
+    base.spinBoxY->stepDown();
+    EditBase head;
+    base.getContent(head);
+    QCOMPARE(head, (EditBase{-4, 1029, 1, 0}));
+    // A unit within the range has the fields' own range.
+    base.setContent(EditBase{0, 1024, 1, 0});
+    QCOMPARE(base.spinBoxX->minimum(), 0);
+    QCOMPARE(base.spinBoxY->maximum(), 1024);
+
     EditVariableWidget variable;
     EditVariable v;
     v.CharWidth = 0;
