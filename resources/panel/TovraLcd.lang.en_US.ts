@@ -773,6 +773,10 @@
         <source>xCompileOuput%1Byte</source>
         <translation>Compile Output %1 Byte(s) [Copied to Clipboard]</translation>
     </message>
+    <message>
+        <source>xBinarySizeOverflow:%1&gt;%2</source>
+        <translation>Panel Image Too Large: %1 Bytes, the PLC Type Holds %2 Bytes</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>

@@ -773,6 +773,10 @@
         <source>xCompileOuput%1Byte</source>
         <translation>Saída da compilação: %1 byte(s) [copiado para a área de transferência]</translation>
     </message>
+    <message>
+        <source>xBinarySizeOverflow:%1&gt;%2</source>
+        <translation>Imagem do Painel Grande Demais: %1 Bytes, o Tipo de CLP Comporta %2 Bytes</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>

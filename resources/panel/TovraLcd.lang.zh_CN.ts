@@ -773,6 +773,10 @@
         <source>xCompileOuput%1Byte</source>
         <translation>编译输出 %1 字节 [已复制到剪贴板]</translation>
     </message>
+    <message>
+        <source>xBinarySizeOverflow:%1&gt;%2</source>
+        <translation>面板映像过大：%1 字节，该PLC类型最多容纳 %2 字节</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>

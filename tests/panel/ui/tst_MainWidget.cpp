@@ -863,6 +863,11 @@ class TestMainWidget : public QObject {
     for (const QString& text : texts) {
       QVERIFY2(!QRegularExpression(QStringLiteral("^x([a-z]{1,3}[A-Z_]|Can)")).match(text).hasMatch(), qPrintable(text));
     }
+    // The refusals of an image too large for the PLC type and of a font size.
+    for (const auto& [context, key] : {std::pair{"MainWidget", "xBinarySizeOverflow:%1>%2"}, std::pair{"EditFontWidget", "xFontSizeRefused%1%2%3"}}) {
+      const QString text = QCoreApplication::translate(context, key);
+      QVERIFY2(text != QLatin1String(key) && text.contains(QLatin1String("%1")) && text.contains(QLatin1String("%2")), key);
+    }
     installation = std::make_unique<paneltest::InstalledTranslation>(QStringLiteral("en_US"));
   }
 
