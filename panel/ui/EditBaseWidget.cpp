@@ -1,20 +1,8 @@
 #include "ui/EditBaseWidget.h"
 
-#include "ui/UnitGeometry.h"
+#include "ui/StoredNumber.h"
 
 namespace Tovra { inline namespace VarnPanel {
-
-namespace {
-
-// Shows the stored coordinate as it is, also one outside the fields' range, so that writing the
-// tab back after an edit of another field keeps it.
-void ShowCoordinate(QSpinBox* box, int32_t stored) {
-  const PositionBounds bounds = EditablePositionBounds(stored);
-  box->setRange(bounds.Min, bounds.Max);
-  box->setValue(stored);
-}
-
-}  // namespace
 
 EditBaseWidget::EditBaseWidget(QWidget* parent) : QWidget(parent) {
   setupUi(this);
@@ -26,8 +14,8 @@ EditBaseWidget::EditBaseWidget(QWidget* parent) : QWidget(parent) {
 
 void EditBaseWidget::setContent(const EditBase& base) {
   updating = true;
-  ShowCoordinate(spinBoxX, base.X);
-  ShowCoordinate(spinBoxY, base.Y);
+  ShowStoredNumber(spinBoxX, base.X);
+  ShowStoredNumber(spinBoxY, base.Y);
   checkBoxShow->setChecked(base.Show != 0);
   checkBoxInvert->setChecked(base.Invert != 0);
   updating = false;

@@ -222,9 +222,10 @@ class TestPropertyWidgets : public QObject {
     QCOMPARE(variableSpy.count(), 3 + 2);
   }
 
-  // Values outside a spin box's range show clamped; the model keeps them until an edit. A
-  // position is shown as stored, and the user moves it only toward the range.
-  void OutOfRangeValuesShowClamped() {
+  // A value outside a number field's range, which a file may hold, shows as stored and comes back
+  // unchanged; the user moves it only toward the range, and a unit within the range has the
+  // field's own range again.
+  void OutOfRangeValuesShowAsStored() {
     EditBaseWidget base;
     base.setContent(EditBase{-5, 1030, 1, 0});
     base.spinBoxX->stepDown();
@@ -236,7 +237,6 @@ class TestPropertyWidgets : public QObject {
     EditBase head;
     base.getContent(head);
     QCOMPARE(head, (EditBase{-4, 1029, 1, 0}));
-    // A unit within the range has the fields' own range.
     base.setContent(EditBase{0, 1024, 1, 0});
     QCOMPARE(base.spinBoxX->minimum(), 0);
     QCOMPARE(base.spinBoxY->maximum(), 1024);
@@ -245,9 +245,25 @@ class TestPropertyWidgets : public QObject {
     EditVariable v;
     v.CharWidth = 0;
     v.EditDepth = 12;
+    v.Digit = 15;
+    v.ValueMin = INT32_MIN;
     variable.setContent(v);
-    QCOMPARE(variable.spinBoxEditCharWidth->value(), 1);
-    QCOMPARE(variable.spinBoxEditDepth->value(), 8);
+    QCOMPARE(variable.spinBoxEditCharWidth->value(), 0);
+    QCOMPARE(variable.spinBoxEditDepth->value(), 12);
+    variable.checkBoxEditAuto->toggle();  // an edit of another field writes the tab back
+    EditVariable variableBack;
+    variable.getContent(variableBack);
+    QCOMPARE(variableBack.CharWidth, 0);
+    QCOMPARE(variableBack.EditDepth, 12);
+    QCOMPARE(variableBack.Digit, 15);
+    QCOMPARE(variableBack.ValueMin, INT32_MIN);
+    variable.spinBoxEditDepth->stepUp();
+    QCOMPARE(variable.spinBoxEditDepth->value(), 12);
+    variable.spinBoxEditDepth->stepDown();
+    QCOMPARE(variable.spinBoxEditDepth->value(), 11);
+    variable.setContent(EditVariable{});
+    QCOMPARE(variable.spinBoxEditDepth->maximum(), 8);
+    QCOMPARE(variable.spinBoxEditCharWidth->minimum(), 1);
 
     EditStaticProgressBarWidget bar;
     EditStaticProgressBar b;
@@ -256,8 +272,8 @@ class TestPropertyWidgets : public QObject {
     bar.setContent(b);
     EditStaticProgressBar back;
     bar.getContent(back);
-    QCOMPARE(back.Width, 5);
-    QCOMPARE(back.ValueMax, 32767);
+    QCOMPARE(back.Width, 2);
+    QCOMPARE(back.ValueMax, 100000);
   }
 
   // An address the PLC type does not accept for the field's class is red; a valid one has the
