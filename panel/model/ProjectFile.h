@@ -37,20 +37,24 @@ void ReadUnitList(QByteArrayView listKey, const SectionIndex& index, const QByte
 QByteArray ProjectFileBytes(const DataDisplay& display);
 // The document of project file bytes; false, with the target untouched, when the bytes are not
 // a project file of this version or hold values the editor cannot work with (display size,
-// scale, grid steps, bitmaps shorter than their size).
-bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target);
+// scale, grid steps, bitmaps shorter than their size). Every other value, a font of any size
+// among them, is taken as stored. `why` (if given) receives the message of what was refused:
+// the stream's error, the missing record, the file's version or the value out of range.
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why = nullptr);
 
 // False when the file could not be written; the old file then stays as it was, and `why` (if
 // given) receives the file's name and the system's reason, one line each.
 bool SaveProject(const DataDisplay& display, const QString& path, QString* why = nullptr);
 bool SaveProject(const QString& path);
-// False, the document unchanged, when the file cannot be read as a project.
-bool LoadProject(DataDisplay& display, const QString& path);
+// False, the document unchanged, when the file cannot be read as a project; `why` (if given)
+// then receives what was refused, as ReadProjectFileBytes gives it, or the file error.
+bool LoadProject(DataDisplay& display, const QString& path, QString* why = nullptr);
 bool LoadProject(const QString& path);
 
 // The values a loaded project must hold: display 64..640 x 16..320 pixels, scale 1..4, grid
-// steps above 0, every bitmap's pixels at least as many bytes as its size needs.
-bool IsUsableProject(const DataDisplay& display);
+// steps above 0, every bitmap's pixels at least as many bytes as its size needs. Raises
+// "StreamValueRangeError" with a line naming the first value refused.
+void RequireUsableProject(const DataDisplay& display);
 
 // Pastes the unit record when there is one, else the page record: a clipboard that carries a
 // unit is never read as a page.
