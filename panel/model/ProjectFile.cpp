@@ -1,7 +1,14 @@
 #include "model/ProjectFile.h"
 
+#include <QFile>
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
+#include "platform/os/ReadFile.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
@@ -274,6 +281,13 @@ bool Reads(Read&& read, QString* why = nullptr) {
 // A version text shown in a message: a file may hold any text there, of any length.
 constexpr qsizetype kShownVersionLength = 64;
 
+// A file of another version is refused, naming the version it holds.
+void RequireProjectVersion(const QString& version) {
+  if (version != QLatin1String(kProjectSignature)) {
+    throw ExceptionError("StreamFileVersionError", DetailLine("xFileVersion", version.left(kShownVersionLength)));
+  }
+}
+
 [[noreturn]] void ThrowValueRange(const QString& detail) { throw ExceptionError("StreamValueRangeError", detail); }
 
 QString Pair(int32_t a, int32_t b) { return QStringLiteral("%1 x %2").arg(a).arg(b); }
@@ -336,10 +350,7 @@ bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString*
   const bool read = Reads(
       [&] {
         const SectionIndex index = IndexStreamSections(bytes, 0, bytes.size());
-        const QString version = ReadTextRecord("FileVer", index, bytes);
-        if (version != QLatin1String(kProjectSignature)) {
-          throw ExceptionError("StreamFileVersionError", DetailLine("xFileVersion", version.left(kShownVersionLength)));
-        }
+        RequireProjectVersion(ReadTextRecord("FileVer", index, bytes));
         const SectionEntry& entry = RequireRecord("DataDisplay", index, bytes);
         ReadDataDisplay(display, entry.Begin, entry.End, bytes);
         RequireUsableProject(display);
@@ -362,9 +373,68 @@ bool SaveProject(const DataDisplay& display, const QString& path, QString* why) 
 
 bool SaveProject(const QString& path) { return SaveProject(GlobalDisplay(), path); }
 
+QByteArray ReadProjectRecords(qint64 size, const ReadAt& read) {
+  if (size <= 0) ThrowKey("StreamBufferEmpty");
+  constexpr std::string_view kKeys[] = {"FileVer", "DataDisplay"};
+  constexpr qsizetype kLongestKey = 255;  // far beyond the name of any record a project holds
+  std::optional<SectionEntry> kept[std::size(kKeys)];
+  qint64 keptSize = 0;
+  char head[kLongestKey + 5];
+  for (qint64 at = 0; at < size;) {
+    const qsizetype room = qsizetype(std::min<qint64>(sizeof head, size - at));
+    read(at, head, room);
+    qsizetype keyLength = 0;
+    for (; keyLength < room && head[keyLength] != 0; ++keyLength) {
+      const auto byte = static_cast<unsigned char>(head[keyLength]);
+      if (byte < 0x20 || byte > 0x7E || keyLength == kLongestKey) ThrowKey("StreamGetSectionNameError");
+    }
+    if (keyLength == 0 || keyLength == room) ThrowKey("StreamGetSectionNameError");
+    if (room - keyLength < 5) ThrowKey("StreamGetSectionLengthError");
+    const uint32_t length = uint32_t(uint8_t(head[keyLength + 1])) | uint32_t(uint8_t(head[keyLength + 2])) << 8 |
+                            uint32_t(uint8_t(head[keyLength + 3])) << 16 | uint32_t(uint8_t(head[keyLength + 4])) << 24;
+    const qint64 valueBegin = at + keyLength + 5;
+    if (length > size - valueBegin) ThrowKey("StreamGetSectionDataError");
+    const auto known = std::find(std::begin(kKeys), std::end(kKeys), std::string_view(head, size_t(keyLength)));
+    if (known != std::end(kKeys) && !kept[known - std::begin(kKeys)]) {
+      kept[known - std::begin(kKeys)] = SectionEntry{at, valueBegin, valueBegin + length};
+      keptSize += valueBegin + length - at;
+      // A file of another version is refused before anything after its signature is read.
+      if (known == std::begin(kKeys)) {
+        QByteArray value(qsizetype(length), Qt::Uninitialized);
+        read(valueBegin, value.data(), length);
+        RequireProjectVersion(ReadTextLeaf(value, 0, value.size()));
+      }
+    }
+    at = valueBegin + length;
+  }
+  if (!kept[0]) throw StreamRecordMissing{QByteArray(kKeys[0].data(), qsizetype(kKeys[0].size()))};
+  if (keptSize > kMostFileBytes) ThrowKey("StreamGetSectionDataError");
+  QByteArray records(qsizetype(keptSize), Qt::Uninitialized);
+  qsizetype filled = 0;
+  for (const std::optional<SectionEntry>& record : kept) {
+    if (!record) continue;
+    read(record->Key, records.data() + filled, record->End - record->Key);
+    filled += record->End - record->Key;
+  }
+  return records;
+}
+
+QByteArray ReadProjectRecords(const QString& path) {
+  size_t size = 0;
+  const int fd = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size);
+  if (fd < 0) ThrowFileError(path, "StreamOpenFileError");
+  struct Closer {
+    int fd;
+    ~Closer() { plat::CloseFile(fd); }
+  } closer{fd};
+  return ReadProjectRecords(qint64(size), [&](qint64 offset, char* out, qsizetype count) {
+    if (plat::ReadUpToAt(fd, uint64_t(offset), out, size_t(count)) != long(count)) ThrowFileError(path, "StreamOpenFileError");
+  });
+}
+
 bool LoadProject(DataDisplay& display, const QString& path, QString* why) {
   QByteArray bytes;
-  return Reads([&] { bytes = ReadStreamFile(path); }, why) && ReadProjectFileBytes(bytes, display, why);
+  return Reads([&] { bytes = ReadProjectRecords(path); }, why) && ReadProjectFileBytes(bytes, display, why);
 }
 
 bool LoadProject(const QString& path) { return LoadProject(GlobalDisplay(), path); }

@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include "ImageTestSupport.h"
+#include "ModelTestSupport.h"
+#include "lib/ExceptionError.h"
 #include "model/ProjectFile.h"
 
 using namespace Tovra;
@@ -19,12 +22,10 @@ QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text));
 // its reader while every length stays right.
 QByteArray RenameRecord(QByteArray bytes, const std::vector<QByteArray>& path, const QByteArray& newKey) {
   qsizetype begin = 0, end = bytes.size();
-  const SectionEntry* entry = nullptr;
-  SectionIndex index;
+  std::optional<SectionEntry> entry;
   for (const QByteArray& key : path) {
-    index = IndexStreamSections(bytes, begin, end);
-    entry = FindRecord(key, index, bytes);
-    if (entry == nullptr) {
+    entry = FindRecord(key, IndexStreamSections(bytes, begin, end), bytes);
+    if (!entry) {
       ADD_FAILURE() << "no record " << key.toStdString();
       return bytes;
     }
@@ -129,7 +130,7 @@ TEST(PanelProjectFile, RoundTripOfEveryKind) {
   for (const SectionEntry& entry : display) {
     if (EntryKey(bytes, entry) != "#9") continue;
     const SectionIndex fields = IndexStreamSections(bytes, entry);
-    EXPECT_EQ(FindRecord("#4", fields, bytes) != nullptr, bitmaps == 0);
+    EXPECT_EQ(FindRecord("#4", fields, bytes).has_value(), bitmaps == 0);
     ++bitmaps;
   }
   EXPECT_EQ(bitmaps, 2);
@@ -246,6 +247,59 @@ TEST(PanelProjectFile, FontsOfEverySizeLoadAsStored) {
   }
 }
 
+// A file that is no project is refused at its first record that shows it, and the reader reads
+// no further; records a load does not use are skipped without their values being read. The files
+// are a gigabyte each, mostly holes that take no disk; a reader that counts shows how far it went.
+TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
+  const DataDisplay good = modeltest::AllKindsProject();
+  const QByteArray project = ProjectFileBytes(good);
+  constexpr qint64 kGiB = qint64(1) << 30;
+  const QByteArray unused = QByteArray("Extra", 6) + Hex("00000040");  // a gigabyte long
+  struct Case {
+    const char* name;
+    std::vector<std::pair<qint64, QByteArray>> pieces;  // written over a file of zero bytes
+    qint64 size;
+    const char* error;  // "": the project loads
+    qint64 mostRead;
+  };
+  const Case cases[] = {
+      {"a gigabyte of zero bytes", {}, kGiB, "StreamGetSectionNameError", 512},
+      {"another version", {{0, WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")).left(51)}}, kGiB,
+       "StreamFileVersionError", 1024},
+      {"a record longer than the rest of the file", {{0, project.left(51) + QByteArray("DataDisplay", 12) + Hex("FFFFFF7F")}},
+       kGiB, "StreamGetSectionDataError", 1024},
+      {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
+       unused.size() + kGiB + project.size(), "", project.size() + 4096},
+  };
+  paneltest::TempFolder temp;
+  for (const Case& c : cases) {
+    const QString path = temp.Write(QStringLiteral("large.qmx"), QByteArray());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(c.size)) << c.name;
+    for (const auto& [at, bytes] : c.pieces) ASSERT_TRUE(file.seek(at) && file.write(bytes) == bytes.size()) << c.name;
+    qint64 read = 0;
+    QByteArray records;
+    QByteArray error;
+    try {
+      records = ReadProjectRecords(c.size, [&](qint64 offset, char* out, qsizetype count) {
+        read += count;
+        ASSERT_TRUE(file.seek(offset) && file.read(out, count) == count);
+      });
+    } catch (const ExceptionError& e) {
+      error = e.Key();
+    }
+    EXPECT_EQ(error, QByteArray(c.error)) << c.name;
+    EXPECT_LE(read, c.mostRead) << c.name;
+    DataDisplay loaded;
+    EXPECT_EQ(ReadProjectFileBytes(records, loaded), !*c.error) << c.name;
+    if (!*c.error) {
+      EXPECT_EQ(loaded, good) << c.name;
+    }
+    // The command's own reading of the file ends the same way.
+    EXPECT_EQ(LoadProject(loaded, path), !*c.error) << c.name;
+  }
+}
+
 TEST(PanelProjectFile, UnknownRecordsAreSkipped) {
   const DataDisplay good = modeltest::AllKindsProject();
   QByteArray extra;
@@ -258,6 +312,11 @@ TEST(PanelProjectFile, UnknownRecordsAreSkipped) {
   DataDisplay loaded;
   ASSERT_TRUE(ReadProjectFileBytes(bytes, loaded));
   EXPECT_EQ(loaded, good);
+  // The same from the file, whose reader keeps only the records it uses.
+  paneltest::TempFolder temp;
+  DataDisplay opened;
+  ASSERT_TRUE(LoadProject(opened, temp.Write(QStringLiteral("extra.qmx"), bytes)));
+  EXPECT_EQ(opened, good);
 
   // Unit records of codes outside the eleven and unknown fields are skipped; the rest keep
   // their order.

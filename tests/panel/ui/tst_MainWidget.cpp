@@ -20,7 +20,12 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include "PanelUiTestSupport.h"
+#include "support/NormalUser.h"
 #include "model/ProjectFile.h"
 #include "ui/MainView.h"
 #include "ui/EditBitmapLibraryWidget.h"
@@ -490,32 +495,54 @@ class TestMainWidget : public QObject {
     QFile blocker(folder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    // A file the user has made read-only, in a folder the user may write: the save is refused
+    // and the file keeps its bytes. Under root, which may write any file, the user is nobody
+    // while the command runs.
+    const QString shared = dir.path() + QStringLiteral("/shared");
+    const QString locked = shared + QStringLiteral("/locked.qmx");
+    QVERIFY(QDir().mkpath(shared));
+    QFile lockedFile(locked);
+    QVERIFY(lockedFile.open(QIODevice::WriteOnly) && lockedFile.write("old") == 3);
+    lockedFile.close();
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
     struct Case {
       const char* name;
       QAction* action;
       QStringList fileNames;
+      const char* reason;
+      bool asNormalUser;
     };
     const Case cases[] = {
-        {"save", w.main->actionFileSave, {}},
-        {"save as", w.main->actionFileSaveAs, {folder + QStringLiteral("/other.qmx")}},
+        {"save", w.main->actionFileSave, {}, "Not a directory", false},
+        {"save as", w.main->actionFileSaveAs, {folder + QStringLiteral("/other.qmx")}, "Not a directory", false},
+        {"save as onto a read-only file", w.main->actionFileSaveAs, {locked}, "Permission denied", true},
     };
     for (const Case& c : cases) {
       const size_t boxes = w.prompts.shown.size();
       w.prompts.fileNames = {c.fileNames.begin(), c.fileNames.end()};
-      c.action->trigger();
+      {
+        std::optional<varn_test::AsNormalUser> user;
+        if (c.asNormalUser) user.emplace();
+        c.action->trigger();
+      }
       QCOMPARE(w.prompts.shown.size(), boxes + 1);
       QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
       QCOMPARE(w.prompts.shown.back().title, QStringLiteral("Varn IHM 1.2"));
       // The message names the file that could not be written and the system's reason.
       const QString target = c.fileNames.isEmpty() ? saved : c.fileNames.front();
       QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not  Write File\r\nFile Name: ") + target +
-                                                QStringLiteral("\r\nError String: Not a directory"));
+                                                QStringLiteral("\r\nError String: ") + QLatin1String(c.reason));
       QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Saving Canceled"));
       QCOMPARE(w.main->windowTitle(), title);
       QCOMPARE(w.main->currentFileName(), saved);
       QVERIFY2(w.main->isWindowModified(), c.name);
       QCOMPARE(w.Units().size(), size_t(1));
     }
+    QVERIFY(lockedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(lockedFile.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("locked.qmx")});
   }
 
   void YesToTheSaveQuestionOfAnUntitledProjectCanStillCancel() {
