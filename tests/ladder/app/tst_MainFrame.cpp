@@ -438,12 +438,12 @@ class TestMainFrame : public QObject {
     frame->OnFrameAction(0x8009, 0);
     QVERIFY(frame->Pane(PaneKind::ProjectManager)->isVisible());
     QWidget find;
-    frame->SetFindDialog(&find);
+    frame->SetFindDialog(&find, nullptr);
     frame->OnFrameAction(0x800D, 0);
     QVERIFY(find.isVisible());
     QWidget input;
     QString put;
-    frame->SetInputDialog(&input, [&](std::u16string_view text) { put = QString::fromStdU16String(std::u16string(text)); });
+    frame->SetInputDialog(&input, nullptr, [&](std::u16string_view text) { put = QString::fromStdU16String(std::u16string(text)); });
     frame->RouteGuiEvent(0xA04, TextDatum(u"LD  I0.0"));
     QCOMPARE(put, QString("LD  I0.0"));
     QVERIFY(input.isVisible());

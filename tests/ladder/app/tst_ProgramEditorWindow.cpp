@@ -2,6 +2,7 @@
 // the Edit commands reaching the view through the frame while it has the focus, Copy leaving the
 // project unmodified while an edit marks it, and new and deleted blocks coming back to the tabs
 // and the local variables through the frame's routing.
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -260,6 +261,59 @@ class TestProgramEditorWindow : public QObject {
     input->accept();
     QVERIFY(!input->isVisible());
     QCOMPARE(view->Block()->history.networks[1].lad.elements.size(), before + 1);
+    QVERIFY(GetEnvironment().ProjectModified);
+  }
+
+  // F8 and a double click on an element show the input dialog as the active window with the
+  // keyboard in its line, also when it was shown already and the user went back to the ladder:
+  // the keys typed next reach the line, not the view, and Enter places the element.
+  void TheKeysAfterF8GoToTheInputDialog_data() {
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("F8") << false << false << "LAD_NO I0.5";
+    QTest::newRow("F8, dialog shown") << false << true << "LAD_NO I0.5";
+    QTest::newRow("double click, dialog shown") << true << true << "LAD_NC I0.5";
+  }
+  void TheKeysAfterF8GoToTheInputDialog() {
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, shownBefore);
+    QFETCH(QString, typed);
+    CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
+    auto* input = frame->findChild<CEditorInputDlg*>();
+    QVERIFY(input);
+    if (shownBefore) {
+      input->KeepBox()->setChecked(true);
+      frame->RouteGuiEvent(0xA04, TextDatum(u""));
+      QVERIFY(input->isVisible());
+      QTRY_COMPARE(QApplication::activeWindow(), input);
+    }
+    // Back in the ladder: the main window has the keyboard, the dialog stays shown behind it.
+    frame->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), frame.get());
+    view.setFocus();
+    QVERIFY(view.OwnsFocus());
+    BlockEditor engine(*view.Block(), *project);
+    // Network 1 holds NC I0.1 in column 0; F8 places at column 2, a double click on the contact.
+    engine.SelectRange(1, 1, doubleClick ? 0 : 2, 0);
+    if (doubleClick) {
+      const Rect cell = engine.CellCursorRect();
+      const QPoint at = QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2) - view.ScrollOrigin();
+      QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    }
+    QVERIFY(input->isVisible());
+    // The window system activates the dialog after the call.
+    QTRY_COMPARE(QApplication::activeWindow(), input);
+    QCOMPARE(QApplication::focusWidget(), input->Edit());
+    // The user types on: each key goes where the keyboard is.
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    int withOperand = 0;
+    for (const LadElement& element : view.Block()->history.networks[1].lad.elements)
+      for (const PinText& pin : element.operandsId) withOperand += pin.text == u"I0.5";
+    QCOMPARE(withOperand, 1);
     QVERIFY(GetEnvironment().ProjectModified);
   }
 
