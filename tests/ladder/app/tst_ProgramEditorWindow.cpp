@@ -216,28 +216,89 @@ class TestProgramEditorWindow : public QObject {
   }
 
   // A double click on a use in the cross reference goes there, as its Location does: the
-  // program editor comes forward with that network selected, and stays in front.
-  void ACrossReferenceDoubleClickGoesToTheUse() {
+  // program editor comes forward with that network selected, and stays in front. A row made
+  // before its block or its network was deleted (the table changes only on Refresh) goes nowhere.
+  void ACrossReferenceLocationGoesToTheUse_data() {
+    QTest::addColumn<QString>("gone");  // "", "block" or "network"
+    QTest::addColumn<bool>("doubleClick");  // else the popup's Location
+    QTest::newRow("use, double click") << "" << true;
+    QTest::newRow("use, Location") << "" << false;
+    QTest::newRow("deleted block, double click") << "block" << true;
+    QTest::newRow("deleted block, Location") << "block" << false;
+    QTest::newRow("deleted network, double click") << "network" << true;
+    QTest::newRow("deleted network, Location") << "network" << false;
+  }
+  void ACrossReferenceLocationGoesToTheUse() {
+    QFETCH(QString, gone);
+    QFETCH(bool, doubleClick);
     InstallTableWindows(*frame);
-    Open();
+    CProgramEditorFrm* editor = Open();
+    CProgramEditorMainView& main = *editor->MainPane().ActiveView();
+    // A subroutine of its own that uses I0.7.
+    main.setFocus();
+    frame->RunCommand(CmdInsertSubroutine);
+    const uint32_t added = kSbr0 + 1;
+    std::vector<Network> networks(1);
+    networks[0].lad = varn_test::ParseLad(project->managerFun, {"NO(I0.7) OUT(V0.7)"});
+    FindPou(added, project->programBlocks).history.ReplaceNetworks(networks);
+    editor->MainPane().SelectPouTab(0);
     frame->RunCommand(20168);
-    auto* xref = dynamic_cast<CCrossReferFrm*>(frame->ChildFrame(ChildKind::CrossReference)->widget());
+    QMdiSubWindow* xrefWindow = frame->ChildFrame(ChildKind::CrossReference);
+    auto* xref = dynamic_cast<CCrossReferFrm*>(xrefWindow->widget());
     QVERIFY(xref);
-    QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::CrossReference));
     const std::vector<CrossReferenceRow>& rows = project->crossReference.rows;
+    const std::u16string address = gone == "block" ? u"I0.7" : u"I0.1";
     int use = -1;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].address == u"I0.1") use = int(i);
+      if (rows[i].address == address) use = int(i);
     QVERIFY(use >= 0);
+    // What the user deleted since the table was made.
+    if (!gone.isEmpty()) {
+      frame->MdiArea()->setActiveSubWindow(frame->ChildFrame(ChildKind::ProgramEditor));
+      editor->MainPane().SelectPouTab(gone == "block" ? added : 0);
+      CProgramEditorMainView& view = *editor->MainPane().ActiveView();
+      view.setFocus();
+      {
+        varn_test::ModalScript yes({IdYes});
+        if (gone == "block") {
+          frame->RunCommand(CmdDeleteSubroutine);
+          QCOMPARE(editor->MainPane().Tabs().count(), 2);
+        } else {
+          SelectNetworks(view, 1, 2);
+          frame->RunCommand(CmdDeleteNetwork);
+          QCOMPARE(view.Block()->NetworkCount(), 1);
+        }
+      }
+      editor->MainPane().SelectPouTab(kSbr0);
+      QCoreApplication::processEvents();
+      frame->MdiArea()->setActiveSubWindow(xrefWindow);
+    }
+    const EditorState before = FindPou(0, project->programBlocks).state;
+    const int64_t blockBefore = editor->GetActivePouId();
+    QCOMPARE(frame->MdiArea()->activeSubWindow(), xrefWindow);
+
     CCrossReferView& view = xref->ValueView();
     QWindow* window = frame->windowHandle();
     const QPoint at = view.viewport()->mapTo(frame.get(), view.CellRect(use, 0).center());
-    // As the window system delivers it: press, release, press with the double click, release.
-    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    if (doubleClick) {
+      // As the window system delivers it: press, release, press with the double click, release.
+      QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+      frame->RunCommand(CmdLocation);
+    }
     QCoreApplication::processEvents();
-    QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::ProgramEditor));
     const EditorState& state = FindPou(0, project->programBlocks).state;
-    QCOMPARE(state.selectionFirst, 1);
+    if (gone.isEmpty()) {
+      QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::ProgramEditor));
+      QCOMPARE(editor->GetActivePouId(), int64_t(0));
+      QCOMPARE(state.selectionFirst, 1);
+      return;
+    }
+    QCOMPARE(frame->MdiArea()->activeSubWindow(), xrefWindow);
+    QCOMPARE(editor->GetActivePouId(), blockBefore);
+    QCOMPARE(state.selectionFirst, before.selectionFirst);
+    QCOMPARE(state.selectionEnd, before.selectionEnd);
   }
 
   // The input dialog opened with an element's text places its line in the active view; a line
