@@ -111,7 +111,8 @@ MainFrame::MainFrame(Environment& env, ProjectFiles& files) : env_(env), files_(
   CreatePanes();
   router_.Register(0x8000, this, this);
   // The find dialog lives hidden as long as the frame and is shown by code 0x800D.
-  SetFindDialog(new CFindAndReplaceDlg(this, env_));
+  auto* find = new CFindAndReplaceDlg(this, env_);
+  SetFindDialog(find, find->FindWhat());
   RegisterFrameCommands();
   UpdateTitle();
   UpdateCommandUi();
@@ -426,12 +427,16 @@ void MainFrame::OpenChildFrame(ChildKind kind) {
   content->setFocus();
 }
 
-void MainFrame::SetInputDialog(QWidget* dialog, std::function<void(std::u16string_view)> putText) {
+void MainFrame::SetInputDialog(QWidget* dialog, QWidget* edit, std::function<void(std::u16string_view)> putText) {
   inputDialog_ = dialog;
+  inputEdit_ = edit;
   putInputText_ = std::move(putText);
 }
 
-void MainFrame::SetFindDialog(QWidget* dialog) { findDialog_ = dialog; }
+void MainFrame::SetFindDialog(QWidget* dialog, QWidget* edit) {
+  findDialog_ = dialog;
+  findEdit_ = edit;
+}
 
 void MainFrame::RouteGuiEvent(int32_t event, GuiDatum datum) {
   const EventExpansion expansion = ExpandGuiEvent(event, datum, FirstIdsOf(CurrentProjectOrNull()));
@@ -461,11 +466,11 @@ int MainFrame::OnFrameAction(int32_t code, GuiDatum datum) {
       if (inputDialog_) {
         const auto* text = reinterpret_cast<const char16_t*>(datum);
         if (putInputText_) putInputText_(text ? std::u16string_view(text) : std::u16string_view());
-        if (!inputDialog_->isVisible()) ShowCentred(inputDialog_, this);
+        ShowForTyping(inputDialog_, this, inputEdit_);
       }
       break;
     case 0x800D:
-      if (findDialog_ && !findDialog_->isVisible()) ShowCentred(findDialog_, this);
+      if (findDialog_) ShowForTyping(findDialog_, this, findEdit_);
       break;
     case 0x800E:
       if (progress_ && datum) progress_->Apply(*reinterpret_cast<const ProgressRecord*>(datum));

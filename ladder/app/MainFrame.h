@@ -89,9 +89,10 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   void OpenChildFrame(ChildKind kind);
   QMdiSubWindow* ChildFrame(ChildKind kind) const { return children_[static_cast<int>(kind)]; }
 
-  // The modeless instruction input and find dialogs, owned by their makers.
-  void SetInputDialog(QWidget* dialog, std::function<void(std::u16string_view)> putText);
-  void SetFindDialog(QWidget* dialog);
+  // The modeless instruction input and find dialogs, owned by their makers, each with the edit
+  // that takes the keyboard whenever the dialog is shown or shown again.
+  void SetInputDialog(QWidget* dialog, QWidget* edit, std::function<void(std::u16string_view)> putText);
+  void SetFindDialog(QWidget* dialog, QWidget* edit);
   QWidget* FindDialog() const { return findDialog_; }
 
   // The save prompt of the commands that replace or close the project: true to go on. Yes saves
@@ -139,8 +140,10 @@ class MainFrame : public QMainWindow, public FrameActionTarget {
   std::array<QPointer<QMdiSubWindow>, kChildKindCount> children_;
   std::array<ChildFactory, kChildKindCount> childFactories_;
   QPointer<QWidget> inputDialog_;
+  QPointer<QWidget> inputEdit_;
   std::function<void(std::u16string_view)> putInputText_;
   QPointer<QWidget> findDialog_;
+  QPointer<QWidget> findEdit_;
   QList<QAction*> windowListActions_;
   QBasicTimer closeTimer_;
   QBasicTimer commandUiTimer_;

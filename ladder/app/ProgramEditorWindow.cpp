@@ -27,7 +27,7 @@ void InstallProgramEditor(MainFrame& frame) {
     return child ? qobject_cast<CProgramEditorFrm*>(child->widget()) : nullptr;
   };
   auto* input = new CEditorInputDlg(owner);
-  frame.SetInputDialog(input, [input](std::u16string_view text) { input->OpenInputWithText(text); });
+  frame.SetInputDialog(input, input->Edit(), [input](std::u16string_view text) { input->OpenInputWithText(text); });
   input->SetLineTaker([editor](std::u16string_view line) {
     if (GetEnvironment().OnlineState.load() != 0) return false;
     CProgramEditorFrm* frm = editor();

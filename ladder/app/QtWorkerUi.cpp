@@ -79,11 +79,17 @@ void QtProgressSink::Deliver(bool force) {
   });
 }
 
+void QtUserPrompts::ShowGathered() {
+  if (progress_) RunOnGuiThread([this] { progress_->Flush(); });
+}
+
 bool QtUserPrompts::AskYesNo(std::u16string_view text, PromptIcon icon) {
+  ShowGathered();
   return Tovra::AskYesNo(text, static_cast<int>(icon)) == IdYes;
 }
 
 PromptAnswer QtUserPrompts::AskYesNoCancel(std::u16string_view text) {
+  ShowGathered();
   switch (Tovra::AskYesNoCancel(text)) {
     case IdYes: return PromptAnswer::Yes;
     case IdNo: return PromptAnswer::No;
@@ -92,12 +98,17 @@ PromptAnswer QtUserPrompts::AskYesNoCancel(std::u16string_view text) {
 }
 
 void QtUserPrompts::ShowMessage(std::u16string_view text, PromptIcon icon) {
+  ShowGathered();
   ShowErrorBox(text, static_cast<int>(icon));
 }
 
-bool QtUserPrompts::AskPlcPassword(std::u16string& password) { return AskPlcPasswordText(password); }
+bool QtUserPrompts::AskPlcPassword(std::u16string& password) {
+  ShowGathered();
+  return AskPlcPasswordText(password);
+}
 
 void QtUserPrompts::ShowPlcInformation(std::span<const uint8_t> reply) {
+  ShowGathered();
   // Read while online: the project list does not change then.
   const Environment& env = GetEnvironment();
   ShowPlcInfo(reply, env.ProjectList.empty() ? nullptr : env.ProjectList.back().plcType);

@@ -62,14 +62,24 @@ class MainFrameEvents : public GuiEventReceiver {
   QtProgressSink* progress_;
 };
 
+// The questions and messages of the workers. With a progress sink, what a worker gathered there
+// is shown before its question or message, as before its events.
 class QtUserPrompts : public UserPrompts {
  public:
+  // Set on the GUI thread while no worker runs.
+  void SetProgress(QtProgressSink* progress) { progress_ = progress; }
+
   bool AskYesNo(std::u16string_view text, PromptIcon icon) override;
   PromptAnswer AskYesNoCancel(std::u16string_view text) override;
   void ShowMessage(std::u16string_view text, PromptIcon icon) override;
   bool AskPlcPassword(std::u16string& password) override;
   // The PLC information dialog, with the error and module texts of the open project's PLC type.
   void ShowPlcInformation(std::span<const uint8_t> reply) override;
+
+ private:
+  void ShowGathered();
+
+  QtProgressSink* progress_ = nullptr;
 };
 
 // The system clipboard. A private format is a MIME type of its own ("application/x-" and the

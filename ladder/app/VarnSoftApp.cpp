@@ -77,6 +77,7 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   InstallProjectTree(*frame_, [this](std::u16string_view region) { ShowHelpTopic(region); });
   progress_ = std::make_unique<QtProgressSink>(frame_.get());
   events_ = std::make_unique<MainFrameEvents>(frame_.get(), progress_.get());
+  prompts_.SetProgress(progress_.get());
   SetGuiEventReceiver(events_.get());
   InstallMainCommands(*frame_, env_, prompts_, *progress_);
   // The workers and the monitor report through the main window from now on, and the program
@@ -119,6 +120,7 @@ int VarnSoftApp::ExitInstance(int exitCode) {
   CProgramEditorMainView::SetLiveValues(nullptr);
   SetDialogOwner(nullptr);
   events_.reset();
+  prompts_.SetProgress(nullptr);
   progress_ = std::make_unique<QtProgressSink>(nullptr);
   if (viewer_) delete viewer_.data();
   frame_.reset();

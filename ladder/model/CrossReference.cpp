@@ -98,11 +98,19 @@ bool OperandCodeLess(uint32_t a, uint32_t b, const ManagerVar& library) {
   return MakeOperandKey(a, library) < MakeOperandKey(b, library);
 }
 
-bool ProgramLocation::ToText(std::u16string& text, const Project& project) const {
-  if (empty()) return false;
-  const std::vector<int32_t>& l = *this;
+namespace {
+
+// A kind of the table in the header with the size of its kind.
+bool HasKnownShape(const std::vector<int32_t>& l) {
   const size_t sizes[] = {3, 3, 5, 8};
-  if (l[0] < 0 || l[0] > 3 || size() != sizes[l[0]]) return false;
+  return !l.empty() && l[0] >= 0 && l[0] <= 3 && l.size() == sizes[l[0]];
+}
+
+}  // namespace
+
+bool ProgramLocation::ToText(std::u16string& text, const Project& project) const {
+  const std::vector<int32_t>& l = *this;
+  if (!HasKnownShape(l)) return false;
   std::u16string out;
   if (l[0] == 0) {
     out = BlockDisplayName(project.dataBlocks.pages, uint32_t(l[1])) + u"  Ln " + IntToText(l[2]);
@@ -113,6 +121,18 @@ bool ProgramLocation::ToText(std::u16string& text, const Project& project) const
   }
   text = std::move(out);
   return true;
+}
+
+bool ProgramLocation::Exists(const Project& project) const {
+  if (!HasKnownShape(*this) || (*this)[1] < 0 || (*this)[2] < 0) return false;
+  const uint32_t id = uint32_t((*this)[1]);
+  const size_t index = size_t((*this)[2]);
+  if ((*this)[0] == 0) {
+    const DataBlockPage* page = TableSet<DataBlockPage>::FindEntryById(project.dataBlocks.pages.current, id);
+    return page && index < page->rows.size();
+  }
+  const PouEntry* block = project.programBlocks.FindEntry(id);
+  return block && index < block->pou.history.networks.size();
 }
 
 bool ProgramLocationLess(const ProgramLocation& a, const ProgramLocation& b) {

@@ -29,6 +29,9 @@ struct ProgramLocation : std::vector<int32_t> {
   // "BLOCK (ADDR)  NETWORK n  Ln l", "...  Col c  Row r", "PAGE (ADDR)  Ln r"; false, text
   // untouched, for a kind or size outside the table above.
   bool ToText(std::u16string& text, const Project& project = CurrentProject()) const;
+  // Whether the place is still there: the data-block page and its row, or the program block and
+  // its network. A table made before an edit may name one that is gone.
+  bool Exists(const Project& project = CurrentProject()) const;
 };
 
 // The order of search results: by kind, then block, network, line and operand (STL) or column,

@@ -31,8 +31,16 @@ void WriteProjectFile(const std::u16string& path);
 // (ExceptionInitPlcTypeError when it is not installed; nothing else changed before), the
 // sections reset, the file's sections loaded, the after-load repair, whose changes go to the
 // notes. Every format fault and file error is ExceptionParseStreamError. Top-level records are
-// found by key: their order does not matter and other records are ignored.
+// found by key: their order does not matter and records of other keys are skipped unread.
+//
+// A file that is no project is refused at its first top-level record that shows it, and
+// nothing after that record is read: one that does not begin with a name (as the first record
+// of a file of zero bytes, or of random ones), one that runs past the end of the file, a
+// version record of another version. The message then says which record it was; a file without
+// a version record says so too. Only the records the reader uses are held in memory, each once.
 void ReadProjectFile(const std::u16string& path, RepairNotes& notes);
+// The same from any source of bytes.
+void ReadProjectStream(StreamSource& source, RepairNotes& notes);
 // The same on bytes already in memory.
 void LoadProjectBytes(StreamView bytes, RepairNotes& notes);
 

@@ -386,16 +386,15 @@ StreamBytes MakeCellsPayload(const std::vector<LadElement>& elements) {
 }
 
 ClipboardPayload ReadClipboardPayload(StreamView bytes) {
-  const StreamRange whole = WholeStream(bytes);
-  StreamIndex index;
-  IndexStreamRecords(whole, index);
+  const StreamRecords records(WholeStream(bytes));
   ClipboardPayload payload;
-  if (index.size() != 1) return payload;
-  const StreamRange value = RecordValue(bytes, index[0]);
-  if (StreamKeyEquals(bytes, index[0], ClipboardNetworksKey)) {
+  if (records.Empty() || ++records.begin() != records.end()) return payload;
+  const StreamRecordRef record = *records.begin();
+  const StreamRange value = RecordValue(bytes, record);
+  if (StreamKeyEquals(bytes, record, ClipboardNetworksKey)) {
     LoadNetworkList(value, payload.networks);
     payload.kind = ClipboardPayload::Kind::Networks;
-  } else if (StreamKeyEquals(bytes, index[0], ClipboardCellsKey)) {
+  } else if (StreamKeyEquals(bytes, record, ClipboardCellsKey)) {
     LoadLadElementList(value, payload.elements);
     payload.kind = ClipboardPayload::Kind::Cells;
   }

@@ -13,24 +13,20 @@ namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
-constexpr uint32_t kHeaderAfterKey = 5;  // the NUL and the length
-
-uint32_t ReadLength(StreamView bytes, uint32_t at) {
-  return uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) |
-         (uint32_t(bytes[at + 3]) << 24);
-}
+uint32_t ReadLength(StreamView bytes, uint32_t at) { return StreamLengthAt(bytes.data() + at); }
 
 void AppendLength(uint32_t value, StreamBytes& out) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-// The one record a leaf's member value must hold, with its key and length checked.
+// The one record a leaf's member value must hold, with its key and length checked: the range
+// must end where its first record ends.
 StreamRecordRef LeafRecord(const StreamRange& range, std::string_view key, int64_t length) {
-  StreamIndex index;
-  IndexStreamRecords(range, index);
-  if (index.size() != 1 || !StreamKeyEquals(range.bytes, index[0], key)) throw ExceptionParseStreamError();
-  if (length >= 0 && index[0].end - index[0].begin != length) throw ExceptionParseStreamError();
-  return index[0];
+  if (range.begin >= range.end) throw ExceptionParseStreamError();
+  const StreamRecordRef leaf = ReadStreamRecord(range.bytes, range.begin, range.end);
+  if (leaf.end != range.end || !StreamKeyEquals(range.bytes, leaf, key)) throw ExceptionParseStreamError();
+  if (length >= 0 && leaf.end - leaf.begin != length) throw ExceptionParseStreamError();
+  return leaf;
 }
 
 void SaveLeaf(std::string_view key, const uint8_t* value, size_t size, StreamBytes& out) {
@@ -60,36 +56,49 @@ StreamRange WholeStream(StreamView bytes) {
   return {bytes, 0, static_cast<uint32_t>(bytes.size())};
 }
 
+StreamRecordRef ReadStreamRecord(StreamView bytes, uint32_t position, uint32_t end) {
+  if (position >= end || end > bytes.size()) throw ExceptionParseStreamError();
+  const uint8_t* start = bytes.data() + position;
+  const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(start, 0, end - position));
+  if (!nul) throw ExceptionParseStreamError();
+  const uint32_t lengthAt = static_cast<uint32_t>(nul - bytes.data()) + 1;
+  if (end - lengthAt < 4) throw ExceptionParseStreamError();
+  const uint32_t length = ReadLength(bytes, lengthAt);
+  const uint32_t valueBegin = lengthAt + 4;
+  if (length > end - valueBegin) throw ExceptionParseStreamError();
+  return {position, valueBegin, valueBegin + length};
+}
+
 void IndexStreamRecords(StreamView bytes, uint32_t begin, uint32_t end, StreamIndex& out) {
   out.clear();
   if (begin > end || end > bytes.size()) throw ExceptionParseStreamError();
-  uint32_t position = begin;
-  while (position < end) {
-    const uint8_t* start = bytes.data() + position;
-    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(start, 0, end - position));
-    if (!nul) throw ExceptionParseStreamError();
-    const uint32_t lengthAt = static_cast<uint32_t>(nul - bytes.data()) + 1;
-    if (end - lengthAt < 4) throw ExceptionParseStreamError();
-    const uint32_t length = ReadLength(bytes, lengthAt);
-    const uint32_t valueBegin = lengthAt + 4;
-    if (length > end - valueBegin) throw ExceptionParseStreamError();
-    out.push_back({position, valueBegin, valueBegin + length});
-    position = valueBegin + length;
+  for (uint32_t position = begin; position < end; position = out.back().end)
+    out.push_back(ReadStreamRecord(bytes, position, end));
+}
+
+StreamRecords::StreamRecords(const StreamRange& range) : range_(range) {
+  if (range.begin > range.end || range.end > range.bytes.size()) throw ExceptionParseStreamError();
+  for (uint32_t position = range.begin; position < range.end; ++count_) {
+    const StreamRecordRef record = ReadStreamRecord(range.bytes, position, range.end);
+    if (count_ < kAtHand) atHand_[count_] = {record.key, record.begin, record.end};
+    position = record.end;
   }
 }
 
-std::string_view StreamKey(StreamView bytes, const StreamRecordRef& record) {
-  return {reinterpret_cast<const char*>(bytes.data()) + record.key, record.begin - kHeaderAfterKey - record.key};
-}
-
-bool StreamKeyEquals(StreamView bytes, const StreamRecordRef& record, std::string_view key) {
-  return StreamKey(bytes, record) == key;
+StreamRecordRef StreamRecords::After(const StreamRecordRef& record) const {
+  return ReadStreamRecord(range_.bytes, record.end, range_.end);
 }
 
 const StreamRecordRef* FindStreamRecord(StreamView bytes, const StreamIndex& index, std::string_view key) {
   for (const StreamRecordRef& record : index)
     if (StreamKeyEquals(bytes, record, key)) return &record;
   return nullptr;
+}
+
+std::optional<StreamRecordRef> FirstStreamRecord(const StreamRecords& records, std::string_view key) {
+  for (const StreamRecordRef& record : records)
+    if (StreamKeyEquals(records.Bytes(), record, key)) return record;
+  return std::nullopt;
 }
 
 void LoadFlagLeaf(const StreamRange& range, bool& target) {
@@ -166,6 +175,29 @@ StreamBytes ReadProjectFileBytes(const std::u16string& path) {
   if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, std::numeric_limits<uint32_t>::max()) || bytes.empty())
     throw ExceptionParseStreamError();
   return bytes;
+}
+
+void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
+  if (offset > bytes_.size() || size > bytes_.size() - offset) throw ExceptionParseStreamError();
+  std::memcpy(out, bytes_.data() + offset, size);
+}
+
+StreamFileSource::StreamFileSource(const std::u16string& path) {
+  size_t size = 0;
+  fd_ = plat::OpenRegularFile(plat::Utf16ToUtf8(path), size);
+  if (fd_ < 0 || size == 0) {
+    if (fd_ >= 0) plat::CloseFile(fd_);
+    throw ExceptionParseStreamError();
+  }
+  size_ = size;
+}
+
+StreamFileSource::~StreamFileSource() { plat::CloseFile(fd_); }
+
+void StreamFileSource::Read(uint64_t offset, uint8_t* out, size_t size) {
+  // A file that shrank since it was opened ends short of what its size promised.
+  if (offset > size_ || size > size_ - offset || plat::ReadUpToAt(fd_, offset, reinterpret_cast<char*>(out), size) != long(size))
+    throw ExceptionParseStreamError();
 }
 
 void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path) {

@@ -7,14 +7,17 @@
 // "value") in ascending key order. Readers find members by key: record order does not matter and
 // records nobody asks for are skipped.
 //
-// Reading works on any byte buffer (a file read whole, the clipboard, a fuzzer's input) and
+// Reading works on any byte buffer (a file's records, the clipboard, a fuzzer's input) and
 // never trusts it: every length is checked against the range that holds it, and a loader only
 // descends as deep as the stored types go, so a malformed stream always ends in
-// ExceptionParseStreamError, never in a crash or an allocation beyond the buffer's size.
-// Nothing here keeps state between calls.
+// ExceptionParseStreamError, never in a crash. A structure's records are checked once and then
+// walked where they lie (only the first few are kept at hand), so that a value of many tiny
+// records (a run of zero bytes is one) costs no memory beyond its bytes. Nothing here keeps
+// state between calls.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,11 +63,73 @@ inline void IndexStreamRecords(const StreamRange& range, StreamIndex& out) {
   IndexStreamRecords(range.bytes, range.begin, range.end, out);
 }
 
+// A record's length field: 4 bytes, least significant first.
+inline uint32_t StreamLengthAt(const uint8_t* field) {
+  return uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
+}
+
+// The record that starts at `position`, within [position, end): fails as IndexStreamRecords does.
+StreamRecordRef ReadStreamRecord(StreamView bytes, uint32_t position, uint32_t end);
+
+// The records of a range as IndexStreamRecords gives them, checked whole when made (failing as
+// it does) and then walked in file order. The first few are kept at hand, which is all that
+// most structures hold; the others are read again where they lie, so that a range of many tiny
+// records (a run of zero bytes is one) costs no memory beyond its bytes.
+class StreamRecords {
+ public:
+  explicit StreamRecords(const StreamRange& range);
+
+  class Iterator {
+   public:
+    Iterator(const StreamRecords& records, uint32_t number) : records_(&records), number_(number) {
+      if (number_ < records.count_) record_ = records.AtHand(0);
+    }
+    StreamRecordRef operator*() const { return record_; }
+    Iterator& operator++() {
+      if (++number_ < records_->count_) record_ = number_ < kAtHand ? records_->AtHand(number_) : records_->After(record_);
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return number_ == other.number_; }
+
+   private:
+    const StreamRecords* records_;
+    uint32_t number_;
+    StreamRecordRef record_{};
+  };
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, count_); }
+  StreamView Bytes() const { return range_.bytes; }
+  bool Empty() const { return count_ == 0; }
+
+ private:
+  static constexpr uint32_t kAtHand = 64;
+  // Left uninitialised: only the places of the records found are ever read.
+  struct Place {
+    uint32_t key, begin, end;
+  };
+  StreamRecordRef AtHand(uint32_t number) const {
+    const Place& place = atHand_[number];
+    return {place.key, place.begin, place.end};
+  }
+  StreamRecordRef After(const StreamRecordRef& record) const;
+
+  StreamRange range_;
+  uint32_t count_ = 0;
+  Place atHand_[kAtHand];
+};
+
+inline std::string_view StreamKey(StreamView bytes, const StreamRecordRef& record) {
+  // The key ends at the NUL, which stands right before the 4 length bytes.
+  return {reinterpret_cast<const char*>(bytes.data()) + record.key, record.begin - 5 - record.key};
+}
 // Whether the record's key is exactly `key` (same length, same bytes).
-bool StreamKeyEquals(StreamView bytes, const StreamRecordRef& record, std::string_view key);
-std::string_view StreamKey(StreamView bytes, const StreamRecordRef& record);
+inline bool StreamKeyEquals(StreamView bytes, const StreamRecordRef& record, std::string_view key) {
+  return StreamKey(bytes, record) == key;
+}
 // The first record with the key, or null.
 const StreamRecordRef* FindStreamRecord(StreamView bytes, const StreamIndex& index, std::string_view key);
+// The first record with the key among the records, or none.
+std::optional<StreamRecordRef> FirstStreamRecord(const StreamRecords& records, std::string_view key);
 inline StreamRange RecordValue(StreamView bytes, const StreamRecordRef& record) {
   return {bytes, record.begin, record.end};
 }
@@ -90,13 +155,13 @@ void SaveTextLeaf(std::u16string_view value, StreamBytes& out);
 size_t BeginStreamRecord(std::string_view key, StreamBytes& out);
 void EndStreamRecord(size_t placeholder, StreamBytes& out);
 
-// Members of a structure, loaded against the structure's index. Loaders are called as
+// Members of a structure, loaded against the structure's records. Loaders are called as
 // load(const StreamRange&, T&), savers as save(const T&, StreamBytes&).
 template <class T, class Loader>
-void LoadStreamMember(StreamView bytes, const StreamIndex& index, std::string_view key, T& target, Loader&& load) {
-  const StreamRecordRef* record = FindStreamRecord(bytes, index, key);
+void LoadStreamMember(const StreamRecords& records, std::string_view key, T& target, Loader&& load) {
+  const std::optional<StreamRecordRef> record = FirstStreamRecord(records, key);
   if (!record) throw ExceptionParseStreamError();
-  load(RecordValue(bytes, *record), target);
+  load(RecordValue(records.Bytes(), *record), target);
 }
 
 template <class T, class Saver>
@@ -109,10 +174,10 @@ void SaveStreamMember(StreamBytes& out, std::string_view key, const T& value, Sa
 // Every record with the key, in file order, becomes one element (default-constructed, then
 // loaded in place); no record gives an empty vector.
 template <class T, class Loader>
-void LoadStreamVector(StreamView bytes, const StreamIndex& index, std::string_view key, std::vector<T>& target,
-                      Loader&& load) {
+void LoadStreamVector(const StreamRecords& records, std::string_view key, std::vector<T>& target, Loader&& load) {
   target.clear();
-  for (const StreamRecordRef& record : index) {
+  const StreamView bytes = records.Bytes();
+  for (const StreamRecordRef& record : records) {
     if (!StreamKeyEquals(bytes, record, key)) continue;
     target.emplace_back();
     load(RecordValue(bytes, record), target.back());
@@ -132,18 +197,17 @@ struct StreamFresh {
 };
 
 // Entries of a map member: every record with the key is a structure of "key" (":d") and the
-// entry's value, which `load` reads from the entry's index. Of two entries with one key the
+// entry's value, which `load` reads from the entry's records. Of two entries with one key the
 // first stays.
 template <class Map, class LoadValue>
-void LoadStreamEntries(StreamView bytes, const StreamIndex& index, std::string_view key, Map& target,
-                       LoadValue&& load) {
+void LoadStreamEntries(const StreamRecords& records, std::string_view key, Map& target, LoadValue&& load) {
   target.clear();
-  StreamIndex entry;
-  for (const StreamRecordRef& record : index) {
+  const StreamView bytes = records.Bytes();
+  for (const StreamRecordRef& record : records) {
     if (!StreamKeyEquals(bytes, record, key)) continue;
-    IndexStreamRecords(RecordValue(bytes, record), entry);
+    const StreamRecords entry(RecordValue(bytes, record));
     int32_t id = 0;
-    LoadStreamMember(bytes, entry, "key", id, LoadIntLeaf);
+    LoadStreamMember(entry, "key", id, LoadIntLeaf);
     typename Map::mapped_type value = StreamFresh<typename Map::mapped_type>::Make();
     load(entry, value);
     target.try_emplace(static_cast<typename Map::key_type>(id), std::move(value));
@@ -162,9 +226,9 @@ void SaveStreamEntries(StreamBytes& out, std::string_view key, const Map& values
 
 // A map member: each entry holds "key" and then "value" (in ascending key order when written).
 template <class Map, class Loader>
-void LoadStreamMap(StreamView bytes, const StreamIndex& index, std::string_view key, Map& target, Loader&& load) {
-  LoadStreamEntries(bytes, index, key, target, [&](const StreamIndex& entry, typename Map::mapped_type& value) {
-    LoadStreamMember(bytes, entry, "value", value, load);
+void LoadStreamMap(const StreamRecords& records, std::string_view key, Map& target, Loader&& load) {
+  LoadStreamEntries(records, key, target, [&](const StreamRecords& entry, typename Map::mapped_type& value) {
+    LoadStreamMember(entry, "value", value, load);
   });
 }
 
@@ -178,10 +242,9 @@ void SaveStreamMap(StreamBytes& out, std::string_view key, const Map& values, Sa
 // A map whose entry values are vectors: each entry holds "key" and then one "value" record per
 // element (only "key" for an empty vector).
 template <class Map, class Loader>
-void LoadStreamMapOfVectors(StreamView bytes, const StreamIndex& index, std::string_view key, Map& target,
-                            Loader&& load) {
-  LoadStreamEntries(bytes, index, key, target, [&](const StreamIndex& entry, typename Map::mapped_type& values) {
-    LoadStreamVector(bytes, entry, "value", values, load);
+void LoadStreamMapOfVectors(const StreamRecords& records, std::string_view key, Map& target, Loader&& load) {
+  LoadStreamEntries(records, key, target, [&](const StreamRecords& entry, typename Map::mapped_type& values) {
+    LoadStreamVector(entry, "value", values, load);
   });
 }
 
@@ -192,41 +255,77 @@ void SaveStreamMapOfVectors(StreamBytes& out, std::string_view key, const Map& v
   });
 }
 
-// A structure being loaded: its value range indexed once, members looked up by key.
+// A structure being loaded: its value range checked once, members looked up by key.
 class StreamStruct {
  public:
-  explicit StreamStruct(const StreamRange& range) : bytes_(range.bytes) { IndexStreamRecords(range, index_); }
+  explicit StreamStruct(const StreamRange& range) : records_(range) {}
 
-  StreamView Bytes() const { return bytes_; }
-  const StreamIndex& Index() const { return index_; }
+  StreamView Bytes() const { return records_.Bytes(); }
+  const StreamRecords& Records() const { return records_; }
 
   template <class T, class Loader>
   void Member(std::string_view key, T& target, Loader&& load) const {
-    LoadStreamMember(bytes_, index_, key, target, load);
+    LoadStreamMember(records_, key, target, load);
   }
   template <class T, class Loader>
   void Vector(std::string_view key, std::vector<T>& target, Loader&& load) const {
-    LoadStreamVector(bytes_, index_, key, target, load);
+    LoadStreamVector(records_, key, target, load);
   }
   template <class Map, class Loader>
   void Entries(std::string_view key, Map& target, Loader&& load) const {
-    LoadStreamMap(bytes_, index_, key, target, load);
+    LoadStreamMap(records_, key, target, load);
   }
   template <class Map, class Loader>
   void VectorEntries(std::string_view key, Map& target, Loader&& load) const {
-    LoadStreamMapOfVectors(bytes_, index_, key, target, load);
+    LoadStreamMapOfVectors(records_, key, target, load);
   }
   int32_t Int(std::string_view key) const;
   bool Flag(std::string_view key) const;
   std::u16string Text(std::string_view key) const;
 
  private:
-  StreamView bytes_;
-  StreamIndex index_;
+  StreamRecords records_;
 };
 
 // The whole file as bytes; ExceptionParseStreamError when it cannot be read or is empty.
 StreamBytes ReadProjectFileBytes(const std::u16string& path);
+
+// Where a stream is read from piece by piece, so that a reader takes only the bytes it needs: a
+// file, bytes in memory, or in a test a reader that counts what it is asked for.
+class StreamSource {
+ public:
+  virtual ~StreamSource() = default;
+  virtual uint64_t Size() const = 0;
+  // The `size` bytes at `offset` (which lie within Size()) into `out`; ExceptionParseStreamError
+  // when they cannot be read.
+  virtual void Read(uint64_t offset, uint8_t* out, size_t size) = 0;
+};
+
+class StreamMemorySource final : public StreamSource {
+ public:
+  explicit StreamMemorySource(StreamView bytes) : bytes_(bytes) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  void Read(uint64_t offset, uint8_t* out, size_t size) override;
+
+ private:
+  StreamView bytes_;
+};
+
+// A regular file, opened at once: ExceptionParseStreamError when it cannot be opened, is not a
+// regular file (nothing else is opened at all) or is empty. Its size is the one it had then.
+class StreamFileSource final : public StreamSource {
+ public:
+  explicit StreamFileSource(const std::u16string& path);
+  ~StreamFileSource() override;
+  StreamFileSource(const StreamFileSource&) = delete;
+  StreamFileSource& operator=(const StreamFileSource&) = delete;
+  uint64_t Size() const override { return size_; }
+  void Read(uint64_t offset, uint8_t* out, size_t size) override;
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
 // The file then holds exactly the bytes. They go to a temporary file beside it that replaces the
 // old file only once completely written and flushed; every failure (an empty list, a folder
 // that cannot be written, a full disk, an error that shows only at flush or close) throws

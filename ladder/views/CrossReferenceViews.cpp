@@ -108,8 +108,12 @@ void CCrossReferView::DoCommand(int number) {
   if (number != CmdLocation) return CCrossReferBaseView::DoCommand(number);
   const std::vector<CrossReferenceRow>& rows = Table().rows;
   if (!HasCursor() || CursorRecord() >= int32_t(rows.size())) return;
+  const ProgramLocation& location = rows[size_t(CursorRecord())].location;
+  // The table changes only on Refresh: a row whose block or network was deleted since goes
+  // nowhere, rather than to whatever the editor shows.
+  if (!location.Exists(CurrentProject())) return;
   // The location lives in the table for the whole call.
-  NotifyMainFrame(kEventLocation, reinterpret_cast<GuiDatum>(&rows[size_t(CursorRecord())].location));
+  NotifyMainFrame(kEventLocation, reinterpret_cast<GuiDatum>(&location));
 }
 
 void CCrossReferView::mouseDoubleClickEvent(QMouseEvent* event) {

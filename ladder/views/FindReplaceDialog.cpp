@@ -176,6 +176,9 @@ void CFindAndReplaceDlg::ShowCurrentRow() {
   if (!table.HasResult()) return;
   // The event is handled before the call returns, so the row may be handed over as it is.
   const ProgramLocation location = table.searchRows[table.resultCursor].location;
+  // The rows stay as the search found them: one whose block or network was deleted since goes
+  // nowhere, rather than to whatever the editor shows.
+  if (!location.Exists(env_.ProjectList.back())) return;
   NotifyMainFrame(0xA03, reinterpret_cast<GuiDatum>(&location));
 }
 

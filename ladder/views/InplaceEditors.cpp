@@ -1,12 +1,15 @@
 #include "views/InplaceEditors.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "env/LadMetrics.h"
 #include "views/QtText.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -175,6 +178,11 @@ CExtendInplaceEdit::CExtendInplaceEdit(QWidget* parent, int controlId) : CInplac
 CInplaceEditComment::CInplaceEditComment(QWidget* parent, int controlId) : QPlainTextEdit(parent), InplaceBase(this, controlId) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setTabChangesFocus(false);
+  // The editor lies over the lines as the view draws them, at the same pitch: it scrolls with the
+  // caret but has no bars, and no margin above the first line.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  document()->setDocumentMargin(0);
   hide();
   setGeometry(0, 0, 0, 0);
   connect(this, &QPlainTextEdit::textChanged, this, &CInplaceEditComment::TextChanged);
@@ -186,9 +194,21 @@ void CInplaceEditComment::Show(QPoint keyPair, const QRect& rect, const std::u16
   previous_ = text;
   session_ = InplaceSession{0, 0, InplaceEscape, rect, keyPair, false, false};
   setPlainText(ToQString(text));
-  Place(rect, false);
   lineCount_ = document()->blockCount();
+  session_.rect.setHeight(std::max(rect.height(), HeightOfLines()));
+  Place(session_.rect, false);
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
   session_.open = true;
+}
+
+int CInplaceEditComment::HeightOfLines() const {
+  const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  qreal lines = 0;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+    lines += layout->blockBoundingRect(block).height();
+  // The scroll range counts one pixel more than the lines and their margins.
+  return int(std::ceil(lines + 2 * document()->documentMargin())) + 2 * frameWidth() + 1;
 }
 
 void CInplaceEditComment::FillValue(InplaceResult& result) const { result.text = Text(); }
@@ -213,7 +233,8 @@ void CInplaceEditComment::TextChanged() {
   const int lines = document()->blockCount();
   if (lines == lineCount_) return;
   lineCount_ = lines;
-  session_.rect.setHeight(13 * lines + 4);
+  // At least the room the view makes for the lines, and as much as they take in the editor's font.
+  session_.rect.setHeight(std::max(CommentLinePitch * lines + CommentAreaExtra, HeightOfLines()));
   Report(InplaceGrew);
 }
 

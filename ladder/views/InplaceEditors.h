@@ -140,9 +140,10 @@ class CExtendInplaceEdit final : public CInplaceEdit {
   }
 };
 
-// The multi-line editor of a network's comment. Enter breaks the line; Up on the first line and
-// Down on the last end it; a change of its line count is reported (closing key 45) with the
-// stored rectangle's bottom moved to fit, and the owner makes room. The wheel scrolls the owner.
+// The multi-line editor of a network's comment. It opens at least as tall as every line it holds
+// takes, the first line on top. Enter breaks the line; Up on the first line and Down on the last
+// end it; a change of its line count is reported (closing key 45) with the stored rectangle's
+// bottom moved to fit, and the owner makes room. The wheel scrolls the owner.
 class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
   Q_OBJECT
  public:
@@ -164,6 +165,8 @@ class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
   void Empty() override;
   void Report(int key);
   void TextChanged();
+  // The height that shows every line without scrolling.
+  int HeightOfLines() const;
 
   std::u16string previous_;
   int lineCount_ = 0;

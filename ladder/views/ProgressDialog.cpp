@@ -40,6 +40,19 @@ void ShowCentred(QWidget* dialog, QWidget* on) {
   dialog->raise();
 }
 
+void ShowForTyping(QWidget* dialog, QWidget* on, QWidget* edit) {
+  if (!dialog->isVisible()) {
+    ShowCentred(dialog, on);
+  } else if (dialog->isMinimized()) {
+    dialog->showNormal();
+  }
+  // Raising alone leaves the keyboard with the window that had it, also for a dialog that was
+  // shown already.
+  dialog->raise();
+  dialog->activateWindow();
+  (edit ? edit : dialog)->setFocus(Qt::OtherFocusReason);
+}
+
 ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
   setWindowTitle(DialogCaption(kTemplate));
   setModal(false);

@@ -43,5 +43,9 @@ class ProgressDialog : public QDialog {
 // Centres a dialog on a window (on the screen when there is none), restoring it when minimised,
 // and shows it.
 void ShowCentred(QWidget* dialog, QWidget* on);
+// Shows a modeless dialog that the user is about to type into: centred on the window when it was
+// hidden, restored when minimised, and in every case made the active window with the keyboard
+// focus in its edit, so that the next keys go to the line it shows and not to the window behind.
+void ShowForTyping(QWidget* dialog, QWidget* on, QWidget* edit);
 
 } }  // namespace Tovra::VarnSoft

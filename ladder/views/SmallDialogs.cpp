@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -28,6 +29,7 @@ constexpr int kInputStrTemplate = 135;
 constexpr int kPasswordTemplate = 136;
 constexpr int kScansTemplate = 137;
 constexpr int kPlcTypeTemplate = 144;
+constexpr int kItemColumnWidth = 90;  // the PLC type's description items, at first
 constexpr int kPlcInfoTemplate = 9200;
 constexpr int kPasswordLength = 8;
 
@@ -213,7 +215,7 @@ CMainPlcTypeDlg::CMainPlcTypeDlg(QWidget* parent, const std::list<PlcType>& type
   picture_->setGeometry(plat::DuRect(7, 20, 103, 95));
   picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   items_ = NewReportList(this, plat::DuRect(113, 20, 150, 95));
-  SetColumns(items_, {{UiText("PlcTypeItem"), 90}, {UiText("PlcTypeValue"), 180}}, Qt::AlignLeft);
+  SetColumns(items_, {{UiText("PlcTypeItem"), kItemColumnWidth}, {UiText("PlcTypeValue"), 180}}, Qt::AlignLeft);
   QLabel* memoryLabel = NewLabel(this, DialogCommandText(kPlcTypeTemplate, 30042), plat::DuRect(3, 118, 61, 53),
                                  Qt::AlignRight);
   memory_ = new QPlainTextEdit(this);
@@ -241,6 +243,16 @@ CMainPlcTypeDlg::CMainPlcTypeDlg(QWidget* parent, const std::list<PlcType>& type
     ++index;
   }
   combo_->setCurrentIndex(presetIndex);
+  // A type's description shows whole in the box: the dialog opens as much wider as the longest
+  // one needs (within the screen), and its rules widen the box, the list and the summaries with
+  // it. Narrower than at first it may still be made.
+  combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  const int wider = combo_->sizeHint().width() - combo_->width();
+  if (wider > 0) {
+    int width = size.width() + wider;
+    if (const QScreen* shown = screen()) width = std::min(width, shown->availableGeometry().width());
+    resize(std::max(width, size.width()), size.height());
+  }
   // Only a choice the user made counts, as the list's own selection changes come from here.
   connect(combo_, &QComboBox::activated, this, [this](int chosen) { ShowType(chosen); });
   ShowType(presetIndex);
@@ -257,6 +269,9 @@ void CMainPlcTypeDlg::ShowType(int index) {
     row->setText(0, ToQString(described[i].Key));
     row->setText(1, ToQString(described[i].Value));
   }
+  // Every item name shows whole; the column is never narrower than at first.
+  items_->resizeColumnToContents(0);
+  items_->setColumnWidth(0, std::max(items_->columnWidth(0), kItemColumnWidth));
   QPixmap picture;
   if (selected_->Picture) {
     const std::vector<uint8_t>& bytes = selected_->Picture->Bytes;

@@ -17,38 +17,36 @@ bool KeyEquals(const QByteArray& key, const char* text) {
   return text != nullptr && key == QByteArrayView(text, static_cast<qsizetype>(std::strlen(text)));
 }
 
+QString DetailLine(const char* nameKey, const QString& value) { return TranslateKey(nameKey) + value + QLatin1String("\r\n"); }
+
 namespace {
 
-QString FileLine(const QString& path) {
-  return TranslateKey("xFileName") + path + QLatin1String("\r\n");
-}
-
 QString XmlPositionLines(const QString& path, const QXmlStreamReader& reader) {
-  QString detail = FileLine(path);
-  detail += TranslateKey("xLineNumber") + QString::number(reader.lineNumber()) + QLatin1String("\r\n");
-  detail += TranslateKey("xColumnNumber") + QString::number(reader.columnNumber()) + QLatin1String("\r\n");
+  QString detail = DetailLine("xFileName", path);
+  detail += DetailLine("xLineNumber", QString::number(reader.lineNumber()));
+  detail += DetailLine("xColumnNumber", QString::number(reader.columnNumber()));
   return detail;
 }
 
 }  // namespace
 
 void ThrowFileError(const QString& path, const char* key) {
-  throw ExceptionError(key, FileLine(path));
+  throw ExceptionError(key, DetailLine("xFileName", path));
 }
 
 void ThrowFileError(const QString& path, const char* key, const QString& reason) {
-  throw ExceptionError(key, FileLine(path) + TranslateKey("xErrorString") + reason + QLatin1String("\r\n"));
+  throw ExceptionError(key, DetailLine("xFileName", path) + DetailLine("xErrorString", reason));
 }
 
 void ThrowXmlError(const QString& path, const char* key, const QXmlStreamReader& reader) {
   QString detail = XmlPositionLines(path, reader);
-  if (reader.hasError()) detail += TranslateKey("xErrorString") + reader.errorString() + QLatin1String("\r\n");
+  if (reader.hasError()) detail += DetailLine("xErrorString", reader.errorString());
   throw ExceptionError(key, detail);
 }
 
 void ThrowXmlAttributeError(const QString& path, const char* key, const QXmlStreamReader& reader, const char* attribute) {
   QString detail = XmlPositionLines(path, reader);
-  detail += TranslateKey("xAttributeName") + QLatin1String(attribute) + QLatin1String("\r\n");
+  detail += DetailLine("xAttributeName", QLatin1String(attribute));
   throw ExceptionError(key, detail);
 }
 

@@ -28,6 +28,9 @@ class ExceptionError {
 // True when the key and the text are equal character for character and of the same length.
 bool KeyEquals(const QByteArray& key, const char* text);
 
+// One line of a detail text: the translated name (such as "File Name: "), the value and CR LF.
+QString DetailLine(const char* nameKey, const QString& value = QString());
+
 // Raises the key with the detail "File Name: <path>\r\n".
 [[noreturn]] void ThrowFileError(const QString& path, const char* key);
 // The same with a second line giving the system's reason ("Error String: <reason>").

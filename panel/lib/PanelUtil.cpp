@@ -182,8 +182,7 @@ bool TextToPasswordBytes(const QString& password, QByteArray& result) {
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes) {
-  // Stream record offsets are 32-bit, and a QByteArray holds less than 2 GiB anyway.
-  return plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(std::numeric_limits<int32_t>::max() - 64));
+  return plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(kMostFileBytes));
 }
 
 QString ApplicationFolder() {

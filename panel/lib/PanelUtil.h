@@ -51,9 +51,11 @@ bool WideToNarrow(const QString& text, QByteArray& result);
 // text needs more than 16 bytes or does not convert.
 bool TextToPasswordBytes(const QString& password, QByteArray& result);
 
+// The most bytes a file read into memory may hold: a QByteArray with 32-bit record offsets.
+inline constexpr int64_t kMostFileBytes = INT32_MAX - 64;
+
 // The whole regular file at the path (a FIFO, a device or a folder is refused before anything
-// waits on it). False when it cannot be opened or read, or is too large for a QByteArray with
-// 32-bit record offsets into it.
+// waits on it). False when it cannot be opened or read, or holds more than kMostFileBytes.
 bool ReadWholeFile(const QString& path, QByteArray& bytes);
 
 // The running program's folder, forward slashes, no trailing slash.

@@ -24,14 +24,8 @@ struct EditBase {
 };
 
 // A unit's font, and the project's default font. Weights keep the scale of the project file:
-// 50 normal, 75 bold.
-// The largest font size, in points, that a panel can show: the largest size the font lists
-// offer. A glyph of the panel image holds at most 251 pixel bytes (columns of ceil(height / 8)
-// bytes), which no font reaches beyond this size (at 72 points a line is about 96 pixels high);
-// and a larger font would only be measured, at great cost, to be refused. Projects and pasted
-// elements with a larger font are refused, and the font fields take no larger size.
-constexpr int32_t kMaxFontSize = 72;
-
+// 50 normal, 75 bold. Any size is kept as stored; the sizes a panel image can carry are the
+// image builder's to decide (kMaxFontSize).
 struct EditFont {
   // Copies the font of the environment record.
   EditFont();

@@ -16,8 +16,6 @@ QtGlyphRasterizer& SharedQtRasterizer() {
   return rasterizer;
 }
 
-QString Line(const char* key, const QString& value = QString()) { return TranslateKey(key) + value + QLatin1String("\r\n"); }
-
 // The password page that every image carries after the project's pages.
 DataPage PasswordPage(const DataDisplay& display) {
   EditStaticText title;
@@ -220,6 +218,7 @@ ImageTextFont& LcdImageBuilder::UseTextFont(const EditFont& font) {
 }
 
 void LcdImageBuilder::UseTextGlyph(ImageTextFont& font, char16_t codeUnit) {
+  if (font.Glyphs.empty()) RefuseUncarriedFont(font.Font);
   auto found = font.GlyphIndex.constFind(codeUnit);
   if (found == font.GlyphIndex.constEnd()) {
     found = font.GlyphIndex.insert(codeUnit, static_cast<int>(font.Glyphs.size()));
@@ -230,6 +229,7 @@ void LcdImageBuilder::UseTextGlyph(ImageTextFont& font, char16_t codeUnit) {
 }
 
 void LcdImageBuilder::UseNumberFont(const EditFont& font) {
+  RefuseUncarriedFont(font);
   auto found = std::find_if(numberFonts_.begin(), numberFonts_.end(), [&](const ImageNumberFont& f) { return f.Font == font; });
   if (found == numberFonts_.end()) {
     numberFonts_.push_back(ImageNumberFont{font, {}, CurrentCause()});
@@ -237,6 +237,12 @@ void LcdImageBuilder::UseNumberFont(const EditFont& font) {
   }
   found->References.push_back(image_.size());
   PushU32(image_, 0);
+}
+
+void LcdImageBuilder::RefuseUncarriedFont(const EditFont& font) {
+  // Named with the unit that first needs a glyph of it, before any glyph is measured or drawn:
+  // measuring a font of thousands of points alone takes minutes.
+  if (font.FontSize > kMaxFontSize) Fail("BinaryGlyphSizeError", CurrentCause());
 }
 
 void LcdImageBuilder::UseBitmap(const QString& name) {
@@ -272,10 +278,9 @@ void LcdImageBuilder::WriteFontBlock(LcdTag tag, const EditFont& font, const QSt
   if (characters.isEmpty()) {
     PushU8(image_, 0);
   } else {
-    // A size no panel can show is refused before the font is even measured (measuring a font of
-    // thousands of points takes minutes); below it, the font is measured before anything is
-    // drawn, and one too large for its records is refused without rendering its glyphs.
-    if (font.FontSize > kMaxFontSize) Fail("BinaryGlyphSizeError", cause);
+    // Every font here is within the sizes the image carries (RefuseUncarriedFont). It is measured
+    // before anything is drawn, and one too large for its records is refused without rendering
+    // its glyphs.
     const GlyphLayout layout = rasterizer_.Measure(font, characters);
     const int pixelBytes = layout.PixelBytes();
     if (kGlyphRecordHeadSize + pixelBytes > kMaxGlyphRecordSize) Fail("BinaryGlyphSizeError", cause);
@@ -304,12 +309,12 @@ void LcdImageBuilder::WriteBitmapBlock(const ImageBitmapRef& bitmap) {
   const qsizetype block = BeginLcdBlock(image_, kTagBitmap);
   const LibraryBitmap* found = FindLibraryBitmap(bitmap.Name);
   // Named with the bitmap and the first unit that shows it.
-  if (found == nullptr) Fail("BinaryBitmapNotFoundError", bitmap.FirstUse, Line("xBitmapName", bitmap.Name));
+  if (found == nullptr) Fail("BinaryBitmapNotFoundError", bitmap.FirstUse, DetailLine("xBitmapName", bitmap.Name));
   for (qsizetype offset : bitmap.References) PatchU32(image_, offset, block + kBlockHeaderSize);
   PushU16(image_, found->Width);
   PushU16(image_, found->Height);
   image_.append(found->Pixels);
-  PatchOwnLengthOf(block, "BinaryBitmapLengthError", bitmap.FirstUse, Line("xBitmapName", bitmap.Name));
+  PatchOwnLengthOf(block, "BinaryBitmapLengthError", bitmap.FirstUse, DetailLine("xBitmapName", bitmap.Name));
   EndLcdBlock(image_, block);
 }
 
@@ -351,17 +356,17 @@ uint32_t LcdImageBuilder::ResolveByConstType(int32_t constType, const QString& a
 void LcdImageBuilder::Fail(const char* key, const ImageCause& cause, const QString& detailHead) {
   QString detail = detailHead;
   if (cause.PasswordPage) {
-    detail += Line("xWrittingPasswordPage");
+    detail += DetailLine("xWrittingPasswordPage");
     // The password page has no place in the project: its last page stays selected, so that
     // the commands that place elements still have a page to place them on.
     currentPage_ = std::max(0, static_cast<int>(display_->Pages.size()) - 1);
     currentUnit_ = kPageItself;
   } else {
-    detail += Line("xWrittingPage", QString::number(cause.Page + 1));
+    detail += DetailLine("xWrittingPage", QString::number(cause.Page + 1));
     currentPage_ = cause.Page;
     currentUnit_ = cause.Unit;
   }
-  detail += Line("xWrittingUnit", QString::number(cause.Unit + 1));
+  detail += DetailLine("xWrittingUnit", QString::number(cause.Unit + 1));
   throw ExceptionError(key, detail);
 }
 

@@ -20,6 +20,33 @@ namespace Tovra { inline namespace VarnPanel {
 
 class VarLibrary;
 
+// The font sizes, in points, that the panel image carries. A glyph record holds 251 pixel bytes
+// (kMaxGlyphRecordSize less its head): as many columns as the font's widest character, each
+// column the font's whole line, (rows + 7) / 8 bytes. At the panel's 96 dpi a line is at least
+// an em (size x 96 / 72 pixels) tall, and no character a text shows (a full stop, an "i", a
+// stroke) is narrower than a fifth of an em. The largest size at which such a glyph still fits
+// is the bound: at 72 points an em is 96 pixels, 20 columns of 12 bytes; at 73 points 20 columns
+// of 13 bytes no longer fit. (Measured with the fonts here, the narrowest printable character of
+// any family fits up to 68 points, and a number font, whose widest character is about an em,
+// up to 31, or 38 in a monospaced family.) Within the bound the builder measures a font and
+// refuses it when its glyphs do not fit; beyond it the font is refused unmeasured, so that no
+// compile spends long on a size no panel shows (Qt's metrics even overflow at thousands of
+// points). The font fields take the sizes from kMinFontSize to kMaxFontSize.
+constexpr bool NarrowestGlyphFits(int32_t points) {
+  const int64_t em = (static_cast<int64_t>(points) * kPanelDpi + 71) / 72;
+  const int64_t columns = (em + 4) / 5, columnBytes = (em + 7) / 8;
+  return columns * columnBytes <= kMaxGlyphRecordSize - kGlyphRecordHeadSize;
+}
+constexpr int32_t LargestCarriedFontSize() {
+  int32_t points = 1;
+  while (NarrowestGlyphFits(points + 1)) ++points;
+  return points;
+}
+constexpr int32_t kMinFontSize = 1;
+constexpr int32_t kMaxFontSize = LargestCarriedFontSize();
+static_assert(kMaxFontSize == 72);
+constexpr bool IsCarriedFontSize(int32_t points) { return points >= kMinFontSize && points <= kMaxFontSize; }
+
 // Where something of the image comes from: a unit of a project page, or a unit of the
 // generated password page.
 struct ImageCause {
@@ -65,8 +92,9 @@ class LcdImageBuilder {
   // refuses, or a value type outside 0..9), "BinaryBitmapNotFoundError" (a bitmap name the
   // library lacks), "BinaryBlockLengthError", "BinaryFontLengthError" and
   // "BinaryBitmapLengthError" (an element, font or bitmap block of more than 65535 bytes of own
-  // content), "BinaryGlyphSizeError" (a font whose glyph records would exceed 255 bytes). Call
-  // once per builder.
+  // content), "BinaryGlyphSizeError" (a font whose glyph records would exceed 255 bytes, raised
+  // unmeasured at the first unit that needs a glyph of a font above kMaxFontSize). Call once per
+  // builder.
   void Build(const DataDisplay& display);
 
   const QByteArray& Image() const { return image_; }
@@ -104,6 +132,9 @@ class LcdImageBuilder {
   void UseTextGlyph(ImageTextFont& font, char16_t codeUnit);
   void UseNumberFont(const EditFont& font);
   void UseBitmap(const QString& name);
+  // Raises the glyph size error for the unit being written when the font is above the sizes the
+  // image carries.
+  void RefuseUncarriedFont(const EditFont& font);
 
   void WriteTextFontBlock(const ImageTextFont& font);
   void WriteNumberFontBlock(const ImageNumberFont& font);

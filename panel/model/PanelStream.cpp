@@ -37,9 +37,7 @@ void WriteLeaf(QByteArray& buffer, QByteArrayView leafKey, QByteArrayView value)
 
 // The one leaf of a field record's value, checked for its key and, when fixed, its length.
 SectionEntry FindLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end, QByteArrayView leafKey, qsizetype length) {
-  // The most frequent readers run once per field: keep one index per thread instead of
-  // allocating one per call.
-  thread_local SectionIndex index;
+  SectionIndex index;
   IndexStreamSections(buffer, begin, end, index);
   if (index.size() != 1) ThrowKey("StreamSectionAmountError");
   const SectionEntry leaf = index.front();
@@ -109,24 +107,41 @@ void WriteByteRecords(QByteArray& buffer, QByteArrayView key, const QByteArray& 
   }
 }
 
+SectionEntry ReadStreamSection(const QByteArray& buffer, qsizetype position, qsizetype end) {
+  const char* data = buffer.constData();
+  const void* nul = std::memchr(data + position, 0, static_cast<size_t>(end - position));
+  if (nul == nullptr) ThrowKey("StreamGetSectionNameError");
+  const qsizetype lengthAt = static_cast<const char*>(nul) - data + 1;
+  if (end - lengthAt < 4) ThrowKey("StreamGetSectionLengthError");
+  const qsizetype valueBegin = lengthAt + 4;
+  const uint32_t length = ReadU32(buffer, lengthAt);
+  if (length > static_cast<uint64_t>(end - valueBegin)) ThrowKey("StreamGetSectionDataError");
+  return {position, valueBegin, valueBegin + static_cast<qsizetype>(length)};
+}
+
 void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end, SectionIndex& index) {
-  index.clear();
+  index.buffer_ = &buffer;
+  index.end_ = end;
+  index.count_ = 0;
   // Ranges come from entries of this buffer; anything else is refused like a value that runs
   // past its range.
   if (begin < 0 || end < begin || end > buffer.size()) ThrowKey("StreamGetSectionDataError");
-  const char* data = buffer.constData();
-  qsizetype position = begin;
-  while (position < end) {
-    const void* nul = std::memchr(data + position, 0, static_cast<size_t>(end - position));
-    if (nul == nullptr) ThrowKey("StreamGetSectionNameError");
-    const qsizetype lengthAt = static_cast<const char*>(nul) - data + 1;
-    if (end - lengthAt < 4) ThrowKey("StreamGetSectionLengthError");
-    const qsizetype valueBegin = lengthAt + 4;
-    const uint32_t length = ReadU32(buffer, lengthAt);
-    if (length > static_cast<uint64_t>(end - valueBegin)) ThrowKey("StreamGetSectionDataError");
-    index.push_back({position, valueBegin, valueBegin + static_cast<qsizetype>(length)});
-    position = valueBegin + static_cast<qsizetype>(length);
+  for (qsizetype position = begin; position < end; ++index.count_) {
+    const SectionEntry entry = ReadStreamSection(buffer, position, end);
+    if (index.count_ < SectionIndex::kAtHand) {
+      index.atHand_[index.count_] = {entry.Key, entry.Begin, entry.End};
+    }
+    position = entry.End;
   }
+}
+
+SectionEntry SectionIndex::After(const SectionEntry& entry) const { return ReadStreamSection(*buffer_, entry.End, end_); }
+
+SectionEntry SectionIndex::operator[](size_t number) const {
+  if (number < kAtHand) return AtHand(number);
+  Iterator at = begin();
+  for (size_t i = 0; i < number; ++i) ++at;
+  return *at;
 }
 
 SectionIndex IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end) {
@@ -159,16 +174,16 @@ QString ReadTextLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
   return text;
 }
 
-const SectionEntry* FindRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
+std::optional<SectionEntry> FindRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
   for (const SectionEntry& entry : index) {
-    if (EntryKey(buffer, entry) == key) return &entry;
+    if (EntryKey(buffer, entry) == key) return entry;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-const SectionEntry& RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
-  const SectionEntry* entry = FindRecord(key, index, buffer);
-  if (entry == nullptr) throw StreamRecordMissing{key.toByteArray()};
+SectionEntry RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
+  const std::optional<SectionEntry> entry = FindRecord(key, index, buffer);
+  if (!entry) throw StreamRecordMissing{key.toByteArray()};
   return *entry;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Tovra { inline namespace VarnPanel {
@@ -22,7 +23,57 @@ struct SectionEntry {
   qsizetype End = 0;    // one past the last value byte
 };
 
-using SectionIndex = std::vector<SectionEntry>;
+// The records of a range of a buffer, in stream order, as IndexStreamSections finds them after
+// checking the whole range. The first few are kept at hand, which is all that most compounds
+// hold; the others are read again where they lie, so that a range of many tiny records (a run
+// of zero bytes is one) costs no memory beyond its bytes. It reads the buffer it was made from,
+// which must stay as it is while the index is used.
+class SectionIndex {
+ public:
+  SectionIndex() = default;
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  SectionEntry operator[](size_t number) const;
+  SectionEntry front() const { return (*this)[0]; }
+
+  class Iterator {
+   public:
+    Iterator(const SectionIndex& index, size_t number) : index_(&index), number_(number) {
+      if (number_ < index.count_) entry_ = index.AtHand(0);
+    }
+    SectionEntry operator*() const { return entry_; }
+    Iterator& operator++() {
+      if (++number_ < index_->count_) entry_ = number_ < kAtHand ? index_->AtHand(number_) : index_->After(entry_);
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return number_ == other.number_; }
+
+   private:
+    const SectionIndex* index_;
+    size_t number_;
+    SectionEntry entry_;
+  };
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, count_); }
+
+ private:
+  friend void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end, SectionIndex& index);
+  static constexpr size_t kAtHand = 64;
+  // Left uninitialised: only the places of the records found are ever read.
+  struct Place {
+    qsizetype key, begin, end;
+  };
+  SectionEntry AtHand(size_t number) const {
+    const Place& place = atHand_[number];
+    return {place.key, place.begin, place.end};
+  }
+  SectionEntry After(const SectionEntry& entry) const;
+
+  const QByteArray* buffer_ = nullptr;
+  qsizetype end_ = 0;
+  size_t count_ = 0;
+  Place atHand_[kAtHand];
+};
 
 // Raised by a look-up by key that finds no record of that key. It carries no message of its
 // own: the operation that started the read fails as a whole.
@@ -56,6 +107,10 @@ void WriteCompoundRecord(QByteArray& buffer, QByteArrayView key, Writer&& writer
   EndRecord(buffer, position);
 }
 
+// The record that starts at `position`, within [position, end) of the buffer. Raises the errors
+// of IndexStreamSections.
+SectionEntry ReadStreamSection(const QByteArray& buffer, qsizetype position, qsizetype end);
+
 // The records of [begin, end) of the buffer, in stream order. Raises
 // "StreamGetSectionNameError" (no NUL), "StreamGetSectionLengthError" (no room for the length)
 // or "StreamGetSectionDataError" (a value that runs past the range).
@@ -76,10 +131,10 @@ uint8_t ReadByteLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
 int32_t ReadIntLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
 QString ReadTextLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
 
-// The first entry of the key; null when there is none.
-const SectionEntry* FindRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
+// The first entry of the key; none when there is none.
+std::optional<SectionEntry> FindRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
 // The first entry of the key; raises StreamRecordMissing when there is none.
-const SectionEntry& RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
+SectionEntry RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
 
 // The value of the first record of the key (StreamRecordMissing when there is none).
 int32_t ReadIntRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);

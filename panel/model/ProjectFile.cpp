@@ -1,6 +1,14 @@
 #include "model/ProjectFile.h"
 
+#include <QFile>
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
 #include "lib/ExceptionError.h"
+#include "lib/PanelUtil.h"
+#include "platform/os/ReadFile.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
@@ -32,7 +40,6 @@ class RecordWriter {
   explicit RecordWriter(QByteArray& buffer) : buffer_(buffer) {}
 
   void Int(QByteArrayView key, const int32_t& value) { WriteIntRecord(buffer_, key, value); }
-  void IntAtMost(QByteArrayView key, const int32_t& value, int32_t) { Int(key, value); }
   void Flag(QByteArrayView key, const bool& value) { WriteFlagRecord(buffer_, key, value); }
   void Text(QByteArrayView key, const QString& value) { WriteTextRecord(buffer_, key, value); }
   void Texts(QByteArrayView key, const QStringList& values) { WriteTextRecords(buffer_, key, values); }
@@ -55,11 +62,6 @@ class RecordReader {
       : buffer_(buffer), index_(IndexStreamSections(buffer, begin, end)) {}
 
   void Int(QByteArrayView key, int32_t& value) { value = ReadIntRecord(key, index_, buffer_); }
-  // A number that the image builder and the canvas work with: above the limit the read fails.
-  void IntAtMost(QByteArrayView key, int32_t& value, int32_t limit) {
-    Int(key, value);
-    if (value > limit) ThrowKey("StreamGetSectionDataError");
-  }
   void Flag(QByteArrayView key, bool& value) { value = ReadFlagRecord(key, index_, buffer_); }
   void Text(QByteArrayView key, QString& value) { value = ReadTextRecord(key, index_, buffer_); }
   void Texts(QByteArrayView key, QStringList& values) { ReadTextRecords(key, index_, buffer_, values); }
@@ -86,7 +88,7 @@ void Fields(A& a, EditBase& v) {
 template <typename A>
 void Fields(A& a, EditFont& v) {
   a.Text("#1", v.FontFamily);
-  a.IntAtMost("#2", v.FontSize, kMaxFontSize);
+  a.Int("#2", v.FontSize);
   a.Int("#3", v.FontWeight);
   a.Flag("#4", v.FontItalic);
 }
@@ -262,17 +264,33 @@ void WriteValue(const T& value, QByteArray& buffer) {
   Fields(writer, const_cast<T&>(value));
 }
 
-// Turns every failure of a read into false.
+// Turns every failure of a read into false and, when asked, its message into the reason.
 template <typename Read>
-bool Reads(Read&& read) {
+bool Reads(Read&& read, QString* why = nullptr) {
   try {
     read();
     return true;
-  } catch (const ExceptionError&) {
-  } catch (const StreamRecordMissing&) {
+  } catch (const ExceptionError& error) {
+    if (why) *why = error.Text();
+  } catch (const StreamRecordMissing& missing) {
+    if (why) *why = ExceptionError("StreamSectionMissingError", DetailLine("xSectionName", QString::fromLatin1(missing.Key))).Text();
   }
   return false;
 }
+
+// A version text shown in a message: a file may hold any text there, of any length.
+constexpr qsizetype kShownVersionLength = 64;
+
+// A file of another version is refused, naming the version it holds.
+void RequireProjectVersion(const QString& version) {
+  if (version != QLatin1String(kProjectSignature)) {
+    throw ExceptionError("StreamFileVersionError", DetailLine("xFileVersion", version.left(kShownVersionLength)));
+  }
+}
+
+[[noreturn]] void ThrowValueRange(const QString& detail) { throw ExceptionError("StreamValueRangeError", detail); }
+
+QString Pair(int32_t a, int32_t b) { return QStringLiteral("%1 x %2").arg(a).arg(b); }
 
 }  // namespace
 
@@ -308,28 +326,37 @@ QByteArray ProjectFileBytes(const DataDisplay& display) {
   return buffer;
 }
 
-bool IsUsableProject(const DataDisplay& display) {
-  if (display.Width < kDisplayWidthMin || display.Width > kDisplayWidthMax) return false;
-  if (display.Height < kDisplayHeightMin || display.Height > kDisplayHeightMax) return false;
+void RequireUsableProject(const DataDisplay& display) {
+  if (display.Width < kDisplayWidthMin || display.Width > kDisplayWidthMax || display.Height < kDisplayHeightMin ||
+      display.Height > kDisplayHeightMax) {
+    ThrowValueRange(DetailLine("xDisplaySize", Pair(display.Width, display.Height)));
+  }
   // The canvas divides by the scale, magnifies by it and steps through the grid.
-  if (display.Scale < kScaleMin || display.Scale > kScaleMax) return false;
-  if (display.GridWidth <= 0 || display.GridHeight <= 0) return false;
+  if (display.Scale < kScaleMin || display.Scale > kScaleMax) ThrowValueRange(DetailLine("xViewScale", QString::number(display.Scale)));
+  if (display.GridWidth <= 0 || display.GridHeight <= 0) {
+    ThrowValueRange(DetailLine("xGridSize", Pair(display.GridWidth, display.GridHeight)));
+  }
   for (const LibraryBitmap& bitmap : display.Bitmaps) {
     const int64_t needed = BitmapByteCount(bitmap.Width, bitmap.Height);
-    if (needed < 0 || bitmap.Pixels.size() < needed) return false;
+    if (needed < 0 || bitmap.Pixels.size() < needed) {
+      ThrowValueRange(DetailLine("xBitmapName", bitmap.Name) +
+                      TranslateKey("xBitmapSize%1%2").arg(Pair(bitmap.Width, bitmap.Height)).arg(bitmap.Pixels.size()) + QLatin1String("\r\n"));
+    }
   }
-  return true;
 }
 
-bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target) {
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why) {
   DataDisplay display;
-  const bool read = Reads([&] {
-    const SectionIndex index = IndexStreamSections(bytes, 0, bytes.size());
-    if (ReadTextRecord("FileVer", index, bytes) != QLatin1String(kProjectSignature)) ThrowKey("StreamSectionNameError");
-    const SectionEntry& entry = RequireRecord("DataDisplay", index, bytes);
-    ReadDataDisplay(display, entry.Begin, entry.End, bytes);
-  });
-  if (!read || !IsUsableProject(display)) return false;
+  const bool read = Reads(
+      [&] {
+        const SectionIndex index = IndexStreamSections(bytes, 0, bytes.size());
+        RequireProjectVersion(ReadTextRecord("FileVer", index, bytes));
+        const SectionEntry& entry = RequireRecord("DataDisplay", index, bytes);
+        ReadDataDisplay(display, entry.Begin, entry.End, bytes);
+        RequireUsableProject(display);
+      },
+      why);
+  if (!read) return false;
   target = std::move(display);
   return true;
 }
@@ -346,9 +373,68 @@ bool SaveProject(const DataDisplay& display, const QString& path, QString* why) 
 
 bool SaveProject(const QString& path) { return SaveProject(GlobalDisplay(), path); }
 
-bool LoadProject(DataDisplay& display, const QString& path) {
+QByteArray ReadProjectRecords(qint64 size, const ReadAt& read) {
+  if (size <= 0) ThrowKey("StreamBufferEmpty");
+  constexpr std::string_view kKeys[] = {"FileVer", "DataDisplay"};
+  constexpr qsizetype kLongestKey = 255;  // far beyond the name of any record a project holds
+  std::optional<SectionEntry> kept[std::size(kKeys)];
+  qint64 keptSize = 0;
+  char head[kLongestKey + 5];
+  for (qint64 at = 0; at < size;) {
+    const qsizetype room = qsizetype(std::min<qint64>(sizeof head, size - at));
+    read(at, head, room);
+    qsizetype keyLength = 0;
+    for (; keyLength < room && head[keyLength] != 0; ++keyLength) {
+      const auto byte = static_cast<unsigned char>(head[keyLength]);
+      if (byte < 0x20 || byte > 0x7E || keyLength == kLongestKey) ThrowKey("StreamGetSectionNameError");
+    }
+    if (keyLength == 0 || keyLength == room) ThrowKey("StreamGetSectionNameError");
+    if (room - keyLength < 5) ThrowKey("StreamGetSectionLengthError");
+    const uint32_t length = uint32_t(uint8_t(head[keyLength + 1])) | uint32_t(uint8_t(head[keyLength + 2])) << 8 |
+                            uint32_t(uint8_t(head[keyLength + 3])) << 16 | uint32_t(uint8_t(head[keyLength + 4])) << 24;
+    const qint64 valueBegin = at + keyLength + 5;
+    if (length > size - valueBegin) ThrowKey("StreamGetSectionDataError");
+    const auto known = std::find(std::begin(kKeys), std::end(kKeys), std::string_view(head, size_t(keyLength)));
+    if (known != std::end(kKeys) && !kept[known - std::begin(kKeys)]) {
+      kept[known - std::begin(kKeys)] = SectionEntry{at, valueBegin, valueBegin + length};
+      keptSize += valueBegin + length - at;
+      // A file of another version is refused before anything after its signature is read.
+      if (known == std::begin(kKeys)) {
+        QByteArray value(qsizetype(length), Qt::Uninitialized);
+        read(valueBegin, value.data(), length);
+        RequireProjectVersion(ReadTextLeaf(value, 0, value.size()));
+      }
+    }
+    at = valueBegin + length;
+  }
+  if (!kept[0]) throw StreamRecordMissing{QByteArray(kKeys[0].data(), qsizetype(kKeys[0].size()))};
+  if (keptSize > kMostFileBytes) ThrowKey("StreamGetSectionDataError");
+  QByteArray records(qsizetype(keptSize), Qt::Uninitialized);
+  qsizetype filled = 0;
+  for (const std::optional<SectionEntry>& record : kept) {
+    if (!record) continue;
+    read(record->Key, records.data() + filled, record->End - record->Key);
+    filled += record->End - record->Key;
+  }
+  return records;
+}
+
+QByteArray ReadProjectRecords(const QString& path) {
+  size_t size = 0;
+  const int fd = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size);
+  if (fd < 0) ThrowFileError(path, "StreamOpenFileError");
+  struct Closer {
+    int fd;
+    ~Closer() { plat::CloseFile(fd); }
+  } closer{fd};
+  return ReadProjectRecords(qint64(size), [&](qint64 offset, char* out, qsizetype count) {
+    if (plat::ReadUpToAt(fd, uint64_t(offset), out, size_t(count)) != long(count)) ThrowFileError(path, "StreamOpenFileError");
+  });
+}
+
+bool LoadProject(DataDisplay& display, const QString& path, QString* why) {
   QByteArray bytes;
-  return Reads([&] { bytes = ReadStreamFile(path); }) && ReadProjectFileBytes(bytes, display);
+  return Reads([&] { bytes = ReadProjectRecords(path); }, why) && ReadProjectFileBytes(bytes, display, why);
 }
 
 bool LoadProject(const QString& path) { return LoadProject(GlobalDisplay(), path); }

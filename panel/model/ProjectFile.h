@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "model/DataDisplay.h"
@@ -37,20 +38,38 @@ void ReadUnitList(QByteArrayView listKey, const SectionIndex& index, const QByte
 QByteArray ProjectFileBytes(const DataDisplay& display);
 // The document of project file bytes; false, with the target untouched, when the bytes are not
 // a project file of this version or hold values the editor cannot work with (display size,
-// scale, grid steps, bitmaps shorter than their size).
-bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target);
+// scale, grid steps, bitmaps shorter than their size). Every other value, a font of any size
+// among them, is taken as stored. `why` (if given) receives the message of what was refused:
+// the stream's error, the missing record, the file's version or the value out of range.
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why = nullptr);
+
+// Reads `count` bytes at an offset of a source into `out`; raises an error when it cannot.
+using ReadAt = std::function<void(qint64 offset, char* out, qsizetype count)>;
+// The top-level records of a project file that a load uses ("FileVer" and "DataDisplay", the
+// first of each) as a buffer of their own, read from a source of `size` bytes piece by piece:
+// of any other record only the head is read. A file that is no project is refused at its first
+// record that shows it, and nothing after that record is read: one that does not begin with a
+// name (an empty key as in a run of zero bytes, a byte that is not printable ASCII, a key of
+// more than 255 bytes), one that runs past the end, a signature of another version. Raises the
+// stream errors, StreamFileVersionError naming the version, and StreamRecordMissing (no "FileVer").
+QByteArray ReadProjectRecords(qint64 size, const ReadAt& read);
+// The same from a file ("StreamOpenFileError" when it cannot be opened or read).
+QByteArray ReadProjectRecords(const QString& path);
 
 // False when the file could not be written; the old file then stays as it was, and `why` (if
 // given) receives the file's name and the system's reason, one line each.
 bool SaveProject(const DataDisplay& display, const QString& path, QString* why = nullptr);
 bool SaveProject(const QString& path);
-// False, the document unchanged, when the file cannot be read as a project.
-bool LoadProject(DataDisplay& display, const QString& path);
+// False, the document unchanged, when the file cannot be read as a project; only the records
+// it uses are read into memory (ReadProjectRecords). `why` (if given) then receives what was
+// refused, as ReadProjectFileBytes gives it, or the stream or file error.
+bool LoadProject(DataDisplay& display, const QString& path, QString* why = nullptr);
 bool LoadProject(const QString& path);
 
 // The values a loaded project must hold: display 64..640 x 16..320 pixels, scale 1..4, grid
-// steps above 0, every bitmap's pixels at least as many bytes as its size needs.
-bool IsUsableProject(const DataDisplay& display);
+// steps above 0, every bitmap's pixels at least as many bytes as its size needs. Raises
+// "StreamValueRangeError" with a line naming the first value refused.
+void RequireUsableProject(const DataDisplay& display);
 
 // Pastes the unit record when there is one, else the page record: a clipboard that carries a
 // unit is never read as a page.

@@ -1,5 +1,7 @@
 #include "ui/EditBaseWidget.h"
 
+#include "ui/StoredNumber.h"
+
 namespace Tovra { inline namespace VarnPanel {
 
 EditBaseWidget::EditBaseWidget(QWidget* parent) : QWidget(parent) {
@@ -12,8 +14,8 @@ EditBaseWidget::EditBaseWidget(QWidget* parent) : QWidget(parent) {
 
 void EditBaseWidget::setContent(const EditBase& base) {
   updating = true;
-  spinBoxX->setValue(base.X);
-  spinBoxY->setValue(base.Y);
+  ShowStoredNumber(spinBoxX, base.X);
+  ShowStoredNumber(spinBoxY, base.Y);
   checkBoxShow->setChecked(base.Show != 0);
   checkBoxInvert->setChecked(base.Invert != 0);
   updating = false;

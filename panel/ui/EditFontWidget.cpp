@@ -39,10 +39,13 @@ void EditFontWidget::getContent(EditFont& font) const {
 
 void EditFontWidget::commitFontSize() {
   if (updating) return;
-  const std::optional<int32_t> size = ReadFontSize(comboBoxFontSize->currentText());
+  const QString text = comboBoxFontSize->currentText();
+  const std::optional<int32_t> size = AcceptedFontSize(text, committedSize);
   if (!size) {
-    // Larger than a panel can show: the field shows the size it had again.
+    // Refused with its reason; the field then shows the size the element keeps. The box takes
+    // the focus, which must not commit the text again.
     updating = true;
+    RefuseFontSize(this, text);
     ShowFontSize(comboBoxFontSize, committedSize);
     updating = false;
     return;

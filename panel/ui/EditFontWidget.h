@@ -30,7 +30,8 @@ class EditFontWidget : public QWidget, public Ui::EditFontWidget {
 
  private slots:
   // A size is committed when its entry is picked, and when typing ends with Enter or when the
-  // field loses the focus; a changed size is an edit.
+  // field loses the focus; a changed size is an edit. A size the panel image does not carry is
+  // refused with a message (the stored size, also one outside those, stays as it is).
   void commitFontSize();
 
  private:

@@ -1,5 +1,7 @@
 #include "ui/EditHardwareWidget.h"
 
+#include <QLineEdit>
+
 #include "lib/PanelEnvironment.h"
 #include "ui/FontFields.h"
 #include "ui/PanelTextValidator.h"
@@ -32,6 +34,7 @@ void EditHardwareWidget::setContent(const DataDisplay& display) {
   spinBoxGridHeight->setValue(display.GridHeight);
   ShowFontFamily(comboBoxFontFamily, display.Font.FontFamily, environment.FontFamily);
   ShowFontSize(comboBoxFontSize, display.Font.FontSize);
+  loadedFontSize = display.Font.FontSize;
   checkBoxFontWeight->setChecked(display.Font.FontWeight == 75);
   checkBoxFontItalic->setChecked(display.Font.FontItalic);
   lineEditPassTitle->setText(display.PassTitle);
@@ -40,8 +43,10 @@ void EditHardwareWidget::setContent(const DataDisplay& display) {
 
 void EditHardwareWidget::getContent(DataDisplay& display) const {
   display.Font.FontFamily = ReadFontFamily(comboBoxFontFamily, environment.FontFamily);
-  // A size larger than a panel can show is not taken: the font keeps its size.
-  if (const std::optional<int32_t> size = ReadFontSize(comboBoxFontSize->currentText())) display.Font.FontSize = *size;
+  // OK refuses a size that the panel image does not carry; the font keeps its size then.
+  if (const std::optional<int32_t> size = AcceptedFontSize(comboBoxFontSize->currentText(), loadedFontSize)) {
+    display.Font.FontSize = *size;
+  }
   display.Font.FontWeight = checkBoxFontWeight->isChecked() ? 75 : 50;
   display.Font.FontItalic = checkBoxFontItalic->isChecked();
   display.Width = spinBoxWidth->value();
@@ -64,7 +69,17 @@ void EditHardwareWidget::clicked160x128(bool) { setSize(160, 128); }
 void EditHardwareWidget::clicked240x64(bool) { setSize(240, 64); }
 void EditHardwareWidget::clicked240x128(bool) { setSize(240, 128); }
 void EditHardwareWidget::clicked320x240(bool) { setSize(320, 240); }
-void EditHardwareWidget::clickedOk(bool) { accept(); }
+void EditHardwareWidget::clickedOk(bool) {
+  const QString size = comboBoxFontSize->currentText();
+  if (!AcceptedFontSize(size, loadedFontSize)) {
+    // The dialog stays open with the size selected for the user to correct.
+    RefuseFontSize(this, size);
+    comboBoxFontSize->setFocus();
+    comboBoxFontSize->lineEdit()->selectAll();
+    return;
+  }
+  accept();
+}
 void EditHardwareWidget::clickedCancel(bool) { reject(); }
 
 } }  // namespace Tovra::VarnPanel

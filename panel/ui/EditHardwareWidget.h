@@ -19,6 +19,8 @@ class EditHardwareWidget : public QDialog, public Ui::EditHardwareWidget {
   explicit EditHardwareWidget(QWidget* parent = nullptr);
   EditHardwareWidget(const PanelEnvironment& environment, QWidget* parent = nullptr);
   void setContent(const DataDisplay& display);
+  // A font size that the panel image does not carry, which OK refuses, leaves the default
+  // font's size as it was.
   void getContent(DataDisplay& display) const;
 
  public slots:
@@ -36,6 +38,8 @@ class EditHardwareWidget : public QDialog, public Ui::EditHardwareWidget {
   void setSize(int width, int height);
 
   const PanelEnvironment& environment;
+  // The default font's size as loaded: kept when the user leaves the size field as it was.
+  int32_t loadedFontSize = 0;
 };
 
 } }  // namespace Tovra::VarnPanel

@@ -1,6 +1,7 @@
 #include "ui/EditStaticProgressBarWidget.h"
 
 #include "ui/AddressField.h"
+#include "ui/StoredNumber.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
@@ -15,10 +16,10 @@ EditStaticProgressBarWidget::EditStaticProgressBarWidget(QWidget* parent) : QWid
 
 void EditStaticProgressBarWidget::setContent(const EditStaticProgressBar& bar) {
   updating = true;
-  spinBoxEditWidth->setValue(bar.Width);
-  spinBoxEditHeight->setValue(bar.Height);
-  spinBoxEditValueMin->setValue(bar.ValueMin);
-  spinBoxEditValueMax->setValue(bar.ValueMax);
+  ShowStoredNumber(spinBoxEditWidth, bar.Width);
+  ShowStoredNumber(spinBoxEditHeight, bar.Height);
+  ShowStoredNumber(spinBoxEditValueMin, bar.ValueMin);
+  ShowStoredNumber(spinBoxEditValueMax, bar.ValueMax);
   lineEditEditAddress->setText(bar.Address);
   lineEditEditAddress->setToolTip(AccessDescription(QString::fromLatin1(kWordClass)));
   CheckAddressField(lineEditEditAddress, QString::fromLatin1(kWordClass), false);

@@ -1,6 +1,7 @@
 #include "ui/EditVariableWidget.h"
 
 #include "ui/AddressField.h"
+#include "ui/StoredNumber.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
@@ -40,12 +41,12 @@ void EditVariableWidget::setContent(const EditVariable& variable) {
   updating = true;
   comboBoxEditEnable->setCurrentIndex(variable.EditEnable);
   checkBoxEditAuto->setChecked(variable.EditAuto);
-  spinBoxEditDepth->setValue(variable.EditDepth);
+  ShowStoredNumber(spinBoxEditDepth, variable.EditDepth);
   comboBoxEditConstType->setCurrentIndex(variable.ConstType);
-  spinBoxEditCharWidth->setValue(variable.CharWidth);
-  spinBoxEditDigit->setValue(variable.Digit);
-  spinBoxEditValueMin->setValue(variable.ValueMin);
-  spinBoxEditValueMax->setValue(variable.ValueMax);
+  ShowStoredNumber(spinBoxEditCharWidth, variable.CharWidth);
+  ShowStoredNumber(spinBoxEditDigit, variable.Digit);
+  ShowStoredNumber(spinBoxEditValueMin, variable.ValueMin);
+  ShowStoredNumber(spinBoxEditValueMax, variable.ValueMax);
   lineEditEditAddress->setText(variable.Address);
   const int type = comboBoxEditConstType->currentIndex();
   if (type >= 0 && type < accessClasses.size()) lineEditEditAddress->setToolTip(AccessDescription(accessClasses[type]));

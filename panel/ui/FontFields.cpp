@@ -1,9 +1,11 @@
 #include "ui/FontFields.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 
-#include "model/DataDisplay.h"
+#include "model/LcdImageBuilder.h"
+#include "ui/PanelPrompts.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
@@ -19,6 +21,8 @@ int FindExact(const QComboBox* list, const QString& text) { return list->findTex
 void FillFontLists(QComboBox* families, QComboBox* sizes) {
   families->addItems(QFontDatabase::families());
   for (int size : QFontDatabase::standardSizes()) sizes->addItem(QString::number(size));
+  // A refused size must not stay behind as an entry.
+  sizes->setInsertPolicy(QComboBox::NoInsert);
 }
 
 void ShowFontFamily(QComboBox* families, const QString& family, const QString& environmentFamily) {
@@ -49,17 +53,19 @@ void ShowFontSize(QComboBox* sizes, int32_t size) {
   if (sizes->currentText() != text) sizes->setEditText(text);
 }
 
-std::optional<int32_t> ReadFontSize(const QString& text) {
+std::optional<int32_t> AcceptedFontSize(const QString& text, int32_t loaded) {
   bool ok = false;
   const int32_t size = text.trimmed().toInt(&ok, 10);
-  if (!ok) {
-    // Digits beyond what a number holds are still a size, and far too large.
-    bool digits = false;
-    text.trimmed().toULongLong(&digits, 10);
-    return digits ? std::nullopt : std::optional<int32_t>(0);
-  }
-  if (size > kMaxFontSize) return std::nullopt;
-  return size;
+  if (!ok) return std::nullopt;
+  if (size == loaded || IsCarriedFontSize(size)) return size;
+  return std::nullopt;
+}
+
+void RefuseFontSize(QWidget* parent, const QString& text) {
+  // One text for the font fields of the property tab and of the display settings.
+  const QString message = QCoreApplication::translate("EditFontWidget", "xFontSizeRefused%1%2%3")
+                              .arg(text.trimmed(), QString::number(kMinFontSize), QString::number(kMaxFontSize));
+  PlainMessageBox(parent, QMessageBox::Warning, parent->windowTitle(), message, QMessageBox::Ok);
 }
 
 } }  // namespace Tovra::VarnPanel

@@ -7,11 +7,12 @@
 #include <optional>
 
 class QComboBox;
+class QWidget;
 
 namespace Tovra { inline namespace VarnPanel {
 
 // The installed families (all writing systems, in the font database's order) and the standard
-// sizes as decimal texts.
+// sizes as decimal texts. A size typed into the size list does not become an entry of it.
 void FillFontLists(QComboBox* families, QComboBox* sizes);
 
 // Selects the family as stored, compared exactly. A family that is not installed here is shown as
@@ -26,8 +27,14 @@ QString ReadFontFamily(const QComboBox* families, const QString& environmentFami
 // Selects the entry of the size, or shows a size that is not listed as the edit text.
 void ShowFontSize(QComboBox* sizes, int32_t size);
 
-// A size text read as a decimal number; 0 when it is none. Nothing for a size above what a panel
-// can show (kMaxFontSize): the field keeps the size it had.
-std::optional<int32_t> ReadFontSize(const QString& text);
+// The size a size field's text gives: a size the panel image carries (kMinFontSize to
+// kMaxFontSize), or the size the field was loaded with while the text still shows it, so that a
+// stored size outside those stays as it is until the user types another. Nothing for any other
+// text (not a decimal number, 0, negative, too large): a size to refuse.
+std::optional<int32_t> AcceptedFontSize(const QString& text, int32_t loaded);
+
+// Tells the user, in a message box over the parent, that the typed size is refused and which
+// sizes a panel carries.
+void RefuseFontSize(QWidget* parent, const QString& text);
 
 } }  // namespace Tovra::VarnPanel

@@ -266,10 +266,10 @@ void MainView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint mouse = event->position().toPoint();
   // Integer division truncates toward zero, so less than one scale step moves nothing; the
   // press is the reference, so rounding does not add up. The position stays within the range
-  // the property fields and the image hold; a unit that a file placed outside it stays where
-  // it is until the mouse really moves it, and then only toward the range.
+  // the property fields and the image hold (EditablePositionBounds).
   auto follow = [&](int32_t origin, int32_t travel) {
-    return std::clamp(origin + travel / scale(), std::min(kPositionMin, origin), std::max(kPositionMax, origin));
+    const PositionBounds bounds = EditablePositionBounds(origin);
+    return std::clamp(origin + travel / scale(), bounds.Min, bounds.Max);
   };
   SetUnitPosition(&unit, follow(dragOrigin.x(), mouse.x() - pressPoint.x()), follow(dragOrigin.y(), mouse.y() - pressPoint.y()));
   update();

@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kStatusMessageMs = 2000;
 
+// A failure message with its reason under it, when there is one.
+QString WithReason(const char* messageKey, const QString& why) {
+  const QString message = MainWindowText(messageKey);
+  const QString reason = why.trimmed();
+  return reason.isEmpty() ? message : message + QStringLiteral("\r\n") + reason;
+}
+
 }  // namespace
 
 void PanelFiles::setCurrentFile(const QString& name) {
@@ -45,15 +52,17 @@ bool PanelFiles::createFile() {
 }
 
 bool PanelFiles::loadFile(const QString& name) {
-  return finish(LoadProject(display, name), name, "xFileLoaded", MainWindowText("xCannotReadFile"), "xFileLoadingCanceled");
+  QString why;
+  const bool loaded = LoadProject(display, name, &why);
+  // What the file holds that was refused (a record, a value, the file's version) under the message.
+  return finish(loaded, name, "xFileLoaded", WithReason("xCannotReadFile", why), "xFileLoadingCanceled");
 }
 
 bool PanelFiles::saveFile(const QString& name) {
   QString why;
   const bool saved = SaveProject(display, name, &why);
   // The file and the system's reason (a full disk, a size limit, a folder gone) under the message.
-  const QString failure = why.isEmpty() ? MainWindowText("xCannotWriteFile") : MainWindowText("xCannotWriteFile") + QStringLiteral("\r\n") + why;
-  return finish(saved, name, "xFileSaved", failure, "xFileSavingCanceled");
+  return finish(saved, name, "xFileSaved", WithReason("xCannotWriteFile", why), "xFileSavingCanceled");
 }
 
 void PanelFiles::fileNew() {

@@ -44,4 +44,16 @@ int32_t SnapCoordinate(int32_t value, int32_t step);
 constexpr int32_t kPositionMin = 0;
 constexpr int32_t kPositionMax = 1024;
 
+// The range a coordinate may be edited in: the position range, widened to the stored value
+// when a file placed the unit outside it. Such a unit keeps its position until the user moves
+// it, and is then moved only toward the range (drags here; the X and Y fields, whose own range is
+// the position range, through ShowStoredNumber).
+struct PositionBounds {
+  int32_t Min;
+  int32_t Max;
+};
+constexpr PositionBounds EditablePositionBounds(int32_t stored) {
+  return {stored < kPositionMin ? stored : kPositionMin, stored > kPositionMax ? stored : kPositionMax};
+}
+
 } }  // namespace Tovra::VarnPanel

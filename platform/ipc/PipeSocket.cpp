@@ -133,6 +133,12 @@ int ListenPipe(std::string_view pipeName, std::string* error) {
   return fd;
 }
 
+bool PeerIsUser(int fd, unsigned user) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer && peer.uid == user;
+}
+
 int ConnectPipe(std::string_view pipeName) {
   const auto path = PipeSocketPath(pipeName);
   if (!path) return -1;
@@ -143,7 +149,14 @@ int ConnectPipe(std::string_view pipeName) {
   if (!SocketFolderIsPrivate(PipeSocketFolder(), me)) return -1;
   struct stat info;
   if (::lstat(path->c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != me) return -1;
-  return ConnectPath(*path);
+  const int fd = ConnectPath(*path);
+  // The folder may still have been swapped between its check and the connect (where it lies in
+  // a folder others may write): what counts is who serves the connection.
+  if (fd >= 0 && !PeerIsUser(fd, ::geteuid())) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool SetPipeReceiveTimeout(int fd, int timeoutMs) {

@@ -35,8 +35,12 @@ bool SocketFolderIsPrivate(const std::string& folder, unsigned owner, std::strin
 int ListenPipe(std::string_view pipeName, std::string* error = nullptr);
 // A connected socket to the pipe name's server; -1 when there is none, and when the folder is not
 // a private one of this user (SocketFolderIsPrivate) or the name there is not a socket of ours
-// (a symbolic link, say): then nothing is connected.
+// (a symbolic link, say): then nothing is connected. A connection whose server runs as another
+// user (PeerIsUser) is closed again before any byte went through it, and also gives -1.
 int ConnectPipe(std::string_view pipeName);
+// Whether the process at the other end of a connected Unix-domain socket runs as the user
+// (its effective user when it connected, or when it began to listen).
+bool PeerIsUser(int fd, unsigned user);
 
 bool SendPipeMessage(int fd, std::span<const uint8_t> message);
 

@@ -28,16 +28,31 @@ int OpenRegularFile(const std::string& path, size_t& size) {
   return fd;
 }
 
-long ReadUpTo(int fd, char* data, size_t room) {
+namespace {
+
+// Reads pieces until the room is full or the file ends; readSome(where, how many, got so far)
+// reads one piece as read(2) does.
+template <class ReadSome>
+long Fill(char* data, size_t room, ReadSome&& readSome) {
   size_t got = 0;
   while (got < room) {
-    const ssize_t n = read(fd, data + got, room - got);
+    const ssize_t n = readSome(data + got, room - got, got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
     got += size_t(n);
   }
   return long(got);
+}
+
+}  // namespace
+
+long ReadUpTo(int fd, char* data, size_t room) {
+  return Fill(data, room, [fd](char* at, size_t count, size_t) { return read(fd, at, count); });
+}
+
+long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room) {
+  return Fill(data, room, [&](char* at, size_t count, size_t got) { return pread(fd, at, count, off_t(offset + got)); });
 }
 
 void CloseFile(int fd) { close(fd); }

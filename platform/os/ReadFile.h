@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -14,6 +15,8 @@ namespace plat {
 int OpenRegularFile(const std::string& path, size_t& size);
 // Reads until the room is full or the file ends: the count, or -1 with errno. Closes nothing.
 long ReadUpTo(int fd, char* data, size_t room);
+// The same from an offset of the file, which the file's own position does not follow.
+long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room);
 void CloseFile(int fd);
 
 // The whole regular file into `bytes` (a std::string, std::vector<uint8_t> or QByteArray). False

@@ -56,6 +56,9 @@ class FileSizeSignalGuard {
   sigset_t previous_;
 };
 
+// As the system itself follows them when it opens a path.
+constexpr int kMostLinks = 40;
+
 struct Place {
   std::string folder;  // "." for a bare name
   std::string base;
@@ -197,6 +200,27 @@ bool SaveThroughNamedFile(const Place& place, const std::string& path, std::stri
   return false;
 }
 
+// The file that a path finally names: a symbolic link, or a chain of them, is followed to the
+// name it points to (relative to the link's own folder), which need not exist yet; anything else
+// is the path itself. 0, or the error (ELOOP for a chain that does not end).
+int FinalTarget(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    // Not there (a dangling link's target, or a new file) or not a link: this is the file.
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    if (hops == kMostLinks) return ELOOP;
+    std::vector<char> text(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t length;
+    while ((length = readlink(target.c_str(), text.data(), text.size())) == ssize_t(text.size())) text.resize(text.size() * 2);
+    if (length < 0) return errno;
+    if (length == 0) return ENOENT;
+    std::string next(text.data(), size_t(length));
+    if (next[0] != '/') next = SplitPath(target).folder + "/" + next;
+    target = std::move(next);
+  }
+}
+
 // The rename is kept when the system goes down right after it.
 void FlushFolder(const Place& place) {
   const int fd = open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -209,11 +233,24 @@ void FlushFolder(const Place& place) {
 
 std::string SaveFailure::Reason() const { return std::strerror(code); }
 
-bool SaveFileReplacing(const std::string& path, std::string_view bytes, SaveFailure* failure) {
+bool SaveFileReplacing(const std::string& linkOrFile, std::string_view bytes, SaveFailure* failure) {
   FileSizeSignalGuard guard;
+  // The save replaces the file that a link names, in that file's folder (which may lie on
+  // another file system), and leaves the link as it is.
+  std::string path;
+  if (const int code = FinalTarget(linkOrFile, path)) {
+    if (failure) *failure = {false, code};
+    return false;
+  }
   const Place place = SplitPath(path);
   struct stat old {};
   const bool hadOld = stat(path.c_str(), &old) == 0;
+  // The rename needs only the folder's permission: a file the user may not write is refused
+  // here, as opening it for writing would be, before anything is written.
+  if (hadOld && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (failure) *failure = {false, errno};
+    return false;
+  }
   const mode_t mode = hadOld ? (old.st_mode & 07777) : (0644 & ~CurrentUmask());
   RemoveAbandonedTemporaries(place);
 

@@ -1,5 +1,5 @@
 // Saving a file so that a failure never leaves it half-written: the bytes go to a temporary
-// file in the same folder, which then replaces the old file in one rename.
+// file in the file's folder, which then replaces the old file in one rename.
 //
 // The temporary file has no name while it is written (an unnamed file of the folder's file
 // system), so a save that is killed half-way leaves nothing behind; it is linked in under a
@@ -27,6 +27,11 @@ struct SaveFailure {
 // file, if any, is then as it was and no temporary file is left behind. The new file gets the
 // permissions (and, where the user may set it, the group) of the old one, or rw-r--r-- within
 // the process's umask.
+//
+// A path that is a symbolic link (or a chain of them) saves the file it finally names, with the
+// temporary file in that file's folder; the link stays a link, and one whose file is not there
+// yet creates it. An existing file the user may not write is refused (EACCES, "Permission
+// denied") before anything is written, as opening it for writing would be.
 bool SaveFileReplacing(const std::string& path, std::string_view bytes, SaveFailure* failure = nullptr);
 
 namespace save_file_testing {

@@ -267,6 +267,42 @@
         <source>xPlcLeftStopped</source>
         <translation>The PLC was stopped for the download and has not been started again.</translation>
     </message>
+    <message>
+        <source>StreamSectionMissingError</source>
+        <translation>Project File Section Missing</translation>
+    </message>
+    <message>
+        <source>xSectionName</source>
+        <translation>Section Name: </translation>
+    </message>
+    <message>
+        <source>StreamFileVersionError</source>
+        <translation>Not a Project File of This Version</translation>
+    </message>
+    <message>
+        <source>xFileVersion</source>
+        <translation>File Version: </translation>
+    </message>
+    <message>
+        <source>StreamValueRangeError</source>
+        <translation>Project Value Out of Range</translation>
+    </message>
+    <message>
+        <source>xDisplaySize</source>
+        <translation>Display Size: </translation>
+    </message>
+    <message>
+        <source>xViewScale</source>
+        <translation>View Scale: </translation>
+    </message>
+    <message>
+        <source>xGridSize</source>
+        <translation>Grid Size: </translation>
+    </message>
+    <message>
+        <source>xBitmapSize%1%2</source>
+        <translation>Bitmap Size: %1, %2 Bytes of Pixels</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -737,6 +773,10 @@
         <source>xCompileOuput%1Byte</source>
         <translation>Compile Output %1 Byte(s) [Copied to Clipboard]</translation>
     </message>
+    <message>
+        <source>xBinarySizeOverflow:%1&gt;%2</source>
+        <translation>Panel Image Too Large: %1 Bytes, the PLC Type Holds %2 Bytes</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>
@@ -836,6 +876,10 @@
     <message>
         <source>xcbFontItalic</source>
         <translation>Use Italic</translation>
+    </message>
+    <message>
+        <source>xFontSizeRefused%1%2%3</source>
+        <translation>Font size %1 cannot be used: a panel carries font sizes from %2 to %3 points.</translation>
     </message>
 </context>
 <context>

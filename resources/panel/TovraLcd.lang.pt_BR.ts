@@ -267,6 +267,42 @@
         <source>xPlcLeftStopped</source>
         <translation>O CLP foi parado para o download e não foi iniciado novamente.</translation>
     </message>
+    <message>
+        <source>StreamSectionMissingError</source>
+        <translation>Seção Ausente no Arquivo de Projeto</translation>
+    </message>
+    <message>
+        <source>xSectionName</source>
+        <translation>Nome da Seção: </translation>
+    </message>
+    <message>
+        <source>StreamFileVersionError</source>
+        <translation>Não É um Arquivo de Projeto Desta Versão</translation>
+    </message>
+    <message>
+        <source>xFileVersion</source>
+        <translation>Versão do Arquivo: </translation>
+    </message>
+    <message>
+        <source>StreamValueRangeError</source>
+        <translation>Valor do Projeto Fora do Intervalo</translation>
+    </message>
+    <message>
+        <source>xDisplaySize</source>
+        <translation>Tamanho da Tela: </translation>
+    </message>
+    <message>
+        <source>xViewScale</source>
+        <translation>Escala da Visualização: </translation>
+    </message>
+    <message>
+        <source>xGridSize</source>
+        <translation>Tamanho da Grade: </translation>
+    </message>
+    <message>
+        <source>xBitmapSize%1%2</source>
+        <translation>Tamanho do Bitmap: %1, %2 Bytes de Pixels</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -737,6 +773,10 @@
         <source>xCompileOuput%1Byte</source>
         <translation>Saída da compilação: %1 byte(s) [copiado para a área de transferência]</translation>
     </message>
+    <message>
+        <source>xBinarySizeOverflow:%1&gt;%2</source>
+        <translation>Imagem do Painel Grande Demais: %1 Bytes, o Tipo de CLP Comporta %2 Bytes</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>
@@ -836,6 +876,10 @@
     <message>
         <source>xcbFontItalic</source>
         <translation>Usar itálico</translation>
+    </message>
+    <message>
+        <source>xFontSizeRefused%1%2%3</source>
+        <translation>O tamanho de fonte %1 não pode ser usado: um painel comporta tamanhos de fonte de %2 a %3 pontos.</translation>
     </message>
 </context>
 <context>

@@ -267,6 +267,42 @@
         <source>xPlcLeftStopped</source>
         <translation>PLC已为下载而停止，尚未重新启动。</translation>
     </message>
+    <message>
+        <source>StreamSectionMissingError</source>
+        <translation>项目文件缺少段</translation>
+    </message>
+    <message>
+        <source>xSectionName</source>
+        <translation>段名称：</translation>
+    </message>
+    <message>
+        <source>StreamFileVersionError</source>
+        <translation>不是此版本的项目文件</translation>
+    </message>
+    <message>
+        <source>xFileVersion</source>
+        <translation>文件版本：</translation>
+    </message>
+    <message>
+        <source>StreamValueRangeError</source>
+        <translation>项目数值超出范围</translation>
+    </message>
+    <message>
+        <source>xDisplaySize</source>
+        <translation>显示尺寸：</translation>
+    </message>
+    <message>
+        <source>xViewScale</source>
+        <translation>视图比例：</translation>
+    </message>
+    <message>
+        <source>xGridSize</source>
+        <translation>网格尺寸：</translation>
+    </message>
+    <message>
+        <source>xBitmapSize%1%2</source>
+        <translation>位图尺寸：%1，像素 %2 字节</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -737,6 +773,10 @@
         <source>xCompileOuput%1Byte</source>
         <translation>编译输出 %1 字节 [已复制到剪贴板]</translation>
     </message>
+    <message>
+        <source>xBinarySizeOverflow:%1&gt;%2</source>
+        <translation>面板映像过大：%1 字节，该PLC类型最多容纳 %2 字节</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>
@@ -836,6 +876,10 @@
     <message>
         <source>xcbFontItalic</source>
         <translation>斜体</translation>
+    </message>
+    <message>
+        <source>xFontSizeRefused%1%2%3</source>
+        <translation>无法使用字体大小 %1：面板可承载的字体大小为 %2 到 %3 磅。</translation>
     </message>
 </context>
 <context>

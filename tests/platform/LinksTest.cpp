@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/ipc/PipeSocket.h"
 #include "platform/serial/SerialPort.h"
 #include "../ladder/comm/LinkTestSupport.h"
+#include "support/NormalUser.h"
 
 namespace {
 
@@ -128,14 +131,21 @@ TEST(PipeFolder, IsAPrivateFolderOfItsOwnUser) {
   fs::remove_all(base, ignored);
 }
 
-// A listening pipe socket at a path of the test's choosing.
-int ListenAt(const std::string& path) {
+// A listening pipe socket at a path of the test's choosing; `asOtherUser`: the socket file is
+// ours, but the listening is done as another user, who then serves what connects.
+int ListenAt(const std::string& path, bool asOtherUser = false) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return -1;
   std::copy(path.begin(), path.end(), address.sun_path);
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) {
+  bool listening = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (listening) {
+    std::optional<varn_test::AsNormalUser> other;
+    if (asOtherUser) other.emplace();
+    listening = (!asOtherUser || other->Normal()) && listen(fd, 4) == 0;
+  }
+  if (!listening) {
     close(fd);
     return -1;
   }
@@ -157,6 +167,7 @@ TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
     bool socketLinked;  // base/varn/planted a link to base/other/socket
     const char* givenAway;  // given to another user (only root can)
     bool connects;
+    bool listenedByOther = false;  // the server listens as another user (only root can)
   } rows[] = {
       {"our socket in our private folder", "varn/planted", 0700, false, false, nullptr, true},
       {"a folder open to others", "varn/planted", 0777, false, false, nullptr, false},
@@ -165,10 +176,16 @@ TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
       {"a link to a socket of ours", "other/socket", 0700, false, true, nullptr, false},
       {"another user's folder", "varn/planted", 0700, false, false, "varn", false},
       {"another user's socket", "varn/planted", 0700, false, false, "varn/planted", false},
+      // Our socket in our folder, as after a swap of the folder between its check and the
+      // connect: the server is another user's.
+      {"a server of another user", "varn/planted", 0700, false, false, nullptr, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.givenAway && !root) continue;
+    if ((row.givenAway || row.listenedByOther) && !root) {
+      std::printf("[  SKIPPED ] %s: needs root to act as another user\n", row.name);
+      continue;
+    }
     char pattern[] = "/tmp/varn-client-XXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
     const std::string base = pattern;
@@ -179,7 +196,7 @@ TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
       symlink((base + "/real").c_str(), (base + "/varn").c_str());
     }
     if (row.socketLinked) symlink((base + "/other/socket").c_str(), (base + "/varn/planted").c_str());
-    int server = ListenAt(base + "/" + row.served);
+    int server = ListenAt(base + "/" + row.served, row.listenedByOther);
     ASSERT_GE(server, 0);
     chmod((base + "/varn").c_str(), row.folderMode);
     if (row.givenAway) {
@@ -187,9 +204,17 @@ TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
     }
     int client = plat::ConnectPipe("\\\\.\\PIPE\\Planted");
     EXPECT_EQ(client >= 0, row.connects);
-    // A refused client never reached the server: no connection waits there to be taken.
-    EXPECT_EQ(plat::WaitReadable(server, row.connects ? 5000 : 100), row.connects ? 1 : 0);
     plat::CloseFd(client);
+    // A client refused before the connect never reached the server: no connection waits there
+    // to be taken. One refused after it closed the connection before a byte went through.
+    const bool reached = row.connects || row.listenedByOther;
+    EXPECT_EQ(plat::WaitReadable(server, reached ? 5000 : 100), reached ? 1 : 0);
+    if (row.listenedByOther) {
+      int taken = accept(server, nullptr, nullptr);
+      uint8_t byte = 0;
+      EXPECT_EQ(recv(taken, &byte, 1, MSG_DONTWAIT), 0);
+      plat::CloseFd(taken);
+    }
     plat::CloseFd(server);
     std::error_code ignored;
     fs::remove_all(base, ignored);
@@ -198,6 +223,15 @@ TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
   EXPECT_FALSE(plat::SocketFolderIsPrivate("/tmp", getuid(), &error));
   EXPECT_FALSE(error.empty());
   linktest::UsePrivatePipeFolder();
+
+  // The check of the server's user on its own, as any user can try it: the two ends of a pair
+  // belong to this user and to no other.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
+  EXPECT_TRUE(plat::PeerIsUser(pair[0], geteuid()));
+  EXPECT_FALSE(plat::PeerIsUser(pair[0], geteuid() + 1));
+  EXPECT_FALSE(plat::PeerIsUser(-1, geteuid()));
+  for (int& fd : pair) plat::CloseFd(fd);
 }
 
 // A client connected to a private pipe, and the server's end of that connection.

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 #include "support/ChildProcess.h"
+#include "support/NormalUser.h"
 #include "support/TempDir.h"
 
 using varn_test::ReadBytes;
@@ -62,18 +66,35 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
   return names;
 }
 
-// What the interruption hook saw: the permissions of the files that the process held open in
-// the test's folder (the temporary file, named or not).
+// What the interruption hook saw: the permissions and folders of the files that the process
+// held open in the watched folder (the temporary file, named or not).
 std::string g_watchedFolder;
 std::vector<mode_t> g_openModes;
+std::vector<std::string> g_openFolders;
 void RecordOpenModes() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code error;
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (error || target.rfind(g_watchedFolder + "/", 0) != 0) continue;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (error || target.string().rfind(g_watchedFolder + "/", 0) != 0) continue;
     struct stat st {};
-    if (fstat(std::stoi(entry.path().filename().string()), &st) == 0 && S_ISREG(st.st_mode)) g_openModes.push_back(st.st_mode & 07777);
+    if (fstat(std::stoi(entry.path().filename().string()), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    g_openModes.push_back(st.st_mode & 07777);
+    g_openFolders.push_back(target.parent_path().string());
   }
+}
+
+mode_t DefaultMode() {
+  const mode_t mask = umask(022);
+  umask(mask);
+  return 0644 & ~mask;
+}
+
+// The hidden temporary files of saves below a folder.
+std::vector<std::string> Temporaries(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.path().filename().string().find(".tmp-") != std::string::npos) found.push_back(entry.path().string());
+  return found;
 }
 
 }  // namespace
@@ -100,6 +121,126 @@ TEST_P(SaveFileModes, ReplacesWholeAndKeepsPermissions) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.xml"});
+}
+
+// Where a save lands. A symbolic link (a chain too, one into another folder or onto another file
+// system) is followed to the file it finally names: that file is replaced, keeping its
+// permissions, through a temporary file in its own folder, and the link stays a link; a link
+// whose file is not there yet creates it. An existing file the user may not write is refused with
+// the system's reason before anything is written, also through a link (under root, run as
+// nobody: root may write any file, as with every editor).
+TEST_P(SaveFileModes, FollowsLinksToTheirFileAndRefusesAFileTheUserMayNotWrite) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  chmod(dir.Path().c_str(), 0711);  // the normal user of the refusals passes through
+  // Another file system for the link that leads there, where there is one.
+  std::string otherPattern = "/dev/shm/varn-save-XXXXXX";
+  const bool haveOther = mkdtemp(otherPattern.data()) != nullptr;
+  const std::string other = haveOther ? otherPattern : "";
+  struct stat here {}, there {};
+  const bool otherFileSystem = haveOther && stat(dir.Path().c_str(), &here) == 0 &&
+                               stat(other.c_str(), &there) == 0 && here.st_dev != there.st_dev;
+  if (haveOther) chmod(other.c_str(), 0777);
+
+  // Each row works in a folder of its own: plain.xml and real/target.xml hold "old" with mode
+  // 0640; "%" in a link's text stands for the row's folder, "^" for the other file system's.
+  struct Row {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // link, the text it holds
+    const char* saved;
+    const char* written;  // the file that then holds the new bytes ("^" on the other file system)
+    int error;            // 0: saved
+    bool readOnly;        // the file finally named is read-only, saved as a normal user
+  };
+  const Row rows[] = {
+      {"a link beside its file", {{"link.xml", "plain.xml"}}, "link.xml", "plain.xml", 0, false},
+      {"a link into another folder", {{"link.xml", "%/real/target.xml"}}, "link.xml", "real/target.xml", 0, false},
+      {"a chain, each link relative to its own folder",
+       {{"a.xml", "real/b.xml"}, {"real/b.xml", "target.xml"}}, "a.xml", "real/target.xml", 0, false},
+      {"a link onto another file system", {{"link.xml", "^/target.xml"}}, "link.xml", "^/target.xml", 0, false},
+      {"a link whose file is not there yet", {{"link.xml", "real/new.xml"}}, "link.xml", "real/new.xml", 0, false},
+      {"a chain that never ends", {{"a.xml", "b.xml"}, {"b.xml", "a.xml"}}, "a.xml", nullptr, ELOOP, false},
+      {"a file the user may not write", {}, "plain.xml", nullptr, EACCES, true},
+      {"a link to a file the user may not write", {{"link.xml", "real/target.xml"}}, "link.xml", nullptr, EACCES,
+       true},
+  };
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path folder = dir / ("row" + std::to_string(number++));
+    auto place = [&](std::string text) {
+      if (!text.empty() && text[0] == '%') text = folder.string() + text.substr(1);
+      if (!text.empty() && text[0] == '^') text = other + text.substr(1);
+      return text;
+    };
+    const bool elsewhere = row.written && row.written[0] == '^';
+    if (elsewhere && !otherFileSystem) {
+      std::printf("[  SKIPPED ] %s: no other file system at /dev/shm\n", row.name);
+      continue;
+    }
+    fs::create_directories(folder / "real");
+    std::vector<fs::path> olds = {folder / "plain.xml", folder / "real" / "target.xml"};
+    if (elsewhere) olds.push_back(fs::path(other) / "target.xml");
+    for (const fs::path& old : olds) {
+      std::ofstream(old) << "old";
+      chmod(old.c_str(), row.readOnly ? 0444 : 0640);
+    }
+    const fs::path written = row.written ? fs::path(place(elsewhere ? row.written : "%/" + std::string(row.written))) : "";
+    for (const auto& [link, text] : row.links) ASSERT_EQ(symlink(place(text).c_str(), (folder / link).c_str()), 0);
+    if (row.readOnly) {
+      // Without the refusal the normal user could replace the file: its folders are open to it.
+      chmod(folder.c_str(), 0777);
+      chmod((folder / "real").c_str(), 0777);
+    }
+
+    g_watchedFolder = elsewhere ? other : folder.string();
+    g_openFolders.clear();
+    plat::save_file_testing::SetInterruption(&RecordOpenModes);
+    plat::SaveFailure failure;
+    bool saved;
+    {
+      std::optional<varn_test::AsNormalUser> user;
+      if (row.readOnly) {
+        user.emplace();
+        ASSERT_TRUE(user->Normal());
+      }
+      saved = plat::SaveFileReplacing((folder / row.saved).string(), "new", &failure);
+    }
+    plat::save_file_testing::SetInterruption(nullptr);
+
+    EXPECT_EQ(saved, row.error == 0) << failure.Reason();
+    if (row.written) {
+      EXPECT_EQ(ReadBytes(written), "new");
+      struct stat st {};
+      EXPECT_EQ(stat(written.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, written.filename() == "new.xml" ? DefaultMode() : 0640u);
+      // The temporary file was made beside the file it replaced.
+      EXPECT_EQ(g_openFolders, std::vector<std::string>{written.parent_path().string()});
+    } else {
+      EXPECT_EQ(failure.code, row.error);
+      EXPECT_FALSE(failure.created);
+      if (row.error == EACCES) {
+        EXPECT_EQ(failure.Reason(), "Permission denied");
+      }
+      // Refused before anything was written.
+      EXPECT_TRUE(g_openFolders.empty());
+    }
+    for (const fs::path& old : olds) {
+      if (old != written) {
+        EXPECT_EQ(ReadBytes(old), "old") << old;
+      }
+    }
+    for (const auto& [link, text] : row.links) {
+      std::error_code error;
+      EXPECT_EQ(fs::read_symlink(folder / link, error).string(), place(text)) << link;
+    }
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+    if (haveOther) {
+      EXPECT_EQ(Temporaries(other), std::vector<std::string>{});
+    }
+    if (elsewhere) fs::remove(fs::path(other) / "target.xml");
+  }
+  if (haveOther) fs::remove_all(other);
 }
 
 // A file-size limit (as a full disk) ends the write with the system's reason: the process is not

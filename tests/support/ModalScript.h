@@ -42,6 +42,8 @@ class ModalScript : public QObject {
   std::function<void(QFileDialog*)> onFileDialog = [](QFileDialog* dialog) { dialog->reject(); };
   // Called with any other modal dialog; it must close it.
   std::function<void(QDialog*)> onOtherDialog = [](QDialog* dialog) { dialog->reject(); };
+  // Called with each message box as it is seen, before it is answered.
+  std::function<void(const SeenBox&)> onBox;
 
   std::vector<SeenBox> boxes;
   int fileDialogs = 0;
@@ -56,6 +58,7 @@ class ModalScript : public QObject {
       for (int id : {Tovra::IdOk, Tovra::IdYes, Tovra::IdNo, Tovra::IdCancel})
         if (QPushButton* b = box->Button(id)) seen.buttons << b->text();
       boxes.push_back(seen);
+      if (onBox) onBox(seen);
       const int answer = answers_.empty() ? 0 : answers_.front();
       if (!answers_.empty()) answers_.pop_front();
       if (QPushButton* button = answer ? box->Button(answer) : nullptr) {

@@ -1,5 +1,5 @@
-// The find dialog in the program: the program editor's Find command shows it, and a replacement
-// marks the project modified, so that closing the program asks to save.
+// The find dialog in the program: the program editor's Find command shows it with the keyboard in
+// its line, and a replacement marks the project modified, so that closing the program asks to save.
 #include <QLineEdit>
 #include <QtTest>
 
@@ -40,8 +40,19 @@ class TestFindAndReplace : public QObject {
     QVERIFY(!dialog->isVisible());
     NotifyMainFrame(0xA05);  // the program editor's Find And Replace
     QVERIFY(dialog->isVisible());
+    // The dialog takes the keyboard in its Find What line, also when Find comes again while it
+    // is shown behind the main window.
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QCOMPARE(QApplication::focusWidget(), dialog->FindWhat());
+    QTest::keyClicks(QApplication::focusWidget(), "VW10");
+    dialog->ReplaceWith()->setFocus();
+    frame->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), frame.get());
+    NotifyMainFrame(0xA05);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QCOMPARE(QApplication::focusWidget(), dialog->FindWhat());
+    QCOMPARE(dialog->FindWhat()->text(), QString("VW10"));
 
-    dialog->FindWhat()->setText("VW10");
     dialog->ReplaceWith()->setText("VW12");
     dialog->Replace();
     QCOMPARE(FindPou(0, project.programBlocks).history.networks[0].stlLines[0].operands[0], std::u16string(u"VW12"));

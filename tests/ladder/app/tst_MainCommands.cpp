@@ -191,7 +191,7 @@ class TestMainCommands : public QObject {
   void fxButtonsFillTheInputDialog() {
     QWidget input;
     std::u16string put;
-    frame->SetInputDialog(&input, [&](std::u16string_view text) { put = text; });
+    frame->SetInputDialog(&input, nullptr, [&](std::u16string_view text) { put = text; });
     frame->RunCommand(20241);
     QVERIFY(put.empty());  // hidden: the button is disabled
     input.show();

@@ -202,12 +202,22 @@ class TestMainFrame : public QObject {
   }
 
   // A worker does not wait for the progress display: its steps and lines are gathered and shown
-  // a few times a second, the last step and every line in order. An event it sends afterwards
-  // finds its lines shown; the display closes with the worker's closing step.
+  // a few times a second, the last step and every line in order. An event or a question it
+  // sends afterwards finds its lines and its step shown; the display closes with the worker's
+  // closing step.
   void progressFromAWorker() {
     QtProgressSink sink(frame.get());
     MainFrameEvents events(frame.get(), &sink);
+    QtUserPrompts prompts;
+    prompts.SetProgress(&sink);
     SetGuiEventReceiver(&events);
+    varn_test::ModalScript script({IdYes});
+    int linesAtBox = -1;
+    QString stepAtBox;
+    script.onBox = [&](const varn_test::SeenBox&) {
+      linesAtBox = frame->Output()->View()->count();
+      stepAtBox = frame->Progress()->TextControl()->text();
+    };
     RecordingWindow editor;
     int linesAtEvent = -1;
     editor.onCode = [&](int32_t) { linesAtEvent = frame->Output()->View()->count(); };
@@ -222,16 +232,19 @@ class TestMainFrame : public QObject {
       }
       NotifyMainFrame(0x002);
       sink.ShowProgress(u"Last", 99, 100);
+      sink.AppendOutputLine(u"line 10");
+      prompts.AskYesNo(u"Go on?", PromptIcon::Question);
     });
     QCOMPARE(linesAtEvent, 10);
-    QVERIFY2(varn_test::ProcessEventsUntil([&] { return frame->Progress()->TextControl()->text() == "Last"; }),
-             "the last step shown");
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(linesAtBox, 11);
+    QCOMPARE(stepAtBox, QString("Last"));
     QVERIFY(frame->Progress()->isVisible());
     QCOMPARE(frame->Progress()->FirstBar()->value(), 99);
     QVERIFY(sink.Deliveries() <= 3 + int(elapsed.elapsed() / ProgressCoalescer::kDefaultIntervalMs));
     QVERIFY(sink.Deliveries() < steps / 10);
-    QCOMPARE(frame->Output()->View()->count(), 10);
-    for (int i = 0; i < 10; ++i) QCOMPARE(frame->Output()->View()->item(i)->text(), QString("line %1").arg(i));
+    QCOMPARE(frame->Output()->View()->count(), 11);
+    for (int i = 0; i < 11; ++i) QCOMPARE(frame->Output()->View()->item(i)->text(), QString("line %1").arg(i));
 
     std::thread closing([&] { sink.ShowProgress(u"", 100, 100); });
     closing.join();
@@ -438,12 +451,12 @@ class TestMainFrame : public QObject {
     frame->OnFrameAction(0x8009, 0);
     QVERIFY(frame->Pane(PaneKind::ProjectManager)->isVisible());
     QWidget find;
-    frame->SetFindDialog(&find);
+    frame->SetFindDialog(&find, nullptr);
     frame->OnFrameAction(0x800D, 0);
     QVERIFY(find.isVisible());
     QWidget input;
     QString put;
-    frame->SetInputDialog(&input, [&](std::u16string_view text) { put = QString::fromStdU16String(std::u16string(text)); });
+    frame->SetInputDialog(&input, nullptr, [&](std::u16string_view text) { put = QString::fromStdU16String(std::u16string(text)); });
     frame->RouteGuiEvent(0xA04, TextDatum(u"LD  I0.0"));
     QCOMPARE(put, QString("LD  I0.0"));
     QVERIFY(input.isVisible());

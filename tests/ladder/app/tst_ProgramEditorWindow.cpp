@@ -2,6 +2,7 @@
 // the Edit commands reaching the view through the frame while it has the focus, Copy leaving the
 // project unmodified while an edit marks it, and new and deleted blocks coming back to the tabs
 // and the local variables through the frame's routing.
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -215,28 +216,89 @@ class TestProgramEditorWindow : public QObject {
   }
 
   // A double click on a use in the cross reference goes there, as its Location does: the
-  // program editor comes forward with that network selected, and stays in front.
-  void ACrossReferenceDoubleClickGoesToTheUse() {
+  // program editor comes forward with that network selected, and stays in front. A row made
+  // before its block or its network was deleted (the table changes only on Refresh) goes nowhere.
+  void ACrossReferenceLocationGoesToTheUse_data() {
+    QTest::addColumn<QString>("gone");  // "", "block" or "network"
+    QTest::addColumn<bool>("doubleClick");  // else the popup's Location
+    QTest::newRow("use, double click") << "" << true;
+    QTest::newRow("use, Location") << "" << false;
+    QTest::newRow("deleted block, double click") << "block" << true;
+    QTest::newRow("deleted block, Location") << "block" << false;
+    QTest::newRow("deleted network, double click") << "network" << true;
+    QTest::newRow("deleted network, Location") << "network" << false;
+  }
+  void ACrossReferenceLocationGoesToTheUse() {
+    QFETCH(QString, gone);
+    QFETCH(bool, doubleClick);
     InstallTableWindows(*frame);
-    Open();
+    CProgramEditorFrm* editor = Open();
+    CProgramEditorMainView& main = *editor->MainPane().ActiveView();
+    // A subroutine of its own that uses I0.7.
+    main.setFocus();
+    frame->RunCommand(CmdInsertSubroutine);
+    const uint32_t added = kSbr0 + 1;
+    std::vector<Network> networks(1);
+    networks[0].lad = varn_test::ParseLad(project->managerFun, {"NO(I0.7) OUT(V0.7)"});
+    FindPou(added, project->programBlocks).history.ReplaceNetworks(networks);
+    editor->MainPane().SelectPouTab(0);
     frame->RunCommand(20168);
-    auto* xref = dynamic_cast<CCrossReferFrm*>(frame->ChildFrame(ChildKind::CrossReference)->widget());
+    QMdiSubWindow* xrefWindow = frame->ChildFrame(ChildKind::CrossReference);
+    auto* xref = dynamic_cast<CCrossReferFrm*>(xrefWindow->widget());
     QVERIFY(xref);
-    QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::CrossReference));
     const std::vector<CrossReferenceRow>& rows = project->crossReference.rows;
+    const std::u16string address = gone == "block" ? u"I0.7" : u"I0.1";
     int use = -1;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].address == u"I0.1") use = int(i);
+      if (rows[i].address == address) use = int(i);
     QVERIFY(use >= 0);
+    // What the user deleted since the table was made.
+    if (!gone.isEmpty()) {
+      frame->MdiArea()->setActiveSubWindow(frame->ChildFrame(ChildKind::ProgramEditor));
+      editor->MainPane().SelectPouTab(gone == "block" ? added : 0);
+      CProgramEditorMainView& view = *editor->MainPane().ActiveView();
+      view.setFocus();
+      {
+        varn_test::ModalScript yes({IdYes});
+        if (gone == "block") {
+          frame->RunCommand(CmdDeleteSubroutine);
+          QCOMPARE(editor->MainPane().Tabs().count(), 2);
+        } else {
+          SelectNetworks(view, 1, 2);
+          frame->RunCommand(CmdDeleteNetwork);
+          QCOMPARE(view.Block()->NetworkCount(), 1);
+        }
+      }
+      editor->MainPane().SelectPouTab(kSbr0);
+      QCoreApplication::processEvents();
+      frame->MdiArea()->setActiveSubWindow(xrefWindow);
+    }
+    const EditorState before = FindPou(0, project->programBlocks).state;
+    const int64_t blockBefore = editor->GetActivePouId();
+    QCOMPARE(frame->MdiArea()->activeSubWindow(), xrefWindow);
+
     CCrossReferView& view = xref->ValueView();
     QWindow* window = frame->windowHandle();
     const QPoint at = view.viewport()->mapTo(frame.get(), view.CellRect(use, 0).center());
-    // As the window system delivers it: press, release, press with the double click, release.
-    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    if (doubleClick) {
+      // As the window system delivers it: press, release, press with the double click, release.
+      QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+      frame->RunCommand(CmdLocation);
+    }
     QCoreApplication::processEvents();
-    QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::ProgramEditor));
     const EditorState& state = FindPou(0, project->programBlocks).state;
-    QCOMPARE(state.selectionFirst, 1);
+    if (gone.isEmpty()) {
+      QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::ProgramEditor));
+      QCOMPARE(editor->GetActivePouId(), int64_t(0));
+      QCOMPARE(state.selectionFirst, 1);
+      return;
+    }
+    QCOMPARE(frame->MdiArea()->activeSubWindow(), xrefWindow);
+    QCOMPARE(editor->GetActivePouId(), blockBefore);
+    QCOMPARE(state.selectionFirst, before.selectionFirst);
+    QCOMPARE(state.selectionEnd, before.selectionEnd);
   }
 
   // The input dialog opened with an element's text places its line in the active view; a line
@@ -260,6 +322,59 @@ class TestProgramEditorWindow : public QObject {
     input->accept();
     QVERIFY(!input->isVisible());
     QCOMPARE(view->Block()->history.networks[1].lad.elements.size(), before + 1);
+    QVERIFY(GetEnvironment().ProjectModified);
+  }
+
+  // F8 and a double click on an element show the input dialog as the active window with the
+  // keyboard in its line, also when it was shown already and the user went back to the ladder:
+  // the keys typed next reach the line, not the view, and Enter places the element.
+  void TheKeysAfterF8GoToTheInputDialog_data() {
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("F8") << false << false << "LAD_NO I0.5";
+    QTest::newRow("F8, dialog shown") << false << true << "LAD_NO I0.5";
+    QTest::newRow("double click, dialog shown") << true << true << "LAD_NC I0.5";
+  }
+  void TheKeysAfterF8GoToTheInputDialog() {
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, shownBefore);
+    QFETCH(QString, typed);
+    CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
+    auto* input = frame->findChild<CEditorInputDlg*>();
+    QVERIFY(input);
+    if (shownBefore) {
+      input->KeepBox()->setChecked(true);
+      frame->RouteGuiEvent(0xA04, TextDatum(u""));
+      QVERIFY(input->isVisible());
+      QTRY_COMPARE(QApplication::activeWindow(), input);
+    }
+    // Back in the ladder: the main window has the keyboard, the dialog stays shown behind it.
+    frame->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), frame.get());
+    view.setFocus();
+    QVERIFY(view.OwnsFocus());
+    BlockEditor engine(*view.Block(), *project);
+    // Network 1 holds NC I0.1 in column 0; F8 places at column 2, a double click on the contact.
+    engine.SelectRange(1, 1, doubleClick ? 0 : 2, 0);
+    if (doubleClick) {
+      const Rect cell = engine.CellCursorRect();
+      const QPoint at = QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2) - view.ScrollOrigin();
+      QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    }
+    QVERIFY(input->isVisible());
+    // The window system activates the dialog after the call.
+    QTRY_COMPARE(QApplication::activeWindow(), input);
+    QCOMPARE(QApplication::focusWidget(), input->Edit());
+    // The user types on: each key goes where the keyboard is.
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    int withOperand = 0;
+    for (const LadElement& element : view.Block()->history.networks[1].lad.elements)
+      for (const PinText& pin : element.operandsId) withOperand += pin.text == u"I0.5";
+    QCOMPARE(withOperand, 1);
     QVERIFY(GetEnvironment().ProjectModified);
   }
 

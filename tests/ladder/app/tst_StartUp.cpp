@@ -231,7 +231,8 @@ class TestStartUp : public QObject {
       varn_test::ModalScript script({IdOk});
       QVERIFY(run.InitInstance({"varnsoft", Q(broken)}));
       QCOMPARE(script.boxes.size(), size_t(1));
-      QCOMPARE(script.boxes[0].text, QString("Parse Stream Error"));
+      // A text without the NUL that ends a record's name: the file ends inside its first record.
+      QCOMPARE(script.boxes[0].text, QString("Parse Stream Error\n  The file ends inside the record at byte 0"));
       QCOMPARE(run.Frame()->windowTitle(), QString("Varn Soft - []"));
       QCOMPARE(GetEnvironment().ProjectList.size(), size_t(1));
       run.Frame()->hide();

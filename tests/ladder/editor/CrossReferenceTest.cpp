@@ -174,6 +174,32 @@ TEST_F(CrossReferenceTest, LocationTexts) {
   for (const Case& c : cases) EXPECT_EQ(Text(c.location), c.text);
 }
 
+// A table made before an edit may name a place that is gone: a location exists while its page and
+// row, or its block and network, do.
+TEST_F(CrossReferenceTest, LocationsThatStillExist) {
+  struct Case {
+    ProgramLocation location;
+    bool exists;
+  };
+  const Case cases[] = {
+      {{1, 0, 2}, true},
+      {{2, 0, 1, 0, 0}, true},
+      {{3, int32_t(kSbr0), 0, 0, 0, 0, -1, -1}, true},
+      {{0, 0, 1}, true},
+      {{1, 0, 3}, false},                    // past the last network
+      {{1, 0, -1}, false},
+      {{2, 99, 0, 0, 0}, false},             // no such block
+      {{0, 7, 0}, false},                    // no such data-block page
+      {{0, 0, 100000}, false},               // past the page's last row
+      {{3, 0, 0, 0, 0}, false},              // too short for its kind
+      {{4, 0, 0}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.location.Exists(), c.exists) << ::testing::PrintToString(c.location);
+  FindPou(kSbr0, project_->programBlocks).history.ReplaceNetworks({});
+  EXPECT_FALSE((ProgramLocation{3, int32_t(kSbr0), 0, 0, 0, 0, -1, -1}.Exists()));
+}
+
 // A bit-group operand marks its 4 n bits "K", and the bytes they lie in.
 TEST(CrossReferenceShipped, BitGroupMarks) {
   Project& project = varn_test::PushShippedProject("ZR32-KPTN40");

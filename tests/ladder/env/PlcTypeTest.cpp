@@ -243,6 +243,12 @@ TEST(PlcType, NumbersThatSizeTablesAreBounded) {
       {{{"SizeItemRow=\"64\"", "SizeItemRow=\"65536\""}}, u"StatusChart SizeItemColumn"},
       {{{"SizePageUser=\"8\"", "SizePageUser=\"65536\""}}, u"SymbolVar SizeItemInitUser"},
       {{{"SizePageSbr=\"16\"", "SizePageSbr=\"65536\""}}, u"SymbolVar SizeItemInitSbr"},
+      // Subroutine ids stay below 0x20000 however small the default subroutine tables are: with
+      // none by default only the count's own bound refuses it.
+      {{{"SizePageSbr=\"16\"", "SizePageSbr=\"65537\""},
+        {"SizeItemInitSbr=\"8\"", "SizeItemInitSbr=\"0\""},
+        {"SizeItemInitSbr=\"16\"", "SizeItemInitSbr=\"0\""}},
+       u"ProgramBlock SizePageSbr"},
       {{{"<DataBlock SizePage=\"4\"", "<DataBlock SizePage=\"65536\""}}, u"DataBlock SizeItemInit"},
       {{{"ExchPackSize=\"128\"", "ExchPackSize=\"65532\""}}, u"Communication ExchPackSize"},
       // At the bounds.

@@ -202,11 +202,22 @@ TEST_F(DriverTransfer, RefusedStatesAndFailedDownloads) {
 
 // A page longer than the type has room for is refused, named with its size and the room: cut at
 // the room, the uploaded program would lose its end without a word. A remainder of one to three
-// bytes after the last word is no part of a word page.
+// bytes after the last word is no part of a word page. The main and interrupt blocks take their
+// argument room from their own limit, the subroutines from theirs: the type here gives them
+// different rooms.
 TEST_F(DriverTransfer, PagesLongerThanTheTypesRoomAreRefused) {
-  const Project& project = PushStdProject();
-  const PlcType& type = project.Type();
+  PushStdProject();
+  PlcType& type = varn_test::TestPlcType();
+  // Every test of this program shares the type: its limits go back however this one ends.
+  struct RestoreLimits {
+    PlcType& type;
+    decltype(PlcType::SymbolVar) saved = type.SymbolVar;
+    ~RestoreLimits() { type.SymbolVar = saved; }
+  } restore{type};
+  type.SymbolVar.SizeItemInt = 32;
+  type.SymbolVar.SizeItemSbr = 64;
   const int dataRoom = 8 * type.DataBlock.SizeItem;
+  const int mainArgumentRoom = 4 * type.SymbolVar.SizeItemInt;
   const int argumentRoom = 4 * type.SymbolVar.SizeItemSbr;
   const int constRoom = type.ProgramBlock.SizeBinaryConst;
   const int instructionRoom = type.ProgramBlock.SizeBinaryInstruction;
@@ -218,6 +229,9 @@ TEST_F(DriverTransfer, PagesLongerThanTheTypesRoomAreRefused) {
   } cases[] = {
       {0, 1, dataRoom + 4, u"Data page DAT_1 (DAT1) (" + Number(size_t(dataRoom) + 4) + u" > " + Number(size_t(dataRoom)) + u")"},
       {2, 0, constRoom + 4, u"Program constants (" + Number(size_t(constRoom) + 4) + u" > " + Number(size_t(constRoom)) + u")"},
+      {3, 0, mainArgumentRoom + 4,
+       u"Program arguments MAIN (INT0) (" + Number(size_t(mainArgumentRoom) + 4) + u" > " +
+           Number(size_t(mainArgumentRoom)) + u")"},
       {3, 0x10000, argumentRoom + 4,
        u"Program arguments SBR_0 (SBR0) (" + Number(size_t(argumentRoom) + 4) + u" > " + Number(size_t(argumentRoom)) + u")"},
       {4, 0, instructionRoom + 4,
@@ -242,11 +256,15 @@ TEST_F(DriverTransfer, PagesLongerThanTheTypesRoomAreRefused) {
   SetUploadPage(0, 2, std::vector<uint8_t>(size_t(dataRoom) + 3, 1));    // the room and three bytes
   SetUploadPage(1, 2, std::vector<uint8_t>(size_t(type.SystemBlock.SizeBinary), 2));
   SetUploadPage(0, 99, std::vector<uint8_t>(8, 1));  // a page the type does not define: never asked for
+  SetUploadPage(3, 0, std::vector<uint8_t>(size_t(mainArgumentRoom), 4));
+  SetUploadPage(3, 0x10000, std::vector<uint8_t>(size_t(argumentRoom), 5));
   const ProgramImage image = ReadPluginImage(type.PlcDriverLibrary, type);
   EXPECT_EQ(image.dataPages.size(), 2u);
   EXPECT_EQ(image.dataPages.at(1), ImageWords{0x01010101});
   EXPECT_EQ(image.dataPages.at(2).size(), size_t(dataRoom) / 4);
   EXPECT_EQ(image.systemPages.at(2).size(), size_t(type.SystemBlock.SizeBinary));
+  EXPECT_EQ(image.argumentPages.at(0).size(), size_t(mainArgumentRoom) / 4);
+  EXPECT_EQ(image.argumentPages.at(0x10000).size(), size_t(argumentRoom) / 4);
 }
 
 // The upload with a page one word too long: nothing is loaded, the user's project stays and the

@@ -2,6 +2,12 @@
 // windows and show the user, and what a failure leaves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iterator>
+#include <optional>
+
 #include "ProjectSample.h"
 #include "env/Environment.h"
 #include "env/LadMetrics.h"
@@ -10,6 +16,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
+#include "support/NormalUser.h"
 #include "support/RecordingGuiEvents.h"
 #include "support/TempDir.h"
 
@@ -131,12 +138,40 @@ TEST_F(ProjectCommands, SaveLeavesTheProjectAndItsModifiedFlagAlone) {
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_TRUE(events.EventNumbers().empty());
 
-  const std::u16string nowhere = plat::Utf8ToUtf16((dir / "no" / "a.qmw").string());
-  EXPECT_FALSE(SaveProjectFile(nowhere, prompts));
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error\r\n  No such file or directory : \"" + nowhere + u"\"");
-  EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
-  EXPECT_TRUE(env.ProjectModified);
+  // A failed save shows why and leaves the project modified. A file the user made read-only is
+  // refused even where its folder may be written (under root, which may write any file, the
+  // save runs as nobody) and keeps its bytes.
+  chmod(dir.Path().c_str(), 0711);
+  std::filesystem::create_directory(dir / "shared");
+  chmod((dir / "shared").c_str(), 0777);
+  const auto locked = dir.Write("shared/locked.qmw", "old");
+  chmod(locked.c_str(), 0444);
+  struct Case {
+    const char* name;
+    std::u16string path;
+    std::u16string reason;
+    bool asNormalUser;
+  };
+  const Case cases[] = {
+      {"a folder that is not there", plat::Utf8ToUtf16((dir / "no" / "a.qmw").string()), u"No such file or directory",
+       false},
+      {"a read-only file", plat::Utf8ToUtf16(locked.string()), u"Permission denied", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.messages.clear();
+    {
+      std::optional<varn_test::AsNormalUser> user;
+      if (c.asNormalUser) user.emplace();
+      EXPECT_FALSE(SaveProjectFile(c.path, prompts));
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error\r\n  " + c.reason + u" : \"" + c.path + u"\"");
+    EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
+    EXPECT_TRUE(env.ProjectModified);
+  }
+  EXPECT_EQ(varn_test::ReadBytes(locked), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shared"), {}), 1);
 }
 
 // A save builds the file's bytes in one buffer reserved from the size of the project's file

@@ -3,6 +3,8 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -12,12 +14,14 @@
 #include "ProjectSample.h"
 #include "env/Environment.h"
 #include "env/LadMetrics.h"
+#include "env/Language.h"
 #include "ladder/model/ModelTest.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 #include "project/ProjectStream.h"
+#include "support/ErrorText.h"
 #include "support/TempDir.h"
 
 using namespace Tovra;
@@ -59,6 +63,21 @@ void Set(Records& records, const std::string& key, StreamBytes value) {
 void Remove(Records& records, const std::string& key) {
   std::erase_if(records, [&](const auto& r) { return r.first == key; });
 }
+
+// A file that counts the bytes read from it.
+class CountingSource : public StreamSource {
+ public:
+  explicit CountingSource(const std::u16string& path) : file_(path) {}
+  uint64_t Size() const override { return file_.Size(); }
+  void Read(uint64_t offset, uint8_t* out, size_t size) override {
+    read += size;
+    file_.Read(offset, out, size);
+  }
+  uint64_t read = 0;
+
+ private:
+  StreamFileSource file_;
+};
 
 class ProjectFile : public varn_test::ModelTest {
  protected:
@@ -129,7 +148,8 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
       {"blank after the version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.1 ")); },
        u"File Version Error"},
       {"other version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.2")); }, u"File Version Error"},
-      {"no version", [](Records& r) { Remove(r, "FileVer"); }, u"Parse Stream Error"},
+      {"no version", [](Records& r) { Remove(r, "FileVer"); },
+       u"Parse Stream Error\r\n  Not a project file: it holds no version record"},
       {"unknown type", [](Records& r) { Set(r, "PlcType", TextValue(u"FIX-NONE")); }, u"PLC Type Error"},
       {"type name differs in case", [](Records& r) { Set(r, "PlcType", TextValue(u"fix-std")); }, u"PLC Type Error"},
       {"no status charts", [](Records& r) { Remove(r, "StatusChart"); }, u"Parse Stream Error"},
@@ -169,6 +189,77 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
   EXPECT_EQ(Open(false), u"Parse Stream Error");
   std::filesystem::remove(dir / "p.qmw");
   EXPECT_EQ(Open(false), u"Parse Stream Error");
+}
+
+// A file that is no project is refused at its first record that shows it, and the reader reads
+// no further; records nobody uses are skipped without their values being read. The files are a
+// gigabyte each, mostly holes that take no disk; a reader that counts shows how far it went.
+TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
+  const Project saved = varn_test::PushSampleProject();
+  const StreamBytes project = Saved();
+  constexpr uint64_t kGiB = uint64_t(1) << 30;
+  StreamBytes random(4096);
+  std::mt19937 generator(7);
+  for (uint8_t& byte : random) byte = static_cast<uint8_t>(generator());
+  StreamBytes otherVersion;
+  SaveStreamMember(otherVersion, "FileVer", std::u16string(u"QUARTZ-MERIDIAN 2.0"), SaveTextValue);
+  StreamBytes runsPast(project.begin(), project.begin() + 38);  // the version record
+  for (int byte : std::initializer_list<int>{'P', 'l', 'c', 'T', 'y', 'p', 'e', 0, 0xFF, 0xFF, 0xFF, 0x7F})
+    runsPast.push_back(uint8_t(byte));
+  const StreamBytes unused = {'E', 'x', 't', 'r', 'a', 0, 0, 0, 0, 0x40};  // a gigabyte long
+  StreamBytes onlyUnused;
+  SaveStreamMember(onlyUnused, "Extra", std::u16string(u"x"), SaveTextValue);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint64_t, StreamBytes>> pieces;  // written over a file of zero bytes
+    uint64_t size;
+    std::u16string error;  // empty: the project opens
+    uint64_t mostRead;
+  };
+  const std::u16string notAProject = u"Parse Stream Error\r\n  Not a project file: the record at byte ";
+  const Case cases[] = {
+      {"a gigabyte of zero bytes", {}, kGiB, notAProject + u"0 does not begin with a name", 512},
+      {"random bytes", {{0, random}}, kGiB, notAProject + u"0 does not begin with a name", 512},
+      {"a record longer than the rest of the file", {{0, runsPast}}, kGiB,
+       u"Parse Stream Error\r\n  The file ends inside the record at byte 38", 1024},
+      {"another version", {{0, otherVersion}}, kGiB, u"File Version Error", 1024},
+      {"no version record", {{0, onlyUnused}}, onlyUnused.size(),
+       u"Parse Stream Error\r\n  Not a project file: it holds no version record", 1024},
+      {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
+       unused.size() + kGiB + project.size(), u"", project.size() + 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir / "large.qmw";
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    }
+    std::filesystem::resize_file(file, c.size);
+    {
+      std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+      for (const auto& [at, bytes] : c.pieces) {
+        out.seekp(std::streamoff(at));
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      }
+    }
+    CountingSource source(plat::Utf8ToUtf16(file.string()));
+    PushNewProject();
+    RepairNotes notes;
+    EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.error);
+    EXPECT_LE(source.read, c.mostRead);
+    if (c.error.empty()) varn_test::ExpectSameStoredProject(saved, CurrentProject());
+    PopNewProject();
+  }
+  // The message speaks the user interface's language.
+  const std::pair<int, std::u16string> languages[] = {
+      {LangChinese, u"解析流错误\r\n  不是项目文件：第 0 字节处的记录不以名称开头"},
+      {LangPortuguese, u"Erro de analisar fluxo\r\n  Não é um arquivo de projeto: o registro no byte 0 não começa com um nome"}};
+  for (const auto& [language, text] : languages) {
+    SetUiLanguage(language);
+    RepairNotes notes;
+    EXPECT_EQ(varn_test::ErrorText([&] { LoadProjectBytes(StreamBytes(16, 0), notes); }), text);
+  }
+  SetUiLanguage(LangEnglish);
 }
 
 TEST_F(ProjectFile, ValuesTheModelNeverHoldsAreRefused) {

@@ -1,6 +1,7 @@
 // The record stream: leaves, members, vectors, maps, structural errors and whole files.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -183,6 +184,8 @@ TEST_F(RecordStream, VectorsAndMapsRoundTripInTheirOrder) {
   Sample sample;
   sample.number = 3;
   sample.texts = {u"b", u"a", u""};
+  // More records than a structure keeps at hand: the rest are read where they lie.
+  for (int i = 0; i < 100; ++i) sample.texts.push_back(std::u16string(size_t(i % 7), u'x'));
   sample.values = {{7, 70}, {-1, -10}, {2, 20}};
   StreamBytes out;
   SaveSample(sample, out);
@@ -268,6 +271,29 @@ TEST_F(RecordStream, EveryStructuralFaultIsAParseStreamError) {
   StreamIndex index;
   EXPECT_THROW(IndexStreamRecords(valid, 0, uint32_t(valid.size() + 1), index), ExceptionParseStreamError);
   EXPECT_THROW(IndexStreamRecords(valid, 5, 4, index), ExceptionParseStreamError);
+}
+
+// A structure is walked where its records lie: loading one of many tiny records (a run of zero
+// bytes is a run of empty records) holds no list of them.
+TEST_F(RecordStream, ManyTinyRecordsCostNoMemoryBeyondTheirBytes) {
+  constexpr size_t kZeros = 20'000'000;  // four million empty records
+  auto held = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  StreamBytes bytes(kZeros, 0);
+  const StreamBytes member = Record("#1", IntLeaf(5));
+  bytes.insert(bytes.end(), member.begin(), member.end());
+  const size_t before = held();
+  size_t most = 0;
+  int32_t number = 0;
+  const StreamStruct loaded(WholeStream(bytes));
+  loaded.Member("#1", number, [&](const StreamRange& range, int32_t& target) {
+    most = held();
+    LoadIntLeaf(range, target);
+  });
+  EXPECT_EQ(number, 5);
+  EXPECT_LT(most - before, kZeros / 100);
 }
 
 TEST_F(RecordStream, TheErrorSpeaksTheUserInterfaceLanguage) {

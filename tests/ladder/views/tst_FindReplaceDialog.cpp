@@ -281,6 +281,21 @@ class TestFindReplaceDialog : public QObject {
     QCOMPARE(Column(0), QStringList(4, QString()));
   }
 
+  // A row whose block or network was deleted after the search goes nowhere; the others still go
+  // to their use.
+  void aRowOfADeletedBlockOrNetworkGoesNowhere() {
+    dialog->FindWhat()->setText("VW10");
+    project->programBlocks.DeleteSubroutine(kSbr1);
+    FindPou(0, project->programBlocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW0"}})});
+    Events events;
+    for (int row : {0, 1, 2, 3}) {
+      QTreeWidgetItem* item = dialog->Results()->topLevelItem(row);
+      dialog->Results()->setCurrentItem(item);
+      emit dialog->Results()->itemDoubleClicked(item, 0);
+    }
+    QCOMPARE(events.locations, std::vector<ProgramLocation>{At(0, 0, 0, 0)});
+  }
+
   // Online only searching and stepping; while a PLC command holds the link, nothing.
   void buttonsFollowTheOnlineState() {
     Environment& env = GetEnvironment();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GridTestView.h"
+#include "editor/GdiTables.h"
 #include "views/InplaceEditors.h"
 
 using namespace Tovra;
@@ -119,6 +120,7 @@ class TestInplaceEditors : public QObject {
   void CommentEditorCaretAndGrowth() {
     Fixture f;
     CInplaceEditComment comment(&f.owner, 3);
+    comment.setFont(GdiFont(0));  // as the program editor shows it
     comment.SetHandler(f.owner.Handler());
     comment.Show({}, QRect(20, 30, 200, 17), u"one\ntwo");
     QCOMPARE(comment.LineCount(), 2);
@@ -138,6 +140,14 @@ class TestInplaceEditors : public QObject {
     QCOMPARE(QString::fromStdU16String(f.owner.results.back().text), QString("one\ntwo\n"));
     QCOMPARE(comment.Session().rect, QRect(20, 30, 200, 13 * 3 + 4));
     QVERIFY(comment.isVisible());
+    // In a taller font the lines take more than the view's pitch: the editor grows by what they take.
+    QFont tall = comment.font();
+    tall.setPixelSize(2 * tall.pixelSize());
+    comment.setFont(tall);
+    QTest::keyClick(&comment, Qt::Key_Return);
+    QVERIFY(comment.Session().rect.height() >= 4 * QFontMetrics(tall).height());
+    QTest::keyClick(&comment, Qt::Key_Backspace);
+    comment.setFont(GdiFont(0));
 
     f.owner.answer = 0;
     QTest::keyClick(&comment, Qt::Key_Down);

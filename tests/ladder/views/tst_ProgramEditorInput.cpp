@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTextBlock>
 
 #include "ProgramEditorTestSupport.h"
 #include "editor/BlockEditor.h"
@@ -33,6 +34,16 @@ QStringList StlOf(Pou& pou, const ManagerFun& library) {
     for (const std::u16string& line : text) lines << QString::fromStdU16String(line).simplified();
   }
   return lines;
+}
+
+// Whether an in-place text editor shows every line it holds, from the first at its top.
+bool ShowsEveryLine(const CInplaceEditComment& edit) {
+  if (edit.verticalScrollBar()->value() != 0) return false;
+  for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+    const QRect line = edit.cursorRect(QTextCursor(block));
+    if (line.top() < 0 || line.bottom() >= edit.viewport()->height()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -301,8 +312,8 @@ class TestProgramEditorInput : public QObject {
     QCOMPARE(v.Block().state.selectionFirst, 0);
   }
 
-  // Two typed lines become two comment lines; while the editor is open the networks below move
-  // down by the lines it shows, so it never covers them.
+  // Two typed lines become two comment lines; the editor shows both as they are typed, and
+  // while it is open the networks below move down by the lines it shows, so it never covers them.
   void CommentEditorStoresEveryLine() {
     EditorWorld w;
     w.SetNetworks(kThree);
@@ -315,6 +326,7 @@ class TestProgramEditorInput : public QObject {
     QTest::keyClicks(&edit, "pump");
     QTest::keyClick(&edit, Qt::Key_Return);
     QTest::keyClicks(&edit, "valve");
+    QVERIFY(ShowsEveryLine(edit));
     QCOMPARE(engine.NetworkTop(2), below + 13);
     QVERIFY(edit.geometry().bottom() < v.Client(0, engine.NetworkTop(2)).y());
     v.view.setFocus();
@@ -324,8 +336,9 @@ class TestProgramEditorInput : public QObject {
     QCOMPARE(engine.NetworkTop(2), below + 13);
   }
 
-  // The statement editor shows every line of its network: left unchanged it stores nothing,
-  // and lines typed one by one are stored one by one.
+  // The statement editor shows every line of its network, and every line typed into it: left
+  // unchanged or dropped with Escape it stores nothing, and lines typed one by one are stored one
+  // by one.
   void StlTextEditorKeepsEveryLine() {
     EditorWorld w;
     w.SetViewForm(FormStl);
@@ -337,10 +350,25 @@ class TestProgramEditorInput : public QObject {
     BlockEditor engine(v.Block(), CurrentProject());
     const NetworkHistory before = v.Block().history;
     CInplaceEditComment& edit = v.view.StlTextEdit();
-    // The body lies below the header (17) and the one-line comment area (17).
-    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, v.Client(80, engine.NetworkTop(0) + 34 + 6));
+    // The body lies below the header (17) and the one-line comment area (17); a click on its
+    // last line opens the editor with the three lines where they were drawn, the first on top.
+    const QPoint lastLine = v.Client(80, engine.NetworkTop(0) + 34 + 2 + 2 * 13 + 6);
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, lastLine);
     QVERIFY(edit.IsOpen());
     QCOMPARE(edit.document()->blockCount(), 3);
+    QCOMPARE(edit.textCursor().blockNumber(), 2);
+    QVERIFY(ShowsEveryLine(edit));
+    // A line typed at the end makes the editor grow with it.
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, "A I0.2");
+    QVERIFY(ShowsEveryLine(edit));
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    QVERIFY(!edit.IsOpen());
+    QVERIFY(v.Block().history == before);
+
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier, lastLine);
+    QVERIFY(edit.IsOpen());
     v.view.setFocus();
     QVERIFY(!edit.IsOpen());
     QVERIFY(v.Block().history == before);

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <QtTest>
 #include <atomic>
@@ -110,27 +112,45 @@ class TestSmallDialogs : public QObject {
   }
 
   // In the program's font, which falls back to a face wider than the one the dialogs were laid
-  // out for, the Find and PLC Type dialogs show every label, radio button and button uncut.
+  // out for, the Find and PLC Type dialogs show every label, radio button and button uncut, and
+  // the PLC Type dialog at its first size the longest description of a shipped type whole in its
+  // box and the longest item name of a shipped type whole in its column.
   void findAndPlcTypeDialogsShowEveryTextUncut_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("texts");  // the dialogs' texts, Find first
-    QTest::newRow("en") << 1 << QStringList{"Find What:", "Replace Width:", "Find Up", "Find Down", "Next", "Replace",
-                                            "Replace All", "Select The PLC Type:", "Memory:", "Instruction Set:", "OK", "Cancel"};
-    QTest::newRow("zh") << 2 << QStringList{"查找内容：", "替换为：", "向上查找", "向下查找", "下一个", "替换", "全部替换",
-                                            "选择 PLC 类型：", "存储区：", "指令集：", "确定", "取消"};
-    QTest::newRow("pt") << 3 << QStringList{"Localizar:", "Substituir por:", "Localizar acima", "Localizar abaixo", "Próximo",
-                                            "Substituir", "Substituir tudo", "Tipo de CLP:", "Memória:", "Instruções:", "OK",
-                                            "Cancelar"};
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("en") << 1
+                        << QStringList{"Find What:", "Replace Width:", "Find Up", "Find Down", "Next", "Replace",
+                                       "Replace All", "Select The PLC Type:", "Memory:", "Instruction Set:", "OK", "Cancel"}
+                        << "Compact CPU: 14 digital inputs, 10 digital outputs, 2 analog inputs, 1 analog output"
+                        << "Digital inputs/outputs";
+    QTest::newRow("zh") << 2
+                        << QStringList{"查找内容：", "替换为：", "向上查找", "向下查找", "下一个", "替换", "全部替换",
+                                       "选择 PLC 类型：", "存储区：", "指令集：", "确定", "取消"}
+                        << "紧凑型CPU：14路数字量输入，10路数字量输出，2路模拟量输入，1路模拟量输出" << "数字量输入/输出";
+    QTest::newRow("pt") << 3
+                        << QStringList{"Localizar:", "Substituir por:", "Localizar acima", "Localizar abaixo", "Próximo",
+                                       "Substituir", "Substituir tudo", "Tipo de CLP:", "Memória:", "Instruções:", "OK",
+                                       "Cancelar"}
+                        << "CPU compacta: 14 entradas digitais, 10 saídas digitais, 2 entradas analógicas, 1 saída analógica"
+                        << "Entradas/saídas analógicas";
   }
   void findAndPlcTypeDialogsShowEveryTextUncut() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
+    QFETCH(QString, description);
+    QFETCH(QString, item);
     const QFont saved = QApplication::font();
     QApplication::setFont(GdiFont(0));  // as the program does at start
     SetUiLanguage(language);
     CFindAndReplaceDlg find(nullptr, GetEnvironment());
-    const std::list<PlcType> types;
-    CMainPlcTypeDlg type(nullptr, types, nullptr);
+    std::list<PlcType> types;
+    AddType(types, u"K1", u"K1", 1, Qt::red);
+    PlcType& shipped = AddType(types, u"K2", description.toStdU16String().c_str(), 2, Qt::blue);
+    shipped.Describe.Items[1].Key = item.toStdU16String();
+    CMainPlcTypeDlg type(nullptr, types, &shipped);
+    type.show();
     QStringList shown;
     for (QWidget* dialog : {static_cast<QWidget*>(&find), static_cast<QWidget*>(&type)}) {
       for (QWidget* control : dialog->findChildren<QWidget*>()) {
@@ -142,6 +162,19 @@ class TestSmallDialogs : public QObject {
                  qPrintable(QString("%1 needs %2 px, has %3").arg(text).arg(need).arg(control->width())));
       }
     }
+    QCOMPARE(type.Types()->currentText(), description);
+    QStyleOptionComboBox box;
+    box.initFrom(type.Types());
+    box.editable = false;
+    const QRect field =
+        type.Types()->style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, type.Types());
+    QVERIFY2(type.Types()->fontMetrics().horizontalAdvance(description) <= field.width(),
+             qPrintable(QString("the description has %1 px").arg(field.width())));
+    QCOMPARE(type.Items()->topLevelItem(1)->text(0), item);
+    QTreeWidget* items = type.Items();
+    const int itemNeed = items->sizeHintForIndex(items->model()->index(1, 0)).width();
+    QVERIFY2(itemNeed <= items->columnWidth(0),
+             qPrintable(QString("%1 needs %2 px, has %3").arg(item).arg(itemNeed).arg(items->columnWidth(0))));
     QApplication::setFont(saved);
     for (const QString& text : texts) QVERIFY2(shown.contains(text), qPrintable(text));
   }

@@ -1,10 +1,12 @@
 // Helpers of the panel image tests: a rasteriser with fixed metrics, a reader of the block
-// tree, the fixture and shipped variable libraries, and a GUI application for real fonts.
+// tree, the fixture and shipped variable libraries, a GUI application for real fonts, and the
+// program's texts in one language.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QTranslator>
 #include <memory>
 #include <optional>
 
@@ -122,5 +124,29 @@ inline void EnsureGuiApplication() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication application(argc, argv);
 }
+
+#ifdef PANEL_QM_SUBDIR
+// The program's texts of one language ("en_US", "zh_CN", "pt_BR") while the scope lasts, from the
+// translations that the model tests compile next to themselves.
+class TextsScope {
+ public:
+  explicit TextsScope(const char* locale) {
+    EnsureGuiApplication();
+    loaded_ = translator_.load(QString::fromStdString(varn_test::BuildDir() + "/" PANEL_QM_SUBDIR "/TovraLcd.lang.") +
+                               QString::fromLatin1(locale));
+    EXPECT_TRUE(loaded_) << locale;
+    if (loaded_) QCoreApplication::installTranslator(&translator_);
+  }
+  ~TextsScope() {
+    if (loaded_) QCoreApplication::removeTranslator(&translator_);
+  }
+  TextsScope(const TextsScope&) = delete;
+  TextsScope& operator=(const TextsScope&) = delete;
+
+ private:
+  QTranslator translator_;
+  bool loaded_ = false;
+};
+#endif
 
 }  // namespace modeltest

@@ -3,12 +3,14 @@
 // they select.
 #include <gtest/gtest.h>
 
-#include <QTranslator>
+#include <QFile>
+#include <algorithm>
 #include <functional>
 
 #include "ImageTestSupport.h"
 #include "lib/PanelUtil.h"
 #include "model/LcdImageBuilder.h"
+#include "model/ProjectFile.h"
 #include "support/TestPaths.h"
 
 using namespace Tovra;
@@ -279,23 +281,61 @@ TEST_F(PanelImage, FontsGlyphsAndBitmapsInOrderOfFirstUse) {
   EXPECT_EQ(image[U32At(image, listRefs) + 4], '\1');
 }
 
-// A font larger than any panel shows is refused before it is measured, for the text and the
-// number fonts alike: measuring one of thousands of points would take minutes.
-TEST_F(PanelImage, AFontNoPanelShowsIsRefusedUnmeasured) {
-  const EditFont huge(QStringLiteral("DejaVu Sans"), 16392, 50, false);
-  EditDate date;
-  date.Font = huge;
-  for (const Unit& unit : {Unit(Text(QStringLiteral("a"), huge)), Unit(date)}) {
+// Up to the largest size the image carries a font is measured, and refused only when its glyphs
+// do not fit; above it, it is refused unmeasured, while a font that no glyph is drawn with (an
+// empty text) costs nothing and compiles.
+TEST_F(PanelImage, FontSizesAroundTheCarriedOnes) {
+  struct Case {
+    int32_t size;
+    const char* text;
+    const char* key;  // nullptr: compiles
+    bool measured;
+  };
+  const Case cases[] = {
+      {kMaxFontSize, "a", "BinaryGlyphSizeError", true},  // the fake glyph of 72 points is too large
+      {kMaxFontSize + 1, "a", "BinaryGlyphSizeError", false},
+      {16392, "a", "BinaryGlyphSizeError", false},
+      {INT32_MAX, "a", "BinaryGlyphSizeError", false},
+      {16392, "", nullptr, false},
+      {0, "a", nullptr, true},
+      {-12, "a", nullptr, true},
+  };
+  for (const Case& c : cases) {
     FakeRasterizer rasterizer;
     LcdImageBuilder builder(library_.get(), rasterizer);
+    const EditFont font(QStringLiteral("DejaVu Sans"), c.size, 50, false);
     try {
-      builder.Build(Project({{Text(QStringLiteral("ok")), unit}}));
-      ADD_FAILURE() << "built";
+      builder.Build(Project({{Text(QStringLiteral("ok")), Text(QString::fromLatin1(c.text), font)}}));
+      EXPECT_EQ(c.key, nullptr) << c.size;
     } catch (const ExceptionError& e) {
-      EXPECT_EQ(e.Key(), QByteArray("BinaryGlyphSizeError"));
+      EXPECT_EQ(e.Key(), QByteArray(c.key ? c.key : "")) << c.size;
+      EXPECT_EQ(builder.ErrorSelection(), MakeSelection(0, 1)) << c.size;
     }
-    for (int32_t size : rasterizer.measured) EXPECT_LE(size, kMaxFontSize);
+    EXPECT_EQ(std::count(rasterizer.measured.begin(), rasterizer.measured.end(), c.size), c.measured ? 1 : 0) << c.size;
   }
+  static_assert(IsCarriedFontSize(kMinFontSize) && IsCarriedFontSize(kMaxFontSize));
+  static_assert(!IsCarriedFontSize(0) && !IsCarriedFontSize(kMaxFontSize + 1));
+}
+
+// The fuzz input that once held the builder for minutes (a date of 16392 points, the second unit
+// of page 1) reads as stored and compiles, with Qt's own rendering, to the font error of its unit.
+TEST_F(PanelImage, TheFontOf16392PointsOfTheFuzzInput) {
+  modeltest::EnsureGuiApplication();
+  QFile file(QString::fromStdString(varn_test::FixturesDir() + "/fuzz/panel_image/font-of-16392-points.qmx"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  DataDisplay display;
+  ASSERT_TRUE(ReadProjectFileBytes(file.readAll(), display));
+  ASSERT_EQ(std::get<EditDate>(display.Pages[0].Units[1]).Font.FontSize, 16392);
+  QtGlyphRasterizer rasterizer;
+  LcdImageBuilder builder(library_.get(), rasterizer);
+  try {
+    builder.Build(display);
+    ADD_FAILURE() << "built";
+  } catch (const ExceptionError& e) {
+    EXPECT_EQ(e.Key(), QByteArray("BinaryGlyphSizeError"));
+    EXPECT_EQ(e.Detail().toUtf8(), Lines({TranslateKey("xWrittingPage") + "1", TranslateKey("xWrittingUnit") + "2"}));
+  }
+  EXPECT_EQ(builder.ErrorSelection(), MakeSelection(0, 1));
 }
 
 TEST_F(PanelImage, PasswordPageLastWithTheNumber) {
@@ -347,6 +387,9 @@ TEST_F(PanelImage, ErrorsSelectTheUnitThatCausedThem) {
   for (int i = 0; i < 3500; ++i) manyCharacters += QChar(0x4E00 + i);
   const EditFont large(QStringLiteral("DejaVu Sans"), 40, 50, false);
   const Unit ok = Text(QStringLiteral("ok"));
+  const EditFont tooLarge(QStringLiteral("DejaVu Sans"), kMaxFontSize + 1, 50, false);
+  EditDate tooLargeDate;
+  tooLargeDate.Font = tooLarge;
 
   const Case cases[] = {
       {"bad address on page 2, unit 3", [&] { return Project({{ok}, {ok, ok, Bar(QStringLiteral("XW9")), ok}}); }, true, "BinaryAddressError", 1, 2,
@@ -372,6 +415,18 @@ TEST_F(PanelImage, ErrorsSelectTheUnitThatCausedThem) {
        Lines({pageLine + "1", unitLine + "3"})},
       {"glyph record over 255 bytes", [&] { return Project({{ok}, {ok, huge, huge}}); }, true, "BinaryGlyphSizeError", 1, 1, MakeSelection(1, 1),
        Lines({pageLine + "2", unitLine + "2"})},
+      // A font above the sizes the image carries: named with the first unit that needs a glyph
+      // of it, before the rest of the page is written.
+      {"text font above the carried sizes", [&] { return Project({{ok, Text(QString(), tooLarge), ok}, {ok, Text(QStringLiteral("a"), tooLarge), badType}}); },
+       true, "BinaryGlyphSizeError", 1, 1, MakeSelection(1, 1), Lines({pageLine + "2", unitLine + "2"})},
+      {"number font above the carried sizes", [&] { return Project({{ok, tooLargeDate, badType}}); }, true, "BinaryGlyphSizeError", 0, 1,
+       MakeSelection(0, 1), Lines({pageLine + "1", unitLine + "2"})},
+      {"default font above the carried sizes", [&] {
+         DataDisplay d = Project({{ok}});
+         d.Font = tooLarge;
+         return d;
+       },
+       true, "BinaryGlyphSizeError", 0, kPageItself, MakeSelection(0, kPageItself), Lines({passwordLine, unitLine + "2"})},
       {"text font block over 65535 bytes", [&] { return Project({{ok, Text(manyCharacters.left(10), large)}, {Text(manyCharacters, large)}}); }, true,
        "BinaryFontLengthError", 0, 1, MakeSelection(0, 1), Lines({pageLine + "1", unitLine + "2"})},
       {"bitmap block over 65535 bytes",
@@ -397,8 +452,10 @@ TEST_F(PanelImage, ErrorsSelectTheUnitThatCausedThem) {
     EXPECT_EQ(builder.CurrentUnitNumber(), c.unit) << c.name;
     EXPECT_EQ(builder.ErrorSelection(), c.selection) << c.name;
     EXPECT_EQ((builder.CurrentPageNumber() << 16) | builder.CurrentUnitNumber(), c.selection) << c.name;
-    // A font too large for its records is refused before any of its glyphs is drawn.
+    // A font too large for its records is refused before any of its glyphs is drawn, and one
+    // above the carried sizes before it is measured.
     for (const QString& drawn : rasterizer.drawn) EXPECT_TRUE(drawn.size() < 3000 && !drawn.contains(u'#')) << c.name;
+    for (int32_t size : rasterizer.measured) EXPECT_LE(size, kMaxFontSize) << c.name;
   }
 }
 
@@ -494,9 +551,7 @@ TEST(PanelImageText, MessagesInTheThreeLanguages) {
       {"pt_BR", "Erro de Endereço da Unidade\r\nNúmero da Página: 2\r\nNúmero da Unidade: 3\r\n"},
   };
   for (const auto& [locale, text] : languages) {
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(QString::fromStdString(varn_test::BuildDir() + "/" PANEL_QM_SUBDIR "/TovraLcd.lang.") + QString::fromLatin1(locale))) << locale;
-    QCoreApplication::installTranslator(&translator);
+    const modeltest::TextsScope texts(locale);
     const std::unique_ptr<VarLibrary> library = modeltest::FixtureLibrary();
     FakeRasterizer rasterizer;
     LcdImageBuilder builder(library.get(), rasterizer);
@@ -507,9 +562,9 @@ TEST(PanelImageText, MessagesInTheThreeLanguages) {
       EXPECT_EQ(e.Text(), QString::fromUtf8(text)) << locale;
     }
     for (const char* key : {"BinaryBlockLengthError", "BinaryFontLengthError", "BinaryBitmapLengthError", "BinaryGlyphSizeError",
-                            "xWrittingPasswordPage", "xBitmapName"}) {
+                            "xWrittingPasswordPage", "xBitmapName", "StreamSectionMissingError", "xSectionName", "StreamFileVersionError",
+                            "xFileVersion", "StreamValueRangeError", "xDisplaySize", "xViewScale", "xGridSize", "xBitmapSize%1%2"}) {
       EXPECT_NE(TranslateKey(key), QString::fromLatin1(key)) << locale << " " << key;
     }
-    QCoreApplication::removeTranslator(&translator);
   }
 }

@@ -1,6 +1,7 @@
 // The record stream: byte layout of the writers, the structural errors of the index, the leaf
 // readers, look-ups by key, and whole files.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -92,6 +93,23 @@ TEST(PanelStream, IndexOfARange) {
   ASSERT_EQ(outer.size(), 2u);
   EXPECT_EQ(ErrorKeyOf([&] { IndexStreamSections(nested, outer[0]); }), QByteArray("StreamGetSectionDataError"));
   EXPECT_EQ(ErrorKeyOf([&] { IndexStreamSections(nested, 3, nested.size() + 1); }), QByteArray("StreamGetSectionDataError"));
+}
+
+// An index walks its records where they lie: one of a range of many tiny records (a run of zero
+// bytes is a run of empty records) holds no list of them, and still finds a record at its end.
+TEST(PanelStream, ManyTinyRecordsCostNoMemoryBeyondTheirBytes) {
+  constexpr qsizetype kZeros = 20'000'000;  // four million empty records
+  auto held = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  QByteArray buffer(kZeros, '\0');
+  WriteIntRecord(buffer, "#1", 5);
+  const size_t before = held();
+  const SectionIndex index = IndexStreamSections(buffer, 0, buffer.size());
+  EXPECT_LT(held() - before, size_t(kZeros / 100));
+  EXPECT_EQ(index.size(), size_t(kZeros / 5 + 1));
+  EXPECT_EQ(ReadIntRecord("#1", index, buffer), 5);
 }
 
 TEST(PanelStream, LeafReaders) {

@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <functional>
+#include <optional>
 #include <tuple>
 
+#include "ImageTestSupport.h"
 #include "ModelTestSupport.h"
+#include "lib/ExceptionError.h"
 #include "model/ProjectFile.h"
 
 using namespace Tovra;
@@ -19,12 +22,10 @@ QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text));
 // its reader while every length stays right.
 QByteArray RenameRecord(QByteArray bytes, const std::vector<QByteArray>& path, const QByteArray& newKey) {
   qsizetype begin = 0, end = bytes.size();
-  const SectionEntry* entry = nullptr;
-  SectionIndex index;
+  std::optional<SectionEntry> entry;
   for (const QByteArray& key : path) {
-    index = IndexStreamSections(bytes, begin, end);
-    entry = FindRecord(key, index, bytes);
-    if (entry == nullptr) {
+    entry = FindRecord(key, IndexStreamSections(bytes, begin, end), bytes);
+    if (!entry) {
       ADD_FAILURE() << "no record " << key.toStdString();
       return bytes;
     }
@@ -86,7 +87,14 @@ QByteArray CopiedFromTwoPages(int32_t selection) {
   return record;
 }
 
-// The clipboard record of a unit (or of a page holding it) whose font is far too large.
+// The static text of TwoPages() at x with a font of 16392 points.
+Unit HugeFontText(int32_t x = 1) {
+  EditStaticText text = std::get<EditStaticText>(MarkedText(x));
+  text.Font.FontSize = 16392;
+  return text;
+}
+
+// The clipboard record of a unit (or of a page holding it) whose font the image cannot carry.
 QByteArray HugeFontRecord(int kind) {
   DataDisplay source = TwoPages();
   WithFontSize(source.Pages[0].Units, 16392);
@@ -122,7 +130,7 @@ TEST(PanelProjectFile, RoundTripOfEveryKind) {
   for (const SectionEntry& entry : display) {
     if (EntryKey(bytes, entry) != "#9") continue;
     const SectionIndex fields = IndexStreamSections(bytes, entry);
-    EXPECT_EQ(FindRecord("#4", fields, bytes) != nullptr, bitmaps == 0);
+    EXPECT_EQ(FindRecord("#4", fields, bytes).has_value(), bitmaps == 0);
     ++bitmaps;
   }
   EXPECT_EQ(bitmaps, 2);
@@ -141,7 +149,10 @@ TEST(PanelProjectFile, OpeningBytesAndTwoRecords) {
   EXPECT_EQ(top[1].End, bytes.size());
 }
 
+// Each refusal names what it refused, as the compile errors do: the stream's error, the record
+// missing, the file's version or the value out of range.
 TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
+  const modeltest::TextsScope english("en_US");
   const DataDisplay good = modeltest::AllKindsProject();
   const QByteArray bytes = ProjectFileBytes(good);
   auto withDisplay = [](const std::function<void(DataDisplay&)>& change) {
@@ -150,54 +161,66 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
     return ProjectFileBytes(display);
   };
   const QString signature = QString::fromLatin1(kProjectSignature);
-  const std::pair<const char*, QByteArray> cases[] = {
-      {"signature plus one character", WithSignature(good, signature + u'x')},
-      {"signature of another version", WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1"))},
-      {"signature cut short", WithSignature(good, signature.left(31))},
-      {"no FileVer", RenameRecord(bytes, {"FileVer"}, "FileVar")},
-      {"no DataDisplay", RenameRecord(bytes, {"DataDisplay"}, "DataDisplaz")},
-      {"no #A5", RenameRecord(bytes, {"DataDisplay", "#A5"}, "#A9")},
-      {"no #3 in an EditBase", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#1", "#3"}, "#9")},
-      {"no #A0 font size", RenameRecord(bytes, {"DataDisplay", "#A0", "#2"}, "#8")},
-      {"cut after 100 bytes", bytes.left(100)},
-      {"one byte short", bytes.left(bytes.size() - 1)},
-      {"no address of a variable", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#11"}, "#12")},
-      {"display width 0", withDisplay([](DataDisplay& d) { d.Width = 0; })},
-      {"display width 641", withDisplay([](DataDisplay& d) { d.Width = 641; })},
-      {"display height 15", withDisplay([](DataDisplay& d) { d.Height = 15; })},
-      {"display height 321", withDisplay([](DataDisplay& d) { d.Height = 321; })},
-      {"scale 0", withDisplay([](DataDisplay& d) { d.Scale = 0; })},
-      {"scale -3", withDisplay([](DataDisplay& d) { d.Scale = -3; })},
-      {"scale 5", withDisplay([](DataDisplay& d) { d.Scale = 5; })},
-      {"scale 1000", withDisplay([](DataDisplay& d) { d.Scale = 1000; })},
-      {"scale beyond int when magnified", withDisplay([](DataDisplay& d) { d.Scale = 1 << 24; })},
-      {"grid width -8", withDisplay([](DataDisplay& d) { d.GridWidth = -8; })},
-      {"grid height 0", withDisplay([](DataDisplay& d) { d.GridHeight = 0; })},
-      {"bitmap one byte short", withDisplay([](DataDisplay& d) { d.Bitmaps[0].Pixels.chop(1); })},
-      {"bitmap of negative width", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = -1; })},
-      {"bitmap of 2 x 1 without pixels", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = 2, d.Bitmaps[1].Height = 1; })},
-      // Fonts larger than a panel can show, which the image builder could only measure for minutes.
-      {"default font of 73 points", withDisplay([](DataDisplay& d) { d.Font.FontSize = kMaxFontSize + 1; })},
-      {"text of 16392 points", withDisplay([](DataDisplay& d) { WithFontSize(d.Pages[0].Units, 16392); })},
+  struct Case {
+    const char* name;
+    QByteArray file;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"signature plus one character", WithSignature(good, signature + u'x'),
+       "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.2x"},
+      {"signature of another version", WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")),
+       "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.1"},
+      {"signature cut short", WithSignature(good, signature.left(31)),
+       "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1."},
+      {"a long version shown cut", WithSignature(good, QString(5000, u'v')),
+       "Not a Project File of This Version\r\nFile Version: vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv"},
+      {"no FileVer", RenameRecord(bytes, {"FileVer"}, "FileVar"), "Project File Section Missing\r\nSection Name: FileVer"},
+      {"no DataDisplay", RenameRecord(bytes, {"DataDisplay"}, "DataDisplaz"), "Project File Section Missing\r\nSection Name: DataDisplay"},
+      {"no #A5", RenameRecord(bytes, {"DataDisplay", "#A5"}, "#A9"), "Project File Section Missing\r\nSection Name: #A5"},
+      {"no #3 in an EditBase", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#1", "#3"}, "#9"),
+       "Project File Section Missing\r\nSection Name: #3"},
+      {"no #A0 font size", RenameRecord(bytes, {"DataDisplay", "#A0", "#2"}, "#8"), "Project File Section Missing\r\nSection Name: #2"},
+      {"cut after 100 bytes", bytes.left(100), "Project File Get Section Data Error"},
+      {"one byte short", bytes.left(bytes.size() - 1), "Project File Get Section Data Error"},
+      {"no address of a variable", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#11"}, "#12"),
+       "Project File Section Missing\r\nSection Name: #11"},
+      {"display width 0", withDisplay([](DataDisplay& d) { d.Width = 0; }), "Project Value Out of Range\r\nDisplay Size: 0 x 128"},
+      {"display width 641", withDisplay([](DataDisplay& d) { d.Width = 641; }), "Project Value Out of Range\r\nDisplay Size: 641 x 128"},
+      {"display height 15", withDisplay([](DataDisplay& d) { d.Height = 15; }), "Project Value Out of Range\r\nDisplay Size: 240 x 15"},
+      {"display height 321", withDisplay([](DataDisplay& d) { d.Height = 321; }), "Project Value Out of Range\r\nDisplay Size: 240 x 321"},
+      {"scale 0", withDisplay([](DataDisplay& d) { d.Scale = 0; }), "Project Value Out of Range\r\nView Scale: 0"},
+      {"scale -3", withDisplay([](DataDisplay& d) { d.Scale = -3; }), "Project Value Out of Range\r\nView Scale: -3"},
+      {"scale 5", withDisplay([](DataDisplay& d) { d.Scale = 5; }), "Project Value Out of Range\r\nView Scale: 5"},
+      {"scale 1000", withDisplay([](DataDisplay& d) { d.Scale = 1000; }), "Project Value Out of Range\r\nView Scale: 1000"},
+      {"scale beyond int when magnified", withDisplay([](DataDisplay& d) { d.Scale = 1 << 24; }),
+       "Project Value Out of Range\r\nView Scale: 16777216"},
+      {"grid width -8", withDisplay([](DataDisplay& d) { d.GridWidth = -8; }), "Project Value Out of Range\r\nGrid Size: -8 x 7"},
+      {"grid height 0", withDisplay([](DataDisplay& d) { d.GridHeight = 0; }), "Project Value Out of Range\r\nGrid Size: 5 x 0"},
+      {"bitmap one byte short", withDisplay([](DataDisplay& d) { d.Bitmaps[0].Pixels.chop(1); }),
+       "Project Value Out of Range\r\nBitmap Name: arrow\r\nBitmap Size: 3 x 9, 5 Bytes of Pixels"},
+      {"bitmap of negative width", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = -1; }),
+       "Project Value Out of Range\r\nBitmap Name: empty\r\nBitmap Size: -1 x 0, 0 Bytes of Pixels"},
+      {"bitmap of 2 x 1 without pixels", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = 2, d.Bitmaps[1].Height = 1; }),
+       "Project Value Out of Range\r\nBitmap Name: empty\r\nBitmap Size: 2 x 1, 0 Bytes of Pixels"},
   };
   paneltest::TempFolder temp;
   DataDisplay document = TwoPages();
   const DataDisplay before = document;
-  for (const auto& [name, file] : cases) {
-    const QString path = temp.Write(QStringLiteral("bad.qmx"), file);
-    EXPECT_FALSE(LoadProject(document, path)) << name;
-    EXPECT_EQ(document, before) << name;
+  for (const Case& c : cases) {
+    const QString path = temp.Write(QStringLiteral("bad.qmx"), c.file);
+    QString why;
+    EXPECT_FALSE(LoadProject(document, path, &why)) << c.name;
+    EXPECT_EQ(why.trimmed(), QString::fromUtf8(c.why)) << c.name;
+    EXPECT_EQ(document, before) << c.name;
   }
-  EXPECT_FALSE(LoadProject(document, temp.Write(QStringLiteral("empty.qmx"), QByteArray())));
-  EXPECT_FALSE(LoadProject(document, temp.Path() + QStringLiteral("/missing.qmx")));
+  QString why;
+  EXPECT_FALSE(LoadProject(document, temp.Write(QStringLiteral("empty.qmx"), QByteArray()), &why));
+  EXPECT_EQ(why, QStringLiteral("Project File Empty"));
+  const QString missing = temp.Path() + QStringLiteral("/missing.qmx");
+  EXPECT_FALSE(LoadProject(document, missing, &why));
+  EXPECT_TRUE(why.startsWith(QStringLiteral("Open Project File Error\r\nFile Name: ") + missing)) << why.toStdString();
   EXPECT_EQ(document, before);
-
-  // A font of the largest size loads.
-  DataDisplay largest = modeltest::AllKindsProject();
-  largest.Font.FontSize = kMaxFontSize;
-  WithFontSize(largest.Pages[0].Units, kMaxFontSize);
-  EXPECT_TRUE(ReadProjectFileBytes(ProjectFileBytes(largest), document));
-  EXPECT_EQ(document, largest);
 
   // The edges of the display and scale ranges load.
   for (auto [width, height, scale] : {std::tuple{64, 16, 1}, std::tuple{640, 320, 4}}) {
@@ -207,6 +230,73 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
     edge.Scale = scale;
     EXPECT_TRUE(ReadProjectFileBytes(ProjectFileBytes(edge), document)) << width;
     EXPECT_EQ(document.Scale, scale);
+  }
+}
+
+// Every font size is taken as stored, whether the panel image carries it or not: the image
+// builder refuses what it cannot carry, naming the unit.
+TEST(PanelProjectFile, FontsOfEverySizeLoadAsStored) {
+  for (int32_t size : {INT32_MIN, -5, 0, 1, 72, 73, 100, 16392, INT32_MAX}) {
+    DataDisplay stored = modeltest::AllKindsProject();
+    stored.Font.FontSize = size;
+    WithFontSize(stored.Pages[0].Units, size);
+    WithFontSize(stored.Pages[1].Units, size);
+    DataDisplay document = TwoPages();
+    EXPECT_TRUE(ReadProjectFileBytes(ProjectFileBytes(stored), document)) << size;
+    EXPECT_EQ(document, stored) << size;
+  }
+}
+
+// A file that is no project is refused at its first record that shows it, and the reader reads
+// no further; records a load does not use are skipped without their values being read. The files
+// are a gigabyte each, mostly holes that take no disk; a reader that counts shows how far it went.
+TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
+  const DataDisplay good = modeltest::AllKindsProject();
+  const QByteArray project = ProjectFileBytes(good);
+  constexpr qint64 kGiB = qint64(1) << 30;
+  const QByteArray unused = QByteArray("Extra", 6) + Hex("00000040");  // a gigabyte long
+  struct Case {
+    const char* name;
+    std::vector<std::pair<qint64, QByteArray>> pieces;  // written over a file of zero bytes
+    qint64 size;
+    const char* error;  // "": the project loads
+    qint64 mostRead;
+  };
+  const Case cases[] = {
+      {"a gigabyte of zero bytes", {}, kGiB, "StreamGetSectionNameError", 512},
+      {"another version", {{0, WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")).left(51)}}, kGiB,
+       "StreamFileVersionError", 1024},
+      {"a record longer than the rest of the file", {{0, project.left(51) + QByteArray("DataDisplay", 12) + Hex("FFFFFF7F")}},
+       kGiB, "StreamGetSectionDataError", 1024},
+      {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
+       unused.size() + kGiB + project.size(), "", project.size() + 4096},
+  };
+  paneltest::TempFolder temp;
+  for (const Case& c : cases) {
+    const QString path = temp.Write(QStringLiteral("large.qmx"), QByteArray());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(c.size)) << c.name;
+    for (const auto& [at, bytes] : c.pieces) ASSERT_TRUE(file.seek(at) && file.write(bytes) == bytes.size()) << c.name;
+    qint64 read = 0;
+    QByteArray records;
+    QByteArray error;
+    try {
+      records = ReadProjectRecords(c.size, [&](qint64 offset, char* out, qsizetype count) {
+        read += count;
+        ASSERT_TRUE(file.seek(offset) && file.read(out, count) == count);
+      });
+    } catch (const ExceptionError& e) {
+      error = e.Key();
+    }
+    EXPECT_EQ(error, QByteArray(c.error)) << c.name;
+    EXPECT_LE(read, c.mostRead) << c.name;
+    DataDisplay loaded;
+    EXPECT_EQ(ReadProjectFileBytes(records, loaded), !*c.error) << c.name;
+    if (!*c.error) {
+      EXPECT_EQ(loaded, good) << c.name;
+    }
+    // The command's own reading of the file ends the same way.
+    EXPECT_EQ(LoadProject(loaded, path), !*c.error) << c.name;
   }
 }
 
@@ -222,6 +312,11 @@ TEST(PanelProjectFile, UnknownRecordsAreSkipped) {
   DataDisplay loaded;
   ASSERT_TRUE(ReadProjectFileBytes(bytes, loaded));
   EXPECT_EQ(loaded, good);
+  // The same from the file, whose reader keeps only the records it uses.
+  paneltest::TempFolder temp;
+  DataDisplay opened;
+  ASSERT_TRUE(LoadProject(opened, temp.Write(QStringLiteral("extra.qmx"), bytes)));
+  EXPECT_EQ(opened, good);
 
   // Unit records of codes outside the eleven and unknown fields are skipped; the rest keep
   // their order.
@@ -311,6 +406,7 @@ TEST(PanelClipboard, Paste) {
     bool pasted;
     int32_t selectionAfter;
     std::vector<size_t> unitsPerPage;
+    Unit pastedUnit = MarkedText(1);  // what a unit record pastes
   };
   const Case cases[] = {
       {"unit after the selected unit", MakeSelection(0, 0), kClipboardUnit, unitRecord, true, MakeSelection(0, 1), {3, 0}},
@@ -324,10 +420,11 @@ TEST(PanelClipboard, Paste) {
       {"broken bytes", MakeSelection(0, 0), kClipboardUnit, unitRecord.left(10), false, MakeSelection(0, 0), {2, 0}},
       {"page without its group mask", MakeSelection(0, 0), kClipboardPage,
        RenameRecord(pageRecord, {"#2", "#1"}, "#9"), false, MakeSelection(0, 0), {2, 0}},
-      {"unit of a font larger than a panel shows", MakeSelection(0, 0), kClipboardUnit, HugeFontRecord(kClipboardUnit), false,
-       MakeSelection(0, 0), {2, 0}},
-      {"page with such a unit", MakeSelection(0, 0), kClipboardPage, HugeFontRecord(kClipboardPage), false,
-       MakeSelection(0, 0), {2, 0}},
+      // Any font size is pasted as stored.
+      {"unit of a font of 16392 points", MakeSelection(0, 0), kClipboardUnit, HugeFontRecord(kClipboardUnit), true, MakeSelection(0, 1), {3, 0},
+       HugeFontText()},
+      {"page with such units", MakeSelection(0, 0), kClipboardPage, HugeFontRecord(kClipboardPage), true, MakeSelection(1, kPageItself),
+       {2, 2, 0}},
   };
   for (const Case& c : cases) {
     DataDisplay display = TwoPages();
@@ -338,9 +435,13 @@ TEST(PanelClipboard, Paste) {
     for (const DataPage& page : display.Pages) units.push_back(page.Units.size());
     EXPECT_EQ(units, c.unitsPerPage) << c.name;
     if (c.pasted && c.kind == kClipboardUnit) {
-      EXPECT_EQ(*display.CurrentUnit(), MarkedText(1)) << c.name;
+      EXPECT_EQ(*display.CurrentUnit(), c.pastedUnit) << c.name;
     }
   }
+  DataDisplay withHugeFonts = TwoPages();
+  withHugeFonts.UnitSelection = MakeSelection(1, kPageItself);
+  ASSERT_TRUE(withHugeFonts.Paste(kClipboardPage, HugeFontRecord(kClipboardPage)));
+  EXPECT_EQ(withHugeFonts.Pages[2].Units, (std::vector<Unit>{HugeFontText(0), HugeFontText()}));
 
   // Only the first unit of a unit record is pasted.
   QByteArray twoUnits;

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -120,6 +122,16 @@ class ModalScript : public QObject {
   std::deque<std::function<void(QWidget*)>> steps_;
   int ran_ = 0;
 };
+
+// A ModalScript step that takes the text of a message box and closes it.
+inline std::function<void(QWidget*)> ReadMessageBox(QString& text) {
+  return [&text](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box);
+    text = box->text();
+    box->accept();
+  };
+}
 
 // The folder whose "Kvel" holds the fixture PLC types.
 inline QString FixtureProgramFolder() { return QString::fromStdString(varn_test::FixturesDir()); }

@@ -175,7 +175,8 @@ class TestCompileDownload : public QObject {
     QVERIFY(!w.main->worker().isBusy());
   }
 
-  // An image of exactly the type's limit compiles; one byte more is refused with both numbers.
+  // An image of exactly the type's limit compiles; one byte more is refused with both numbers, in
+  // the language of the window.
   void ImageSizeLimit() {
     Window w;
     const int64_t limit = CurrentPlcType()->SizeBinaryLcd();
@@ -202,7 +203,7 @@ class TestCompileDownload : public QObject {
     w.display.Bitmaps = {bar};
     QApplication::clipboard()->setText(QStringLiteral("before"));
     w.main->actionToolsCompile->trigger();
-    const QString message = QStringLiteral("xBinarySizeOverflow:%1>%2").arg(limit + 1).arg(limit);
+    const QString message = QStringLiteral("Panel Image Too Large: %1 Bytes, the PLC Type Holds %2 Bytes").arg(limit + 1).arg(limit);
     QCOMPARE(w.main->outputTexts().last(), Escaped(message));
     QCOMPARE(w.prompts.shown.back().text, message);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));

@@ -3,6 +3,7 @@
 // the display settings with their clamps, presets, password and font.
 #include <QFontDatabase>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -377,15 +378,9 @@ class TestDialogs : public QObject {
     display.Password = QStringLiteral("42");
     display.Font = EditFont(QFontDatabase::families().value(0), 8, 75, false);
     dialog.setContent(display);
-    dialog.comboBoxFontSize->setEditText(QStringLiteral("big"));
     dialog.getContent(back);
     QCOMPARE(back.Password, QStringLiteral("42"));
-    QCOMPARE(back.Font, EditFont(QFontDatabase::families().value(0), 0, 75, false));
-    // A size larger than a panel shows is not taken.
-    dialog.comboBoxFontSize->setEditText(QStringLiteral("16392"));
-    back.Font.FontSize = 9;
-    dialog.getContent(back);
-    QCOMPARE(back.Font.FontSize, 9);
+    QCOMPARE(back.Font, EditFont(QFontDatabase::families().value(0), 8, 75, false));
     QCOMPARE(dialog.comboBoxFontFamily->count(), QFontDatabase::families().size());
 
     const std::pair<QPushButton*, QSize> presets[] = {
@@ -396,6 +391,60 @@ class TestDialogs : public QObject {
       button->click();
       QCOMPARE(QSize(dialog.spinBoxWidth->value(), dialog.spinBoxHeight->value()), size);
     }
+  }
+
+  // OK takes a default font size that the panel carries, and a stored one left as it was; any
+  // other size is refused with a message, and the dialog stays open with the size to correct.
+  void DisplaySettingsFontSize_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("typed");  // null: left as shown
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("standard size as shown") << 8 << QString() << true;
+    QTest::newRow("1") << 8 << "1" << true;
+    QTest::newRow("largest carried") << 8 << "72" << true;
+    QTest::newRow("one more") << 8 << "73" << false;
+    QTest::newRow("200") << 8 << "200" << false;
+    QTest::newRow("beyond int") << 8 << "99999999999" << false;
+    QTest::newRow("0") << 8 << "0" << false;
+    QTest::newRow("negative") << 8 << "-4" << false;
+    QTest::newRow("no number") << 8 << "big" << false;
+    QTest::newRow("empty") << 8 << "" << false;
+    // A stored size beyond the carried ones stays while the user leaves it alone.
+    QTest::newRow("stored 100 as shown") << 100 << QString() << true;
+    QTest::newRow("stored 100 typed again") << 100 << "100" << true;
+    QTest::newRow("stored 100 changed to 101") << 100 << "101" << false;
+    QTest::newRow("stored 0 as shown") << 0 << QString() << true;
+  }
+  void DisplaySettingsFontSize() {
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
+    DataDisplay display;
+    display.Font.FontSize = stored;
+    EditHardwareWidget dialog;
+    dialog.setContent(display);
+    dialog.show();
+    if (!typed.isNull()) dialog.comboBoxFontSize->setEditText(typed);
+    ModalScript script;
+    QString refusal;
+    if (!taken) script.Then(paneltest::ReadMessageBox(refusal));
+    dialog.pushButtonOk->click();
+    QVERIFY(script.Done());
+    QCOMPARE(dialog.isVisible(), !taken);
+    QCOMPARE(dialog.result(), taken ? int(QDialog::Accepted) : 0);
+    const QString shown = typed.isNull() ? QString::number(stored) : typed;
+    if (!taken) {
+      QCOMPARE(refusal, QStringLiteral("Font size %1 cannot be used: a panel carries font sizes from 1 to 72 points.").arg(shown.trimmed()));
+      QCOMPARE(dialog.comboBoxFontSize->currentText(), shown);
+      QVERIFY(dialog.comboBoxFontSize->lineEdit()->hasSelectedText() || shown.isEmpty());
+    }
+    DataDisplay back = display;
+    back.Font.FontSize = -99;
+    dialog.getContent(back);
+    QCOMPARE(back.Font.FontSize, taken ? shown.toInt() : -99);
+    // A refused size never becomes an entry of the list.
+    QCOMPARE(dialog.comboBoxFontSize->findText(QStringLiteral("200")), -1);
   }
 };
 

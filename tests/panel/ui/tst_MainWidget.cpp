@@ -2,6 +2,7 @@
 // manager tree and the property dock in step with the canvas, the modified flag, the keys of the
 // canvas, and the window in each language.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -19,7 +20,12 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include "PanelUiTestSupport.h"
+#include "support/NormalUser.h"
 #include "model/ProjectFile.h"
 #include "ui/MainView.h"
 #include "ui/EditBitmapLibraryWidget.h"
@@ -73,6 +79,15 @@ QString TwoPageProject(const QTemporaryDir& dir) {
   text.Text = QStringLiteral("AB");
   display.InsertUnit(text);
   const QString path = dir.path() + QStringLiteral("/two.qmx");
+  return SaveProject(display, path) ? path : QString();
+}
+
+// A project file on disk of one page with the units.
+QString OnePageProject(const QTemporaryDir& dir, const std::vector<Unit>& units) {
+  DataDisplay display;
+  NewProject(display);
+  display.Pages[0].Units = units;
+  const QString path = dir.path() + QStringLiteral("/one.qmx");
   return SaveProject(display, path) ? path : QString();
 }
 
@@ -381,7 +396,7 @@ class TestMainWidget : public QObject {
     w.prompts.fileNames = {junk.fileName()};
     w.main->actionFileOpen->trigger();
     QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
-    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File"));
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error"));
     QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loading Canceled"));
     QCOMPARE(w.Units().size(), size_t(2));
     QVERIFY(w.main->isWindowModified());
@@ -391,6 +406,58 @@ class TestMainWidget : public QObject {
     w.prompts.answers = {QMessageBox::No};
     w.main->actionFileOpen->trigger();
     QCOMPARE(w.Units().size(), size_t(2));
+    QVERIFY(w.main->isWindowModified());
+  }
+
+  // A project holding a font the panel image cannot carry opens as stored, shows it in the tab,
+  // keeps it while other fields are edited, and Compile names and selects its unit.
+  void AFontOfAnySizeOpensAndCompilesToTheFontError() {
+    QTemporaryDir dir;
+    EditStaticText small, big;
+    small.Text = QStringLiteral("ok");
+    big.X = 20;
+    big.Text = QStringLiteral("Big");
+    big.Font.FontSize = 100;
+    const QString path = OnePageProject(dir, {small, big});
+    Window w;
+    w.prompts.fileNames = {path};
+    w.main->actionFileOpen->trigger();
+    QCOMPARE(w.prompts.Count(QStringLiteral("critical")), 0);
+    QCOMPARE(w.Units().size(), size_t(2));
+    QCOMPARE(std::get<EditStaticText>(w.Units()[1]).Font.FontSize, 100);
+
+    w.main->actionToolsCompile->trigger();
+    QCOMPARE(w.prompts.Count(QStringLiteral("critical")), 1);
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Font Too Large (Glyph Over 251 Bytes)\r\nPage Number: 1\r\nUnit Number: 2\r\n"));
+    QCOMPARE(w.display.UnitSelection, MakeSelection(0, 1));
+    QCOMPARE(w.main->tree()->currentItem(), w.Item(0, 1));
+    QCOMPARE(w.InTab<QComboBox>(w.TabIndex(), "comboBoxFontSize")->currentText(), QStringLiteral("100"));
+    w.InTab<QCheckBox>(w.TabIndex(), "checkBoxFontItalic")->click();
+    QVERIFY(std::get<EditStaticText>(w.Units()[1]).Font.FontItalic);
+    QCOMPARE(std::get<EditStaticText>(w.Units()[1]).Font.FontSize, 100);
+  }
+
+  // A unit that a file placed at a negative position shows it in the X and Y fields, and keeps
+  // it when another field of its tab is edited.
+  void ANegativePositionStaysWhenAnotherFieldIsEdited() {
+    QTemporaryDir dir;
+    EditStaticText text;
+    text.X = -5;
+    text.Y = -3;
+    text.Text = QStringLiteral("Left");
+    Window w;
+    w.prompts.fileNames = {OnePageProject(dir, {text})};
+    w.main->actionFileOpen->trigger();
+    w.main->tree()->setCurrentItem(w.Item(0, 0));
+    QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("-5, -3"));
+    QCOMPARE(w.InTab<QSpinBox>(w.TabIndex(), "spinBoxX")->value(), -5);
+    QCOMPARE(w.InTab<QSpinBox>(w.TabIndex(), "spinBoxY")->value(), -3);
+    w.main->setWindowModified(false);
+    w.InTab<QCheckBox>(w.TabIndex(), "checkBoxInvert")->click();
+    const auto& unit = std::get<EditStaticText>(w.Units()[0]);
+    QCOMPARE(unit.Invert, 1);
+    QCOMPARE(QPoint(unit.X, unit.Y), QPoint(-5, -3));
+    QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("-5, -3"));
     QVERIFY(w.main->isWindowModified());
   }
 
@@ -428,32 +495,54 @@ class TestMainWidget : public QObject {
     QFile blocker(folder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    // A file the user has made read-only, in a folder the user may write: the save is refused
+    // and the file keeps its bytes. Under root, which may write any file, the user is nobody
+    // while the command runs.
+    const QString shared = dir.path() + QStringLiteral("/shared");
+    const QString locked = shared + QStringLiteral("/locked.qmx");
+    QVERIFY(QDir().mkpath(shared));
+    QFile lockedFile(locked);
+    QVERIFY(lockedFile.open(QIODevice::WriteOnly) && lockedFile.write("old") == 3);
+    lockedFile.close();
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
     struct Case {
       const char* name;
       QAction* action;
       QStringList fileNames;
+      const char* reason;
+      bool asNormalUser;
     };
     const Case cases[] = {
-        {"save", w.main->actionFileSave, {}},
-        {"save as", w.main->actionFileSaveAs, {folder + QStringLiteral("/other.qmx")}},
+        {"save", w.main->actionFileSave, {}, "Not a directory", false},
+        {"save as", w.main->actionFileSaveAs, {folder + QStringLiteral("/other.qmx")}, "Not a directory", false},
+        {"save as onto a read-only file", w.main->actionFileSaveAs, {locked}, "Permission denied", true},
     };
     for (const Case& c : cases) {
       const size_t boxes = w.prompts.shown.size();
       w.prompts.fileNames = {c.fileNames.begin(), c.fileNames.end()};
-      c.action->trigger();
+      {
+        std::optional<varn_test::AsNormalUser> user;
+        if (c.asNormalUser) user.emplace();
+        c.action->trigger();
+      }
       QCOMPARE(w.prompts.shown.size(), boxes + 1);
       QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
       QCOMPARE(w.prompts.shown.back().title, QStringLiteral("Varn IHM 1.2"));
       // The message names the file that could not be written and the system's reason.
       const QString target = c.fileNames.isEmpty() ? saved : c.fileNames.front();
       QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not  Write File\r\nFile Name: ") + target +
-                                                QStringLiteral("\r\nError String: Not a directory"));
+                                                QStringLiteral("\r\nError String: ") + QLatin1String(c.reason));
       QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Saving Canceled"));
       QCOMPARE(w.main->windowTitle(), title);
       QCOMPARE(w.main->currentFileName(), saved);
       QVERIFY2(w.main->isWindowModified(), c.name);
       QCOMPARE(w.Units().size(), size_t(1));
     }
+    QVERIFY(lockedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(lockedFile.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("locked.qmx")});
   }
 
   void YesToTheSaveQuestionOfAnUntitledProjectCanStillCancel() {
@@ -800,6 +889,11 @@ class TestMainWidget : public QObject {
     texts.append(w.prompts.shown[0].text.section(u'\n', 0, 0));
     for (const QString& text : texts) {
       QVERIFY2(!QRegularExpression(QStringLiteral("^x([a-z]{1,3}[A-Z_]|Can)")).match(text).hasMatch(), qPrintable(text));
+    }
+    // The refusals of an image too large for the PLC type and of a font size.
+    for (const auto& [context, key] : {std::pair{"MainWidget", "xBinarySizeOverflow:%1>%2"}, std::pair{"EditFontWidget", "xFontSizeRefused%1%2%3"}}) {
+      const QString text = QCoreApplication::translate(context, key);
+      QVERIFY2(text != QLatin1String(key) && text.contains(QLatin1String("%1")) && text.contains(QLatin1String("%2")), key);
     }
     installation = std::make_unique<paneltest::InstalledTranslation>(QStringLiteral("en_US"));
   }

@@ -16,6 +16,7 @@
 #include "PanelUiTestSupport.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "lib/VarLibrary.h"
+#include "model/LcdImageBuilder.h"
 #include "ui/EditBitmapLibraryWidget.h"
 #include "ui/PropertyWidgets.h"
 
@@ -102,9 +103,12 @@ class TestPropertyWidgets : public QObject {
       to.Font = from.Font;
     };
 
-    {
+    // A position outside the fields' range, which a file may hold, shows and comes back as it is.
+    for (const EditBase& base : {EditBase{17, 1000, 0, 1}, EditBase{-5, -3, 1, 0}, EditBase{INT32_MIN, 5000, 1, 1}}) {
       EditBaseWidget w;
-      check(w, EditBase{17, 1000, 0, 1}, EditBase{}, none);
+      check(w, base, EditBase{}, none);
+      QCOMPARE(w.spinBoxX->value(), base.X);
+      QCOMPARE(w.spinBoxY->value(), base.Y);
     }
     {
       EditFontWidget w;
@@ -218,15 +222,48 @@ class TestPropertyWidgets : public QObject {
     QCOMPARE(variableSpy.count(), 3 + 2);
   }
 
-  // Values outside a spin box's range show clamped; the model keeps them until an edit.
-  void OutOfRangeValuesShowClamped() {
+  // A value outside a number field's range, which a file may hold, shows as stored and comes back
+  // unchanged; the user moves it only toward the range, and a unit within the range has the
+  // field's own range again.
+  void OutOfRangeValuesShowAsStored() {
+    EditBaseWidget base;
+    base.setContent(EditBase{-5, 1030, 1, 0});
+    base.spinBoxX->stepDown();
+    base.spinBoxY->stepUp();
+    QCOMPARE(base.spinBoxX->value(), -5);
+    QCOMPARE(base.spinBoxY->value(), 1030);
+    base.spinBoxX->stepUp();
+    base.spinBoxY->stepDown();
+    EditBase head;
+    base.getContent(head);
+    QCOMPARE(head, (EditBase{-4, 1029, 1, 0}));
+    base.setContent(EditBase{0, 1024, 1, 0});
+    QCOMPARE(base.spinBoxX->minimum(), 0);
+    QCOMPARE(base.spinBoxY->maximum(), 1024);
+
     EditVariableWidget variable;
     EditVariable v;
     v.CharWidth = 0;
     v.EditDepth = 12;
+    v.Digit = 15;
+    v.ValueMin = INT32_MIN;
     variable.setContent(v);
-    QCOMPARE(variable.spinBoxEditCharWidth->value(), 1);
-    QCOMPARE(variable.spinBoxEditDepth->value(), 8);
+    QCOMPARE(variable.spinBoxEditCharWidth->value(), 0);
+    QCOMPARE(variable.spinBoxEditDepth->value(), 12);
+    variable.checkBoxEditAuto->toggle();  // an edit of another field writes the tab back
+    EditVariable variableBack;
+    variable.getContent(variableBack);
+    QCOMPARE(variableBack.CharWidth, 0);
+    QCOMPARE(variableBack.EditDepth, 12);
+    QCOMPARE(variableBack.Digit, 15);
+    QCOMPARE(variableBack.ValueMin, INT32_MIN);
+    variable.spinBoxEditDepth->stepUp();
+    QCOMPARE(variable.spinBoxEditDepth->value(), 12);
+    variable.spinBoxEditDepth->stepDown();
+    QCOMPARE(variable.spinBoxEditDepth->value(), 11);
+    variable.setContent(EditVariable{});
+    QCOMPARE(variable.spinBoxEditDepth->maximum(), 8);
+    QCOMPARE(variable.spinBoxEditCharWidth->minimum(), 1);
 
     EditStaticProgressBarWidget bar;
     EditStaticProgressBar b;
@@ -235,8 +272,8 @@ class TestPropertyWidgets : public QObject {
     bar.setContent(b);
     EditStaticProgressBar back;
     bar.getContent(back);
-    QCOMPARE(back.Width, 5);
-    QCOMPARE(back.ValueMax, 32767);
+    QCOMPARE(back.Width, 2);
+    QCOMPARE(back.ValueMax, 100000);
   }
 
   // An address the PLC type does not accept for the field's class is red; a valid one has the
@@ -360,26 +397,46 @@ class TestPropertyWidgets : public QObject {
     LoseFocus(size);  // nothing new
     QCOMPARE(spy.count(), 2);
 
-    TypeInto(size, QStringLiteral("x"));
-    QTest::keyClick(size, Qt::Key_Return);
-    w.getContent(back);
-    QCOMPARE(back.FontSize, 0);
-    QCOMPARE(spy.count(), 3);
-
-    // A size larger than a panel shows is refused: the field shows the size it had again.
-    for (const char* tooLarge : {"73", "16392", "99999999999"}) {
-      TypeInto(size, QString::fromLatin1(tooLarge));
+    // A size the panel image does not carry is refused with a message; the field then shows the
+    // size the element keeps, and nothing is reported or left in the list.
+    const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
+    for (const char* refused : {"x", "", "0", "-3", "73", "200", "99999999999"}) {
+      ModalScript script;
+      QString message;
+      script.Then(paneltest::ReadMessageBox(message));
+      TypeInto(size, QString::fromLatin1(refused));
       QTest::keyClick(size, Qt::Key_Return);
-      QCOMPARE(w.comboBoxFontSize->currentText(), QStringLiteral("0"));
+      QVERIFY2(script.Done(), refused);
+      QCOMPARE(message, QStringLiteral("Font size %1 cannot be used: a panel carries font sizes from 1 to 72 points.").arg(QLatin1String(refused)));
+      QCOMPARE(w.comboBoxFontSize->currentText(), QStringLiteral("21"));
+      QCOMPARE(w.comboBoxFontSize->findText(QString::fromLatin1(refused)), -1);
       w.getContent(back);
-      QCOMPARE(back.FontSize, 0);
-      QCOMPARE(spy.count(), 3);
+      QCOMPARE(back.FontSize, 21);
+      QCOMPARE(spy.count(), 2);
     }
-    TypeInto(size, QString::number(kMaxFontSize));
-    QTest::keyClick(size, Qt::Key_Return);
-    w.getContent(back);
-    QCOMPARE(back.FontSize, kMaxFontSize);
+    for (int carried : {kMaxFontSize, kMinFontSize}) {
+      TypeInto(size, QString::number(carried));
+      QTest::keyClick(size, Qt::Key_Return);
+      w.getContent(back);
+      QCOMPARE(back.FontSize, carried);
+    }
     QCOMPARE(spy.count(), 4);
+
+    // A stored size beyond those stays until the user types another one.
+    w.setContent(EditFont(QFontDatabase::families().value(0), 100, 50, false));
+    w.checkBoxFontWeight->click();
+    w.getContent(back);
+    QCOMPARE(back.FontSize, 100);
+    TypeInto(size, QStringLiteral("100"));
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(spy.count(), 5);
+    w.getContent(back);
+    QCOMPARE(back.FontSize, 100);
+    TypeInto(size, QStringLiteral("12"));
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(spy.count(), 6);
+    w.getContent(back);
+    QCOMPARE(back.FontSize, 12);
 
     // A size being typed is dropped when another element is loaded.
     TypeInto(size, QStringLiteral("30"));
@@ -387,7 +444,7 @@ class TestPropertyWidgets : public QObject {
     LoseFocus(size);
     w.getContent(back);
     QCOMPARE(back.FontSize, 8);
-    QCOMPARE(spy.count(), 4);
+    QCOMPARE(spy.count(), 6);
     w.hide();
   }
 
