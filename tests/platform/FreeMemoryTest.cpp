@@ -12,6 +12,14 @@ namespace {
 
 constexpr size_t kMiB = size_t(1) << 20;
 
+// Under a sanitizer its own allocator stands in for glibc's heap: what is asked of glibc's heap
+// cannot be seen there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kGlibcHeap = false;
+#else
+constexpr bool kGlibcHeap = true;
+#endif
+
 long PageFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -56,6 +64,7 @@ TEST(FreeMemory, FreeMemoryIsWorthGivingBackOnlyWhenItIsALot) {
 }
 
 TEST(FreeMemory, ALotOfFreedMemoryGoesBackAndALittleStays) {
+  if (!kGlibcHeap) GTEST_SKIP() << "the sanitizer's allocator is not glibc's heap";
   std::vector<char*> guards = FreeInTheMiddle(16 * kMiB);
   EXPECT_GE(plat::CurrentHeapUse().residentFree, 12 * kMiB);
   EXPECT_FALSE(plat::ReleaseFreeMemoryIfMuch());
@@ -72,6 +81,7 @@ TEST(FreeMemory, ALotOfFreedMemoryGoesBackAndALittleStays) {
 // A large block freed and taken again (as each save takes the buffer of the file) finds its
 // pages still there: none has to be faulted in anew.
 TEST(FreeMemory, ALargeBlockTakenAgainReusesItsPages) {
+  if (!kGlibcHeap) GTEST_SKIP() << "the sanitizer's allocator is not glibc's heap";
   plat::KeepFreedMemoryForReuse();
   std::free(Touched(16 * kMiB));
   const long before = PageFaults();
