@@ -17,7 +17,8 @@ void InstallTableWindows(MainFrame& frame) {
   frame.SetChildFactory(ChildKind::VariableSymbol, [] { return new CSymbolVarFrm; });
   frame.SetChildFactory(ChildKind::DataBlock, [] { return new CDataBlockFrm; });
   // The cross reference is built anew for every window: it shows the project as it is now. What
-  // it lists is dropped with the window (the find results stay), and its memory given back.
+  // it lists is dropped with the window (the find results stay), and its memory given back when
+  // it is a lot (that of a large program).
   frame.SetChildFactory(ChildKind::CrossReference, [] {
     RunGuarded(&RebuildCrossReference);
     auto* window = new CCrossReferFrm;
@@ -25,7 +26,7 @@ void InstallTableWindows(MainFrame& frame) {
       Environment& env = GetEnvironment();
       if (env.ProjectList.empty()) return;
       env.ProjectList.back().crossReference.Clear();
-      plat::ReleaseFreeMemory();
+      plat::ReleaseFreeMemoryIfMuch();
     });
     return window;
   });

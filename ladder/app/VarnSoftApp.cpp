@@ -17,6 +17,7 @@
 #include "env/Environment.h"
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/text/Text.h"
 #include "platform/threads/Threads.h"
 #include "platform/widgets/ToolkitTexts.h"
@@ -47,6 +48,7 @@ bool VarnSoftApp::NotBusy() const {
 }
 
 bool VarnSoftApp::InitInstance(const QStringList& arguments) {
+  plat::KeepFreedMemoryForReuse();
   SetClipboardBackend(&clipboard_);
   RegisterPrivateClipboardFormat();
   testPipe_.Connect(TestPipePath, TestPipeWait);

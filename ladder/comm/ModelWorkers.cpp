@@ -1,10 +1,10 @@
 // The workers that change the program without the PLC: the view conversions and Compile. They
 // hold the command lock, so no exchange and no other worker runs meanwhile, but the windows go on
-// painting the blocks; so the work is done on a copy taken on the GUI thread, and the copy is made
-// the project's blocks on the GUI thread when it is done.
-#include <algorithm>
+// painting the blocks; so the blocks change only on the GUI thread. A view conversion changes
+// every network: it works on a copy taken on the GUI thread, which then becomes the project's
+// blocks. Compile's round trip gives most networks back as they were: it only reads the blocks
+// and replaces on the GUI thread the few networks that came back different.
 #include <functional>
-#include <memory>
 #include <utility>
 
 #include "comm/OnlineServices.h"
@@ -12,10 +12,8 @@
 #include "comm/PlcWorkers.h"
 #include "env/Exceptions.h"
 #include "env/GuiEvents.h"
-#include "model/Network.h"
 #include "model/PouConversion.h"
 #include "model/Project.h"
-#include "model/SymbolicForms.h"
 #include "model/OperationReport.h"
 #include "project/ProgramImage.h"
 #include "platform/os/FreeMemory.h"
@@ -41,8 +39,9 @@ void RunModelWorker(const OnlineServices& services, int32_t finalEvent,
     CallOnGuiThread([&] { project = &CurrentProject(); });
     work(*project);
   });
-  // The copies and the image of a large program went; so does their memory.
-  plat::ReleaseFreeMemory();
+  // A view conversion replaced every network: the blocks it replaced are free now, as much as
+  // the program; a compile freed little, which stays for the next one.
+  plat::ReleaseFreeMemoryIfMuch();
   RunShowingErrors(services, [] { LeaveCommandLock(); });
   NotifyMainFrame(GuiEventOnlineStateChanged);
   NotifyMainFrame(finalEvent);
@@ -72,44 +71,27 @@ void ConvertAll(ProgramBlocks& blocks, int32_t viewForm, uint32_t flags, int32_t
   report.End();
 }
 
-}  // namespace
-
-// The LAD view never shows a network invalid because the round trip could not bring it back.
-void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& after, ProgressSink* sink) {
-  std::unique_ptr<OperationReport> report;
-  for (auto [beforeTable, afterTable] : {std::pair{&before.mainTable, &after.mainTable},
-                                         std::pair{&before.subroutineTable, &after.subroutineTable}}) {
-    for (auto& [number, entry] : afterTable->current) {
-      const auto original = beforeTable->current.find(number);
-      if (original == beforeTable->current.end()) continue;
-      const std::vector<Network>& originals = original->second.pou.history.networks;
-      const std::vector<Network>& converted = entry.pou.history.networks;
-      auto stayedStl = [&](size_t i) { return converted[i].form != FormLad && originals[i].form == FormLad; };
-      const size_t common = std::min(converted.size(), originals.size());
-      // Most blocks came back whole: their networks are not copied.
-      size_t first = 0;
-      while (first < common && !stayedStl(first)) ++first;
-      if (first == common) continue;
-      std::vector<Network> networks = converted;
-      bool restored = false;
-      for (size_t i = first; i < common; ++i) {
-        if (!stayedStl(i)) continue;
-        Network probe = networks[i];
-        try {
-          ApplyAddressingToNetwork(false, number, probe);
-          probe.ConvertToLad();
-        } catch (const ExceptionAnalyzeError& error) {
-          if (!report) report = std::make_unique<OperationReport>(ReportMessages, 0, 100, sink);
-          ReportNetworkError(FunctionDisplayName(number, after), error, *report, int32_t(i));
-        }
-        networks[i] = originals[i];
-        restored = true;
-      }
-      if (restored) entry.pou.history.ReplaceNetworks(std::move(networks));
-    }
+// Compile's round trip of the LAD view, with the progress range of each step; `between` runs
+// after the STL step. The project's blocks are only read until the result is made current.
+void RunRoundTrip(const OnlineServices& services, Project& project, std::pair<int32_t, int32_t> toStl,
+                  std::pair<int32_t, int32_t> toLad, const std::function<void()>& between) {
+  LadRoundTrip trip;
+  {
+    OperationReport report(ReportProgress, toStl.first, toStl.second, services.Progress);
+    trip.ToStl(project.programBlocks, report);
+    report.End();
   }
-  if (report) report->End();
+  if (between) between();
+  {
+    OperationReport report(ReportProgress, toLad.first, toLad.second, services.Progress);
+    trip.ToLad(project.programBlocks, report);
+    report.End();
+  }
+  trip.ReportDiagramsKept(project.programBlocks, services.Progress);
+  CallOnGuiThread([&] { trip.MakeCurrent(project.programBlocks); });
 }
+
+}  // namespace
 
 bool StartConvertView(int32_t viewForm) {
   if (viewForm != FormStl && viewForm != FormLad) return false;
@@ -123,45 +105,36 @@ bool StartConvertView(int32_t viewForm) {
   });
 }
 
-bool StartCompile() {
-  if (CurrentOnlineState() != StateOffline || CurrentProject().programBlocks.viewMode != FormLad) return false;
-  return StartModelWorker("Compile", GuiEventConvertedToLad, [](const OnlineServices& services, Project& project) {
-    const ProgramBlocks before = CopyBlocks(project);
-    ProgramBlocks blocks = before;
-    ConvertAll(blocks, FormStl, ReportProgress, 0, 50, services);
-    ConvertAll(blocks, FormLad, ReportProgress, 50, 100, services);
-    KeepDiagramsThatDidNotComeBack(before, blocks, services.Progress);
-    MakeCurrent(project, std::move(blocks));
-  });
+void CompileWork(const OnlineServices& services, Project& project) {
+  RunRoundTrip(services, project, {0, 50}, {50, 100}, nullptr);
 }
 
-// The compiler works on its own copy of the project; its messages and sizes are listed, and an
-// error it throws is shown without ending the worker, which still brings the view back.
+void CompileAllWork(const OnlineServices& services, Project& project) {
+  auto compile = [&](int32_t from, int32_t to) {
+    RunShowingErrors(services, [&] {
+      ProgramImage image;
+      OperationReport report(ReportProgress | ReportMessages, from, to, services.Progress);
+      CompileProjectImage(report, image);
+      report.End();
+    });
+  };
+  if (project.programBlocks.viewMode == FormStl) {
+    compile(0, 100);
+    return;
+  }
+  RunRoundTrip(services, project, {0, 33}, {66, 100}, [&] { compile(33, 66); });
+}
+
+bool StartCompile() {
+  if (CurrentOnlineState() != StateOffline || CurrentProject().programBlocks.viewMode != FormLad) return false;
+  return StartModelWorker("Compile", GuiEventConvertedToLad, &CompileWork);
+}
+
 bool StartCompileAll() {
   if (CurrentOnlineState() != StateOffline) return false;
   const int32_t viewMode = CurrentProject().programBlocks.viewMode;
   if (viewMode != FormLad && viewMode != FormStl) return false;
-  return StartModelWorker("CompileAll", GuiEventConvertedToLad, [viewMode](const OnlineServices& services, Project& project) {
-    auto compile = [&](int32_t from, int32_t to) {
-      RunShowingErrors(services, [&] {
-        ProgramImage image;
-        OperationReport report(ReportProgress | ReportMessages, from, to, services.Progress);
-        CompileProjectImage(report, image);
-        report.End();
-      });
-    };
-    if (viewMode == FormStl) {
-      compile(0, 100);
-      return;
-    }
-    const ProgramBlocks before = CopyBlocks(project);
-    ProgramBlocks blocks = before;
-    ConvertAll(blocks, FormStl, ReportProgress, 0, 33, services);
-    compile(33, 66);
-    ConvertAll(blocks, FormLad, ReportProgress, 66, 100, services);
-    KeepDiagramsThatDidNotComeBack(before, blocks, services.Progress);
-    MakeCurrent(project, std::move(blocks));
-  });
+  return StartModelWorker("CompileAll", GuiEventConvertedToLad, &CompileAllWork);
 }
 
 } }  // namespace Tovra::VarnSoft

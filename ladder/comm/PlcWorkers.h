@@ -19,8 +19,7 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
-class ProgramBlocks;
-class ProgressSink;
+class Project;
 struct ExchangeContext;
 struct OnlineServices;
 struct OperationStep;
@@ -55,17 +54,18 @@ bool StartDebugReset();
 // command lock can be taken. The blocks are converted on a copy, which then becomes the
 // project's blocks on the GUI thread.
 bool StartConvertView(int32_t viewForm);
-// Compile: offline in the LAD view; every block goes to STL and back to LAD on a copy. A network
-// that does not come back keeps its diagram, and the failure is listed in the output pane.
+// Compile: offline in the LAD view; every block goes to STL and back to LAD (LadRoundTrip). A
+// network that does not come back keeps its diagram, and the failure is listed in the output pane.
 bool StartCompile();
 // Compile All: offline, in the LAD or STL view. The program image is compiled (into nothing)
 // with its messages and sizes listed in the output pane; in the LAD view the blocks also go to
-// STL and back on a copy, as Compile does.
+// STL and back, as Compile does.
 bool StartCompileAll();
-
-// After LAD -> STL -> LAD on a copy of the blocks: every network that stayed STL while it was
-// LAD before gets its diagram back, and why it did not come back is listed in the output pane.
-void KeepDiagramsThatDidNotComeBack(const ProgramBlocks& before, ProgramBlocks& after, ProgressSink* sink);
+// Their work as their workers do it, on the calling thread (a worker, or a benchmark alone):
+// progress and lines go to the services' sink, and the result is made the project's through
+// CallOnGuiThread. Compile All shows an error the compiler throws and goes on.
+void CompileWork(const OnlineServices& services, Project& project);
+void CompileAllWork(const OnlineServices& services, Project& project);
 
 // The text of the date and time box: "Date : y-m-d", "Weekday : w", "Time : h:m:s", each ended by
 // CR LF, plain decimals of the PLC's bytes.

@@ -33,6 +33,9 @@ class Project {
   SystemBlockTable systemBlock;
   ProgramBlocks programBlocks;
   StatusChartModel statusCharts;
+  // The size of the file the project was last read from or written to (0: none): a save
+  // reserves room for about that much.
+  size_t fileBytes = 0;
 
   // The PLC type; ExceptionLogicError while none is selected.
   const PlcType& Type() const;

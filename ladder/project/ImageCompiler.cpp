@@ -7,6 +7,7 @@
 #include "env/Operand.h"
 #include "env/PlcType.h"
 #include "model/OperationReport.h"
+#include "model/PouConversion.h"
 #include "model/Project.h"
 #include "model/StlToLad.h"
 #include "model/SymbolicForms.h"
@@ -98,6 +99,14 @@ int32_t ConstantPoolBuilder::Append(uint32_t word) {
   pool_.push_back(word);
   first_.try_emplace(word, index);
   return index;
+}
+
+void ConstantPoolBuilder::TruncateTo(size_t size) {
+  for (size_t i = size; i < pool_.size(); ++i) {
+    const auto it = first_.find(pool_[i]);
+    if (it != first_.end() && size_t(it->second) >= size) first_.erase(it);
+  }
+  if (size < pool_.size()) pool_.resize(size);
 }
 
 int32_t ConstantPoolBuilder::FindOrAppendPoolWord(uint32_t word) {
@@ -261,23 +270,28 @@ void encodeInstructionWords(ConstantPoolBuilder& pool, const std::vector<Resolve
   }
 }
 
+NetworkCompiler::NetworkCompiler(ConstantPoolBuilder& pool)
+    : project_(CurrentProject()), pool_(pool), marker_(NetworkMarker(project_.managerVar.FxMode)) {}
+
+void NetworkCompiler::Compile(const Network& network, ImageWords& words) {
+  if (network.form != FormStl) throw ExceptionParseBinaryInstructionError();
+  words.push_back(marker_);
+  instructions_.clear();
+  try {
+    ResolveStlLines(network.stlLines, project_.managerFun, instructions_);
+  } catch (const ExceptionAnalyzeIgnoreError&) {
+    return;
+  }
+  encodeInstructionWords(pool_, instructions_, words);
+}
+
 void CompileNetworks(ImageWords& words, ConstantPoolBuilder& pool, OperationReport& report, uint32_t block,
                      const Pou& pou) {
-  const Project& project = CurrentProject();
-  const uint32_t marker = NetworkMarker(project.managerVar.FxMode);
+  NetworkCompiler compiler(pool);
   const std::vector<Network>& networks = pou.history.networks;
-  std::vector<ResolvedInstruction> instructions;
   for (size_t i = 0; i < networks.size(); ++i) {
     try {
-      if (networks[i].form != FormStl) throw ExceptionParseBinaryInstructionError();
-      words.push_back(marker);
-      instructions.clear();
-      try {
-        ResolveStlLines(networks[i].stlLines, project.managerFun, instructions);
-      } catch (const ExceptionAnalyzeIgnoreError&) {
-        continue;
-      }
-      encodeInstructionWords(pool, instructions, words);
+      compiler.Compile(networks[i], words);
     } catch (const ExceptionError& error) {
       ReportNetworkError(block, error, report, int32_t(i));
     }
@@ -286,8 +300,7 @@ void CompileNetworks(ImageWords& words, ConstantPoolBuilder& pool, OperationRepo
 
 void CompileProgramBlockImage(OperationReport& report, ProgramImage& image) {
   const Project& project = CurrentProject();
-  ProgramBlocks blocks;
-  CopyPouTables(blocks, project.programBlocks);
+  const ProgramBlocks& blocks = project.programBlocks;
   const std::vector<uint32_t> numbers = ListPouNumbers(blocks);
 
   if (report.WritesMessages()) ReportCompilingProgramBlock(report);
@@ -309,20 +322,47 @@ void CompileProgramBlockImage(OperationReport& report, ProgramImage& image) {
   report.itemLast = total;
   int32_t done = 0;
   ConstantPoolBuilder pool(image.constantPool, project.Type().BigEndian != 0);
+  NetworkCompiler compiler(pool);
   for (uint32_t number : numbers) {
     if (report.WritesMessages()) ReportNameLine(report, FunctionDisplayName(number, project.programBlocks));
-    Pou& pou = FindPou(number, blocks);
-    pou.state.blockNumber = int32_t(number);
+    const Pou& pou = FindPou(number, blocks);
     report.PushErrorScope();
     report.itemBase = done;
-    // The compiler reads addresses only, so the copy is converted in absolute form whatever
-    // the symbolic-addressing setting.
-    pou.ConvertTo(FormStl, report, false);
-    done += pou.NetworkCount();
-    if (report.PopErrorScope() != 0) continue;
-    report.PushErrorScope();
+    // Each network is converted on a copy of its own and compiled at once, so the compile
+    // takes no copy of the program. The compiler reads addresses only, so the copy is in
+    // absolute form whatever the symbolic-addressing setting. What the network compile fails
+    // on is listed after the conversion's errors, and only when the block converted whole, as
+    // when the block is converted first and compiled after.
+    const NetworkViewStep step(number, pou.state.viewForm != FormStl, FormStl, false, report);
+    const size_t poolBefore = pool.Size();
     ImageWords words;
-    CompileNetworks(words, pool, report, number, pou);
+    std::vector<std::pair<int32_t, std::exception_ptr>> failed;
+    bool converted = true;
+    const std::vector<Network>& networks = pou.history.networks;
+    for (size_t i = 0; i < networks.size(); ++i) {
+      Network network = networks[i];
+      converted = step.Convert(network, int32_t(i)) && converted;
+      if (!converted) continue;
+      try {
+        compiler.Compile(network, words);
+      } catch (const ExceptionError&) {
+        failed.emplace_back(int32_t(i), std::current_exception());
+      }
+    }
+    done += pou.NetworkCount();
+    if (report.PopErrorScope() != 0) {
+      // A block that does not convert whole is not compiled: none of its constants stay.
+      pool.TruncateTo(poolBefore);
+      continue;
+    }
+    report.PushErrorScope();
+    for (const auto& [index, failure] : failed) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const ExceptionError& error) {
+        ReportNetworkError(number, error, report, index);
+      }
+    }
     if (report.PopErrorScope() == 0) image.instructionPages[int32_t(number)] = std::move(words);
   }
   if (report.PopErrorScope() != 0) return;

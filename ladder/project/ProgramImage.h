@@ -41,6 +41,7 @@ namespace Tovra { inline namespace VarnSoft {
 
 class OperationReport;
 class ProgressSink;
+class Project;
 class ManagerVar;
 struct ConstantValue;
 
@@ -124,6 +125,10 @@ class ConstantPoolBuilder {
   int32_t AddPoolConstant(int32_t dataType, const ConstantValue& constant, int32_t width);
   int32_t AddPoolNumber(int32_t width, uint32_t value);
   int32_t FindOrAppendPoolWord(uint32_t word);
+  // The pool's size now, and the pool taken back to such a size: what was added since is gone,
+  // as if it had never been added.
+  size_t Size() const { return pool_.size(); }
+  void TruncateTo(size_t size);
 
  private:
   int32_t Append(uint32_t word);
@@ -147,6 +152,21 @@ void CompileProgramBlockImage(OperationReport& report, ProgramImage& image);
 ImageWords CompileDataRows(const std::vector<DataBlockRow>& rows, const DataBlockTable& table);
 // The descriptors of a block's IN, IN_OUT and OUT locals. ExceptionParseBinaryArgumentError.
 ImageWords BuildArgumentPage(const std::vector<SymbolRow>& locals);
+// Appends the marker and the instruction words of one network (already STL) to the words; its
+// constants go into the pool. ExceptionParseBinaryInstructionError for a network not in STL, and
+// the errors of resolving and encoding its lines (the words appended until then stay).
+class NetworkCompiler {
+ public:
+  explicit NetworkCompiler(ConstantPoolBuilder& pool);
+  void Compile(const Network& network, ImageWords& words);
+
+ private:
+  const Project& project_;
+  ConstantPoolBuilder& pool_;
+  uint32_t marker_;
+  std::vector<ResolvedInstruction> instructions_;  // reused from network to network
+};
+
 // Appends a marker and the instruction words of every network of the block (already STL);
 // reports each failing network under the block's number and goes on.
 void CompileNetworks(ImageWords& words, ConstantPoolBuilder& pool, OperationReport& report, uint32_t block,

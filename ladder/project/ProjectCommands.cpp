@@ -1,6 +1,8 @@
 #include "project/ProjectCommands.h"
 
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
@@ -40,7 +42,7 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
     fill(notes);
   } catch (const ExceptionError& error) {
     PopNewProject();
-    plat::ReleaseFreeMemory();
+    plat::ReleaseFreeMemoryIfMuch();
     prompts.ShowMessage(error.Message(), PromptIcon::Hand);
     return false;
   } catch (...) {
@@ -50,8 +52,9 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
   }
   DropPreviousProjects();
   // Reading a file passes through its bytes and the records parsed from them, and the project
-  // replaced is gone: without this the heap would keep about the file's size again for good.
-  plat::ReleaseFreeMemory();
+  // replaced is gone: for a large project the heap would keep about the file's size again for
+  // good. What a small one leaves is kept for the next command (a save, a compile) to reuse.
+  plat::ReleaseFreeMemoryIfMuch();
   NotifyMainFrame(GuiEventProjectLoaded);
   ShowRepairNotes(notes, prompts);
   return true;
@@ -100,7 +103,12 @@ bool ChangePlcType(const std::u16string& name, UserPrompts& prompts) {
 }
 
 bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts) {
-  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) { ReadProjectFile(path, notes); });
+  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) {
+    ReadProjectFile(path, notes);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+    CurrentProject().fileBytes = error ? 0 : size_t(size);
+  });
 }
 
 bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts) {

@@ -241,13 +241,23 @@ void LoadProjectRecords(StreamView bytes, RepairNotes& notes) {
 
 StreamBytes SaveProjectBytes(const Project& project) {
   StreamBytes out;
+  // Built in one piece reserved from the size of the project's file, not grown step by step:
+  // growing would take each size in turn and copy the bytes over, all of it memory the process
+  // has to fault in. What the edits since added fits in the margin; pages reserved and not
+  // written cost nothing.
+  if (project.fileBytes > 0) out.reserve(project.fileBytes + project.fileBytes / 8 + 4096);
   SaveStreamMember(out, "FileVer", std::u16string(ProjectFileSignature), SaveTextValue);
   SaveStreamMember(out, "PlcType", project.Type().Name, SaveTextValue);
   SaveProjectSections(project, out);
   return out;
 }
 
-void WriteProjectFile(const std::u16string& path) { WriteProjectFileBytes(SaveProjectBytes(CurrentProject()), path); }
+void WriteProjectFile(const std::u16string& path) {
+  Project& project = CurrentProject();
+  const StreamBytes bytes = SaveProjectBytes(project);
+  WriteProjectFileBytes(bytes, path);
+  project.fileBytes = bytes.size();
+}
 
 void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
   const StreamBytes records = ReadProjectRecords(source);

@@ -14,7 +14,6 @@
 #include "env/GuiEvents.h"
 #include "env/LanguageMessage.h"
 #include "model/Pou.h"
-#include "platform/os/FreeMemory.h"
 #include "platform/widgets/DialogUnits.h"
 #include "views/FitTexts.h"
 #include "views/QtText.h"
@@ -215,8 +214,6 @@ void CFindAndReplaceDlg::ReplaceAll() {
   }
   RefreshList();
   ShowCurrentRow();
-  // Every replacement worked on copies of its network: their memory goes back.
-  plat::ReleaseFreeMemory();
 }
 
 void CFindAndReplaceDlg::ShowRow() {

@@ -6,8 +6,13 @@
 //
 // Counters: window_ms and work_ms are the mean wall times of one command through the frame and
 // of its work alone, ratio their quotient; window_cpu_ms, work_cpu_ms and cpu_ratio the same in
-// processor time of the whole process (every thread), which a loaded machine does not stretch.
-// The memory figures are the resident set of the process read from /proc/self/statm, in MiB.
+// processor time of the whole process (every thread), which a loaded machine does not stretch;
+// window_faults and work_faults the page faults of one run (a fresh page costs tens of
+// microseconds on some machines, so a heap that gave its pages back makes the next command pay).
+// The frame's command and the work alone take turns at going first, so each runs as often right
+// after the other as right after itself, in the same heap state.
+// The memory figures are the resident set of the process read from /proc/self/statm, and its
+// peak from /proc/self/status (reset before the command measured), in MiB.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,12 +28,15 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/MainFrame.h"
 #include "app/ProjectFiles.h"
 #include "app/QtWorkerUi.h"
 #include "app/VarnSoftApp.h"
+#include "comm/OnlineServices.h"
 #include "comm/PlcWorkers.h"
 #include "env/Environment.h"
 #include "env/GuiEvents.h"
@@ -76,23 +84,33 @@ double ProcessCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Wall and processor time of one run.
+// Page faults of the process so far, minor and major.
+double PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_minflt) + double(usage.ru_majflt);
+}
+
+// Wall and processor time and page faults of one run.
 struct Cost {
   double wall = 0;
   double cpu = 0;
+  double faults = 0;
   Cost& operator+=(const Cost& other) {
     wall += other.wall;
     cpu += other.cpu;
+    faults += other.faults;
     return *this;
   }
 };
 
 template <class Work>
 Cost CostOf(Work&& work) {
+  const double faults = PageFaults();
   const double cpu = ProcessCpuSeconds();
   const auto start = Clock::now();
   work();
-  return {Seconds(Clock::now() - start), ProcessCpuSeconds() - cpu};
+  return {Seconds(Clock::now() - start), ProcessCpuSeconds() - cpu, PageFaults() - faults};
 }
 
 // The resident set of the process in MiB.
@@ -101,6 +119,17 @@ double ResidentMiB() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Starts a new peak of the resident set (the kernel's high-water mark).
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The peak resident set since the last reset, in MiB.
+double PeakResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
 }
 
 // The most networks of one block a type file may give (the reader's bound of table rows).
@@ -280,64 +309,43 @@ void SetRatioCounters(benchmark::State& state, const std::string& prefix, const 
   state.counters[prefix + "window_cpu_ms"] = window.cpu * 1000 / n;
   state.counters[prefix + "work_cpu_ms"] = work.cpu * 1000 / n;
   state.counters[prefix + "cpu_ratio"] = work.cpu > 0 ? window.cpu / work.cpu : 0;
+  state.counters[prefix + "window_faults"] = window.faults / n;
+  state.counters[prefix + "work_faults"] = work.faults / n;
 }
 
-// What Compile All does on its worker, done here alone: the view converted to STL on a copy of
-// the blocks, the image compiled with its messages, the copy converted back and made current.
-void CompileAllWork() {
-  Project& project = CurrentProject();
-  const ProgramBlocks before = project.programBlocks;
-  ProgramBlocks blocks = before;
-  {
-    OperationReport report(ReportProgress, 0, 33);
-    ConvertAllPous(report, blocks, FormStl);
-    report.End();
-  }
-  {
-    ProgramImage image;
-    OperationReport report(ReportProgress | ReportMessages, 33, 66);
-    CompileProjectImage(report, image);
-    report.End();
-  }
-  {
-    OperationReport report(ReportProgress, 66, 100);
-    ConvertAllPous(report, blocks, FormLad);
-    report.End();
-  }
-  KeepDiagramsThatDidNotComeBack(before, blocks, nullptr);
-  project.programBlocks = std::move(blocks);
+// Sets the counters of a benchmark of one command through the frame.
+void SetCostCounters(benchmark::State& state, const Cost& cost) {
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["ms"] = cost.wall * 1000 / n;
+  state.counters["cpu_ms"] = cost.cpu * 1000 / n;
+  state.counters["faults"] = cost.faults / n;
 }
 
-// What Compile does: to STL and back on a copy, made current.
-void CompileWork() {
-  Project& project = CurrentProject();
-  const ProgramBlocks before = project.programBlocks;
-  ProgramBlocks blocks = before;
-  for (auto [form, from, to] : {std::tuple{FormStl, 0, 50}, std::tuple{FormLad, 50, 100}}) {
-    OperationReport report(ReportProgress, from, to);
-    ConvertAllPous(report, blocks, form);
-    report.End();
-  }
-  KeepDiagramsThatDidNotComeBack(before, blocks, nullptr);
-  project.programBlocks = std::move(blocks);
-}
+// What Compile All and Compile do on their worker, done here alone.
+void CompileAllAlone() { CompileAllWork(OnlineServices{}, CurrentProject()); }
+void CompileAlone() { CompileWork(OnlineServices{}, CurrentProject()); }
 
 void CompareCommand(benchmark::State& state, int command, void (*work)()) {
   Program& program = TheProgram();
   program.NewProject(state.range(0));
   program.Run(20165);  // the program editor is open, as while a user works
   Cost window, alone;
+  int64_t turn = 0;
   for (auto _ : state) {
-    alone += CostWithoutWindows(work);
+    // Every other turn the work alone goes first: each then follows the other as often as it
+    // follows itself, as a user repeats a command.
+    const bool workFirst = turn++ % 2 == 0;
+    if (workFirst) alone += CostWithoutWindows(work);
     const Cost once = CostOf([&] { program.Run(command); });
     window += once;
+    if (!workFirst) alone += CostWithoutWindows(work);
     state.SetIterationTime(once.wall);
   }
   SetRatioCounters(state, "", window, alone);
 }
 
-void CompileAll(benchmark::State& state) { CompareCommand(state, 20187, &CompileAllWork); }
-void Compile(benchmark::State& state) { CompareCommand(state, 20186, &CompileWork); }
+void CompileAll(benchmark::State& state) { CompareCommand(state, 20187, &CompileAllAlone); }
+void Compile(benchmark::State& state) { CompareCommand(state, 20186, &CompileAlone); }
 
 // Open and Save of the project through the frame's commands against the project commands of the
 // core alone.
@@ -348,16 +356,22 @@ void OpenAndSave(benchmark::State& state) {
   const std::u16string path = (program.Dir().Path() / "bench.qmw").u16string();
   NoPrompts prompts;
   GetEnvironment().ProjectPath = path;
-  Cost openWindow, openWork, saveWindow, saveWork;
+  Cost openWindow, openWork, saveWindow, saveWork, saveAgain;
+  // The file is written, opened and written again once before the turns measured, so that each
+  // of them finds the heap as the one before left it.
+  SaveProjectFile(path, prompts);
+  OpenProjectFile(path, prompts);
   SaveProjectFile(path, prompts);
   // Each save follows an open and each open a save, the frame's and the core's alike: the first
-  // save after an open costs more than a second one would.
+  // save after an open costs more than a second one would, which is measured beside it.
   for (auto _ : state) {
     openWork += CostWithoutWindows([&] { OpenProjectFile(path, prompts); });
     NotifyMainFrame(0x001);
     QCoreApplication::processEvents();
     GetEnvironment().ProjectModified = true;
     saveWindow += CostOf([&] { program.Run(20104); });
+    GetEnvironment().ProjectModified = true;
+    saveAgain += CostOf([&] { program.Run(20104); });
     const Cost once = CostOf([&] {
       if (!program.OpenThroughFrame(path)) state.SkipWithError("open failed");
     });
@@ -367,6 +381,109 @@ void OpenAndSave(benchmark::State& state) {
   }
   SetRatioCounters(state, "open_", openWindow, openWork);
   SetRatioCounters(state, "save_", saveWindow, saveWork);
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["save_again_ms"] = saveAgain.wall * 1000 / n;
+  state.counters["save_again_faults"] = saveAgain.faults / n;
+  state.counters["save_first_over_again"] = saveAgain.wall > 0 ? saveWindow.wall / saveAgain.wall : 0;
+  state.counters["save_first_over_again_cpu"] = saveAgain.cpu > 0 ? saveWindow.cpu / saveAgain.cpu : 0;
+}
+
+// Times `run` once a turn, after `prepare` (outside the time), and sets the counters.
+template <class Prepare, class Run>
+void TimeEachTurn(benchmark::State& state, Prepare&& prepare, Run&& run) {
+  Cost cost;
+  for (auto _ : state) {
+    prepare();
+    const Cost once = CostOf(run);
+    cost += once;
+    state.SetIterationTime(once.wall);
+  }
+  SetCostCounters(state, cost);
+}
+
+// The cross-reference window of the whole program opened through its command and closed again,
+// as a user looks up the uses and goes back to the program.
+void CrossReferenceWindow(benchmark::State& state) {
+  Program& program = TheProgram();
+  program.NewProject(state.range(0));
+  program.Run(20165);
+  TimeEachTurn(state, [] {}, [&] {
+    program.Run(20168);
+    if (QMdiSubWindow* cross = program.Frame().ChildFrame(ChildKind::CrossReference)) cross->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  });
+}
+
+// Save through the frame right after Compile All, which is what a user does before a download.
+void SaveAfterCompileAll(benchmark::State& state) {
+  Program& program = TheProgram();
+  program.NewProject(state.range(0));
+  program.Run(20165);
+  GetEnvironment().ProjectPath = (program.Dir().Path() / "compiled.qmw").u16string();
+  // The project has been saved before, as one a user compiles has (twice: the first save of a
+  // new project does not know the file's size yet).
+  for (int i = 0; i < 2; ++i) {
+    GetEnvironment().ProjectModified = true;
+    program.Run(20104);
+  }
+  TimeEachTurn(
+      state,
+      [&] {
+        program.Run(20187);
+        GetEnvironment().ProjectModified = true;
+      },
+      [&] { program.Run(20104); });
+}
+
+// Undoes every step of every block, as a user takes back a Replace All.
+void UndoEverything(Project& project) {
+  for (PouTable* table : {&project.programBlocks.mainTable, &project.programBlocks.subroutineTable})
+    for (auto& [number, entry] : table->current)
+      while (entry.pou.Undo()) {
+      }
+  NotifyMainFrame(0xA00);
+  QCoreApplication::processEvents();
+}
+
+// Replace All through the find dialog: every network whose contact reads I0.0 (one in eight)
+// gets M0.0 there. Each replacement is an undo step holding the network before and after, new
+// memory that a first Replace All takes fresh (first_ms, first_faults); the turns measured then
+// follow an undo of the turn before, whose steps the next Replace All drops, as a user replaces,
+// takes it back and replaces again. Typing the text, which searches, is outside the time.
+void ReplaceAll(benchmark::State& state) {
+  Program& program = TheProgram();
+  program.NewProject(state.range(0));
+  program.Run(20165);
+  auto* find = qobject_cast<CFindAndReplaceDlg*>(program.Frame().FindDialog());
+  if (!find) {
+    state.SkipWithError("no find dialog");
+    return;
+  }
+  auto search = [&] {
+    find->FindWhat()->setText("");
+    find->FindWhat()->setText("I0.0");
+    find->ReplaceWith()->setText("M0.0");
+  };
+  auto replaceAll = [&] {
+    find->ReplaceAll();
+    QCoreApplication::processEvents();
+  };
+  search();
+  const size_t hits = CurrentProject().crossReference.searchRows.size();
+  const Cost first = CostOf(replaceAll);
+  TimeEachTurn(
+      state,
+      [&] {
+        UndoEverything(CurrentProject());
+        search();
+      },
+      replaceAll);
+  find->reject();
+  QCoreApplication::processEvents();
+  state.counters["hits"] = double(hits);
+  state.counters["first_ms"] = first.wall * 1000;
+  state.counters["first_faults"] = first.faults;
 }
 
 // One cell edit in the symbol table window: the name of a row typed anew, the edit validated
@@ -416,7 +533,8 @@ void SymbolCellEdit(benchmark::State& state) {
 }
 
 // The memory of the program holding a large project: after Open against the file's size, and
-// before and after Compile All, the cross reference window and Replace All.
+// before and after Compile All (and its peak), the cross reference window and Replace All; at
+// the end what the heap has in use and what it keeps free.
 void LargeProjectMemory(benchmark::State& state) {
   Program& program = TheProgram();
   const std::u16string path = (program.Dir().Path() / "large.qmw").u16string();
@@ -436,7 +554,9 @@ void LargeProjectMemory(benchmark::State& state) {
     if (!program.OpenThroughFrame(path)) state.SkipWithError("open failed");
     program.Run(20165);
     const double opened = ResidentMiB();
+    ResetPeakResident();
     program.Run(20187);
+    const double compilePeak = PeakResidentMiB();
     const double compiled = ResidentMiB();
     program.Run(20168);
     if (QMdiSubWindow* cross = program.Frame().ChildFrame(ChildKind::CrossReference)) cross->close();
@@ -451,12 +571,17 @@ void LargeProjectMemory(benchmark::State& state) {
     find->reject();
     QCoreApplication::processEvents();
     const double replaced = ResidentMiB();
+    const plat::HeapUse heap = plat::CurrentHeapUse();
+    state.counters["heap_used_MiB"] = double(heap.used) / (1024.0 * 1024.0);
+    state.counters["heap_resident_free_MiB"] = double(heap.residentFree) / (1024.0 * 1024.0);
     state.counters["file_MiB"] = fileMiB;
     state.counters["rss_empty_MiB"] = empty;
     state.counters["rss_open_MiB"] = opened;
     state.counters["open_per_file"] = opened / fileMiB;
     state.counters["open_growth_per_file"] = (opened - empty) / fileMiB;
     state.counters["rss_compile_all_MiB"] = compiled;
+    state.counters["rss_compile_all_peak_MiB"] = compilePeak;
+    state.counters["compile_all_peak_over_before"] = compilePeak / opened;
     state.counters["rss_cross_reference_MiB"] = crossed;
     state.counters["rss_replace_all_MiB"] = replaced;
     // Each operation against the memory before it (1.0: all given back).
@@ -470,9 +595,12 @@ void LargeProjectMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(CompileAll)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Compile)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CompileAll)->Arg(10000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Compile)->Arg(10000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndSave)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CrossReferenceWindow)->Arg(10000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAfterCompileAll)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaceAll)->Arg(100000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolCellEdit)->Arg(2000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 BENCHMARK(LargeProjectMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -228,3 +228,121 @@ TEST_F(PouConversionTest, ReportLinesNamedByNumber) {
   EXPECT_EQ(sink.progress[0].text, u"SBR_0 (SBR0), NETWORK 1");
   EXPECT_EQ(sink.progress[0].percent, 20);
 }
+
+namespace {
+
+// A drawn ladder network: the STL network converted, with or without the lines it came from.
+Network Drawn(Network network, bool keepLines) {
+  network.ConvertToLad();
+  if (!keepLines) network.stlLines.clear();
+  return network;
+}
+
+// The blocks of a program in the LAD view: a network drawn without STL lines, one that comes
+// back as it is, one whose diagram has no STL form (its coil removed), an STL network without
+// ladder form, and a subroutine; every block with an undo step.
+void FillLadProgram(ProgramBlocks& blocks) {
+  Network noCoil = Drawn(Good(u"I0.3", u"Q0.3"), true);
+  noCoil.lad.elements.pop_back();
+  UpdateNetworkExtent(noCoil.lad);
+  Network withComment = Drawn(Good(u"I0.1", u"Q0.1"), true);
+  withComment.commentLines = {u"pump"};
+  for (auto [number, networks] :
+       {std::pair{kMain, std::vector<Network>{Drawn(Good(u"I0.0", u"Q0.0"), false), withComment, noCoil, Bad()}},
+        std::pair{kSbr0, std::vector<Network>{Drawn(Good(u"I0.2", u"Q0.2"), false)}}}) {
+    Pou& pou = FindPou(number, blocks);
+    pou.history.ReplaceNetworks(networks);
+    pou.history.Push(NetworkChange(0, {}, {Drawn(Good(u"I1.0", u"Q1.0"), true)}));
+    pou.state.viewForm = FormLad;
+  }
+  blocks.viewMode = FormLad;
+}
+
+// Runs the round trip over the blocks with each step's progress on its own sink.
+size_t RoundTrip(ProgramBlocks& blocks, RecordingSink& toStl, RecordingSink& toLad, RecordingSink& kept) {
+  LadRoundTrip trip;
+  OperationReport first(ReportProgress, 0, 50, &toStl);
+  trip.ToStl(blocks, first);
+  first.End();
+  OperationReport second(ReportProgress, 50, 100, &toLad);
+  trip.ToLad(blocks, second);
+  second.End();
+  trip.ReportDiagramsKept(blocks, &kept);
+  const size_t replaced = trip.ReplacementCount();
+  trip.MakeCurrent(blocks);
+  return replaced;
+}
+
+}  // namespace
+
+// The round trip that Compile runs without a copy gives what converting a copy to STL and back
+// gives (networks, views, undo steps, progress), with the diagrams that did not come back kept;
+// the second time round nothing is replaced.
+TEST_F(SymbolicPouTest, TheRoundTripGivesWhatConvertingACopyGives) {
+  for (int symbolic : {0, 1}) {
+    SCOPED_TRACE(symbolic);
+    GetEnvironment().PlcConfig.SymbolicAddr = symbolic;
+    FillLadProgram(*blocks_);
+
+    ProgramBlocks expected = *blocks_;
+    RecordingSink copyToStl, copyToLad;
+    OperationReport first(ReportProgress, 0, 50, &copyToStl);
+    ConvertAllPous(first, expected, FormStl);
+    first.End();
+    OperationReport second(ReportProgress, 50, 100, &copyToLad);
+    ConvertAllPous(second, expected, FormLad);
+    second.End();
+    // The network without STL form stays LAD; the one that went to STL and stays there would
+    // get its diagram back (none here does).
+    const Pou& main = FindPou(kMain, expected);
+    EXPECT_EQ(main.history.networks[3].form, FormLad);
+    EXPECT_EQ(main.history.networks[4].form, FormStl);
+
+    RecordingSink toStl, toLad, kept;
+    const size_t replaced = RoundTrip(*blocks_, toStl, toLad, kept);
+    EXPECT_EQ(*blocks_, expected);
+    EXPECT_GT(replaced, 0u);
+    for (auto [sink, reference] : {std::pair{&toStl, &copyToStl}, std::pair{&toLad, &copyToLad}}) {
+      ASSERT_EQ(sink->progress.size(), reference->progress.size());
+      for (size_t i = 0; i < sink->progress.size(); ++i) {
+        EXPECT_EQ(sink->progress[i].text, reference->progress[i].text);
+        EXPECT_EQ(sink->progress[i].percent, reference->progress[i].percent);
+      }
+    }
+    EXPECT_TRUE(kept.lines.empty());
+
+    // A program compiled before comes back as it is: nothing is kept aside.
+    RecordingSink again1, again2, again3;
+    EXPECT_EQ(RoundTrip(*blocks_, again1, again2, again3), 0u);
+    EXPECT_EQ(*blocks_, expected);
+  }
+  OperationReport report(0, 0, 100);
+  LadRoundTrip trip;
+  blocks_->viewMode = FormStl;
+  EXPECT_THROW(trip.ToStl(*blocks_, report), ExceptionLogicError);
+}
+
+// A network that went to STL and does not come back keeps its diagram, and the reason is listed;
+// the networks that came back stay as they came, comments included. (The STL step is left out
+// here: the networks go back from the lines they hold, one of which has no ladder form.)
+TEST_F(PouConversionTest, ANetworkThatDoesNotComeBackKeepsItsDiagram) {
+  FillLadProgram(*blocks_);
+  Pou& main = FindPou(kMain, *blocks_);
+  main.history.networks[0].stlLines = {Line(u"LD", {u"I0.4"})};
+  const Network stays = main.history.networks[0];
+  main.history.networks[2].lad = LadDiagram();
+
+  RecordingSink progress, kept;
+  LadRoundTrip trip;
+  OperationReport report(ReportProgress, 0, 100, &progress);
+  trip.ToLad(*blocks_, report);
+  report.End();
+  trip.ReportDiagramsKept(*blocks_, &kept);
+  trip.MakeCurrent(*blocks_);
+  EXPECT_EQ(main.history.networks[0], stays);
+  EXPECT_EQ(Describe(main.history.networks[2].lad), "NO(I0.1)0,0 OUT(Q0.1)1,0");
+  EXPECT_EQ(main.history.networks[2].commentLines, std::vector<std::u16string>{u"pump"});
+  EXPECT_TRUE(main.history.steps.empty());
+  EXPECT_EQ(kept.lines, (std::vector<std::u16string>{u"    MAIN (INT0), NETWORK 0    Error : STL, No Output Element",
+                                                     u"Total 1 Error(s)"}));
+}

@@ -142,29 +142,6 @@ TEST_F(ModelWorkersTest, CompileAllListsTheImageAndKeepsTheView) {
   EXPECT_TRUE(prompts.Messages().empty());
 }
 
-// A network that went to STL but does not come back keeps its diagram, and the reason is
-// listed; the networks that came back stay as they came.
-TEST_F(ModelWorkersTest, ANetworkThatDoesNotComeBackKeepsItsDiagram) {
-  DrawFirstNetwork();
-  const ProgramBlocks before = TheProject().programBlocks;
-  ProgramBlocks after = before;
-  std::vector<Network> networks = after.mainTable.current.at(0).pou.history.networks;
-  networks.at(0).form = FormStl;
-  networks.at(0).stlLines = {{u"NO_SUCH_INSTRUCTION", 0, {u"I0.0"}, {}}};
-  networks.at(1).form = FormLad;
-  networks.at(1).commentLines = {u"came back"};
-  after.mainTable.current.at(0).pou.history.ReplaceNetworks(std::move(networks));
-
-  KeepDiagramsThatDidNotComeBack(before, after, &progress);
-  const auto& result = after.mainTable.current.at(0).pou.history.networks;
-  EXPECT_EQ(result.at(0), before.mainTable.current.at(0).pou.history.networks.at(0));
-  EXPECT_EQ(result.at(1).commentLines, std::vector<std::u16string>{u"came back"});
-  const auto lines = progress.Lines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.front().find(u"NETWORK 0"), std::u16string::npos);
-  EXPECT_NE(lines.front().find(u"Error"), std::u16string::npos);
-}
-
 // The conversions can be started only where the command lock can be taken: offline and online.
 TEST_F(ModelWorkersTest, TheViewCommandsNeedAStateTheCommandLockCanBeTakenIn) {
   Environment& env = GetEnvironment();

@@ -350,6 +350,29 @@ TEST_F(ImageCompiler, LadderNetworksAreConvertedOnACopy) {
   EXPECT_TRUE(CurrentProject().programBlocks == before.programBlocks);
 }
 
+// The networks are converted and compiled one by one, yet a block with a network that does not
+// convert is left out whole: no instruction page, none of its constants in the pool, and only the
+// conversion's error listed.
+TEST_F(ImageCompiler, ABlockThatDoesNotConvertWholeLeavesNoConstants) {
+  Project& project = PushStdProject();
+  const uint32_t sbr = project.programBlocks.InsertSubroutine();
+  SetStl(project, sbr, u"LD I0.0\nMOVW 5, VW4\n");
+  SetStl(project, 0, u"LD I0.0\nMOVW 7, VW0\nNETWORK\nLD I0.1\n= V0.0\nNETWORK\nLD I0.2\nMOVW 9, VW2\n");
+  OperationReport quiet(0, 0, 100);
+  ConvertAllPous(quiet, project.programBlocks, FormLad);
+  LadDiagram& noCoil = FindPou(0, project.programBlocks).history.networks.at(1).lad;
+  noCoil.elements.pop_back();
+  UpdateNetworkExtent(noCoil);
+  varn_test::RecordingSinkLines lines;
+  const auto [image, count] = Compile(&lines.sink);
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(image.instructionPages.contains(0));
+  EXPECT_TRUE(image.instructionPages.contains(int32_t(sbr)));
+  EXPECT_EQ(image.constantPool, ImageWords{5});
+  EXPECT_TRUE(lines.Has(u"    MAIN (INT0), NETWORK 1    Error : LAD, No Output Element")) << lines.Dump();
+  EXPECT_TRUE(lines.Has(u"Total 1 Error(s)")) << lines.Dump();
+}
+
 TEST_F(ImageCompiler, PoolOffsetsTheFxWordCannotHoldFailTheNetwork) {
   Project& project = PushFxProject();
   project.plcType->ProgramBlock.SizeBinaryConst = 1 << 20;

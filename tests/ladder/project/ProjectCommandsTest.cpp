@@ -14,6 +14,7 @@
 #include "ladder/model/ModelTest.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 #include "support/NormalUser.h"
 #include "support/RecordingGuiEvents.h"
@@ -171,4 +172,30 @@ TEST_F(ProjectCommands, SaveLeavesTheProjectAndItsModifiedFlagAlone) {
   }
   EXPECT_EQ(varn_test::ReadBytes(locked), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shared"), {}), 1);
+}
+
+// A save builds the file's bytes in one buffer reserved from the size of the project's file
+// (the one it was opened from, or last saved to), with room for what edits add, so that the
+// buffer does not grow piece by piece; the bytes are the same either way.
+TEST_F(ProjectCommands, ASaveReservesTheFileItWasOpenedFromOrLastSavedTo) {
+  varn_test::TempDir dir;
+  const std::u16string path = plat::Utf8ToUtf16((dir / "a.qmw").string());
+  Project& sample = varn_test::PushSampleProject();
+  EXPECT_EQ(sample.fileBytes, 0u);
+  const StreamBytes unreserved = SaveProjectBytes(sample);
+  ASSERT_TRUE(SaveProjectFile(path, prompts));
+  EXPECT_EQ(sample.fileBytes, unreserved.size());
+
+  ASSERT_TRUE(OpenProjectFile(path, prompts));
+  Project& opened = CurrentProject();
+  EXPECT_EQ(opened.fileBytes, unreserved.size());
+  const StreamBytes reserved = SaveProjectBytes(opened);
+  EXPECT_EQ(reserved, unreserved);
+  // Room for what edits add, and not much more.
+  EXPECT_GE(reserved.capacity(), opened.fileBytes + opened.fileBytes / 8);
+  EXPECT_LE(reserved.capacity(), opened.fileBytes + opened.fileBytes / 4 + 4096);
+
+  // A file that cannot be opened leaves the project as it was.
+  EXPECT_FALSE(OpenProjectFile(plat::Utf8ToUtf16((dir / "none.qmw").string()), prompts));
+  EXPECT_EQ(CurrentProject().fileBytes, unreserved.size());
 }
