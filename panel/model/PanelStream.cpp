@@ -21,11 +21,7 @@ void AppendU32(QByteArray& buffer, uint32_t value) {
   for (int i = 0; i < 4; ++i) buffer.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-uint32_t ReadU32(const QByteArray& buffer, qsizetype at) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.constData()) + at;
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 | static_cast<uint32_t>(bytes[2]) << 16 |
-         static_cast<uint32_t>(bytes[3]) << 24;
-}
+uint32_t ReadU32(const QByteArray& buffer, qsizetype at) { return StreamLengthAt(buffer.constData() + at); }
 
 // A leaf whose length is known before its value is written.
 void WriteLeaf(QByteArray& buffer, QByteArrayView leafKey, QByteArrayView value) {

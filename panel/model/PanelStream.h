@@ -107,6 +107,14 @@ void WriteCompoundRecord(QByteArray& buffer, QByteArrayView key, Writer&& writer
   EndRecord(buffer, position);
 }
 
+// A record's length field (and every 32-bit number of the stream): 4 bytes, least significant
+// first.
+inline uint32_t StreamLengthAt(const char* field) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(field);
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 | static_cast<uint32_t>(bytes[2]) << 16 |
+         static_cast<uint32_t>(bytes[3]) << 24;
+}
+
 // The record that starts at `position`, within [position, end) of the buffer. Raises the errors
 // of IndexStreamSections.
 SectionEntry ReadStreamSection(const QByteArray& buffer, qsizetype position, qsizetype end);

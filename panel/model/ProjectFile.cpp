@@ -390,8 +390,7 @@ QByteArray ReadProjectRecords(qint64 size, const ReadAt& read) {
     }
     if (keyLength == 0 || keyLength == room) ThrowKey("StreamGetSectionNameError");
     if (room - keyLength < 5) ThrowKey("StreamGetSectionLengthError");
-    const uint32_t length = uint32_t(uint8_t(head[keyLength + 1])) | uint32_t(uint8_t(head[keyLength + 2])) << 8 |
-                            uint32_t(uint8_t(head[keyLength + 3])) << 16 | uint32_t(uint8_t(head[keyLength + 4])) << 24;
+    const uint32_t length = StreamLengthAt(head + keyLength + 1);
     const qint64 valueBegin = at + keyLength + 5;
     if (length > size - valueBegin) ThrowKey("StreamGetSectionDataError");
     const auto known = std::find(std::begin(kKeys), std::end(kKeys), std::string_view(head, size_t(keyLength)));
