@@ -7,6 +7,7 @@
 #include "env/Operand.h"
 #include "model/CrossReferenceTable.h"
 #include "model/DisplayText.h"
+#include "model/OperandReplace.h"
 #include "model/Project.h"
 #include "model/SymbolResolve.h"
 #include "model/SymbolicForms.h"
@@ -123,17 +124,51 @@ bool ProgramLocation::ToText(std::u16string& text, const Project& project) const
   return true;
 }
 
-bool ProgramLocation::Exists(const Project& project) const {
-  if (!HasKnownShape(*this) || (*this)[1] < 0 || (*this)[2] < 0) return false;
-  const uint32_t id = uint32_t((*this)[1]);
-  const size_t index = size_t((*this)[2]);
-  if ((*this)[0] == 0) {
+std::optional<PlaceContent> ProgramLocation::Content(const Project& project) const {
+  const std::vector<int32_t>& l = *this;
+  if (!HasKnownShape(l) || l[1] < 0 || l[2] < 0) return std::nullopt;
+  const uint32_t id = uint32_t(l[1]);
+  const size_t index = size_t(l[2]);
+  if (l[0] == 0) {
     const DataBlockPage* page = TableSet<DataBlockPage>::FindEntryById(project.dataBlocks.pages.current, id);
-    return page && index < page->rows.size();
+    if (!page || index >= page->rows.size()) return std::nullopt;
+    return PlaceContent{page->identity.Value(), page->rows[index].address, page->rows[index].value};
   }
   const PouEntry* block = project.programBlocks.FindEntry(id);
-  return block && index < block->pou.history.networks.size();
+  if (!block || index >= block->pou.history.networks.size()) return std::nullopt;
+  const Network& network = block->pou.history.networks[index];
+  PlaceContent content{block->identity.Value(), {}, {}};
+  if (l[0] == 2) {
+    const std::u16string* operand = network.form == FormStl ? StlOperandAt(network.stlLines, *this) : nullptr;
+    if (!operand) return std::nullopt;
+    content.text = *operand;
+    content.context = network.stlLines[size_t(l[3])].mnemonic;
+  } else if (l[0] == 3) {
+    const LadElement* element = network.form == FormLad ? LadElementAt(network.lad, *this) : nullptr;
+    const PinText* pin = element ? LadPinAt(*element, *this) : nullptr;
+    if (!pin) return std::nullopt;
+    content.text = pin->text;
+    content.context = ElementContext(*element);
+  }
+  return content;
 }
+
+bool CrossReferenceRow::IsCurrent(const Project& project) const {
+  const std::optional<PlaceContent> now = location.Content(project);
+  return now && now->block == block && now->text == held && now->context == context;
+}
+
+namespace {
+
+// The row notes what its place holds now, for IsCurrent.
+void NoteContent(CrossReferenceRow& row, const Project& project) {
+  if (std::optional<PlaceContent> content = row.location.Content(project)) {
+    row.block = content->block;
+    row.held = std::move(content->text);
+  }
+}
+
+}  // namespace
 
 bool ProgramLocationLess(const ProgramLocation& a, const ProgramLocation& b) {
   // A pin of a ladder location sorts by its operand list (id, input, output) and then its index,
@@ -239,6 +274,7 @@ void CrossReferenceTable::BuildRows(const Project& project) {
     if (AddressToSymbol(symbol, project.symbolTables, NoTable)) row.symbol = std::move(symbol);
     use.location.ToText(row.place, project);
     row.context = use.context;
+    NoteContent(row, project);
     rows.push_back(std::move(row));
   }
 
@@ -327,6 +363,7 @@ void CrossReferenceTable::BuildSearchRows(const Project& project) {
     row.location = hit.location;
     hit.location.ToText(row.place, project);
     row.context = hit.context;
+    NoteContent(row, project);
     searchRows.push_back(std::move(row));
   }
   std::stable_sort(searchRows.begin(), searchRows.end(), [](const CrossReferenceRow& a, const CrossReferenceRow& b) {
@@ -395,6 +432,8 @@ bool ReplaceStep(CrossReferenceTable& table, std::u16string_view text, std::u16s
     if (entry && entry->pou.ReplaceAt(location, text, replacement)) {
       replaced = true;
       status = StatusReplaced;
+      // The row knows what it put there: it still opens its place.
+      table.searchRows[table.resultCursor].held = replacement;
     }
   }
   if (up) table.StepBack(status);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,18 @@ namespace Tovra { inline namespace VarnSoft {
 class ManagerVar;
 class Project;
 Project& CurrentProject();
+
+// What a place holds: the identity of its program block or data-block page, the text there (an
+// operand as stored, a data-block row's address) and the text the tables show beside it (the
+// line's mnemonic as stored, the element drawn as its symbol, the row's value). A network holds
+// no texts.
+struct PlaceContent {
+  uint64_t block = 0;
+  std::u16string text;
+  std::u16string context;
+
+  bool operator==(const PlaceContent&) const = default;
+};
 
 // A place in the project: the kind first, then its numbers.
 //   {0, data block page, row}                      a data-block row
@@ -29,9 +42,11 @@ struct ProgramLocation : std::vector<int32_t> {
   // "BLOCK (ADDR)  NETWORK n  Ln l", "...  Col c  Row r", "PAGE (ADDR)  Ln r"; false, text
   // untouched, for a kind or size outside the table above.
   bool ToText(std::u16string& text, const Project& project = CurrentProject()) const;
-  // Whether the place is still there: the data-block page and its row, or the program block and
-  // its network. A table made before an edit may name one that is gone.
-  bool Exists(const Project& project = CurrentProject()) const;
+  // What the place holds; none when it is not there: no such data-block page or row, or program
+  // block and network, or in the network no such line or element and operand (an STL location in
+  // a ladder network, or the other way round, included). A table made before an edit may name a
+  // place that is gone.
+  std::optional<PlaceContent> Content(const Project& project = CurrentProject()) const;
 };
 
 // The order of search results: by kind, then block, network, line and operand (STL) or column,
@@ -69,8 +84,16 @@ struct CrossReferenceRow {
   std::u16string symbol;
   std::u16string place;    // the location's text
   std::u16string context;
+  // What the place held when the row was made (with the context above): its block's identity and
+  // its text.
+  uint64_t block = 0;
+  std::u16string held;
 
   bool operator==(const CrossReferenceRow&) const = default;
+
+  // Whether the place still holds what the row shows: the same block (not a new one that took its
+  // number), and there the same text and context. A row made before an edit may not.
+  bool IsCurrent(const Project& project = CurrentProject()) const;
 };
 
 // One row of a usage map: the address of its first bit or byte and one mark per bit (8) or byte
@@ -131,8 +154,8 @@ void SearchProgram(std::u16string_view text, CrossReferenceTable& table, const P
 
 // The find dialog's steps. Find empties the results, searches (an empty text searches nothing)
 // and puts the cursor on the hit before (up) or after (down) the location. A replace step gives
-// the current row without status "Failed", or "Replaced" when its block replaced the operand,
-// and steps on; true when it replaced. Replace All repeats it while the current row has no status;
+// the current row without status "Failed", or "Replaced" when its block replaced the operand
+// (the row then holds the replacement), and steps on; true when it replaced. Replace All repeats it while the current row has no status;
 // true when anything was replaced. A row whose block is gone fails.
 void FindInProgram(CrossReferenceTable& table, std::u16string_view text, const ProgramLocation& from, bool up,
                    Project& project = CurrentProject());

@@ -42,7 +42,8 @@ void DataBlockTable::Init() {
   const size_t rows = std::min(SizeItem, SizeItemInit);
   for (uint32_t n = 0; n < SizePage; ++n)
     pages.defaults.emplace(
-        n, DataBlockPage{TableHeader{NumberedTableText(u"DAT_", n), NumberedTableText(u"DAT", n), {}}, std::vector<DataBlockRow>(rows)});
+        n, DataBlockPage{TableHeader{NumberedTableText(u"DAT_", n), NumberedTableText(u"DAT", n), {}},
+                         std::vector<DataBlockRow>(rows), {}});
   epoch_ = NextModelEpoch();
 }
 

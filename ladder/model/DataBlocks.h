@@ -51,6 +51,7 @@ struct DataBlockRow {
 struct DataBlockPage {
   TableHeader header;
   std::vector<DataBlockRow> rows;
+  TableIdentity identity;
 
   bool operator==(const DataBlockPage&) const = default;
 };

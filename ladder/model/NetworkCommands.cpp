@@ -16,45 +16,51 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && ToUpperCopy(a) == ToUpperCopy(b);
 }
 
-// The operand list of a LAD location and its index: id when loc[5] is set, else input, else
-// output; null when none is set.
-std::vector<PinText>* LocatedPins(LadElement& element, const ProgramLocation& location, int32_t& index) {
-  std::vector<PinText>* lists[] = {&element.operandsId, &element.operandsIn, &element.operandsOut};
+}  // namespace
+
+const std::u16string* StlOperandAt(const std::vector<StlLine>& lines, const ProgramLocation& location) {
+  if (location.size() != 5) return nullptr;
+  const int32_t line = location[3], operand = location[4];
+  if (line < 0 || size_t(line) >= lines.size()) return nullptr;
+  const std::vector<std::u16string>& operands = lines[size_t(line)].operands;
+  if (operand < 0 || size_t(operand) >= operands.size()) return nullptr;
+  return &operands[size_t(operand)];
+}
+
+const LadElement* LadElementAt(const LadDiagram& diagram, const ProgramLocation& location) {
+  if (location.size() != 8) return nullptr;
+  auto element = std::find_if(diagram.elements.begin(), diagram.elements.end(), [&](const LadElement& e) {
+    return e.column == location[3] && e.row == location[4] && e.isCell == 1;
+  });
+  return element == diagram.elements.end() ? nullptr : &*element;
+}
+
+// The list of the first of the id, input and output indexes that is set.
+const PinText* LadPinAt(const LadElement& element, const ProgramLocation& location) {
+  if (location.size() != 8) return nullptr;
+  const std::vector<PinText>* lists[] = {&element.operandsId, &element.operandsIn, &element.operandsOut};
   for (size_t k = 0; k < 3; ++k) {
-    if (location[5 + k] == -1) continue;
-    index = location[5 + k];
-    return lists[k];
+    const int32_t index = location[5 + k];
+    if (index == -1) continue;
+    return index >= 0 && size_t(index) < lists[k]->size() ? &(*lists[k])[size_t(index)] : nullptr;
   }
   return nullptr;
 }
 
-}  // namespace
-
 bool ReplaceStlOperand(std::u16string_view replacement, const ProgramLocation& location, std::vector<StlLine>& lines,
                        std::u16string_view text) {
-  if (location.size() != 5) return false;
-  const int32_t line = location[3], operand = location[4];
-  if (line < 0 || size_t(line) >= lines.size()) return false;
-  std::vector<std::u16string>& operands = lines[size_t(line)].operands;
-  if (operand < 0 || size_t(operand) >= operands.size()) return false;
-  if (!SameTextIgnoringCase(operands[size_t(operand)], text)) return false;
-  operands[size_t(operand)] = replacement;
+  auto* operand = const_cast<std::u16string*>(StlOperandAt(lines, location));
+  if (!operand || !SameTextIgnoringCase(*operand, text)) return false;
+  *operand = replacement;
   return true;
 }
 
 bool ReplaceLadOperand(std::u16string_view replacement, LadDiagram& diagram, const ProgramLocation& location,
                        std::u16string_view text) {
-  if (location.size() != 8) return false;
-  auto element = std::find_if(diagram.elements.begin(), diagram.elements.end(), [&](const LadElement& e) {
-    return e.column == location[3] && e.row == location[4] && e.isCell == 1;
-  });
-  if (element == diagram.elements.end()) return false;
-  int32_t index = -1;
-  std::vector<PinText>* pins = LocatedPins(*element, location, index);
-  if (!pins || index < 0 || size_t(index) >= pins->size()) return false;
-  PinText& pin = (*pins)[size_t(index)];
-  if (!SameTextIgnoringCase(pin.text, text)) return false;
-  pin.text = replacement;
+  const LadElement* element = LadElementAt(diagram, location);
+  auto* pin = element ? const_cast<PinText*>(LadPinAt(*element, location)) : nullptr;
+  if (!pin || !SameTextIgnoringCase(pin->text, text)) return false;
+  pin->text = replacement;
   UpdateNetworkExtent(diagram);
   return true;
 }

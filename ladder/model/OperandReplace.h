@@ -12,6 +12,13 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
+// The operand {2, block, network, line, operand} of the lines; null when they have none there.
+const std::u16string* StlOperandAt(const std::vector<StlLine>& lines, const ProgramLocation& location);
+// The element in the cell {3, block, network, column, row, ...} of the diagram, and its operand pin
+// that the location names; null when there is none.
+const LadElement* LadElementAt(const LadDiagram& diagram, const ProgramLocation& location);
+const PinText* LadPinAt(const LadElement& element, const ProgramLocation& location);
+
 // Operand {2, block, network, line, operand} of the lines.
 bool ReplaceStlOperand(std::u16string_view replacement, const ProgramLocation& location, std::vector<StlLine>& lines,
                        std::u16string_view text);

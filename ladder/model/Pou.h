@@ -85,6 +85,7 @@ struct PouEntry {
 
   TableHeader header;
   Pou pou;
+  TableIdentity identity;
 
   bool operator==(const PouEntry&) const = default;
 };

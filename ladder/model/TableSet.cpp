@@ -1,11 +1,18 @@
 #include "model/TableSet.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "env/Helpers.h"
 #include "platform/text/Text.h"
 
 namespace Tovra { inline namespace VarnSoft {
+
+uint64_t TableIdentity::Next() {
+  // Blocks are also made on the threads that build an uploaded project.
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
 
 std::u16string NormalizeAddressNumber(std::u16string_view text) {
   size_t start = text.size();

@@ -26,6 +26,32 @@ struct TableHeader {
 // No table: a result, never an id.
 inline constexpr uint32_t NoTable = 0xFFFFFFFFu;
 
+// Which table an entry is, for what was noted about it (a cross-reference row). A table made anew
+// (inserted, loaded, copied from its default or from another table) is another table than the one
+// that had its id before, even with the same content; a moved one stays itself. Not part of the
+// content: entries compare equal whatever their identities.
+class TableIdentity {
+ public:
+  TableIdentity() : value_(Next()) {}
+  TableIdentity(const TableIdentity&) : value_(Next()) {}
+  TableIdentity(TableIdentity&& other) noexcept : value_(other.value_) {}
+  TableIdentity& operator=(const TableIdentity&) {
+    value_ = Next();
+    return *this;
+  }
+  TableIdentity& operator=(TableIdentity&& other) noexcept {
+    value_ = other.value_;
+    return *this;
+  }
+
+  uint64_t Value() const { return value_; }
+  bool operator==(const TableIdentity&) const { return true; }
+
+ private:
+  static uint64_t Next();
+  uint64_t value_;
+};
+
 // The text with its trailing number written without leading zeros (SBR007 -> SBR7); the first
 // character always stays in the leading part.
 std::u16string NormalizeAddressNumber(std::u16string_view text);

@@ -8,6 +8,7 @@
 #include "editor/GdiTables.h"
 #include "model/CrossReferenceTable.h"
 #include "model/Project.h"
+#include "views/MessageBox.h"
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
@@ -108,12 +109,12 @@ void CCrossReferView::DoCommand(int number) {
   if (number != CmdLocation) return CCrossReferBaseView::DoCommand(number);
   const std::vector<CrossReferenceRow>& rows = Table().rows;
   if (!HasCursor() || CursorRecord() >= int32_t(rows.size())) return;
-  const ProgramLocation& location = rows[size_t(CursorRecord())].location;
-  // The table changes only on Refresh: a row whose block or network was deleted since goes
-  // nowhere, rather than to whatever the editor shows.
-  if (!location.Exists(CurrentProject())) return;
+  const CrossReferenceRow& row = rows[size_t(CursorRecord())];
+  // The table changes only on Refresh: a row whose place no longer holds its use (deleted, moved
+  // away, edited, or a new block in its place) goes nowhere, rather than to whatever is there now.
+  if (!row.IsCurrent(CurrentProject())) return ShowStatusLine(UiText("TableOlderThanProgram"));
   // The location lives in the table for the whole call.
-  NotifyMainFrame(kEventLocation, reinterpret_cast<GuiDatum>(&location));
+  NotifyMainFrame(kEventLocation, reinterpret_cast<GuiDatum>(&row.location));
 }
 
 void CCrossReferView::mouseDoubleClickEvent(QMouseEvent* event) {

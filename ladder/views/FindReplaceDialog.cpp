@@ -16,6 +16,7 @@
 #include "model/Pou.h"
 #include "platform/widgets/DialogUnits.h"
 #include "views/FitTexts.h"
+#include "views/MessageBox.h"
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 
@@ -174,11 +175,13 @@ void CFindAndReplaceDlg::RefreshList() {
 void CFindAndReplaceDlg::ShowCurrentRow() {
   CrossReferenceTable& table = Table();
   if (!table.HasResult()) return;
-  // The event is handled before the call returns, so the row may be handed over as it is.
-  const ProgramLocation location = table.searchRows[table.resultCursor].location;
-  // The rows stay as the search found them: one whose block or network was deleted since goes
-  // nowhere, rather than to whatever the editor shows.
-  if (!location.Exists(env_.ProjectList.back())) return;
+  const CrossReferenceRow& row = table.searchRows[table.resultCursor];
+  // The rows stay as the search found them: one whose place no longer holds its hit (deleted,
+  // moved away, edited, or a new block in its place) goes nowhere, rather than to whatever is
+  // there now.
+  if (!row.IsCurrent(env_.ProjectList.back())) return ShowStatusLine(UiText("TableOlderThanProgram"));
+  // The event is handled before the call returns; the copy stays whatever the handler does.
+  const ProgramLocation location = row.location;
   NotifyMainFrame(0xA03, reinterpret_cast<GuiDatum>(&location));
 }
 

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStatusBar>
 #include <QStyle>
 
 #include "platform/widgets/DialogUnits.h"
@@ -126,6 +128,10 @@ void MessageBoxDialog::resizeEvent(QResizeEvent* event) {
 void SetDialogOwner(QWidget* owner) { gOwner = owner; }
 
 QWidget* DialogOwner() { return gOwner.data(); }
+
+void ShowStatusLine(const QString& text) {
+  if (auto* window = qobject_cast<QMainWindow*>(DialogOwner())) window->statusBar()->showMessage(text);
+}
 
 int RunMessageBox(int templateNumber, int icon, std::u16string_view text) {
   // Closing the box without a button (Escape, the close box) counts as Cancel.

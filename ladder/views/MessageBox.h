@@ -62,4 +62,8 @@ int AskYesNo(std::u16string_view question, int iconFlag = 32);
 // With the question icon.
 int AskYesNoCancel(std::u16string_view question);
 
+// A short note in the status line of the owner's main window, where no answer is needed. GUI
+// thread only.
+void ShowStatusLine(const QString& text);
+
 } }  // namespace Tovra::VarnSoft

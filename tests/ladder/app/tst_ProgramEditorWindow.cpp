@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "FakeProjectFiles.h"
@@ -217,9 +218,11 @@ class TestProgramEditorWindow : public QObject {
 
   // A double click on a use in the cross reference goes there, as its Location does: the
   // program editor comes forward with that network selected, and stays in front. A row made
-  // before its block or its network was deleted (the table changes only on Refresh) goes nowhere.
+  // before its place changed (the table changes only on Refresh) goes nowhere and the status line
+  // says why: its block or network was deleted, another network took its index, or a new block
+  // took its block's number, even one with the same program.
   void ACrossReferenceLocationGoesToTheUse_data() {
-    QTest::addColumn<QString>("gone");  // "", "block" or "network"
+    QTest::addColumn<QString>("gone");  // "", "block", "network", "moved" or "renewed"
     QTest::addColumn<bool>("doubleClick");  // else the popup's Location
     QTest::newRow("use, double click") << "" << true;
     QTest::newRow("use, Location") << "" << false;
@@ -227,6 +230,10 @@ class TestProgramEditorWindow : public QObject {
     QTest::newRow("deleted block, Location") << "block" << false;
     QTest::newRow("deleted network, double click") << "network" << true;
     QTest::newRow("deleted network, Location") << "network" << false;
+    QTest::newRow("network pasted before it, double click") << "moved" << true;
+    QTest::newRow("network pasted before it, Location") << "moved" << false;
+    QTest::newRow("new block in its number, double click") << "renewed" << true;
+    QTest::newRow("new block in its number, Location") << "renewed" << false;
   }
   void ACrossReferenceLocationGoesToTheUse() {
     QFETCH(QString, gone);
@@ -247,26 +254,42 @@ class TestProgramEditorWindow : public QObject {
     auto* xref = dynamic_cast<CCrossReferFrm*>(xrefWindow->widget());
     QVERIFY(xref);
     const std::vector<CrossReferenceRow>& rows = project->crossReference.rows;
-    const std::u16string address = gone == "block" ? u"I0.7" : u"I0.1";
+    const bool inSubroutine = gone == "block" || gone == "renewed";
+    const std::u16string address = inSubroutine ? u"I0.7" : u"I0.1";
     int use = -1;
     for (size_t i = 0; i < rows.size(); ++i)
       if (rows[i].address == address) use = int(i);
     QVERIFY(use >= 0);
-    // What the user deleted since the table was made.
+    // What the user changed since the table was made.
     if (!gone.isEmpty()) {
       frame->MdiArea()->setActiveSubWindow(frame->ChildFrame(ChildKind::ProgramEditor));
-      editor->MainPane().SelectPouTab(gone == "block" ? added : 0);
+      editor->MainPane().SelectPouTab(inSubroutine ? added : 0);
       CProgramEditorMainView& view = *editor->MainPane().ActiveView();
       view.setFocus();
       {
         varn_test::ModalScript yes({IdYes});
-        if (gone == "block") {
+        if (inSubroutine) {
           frame->RunCommand(CmdDeleteSubroutine);
           QCOMPARE(editor->MainPane().Tabs().count(), 2);
-        } else {
+          if (gone == "renewed") {
+            // The question box took the keyboard; back in the editor, Insert Subroutine.
+            QApplication::setActiveWindow(frame.get());
+            editor->MainPane().ActiveView()->setFocus();
+            frame->RunCommand(CmdInsertSubroutine);
+            QCOMPARE(editor->MainPane().Tabs().count(), 3);
+            FindPou(added, project->programBlocks).history.ReplaceNetworks(networks);
+          }
+        } else if (gone == "network") {
           SelectNetworks(view, 1, 2);
           frame->RunCommand(CmdDeleteNetwork);
           QCOMPARE(view.Block()->NetworkCount(), 1);
+        } else {
+          // Network 0 copied and pasted before network 1: a contact in the same cell, on I0.0.
+          SelectNetworks(view, 0, 1);
+          frame->RunCommand(CmdCopy);
+          SelectNetworks(view, 1, 2);
+          frame->RunCommand(CmdPaste);
+          QCOMPARE(view.Block()->NetworkCount(), 3);
         }
       }
       editor->MainPane().SelectPouTab(kSbr0);
@@ -289,12 +312,15 @@ class TestProgramEditorWindow : public QObject {
     }
     QCoreApplication::processEvents();
     const EditorState& state = FindPou(0, project->programBlocks).state;
+    const QString older = "The table is older than the program: this place has changed since the table was made.";
     if (gone.isEmpty()) {
       QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::ProgramEditor));
       QCOMPARE(editor->GetActivePouId(), int64_t(0));
       QCOMPARE(state.selectionFirst, 1);
+      QVERIFY(frame->statusBar()->currentMessage() != older);
       return;
     }
+    QCOMPARE(frame->statusBar()->currentMessage(), older);
     QCOMPARE(frame->MdiArea()->activeSubWindow(), xrefWindow);
     QCOMPARE(editor->GetActivePouId(), blockBefore);
     QCOMPARE(state.selectionFirst, before.selectionFirst);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "EditorFixture.h"
 #include "ModelTest.h"
 #include "LadNotation.h"
@@ -37,6 +40,10 @@ class CrossReferenceTest : public varn_test::ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
+    Fill();
+  }
+  // A new project made current, as above.
+  void Fill() {
     project_ = &varn_test::PushNewProject();
     DataBlockTable& data = project_->dataBlocks;
     Row(0, 0, BYTE, u"VB10", u"5");
@@ -174,30 +181,79 @@ TEST_F(CrossReferenceTest, LocationTexts) {
   for (const Case& c : cases) EXPECT_EQ(Text(c.location), c.text);
 }
 
-// A table made before an edit may name a place that is gone: a location exists while its page and
-// row, or its block and network, do.
-TEST_F(CrossReferenceTest, LocationsThatStillExist) {
+// A table made before an edit may name a place that is gone: a place holds its block and, while
+// its line or element and operand (or its data-block row) are there, their texts.
+TEST_F(CrossReferenceTest, WhatPlacesHold) {
+  const uint64_t main = project_->programBlocks.FindEntry(0)->identity.Value();
+  const uint64_t sbr = project_->programBlocks.FindEntry(kSbr0)->identity.Value();
+  const uint64_t page = project_->dataBlocks.pages.Get(0).identity.Value();
   struct Case {
     ProgramLocation location;
-    bool exists;
+    std::optional<PlaceContent> content;
   };
   const Case cases[] = {
-      {{1, 0, 2}, true},
-      {{2, 0, 1, 0, 0}, true},
-      {{3, int32_t(kSbr0), 0, 0, 0, 0, -1, -1}, true},
-      {{0, 0, 1}, true},
-      {{1, 0, 3}, false},                    // past the last network
-      {{1, 0, -1}, false},
-      {{2, 99, 0, 0, 0}, false},             // no such block
-      {{0, 7, 0}, false},                    // no such data-block page
-      {{0, 0, 100000}, false},               // past the page's last row
-      {{3, 0, 0, 0, 0}, false},              // too short for its kind
-      {{4, 0, 0}, false},
-      {{}, false},
+      {{1, 0, 2}, PlaceContent{main, u"", u""}},
+      {{2, 0, 1, 0, 0}, PlaceContent{main, u"I0.1", u"LD"}},
+      {{3, int32_t(kSbr0), 0, 0, 0, 0, -1, -1}, PlaceContent{sbr, u"I0.0", u"-|NO|-"}},
+      {{3, 0, 0, 2, 0, 0, -1, -1}, PlaceContent{main, u"Pump", u"-(S)"}},
+      {{3, 0, 2, 0, 0, -1, -1, 0}, PlaceContent{main, u"VW2", u"-[MOV_W]"}},
+      {{0, 0, 0}, PlaceContent{page, u"VB10", u"16#05"}},
+      {{1, 0, 3}, std::nullopt},                          // past the last network
+      {{1, 0, -1}, std::nullopt},
+      {{2, 99, 0, 0, 0}, std::nullopt},                   // no such block
+      {{2, 0, 1, 1, 0}, std::nullopt},                    // past the last line
+      {{2, 0, 1, 0, 1}, std::nullopt},                    // past the line's operands
+      {{2, 0, 0, 0, 0}, std::nullopt},                    // a statement place in a ladder network
+      {{3, 0, 1, 0, 0, 0, -1, -1}, std::nullopt},         // a ladder place in a statement network
+      {{3, 0, 0, 5, 0, 0, -1, -1}, std::nullopt},         // no element in the cell
+      {{3, 0, 2, 0, 0, -1, -1, 1}, std::nullopt},         // past the element's operands
+      {{0, 7, 0}, std::nullopt},                          // no such data-block page
+      {{0, 0, 100000}, std::nullopt},                     // past the page's last row
+      {{3, 0, 0, 0, 0}, std::nullopt},                    // too short for its kind
+      {{4, 0, 0}, std::nullopt},
+      {{}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.location.Exists(), c.exists) << ::testing::PrintToString(c.location);
-  FindPou(kSbr0, project_->programBlocks).history.ReplaceNetworks({});
-  EXPECT_FALSE((ProgramLocation{3, int32_t(kSbr0), 0, 0, 0, 0, -1, -1}.Exists()));
+  for (const Case& c : cases) EXPECT_EQ(c.location.Content(), c.content) << ::testing::PrintToString(c.location);
+}
+
+// A row opens its place while the place holds what the row shows: the same block, and there the
+// same operand and context. Networks that moved, an edited operand or data row, and a new block
+// in a deleted one's number, even with the same program, make the rows there stale.
+TEST_F(CrossReferenceTest, RowsAreCurrentWhileTheirPlacesHoldTheirUses) {
+  const struct {
+    const char* label;
+    std::function<void(Project&)> edit;
+    std::vector<std::string> stale;  // the rows that no longer hold their use, as "address|place"
+  } cases[] = {
+      {"nothing changed", [](Project&) {}, {}},
+      {"equal networks put back", [](Project& p) { Pou& main = FindPou(0, p.programBlocks);
+                                                   main.history.ReplaceNetworks(main.history.networks); }, {}},
+      {"a network inserted in front of MAIN network 2",
+       [](Project& p) { FindPou(0, p.programBlocks).history.Push(NetworkChange(2, {}, {Network()})); },
+       {"VW0|MAIN (INT0)  NETWORK 2  Col 0  Row 0", "VW2|MAIN (INT0)  NETWORK 2  Col 0  Row 0"}},
+      {"an operand edited", [](Project& p) {
+         Network& network = FindPou(0, p.programBlocks).history.networks[0];
+         network.lad.elements[0].operandsId[0].text = u"V10.4";
+       }, {"V10.3|MAIN (INT0)  NETWORK 0  Col 0  Row 0"}},
+      {"a data row's value edited", [](Project& p) { p.dataBlocks.SetRowValue(0, 0, u"6"); }, {"VB10|DAT_0 (DAT0)  Ln 0"}},
+      {"the only subroutine deleted, a new one written the same",
+       [](Project& p) {
+         p.programBlocks.DeleteSubroutine(kSbr0);
+         FindPou(kSbr0, p.programBlocks).history.ReplaceNetworks({LadNetwork({"NO(I0.0)"})});
+       },
+       {"I0.0|SBR_0 (SBR0)  NETWORK 0  Col 0  Row 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Fill();
+    Rebuild();
+    ASSERT_EQ(project_->crossReference.rows.size(), 8u);
+    c.edit(*project_);
+    std::vector<std::string> stale;
+    for (const CrossReferenceRow& row : project_->crossReference.rows)
+      if (!row.IsCurrent()) stale.push_back(N(row.address) + "|" + N(row.place));
+    EXPECT_EQ(stale, c.stale);
+  }
 }
 
 // A bit-group operand marks its 4 n bits "K", and the bytes they lie in.

@@ -173,6 +173,7 @@ TEST_F(FindReplaceTest, ReplaceStepsAndTheirStatus) {
     EXPECT_EQ(ReplaceStep(Table(), u"VW10", c.replacement, false), c.status == "Replaced");
     EXPECT_EQ(N(Table().searchRows[0].address), c.status);
     EXPECT_EQ(main_->history.networks[1].stlLines[0].operands[0], c.stored);
+    EXPECT_TRUE(Table().searchRows[0].IsCurrent());  // the row holds what it put there
     EXPECT_EQ(Current(), (ProgramLocation{2, 0, 5, 0, 1}));
   }
   // Find next passes over rows with a status.

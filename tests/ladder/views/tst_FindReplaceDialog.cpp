@@ -1,6 +1,6 @@
 // The find and replace dialog over a small project in the statement-list form: searching on
 // every change of the text, where the cursor starts, Next, Replace and Replace All with their
-// statuses and events, blocks that went away since the search, the online states, closing and
+// statuses and events, rows whose place changed since the search, the online states, closing and
 // resizing.
 #include <QHeaderView>
 #include <QLineEdit>
@@ -281,19 +281,37 @@ class TestFindReplaceDialog : public QObject {
     QCOMPARE(Column(0), QStringList(4, QString()));
   }
 
-  // A row whose block or network was deleted after the search goes nowhere; the others still go
-  // to their use.
-  void aRowOfADeletedBlockOrNetworkGoesNowhere() {
+  // A row whose place no longer holds its hit after the search goes nowhere: its block or
+  // network deleted, its operand edited, or a new block made in its block's number (even with the
+  // same program). The others still go to their use, also in networks put back equal.
+  void aRowWhosePlaceChangedGoesNowhere_data() {
+    QTest::addColumn<bool>("renewed");  // SBR1 made again, else only deleted
+    QTest::newRow("block deleted") << false;
+    QTest::newRow("block made again") << true;
+  }
+  void aRowWhosePlaceChangedGoesNowhere() {
+    QFETCH(bool, renewed);
     dialog->FindWhat()->setText("VW10");
-    project->programBlocks.DeleteSubroutine(kSbr1);
-    FindPou(0, project->programBlocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW0"}})});
-    Events events;
-    for (int row : {0, 1, 2, 3}) {
-      QTreeWidgetItem* item = dialog->Results()->topLevelItem(row);
-      dialog->Results()->setCurrentItem(item);
-      emit dialog->Results()->itemDoubleClicked(item, 0);
+    ProgramBlocks& blocks = project->programBlocks;
+    blocks.DeleteSubroutine(kSbr1);
+    if (renewed) {
+      QCOMPARE(blocks.InsertSubroutine(), kSbr1);
+      FindPou(kSbr1, blocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW6"}})});
     }
-    QCOMPARE(events.locations, std::vector<ProgramLocation>{At(0, 0, 0, 0)});
+    // Each row double-clicked in turn: the places it went to.
+    auto shown = [this] {
+      Events events;
+      for (int row : {0, 1, 2, 3}) {
+        QTreeWidgetItem* item = dialog->Results()->topLevelItem(row);
+        dialog->Results()->setCurrentItem(item);
+        emit dialog->Results()->itemDoubleClicked(item, 0);
+      }
+      return events.locations;
+    };
+    FindPou(0, blocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW0"}}), Stl({{u"VW2", u"VW4"}}), Stl({{u"VW10", u"VW12"}})});
+    QCOMPARE(shown(), (std::vector<ProgramLocation>{At(0, 0, 0, 0), At(0, 2, 0, 0)}));
+    FindPou(0, blocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW0"}})});
+    QCOMPARE(shown(), std::vector<ProgramLocation>{At(0, 0, 0, 0)});
   }
 
   // Online only searching and stepping; while a PLC command holds the link, nothing.
