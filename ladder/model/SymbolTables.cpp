@@ -57,12 +57,15 @@ void SymbolIndex::EnsureBuilt(const TableSet<SymbolTable>& tables) {
   built_.store(true, std::memory_order_release);
 }
 
+// Stale entries (a validation since the build) find nothing, as if they were gone.
 const std::u16string* SymbolIndex::AddressOf(std::u16string_view name) const {
+  if (!built_.load(std::memory_order_acquire)) return nullptr;
   auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : &it->second;
 }
 
 const std::u16string* SymbolIndex::NameOf(std::u16string_view address) const {
+  if (!built_.load(std::memory_order_acquire)) return nullptr;
   auto it = byAddress_.find(address);
   return it == byAddress_.end() ? nullptr : &it->second;
 }

@@ -52,11 +52,9 @@ class SymbolIndex {
     return *this;
   }
 
-  void Invalidate() {
-    built_.store(false, std::memory_order_relaxed);
-    byName_.clear();
-    byAddress_.clear();
-  }
+  // Only marks the lookups stale: their entries are given back by the next build, which walks all
+  // rows anyway, so that an edit of one row stays as cheap after a build as before it.
+  void Invalidate() { built_.store(false, std::memory_order_relaxed); }
   void EnsureBuilt(const TableSet<SymbolTable>& tables);
   const std::u16string* AddressOf(std::u16string_view name) const;
   const std::u16string* NameOf(std::u16string_view address) const;

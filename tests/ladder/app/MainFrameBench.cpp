@@ -57,6 +57,8 @@
 #include "support/TestPaths.h"
 #include "views/FindReplaceDialog.h"
 #include "views/GridTabHost.h"
+#include "views/ProgramEditorFrame.h"
+#include "views/ProgramEditorView.h"
 #include "views/SymbolTableViews.h"
 
 using namespace Tovra;
@@ -489,6 +491,11 @@ void ReplaceAll(benchmark::State& state) {
 // One cell edit in the symbol table window: the name of a row typed anew, the edit validated
 // and the windows told (the time measured); then the window is repainted and the events
 // handled, as after every edit, outside the time (the grid's repaint has a benchmark of its own).
+// Counter first_after_index_us: the same edit as the first after the program editor painted its
+// block, which built the symbol index that names the operands it shows; first_after_switch_us the
+// same after the block table (which needs no index) was in front instead. Going to another
+// window and back makes the next edit slower (the caches are cold); the index built on the way
+// adds nothing to it.
 void SymbolCellEdit(benchmark::State& state) {
   Program& program = TheProgram();
   program.NewProject(10);
@@ -508,6 +515,14 @@ void SymbolCellEdit(benchmark::State& state) {
     return;
   }
   NotifyMainFrame(0x001);
+  program.Run(20165);
+  QMdiSubWindow* editorChild = program.Frame().ChildFrame(ChildKind::ProgramEditor);
+  auto* editor = editorChild ? dynamic_cast<CProgramEditorFrm*>(editorChild->widget()) : nullptr;
+  CProgramEditorMainView* block = editor ? editor->MainPane().ActiveView() : nullptr;
+  if (!block) {
+    state.SkipWithError("no program editor");
+    return;
+  }
   program.Run(20167);
   QMdiSubWindow* child = program.Frame().ChildFrame(ChildKind::VariableSymbol);
   auto* frame = child ? dynamic_cast<CSymbolVarFrm*>(child->widget()) : nullptr;
@@ -527,8 +542,29 @@ void SymbolCellEdit(benchmark::State& state) {
       QCoreApplication::processEvents();
     }));
   }
+  // Outside the time: the program editor (or the block table, which shows no operands) brought
+  // forward and painted, and the symbol table brought back and painted.
+  int64_t edits = 0;
+  auto firstEdit = [&](bool programEditor) {
+    program.Run(programEditor ? 20165 : 20166);
+    if (programEditor) block->viewport()->repaint();
+    program.Run(20167);
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const std::string name = "First" + std::to_string(edits++ % 2);
+    const std::u16string text(name.begin(), name.end());
+    return Seconds(TimeOf([&] { view->SetEditText({rows / 2, 0, 0, 1}, text); }));
+  };
+  constexpr int kFirstTurns = 40;
+  double afterIndex = 0, afterSwitch = 0;
+  for (int turn = 0; turn < kFirstTurns; ++turn) {
+    afterIndex += firstEdit(true);
+    afterSwitch += firstEdit(false);
+  }
   state.counters["rows"] = rows;
   state.counters["paint_ms"] = painted * 1000 / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["first_after_index_us"] = afterIndex * 1e6 / kFirstTurns;
+  state.counters["first_after_switch_us"] = afterSwitch * 1e6 / kFirstTurns;
   state.SetComplexityN(rows);
 }
 
