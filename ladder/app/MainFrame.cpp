@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -470,7 +471,11 @@ int MainFrame::OnFrameAction(int32_t code, GuiDatum datum) {
       }
       break;
     case 0x800D:
-      if (findDialog_) ShowForTyping(findDialog_, this, findEdit_);
+      if (findDialog_) {
+        ShowForTyping(findDialog_, this, findEdit_);
+        // Find again searches for something new: typing replaces the last text.
+        if (auto* line = qobject_cast<QLineEdit*>(findEdit_.data())) line->selectAll();
+      }
       break;
     case 0x800E:
       if (progress_ && datum) progress_->Apply(*reinterpret_cast<const ProgressRecord*>(datum));

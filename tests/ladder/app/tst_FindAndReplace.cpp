@@ -1,5 +1,6 @@
 // The find dialog in the program: the program editor's Find command shows it with the keyboard in
-// its line, and a replacement marks the project modified, so that closing the program asks to save.
+// its line (its text selected when it comes again), and a replacement marks the project modified,
+// so that closing the program asks to save.
 #include <QLineEdit>
 #include <QtTest>
 
@@ -41,7 +42,8 @@ class TestFindAndReplace : public QObject {
     NotifyMainFrame(0xA05);  // the program editor's Find And Replace
     QVERIFY(dialog->isVisible());
     // The dialog takes the keyboard in its Find What line, also when Find comes again while it
-    // is shown behind the main window.
+    // is shown behind the main window; then the line's text is selected, so that what the user
+    // types replaces it.
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
     QCOMPARE(QApplication::focusWidget(), dialog->FindWhat());
     QTest::keyClicks(QApplication::focusWidget(), "VW10");
@@ -51,6 +53,8 @@ class TestFindAndReplace : public QObject {
     NotifyMainFrame(0xA05);
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
     QCOMPARE(QApplication::focusWidget(), dialog->FindWhat());
+    QCOMPARE(dialog->FindWhat()->selectedText(), QString("VW10"));
+    QTest::keyClicks(QApplication::focusWidget(), "VW10");
     QCOMPARE(dialog->FindWhat()->text(), QString("VW10"));
 
     dialog->ReplaceWith()->setText("VW12");
