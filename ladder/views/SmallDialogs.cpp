@@ -177,6 +177,7 @@ CMainPlcInfoDlg::CMainPlcInfoDlg(QWidget* parent, std::span<const uint8_t> reply
   QPushButton* ok = NewButton(this, kPlcInfoTemplate, IdOk, plat::DuRect(270, 252, 50, 14), true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   setFixedSize(plat::DuSize(333, 273));
+  FitTextsToControls(this);
 
   const std::optional<PlcInfoTexts> texts = PlcInfoTextsOf(reply_, type);
   if (!texts) return;

@@ -112,31 +112,35 @@ class TestSmallDialogs : public QObject {
   }
 
   // In the program's font, which falls back to a face wider than the one the dialogs were laid
-  // out for, the Find and PLC Type dialogs show every label, radio button and button uncut, and
-  // the PLC Type dialog at its first size the longest description of a shipped type whole in its
-  // box and the longest item name of a shipped type whole in its column.
-  void findAndPlcTypeDialogsShowEveryTextUncut_data() {
+  // out for, the Find, PLC Type and PLC Information dialogs show every label, radio button and
+  // button uncut, and the PLC Type dialog at its first size the longest description of a shipped
+  // type whole in its box and the longest item name of a shipped type whole in its column.
+  void dialogsShowEveryTextUncut_data() {
     QTest::addColumn<int>("language");
-    QTest::addColumn<QStringList>("texts");  // the dialogs' texts, Find first
+    QTest::addColumn<QStringList>("texts");  // the dialogs' texts: Find, PLC Type, PLC Information
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("item");
     QTest::newRow("en") << 1
                         << QStringList{"Find What:", "Replace Width:", "Find Up", "Find Down", "Next", "Replace",
-                                       "Replace All", "Select The PLC Type:", "Memory:", "Instruction Set:", "OK", "Cancel"}
+                                       "Replace All", "Select The PLC Type:", "Memory:", "Instruction Set:", "OK", "Cancel",
+                                       "Operation Mode", "Last Update:", "Minimum:", "Maximum:", "Fatal Error:",
+                                       "Non Fatal Error:"}
                         << "Compact CPU: 14 digital inputs, 10 digital outputs, 2 analog inputs, 1 analog output"
                         << "Digital inputs/outputs";
     QTest::newRow("zh") << 2
                         << QStringList{"查找内容：", "替换为：", "向上查找", "向下查找", "下一个", "替换", "全部替换",
-                                       "选择 PLC 类型：", "存储区：", "指令集：", "确定", "取消"}
+                                       "选择 PLC 类型：", "存储区：", "指令集：", "确定", "取消", "运行模式", "最近一次：",
+                                       "最小值：", "最大值：", "致命错误：", "非致命错误："}
                         << "紧凑型CPU：14路数字量输入，10路数字量输出，2路模拟量输入，1路模拟量输出" << "数字量输入/输出";
     QTest::newRow("pt") << 3
                         << QStringList{"Localizar:", "Substituir por:", "Localizar acima", "Localizar abaixo", "Próximo",
                                        "Substituir", "Substituir tudo", "Tipo de CLP:", "Memória:", "Instruções:", "OK",
-                                       "Cancelar"}
+                                       "Cancelar", "Modo de operação", "Última atualização:", "Mínimo:", "Máximo:",
+                                       "Erro fatal:", "Erro não fatal:"}
                         << "CPU compacta: 14 entradas digitais, 10 saídas digitais, 2 entradas analógicas, 1 saída analógica"
                         << "Entradas/saídas analógicas";
   }
-  void findAndPlcTypeDialogsShowEveryTextUncut() {
+  void dialogsShowEveryTextUncut() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     QFETCH(QString, description);
@@ -151,8 +155,10 @@ class TestSmallDialogs : public QObject {
     shipped.Describe.Items[1].Key = item.toStdU16String();
     CMainPlcTypeDlg type(nullptr, types, &shipped);
     type.show();
+    CMainPlcInfoDlg information(nullptr, std::vector<uint8_t>(64, 0), nullptr);
     QStringList shown;
-    for (QWidget* dialog : {static_cast<QWidget*>(&find), static_cast<QWidget*>(&type)}) {
+    for (QWidget* dialog : {static_cast<QWidget*>(&find), static_cast<QWidget*>(&type),
+                            static_cast<QWidget*>(&information)}) {
       for (QWidget* control : dialog->findChildren<QWidget*>()) {
         const int need = TextControlNeed(control);
         if (need == 0) continue;
