@@ -47,10 +47,29 @@ std::vector<uint32_t> ListFreePouNumbers(const PouTable& table) { return table.L
 
 namespace {
 
+// A block made from its default holds empty ladder networks. In the STL view, which cannot show a
+// ladder network, they are empty statement networks, in its history as well (so that undo and redo
+// bring back what the view shows).
+void DefaultNetworksToStl(NetworkHistory& history) {
+  const Network empty;
+  if (!std::all_of(history.networks.begin(), history.networks.end(), [&](const Network& n) { return n == empty; }))
+    return;
+  auto toStl = [&](Network& n) {
+    if (n == empty) n.form = FormStl;
+  };
+  std::for_each(history.networks.begin(), history.networks.end(), toStl);
+  for (NetworkStep& step : history.steps)
+    for (NetworkChange& change : step) {
+      std::for_each(change.takenOut.begin(), change.takenOut.end(), toStl);
+      std::for_each(change.putIn.begin(), change.putIn.end(), toStl);
+    }
+}
+
 void Stamp(PouEntry& entry, bool symbolic, uint32_t number, int32_t viewForm) {
   entry.pou.state.blockNumber = static_cast<int32_t>(number);
   entry.pou.state.viewForm = viewForm;
   entry.pou.state.symbolic = symbolic ? 1 : 0;
+  if (viewForm == FormStl) DefaultNetworksToStl(entry.pou.history);
 }
 
 bool SymbolicSetting() { return GetEnvironment().PlcConfig.SymbolicAddr != 0; }

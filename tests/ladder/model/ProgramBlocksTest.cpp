@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ModelTest.h"
 #include "env/Exceptions.h"
 #include "model/LocalVariables.h"
+#include "model/OperationReport.h"
+#include "model/PouConversion.h"
 
 using namespace Tovra;
 
@@ -64,6 +68,27 @@ TEST_F(ProgramBlocksTest, InsertAndDeleteSubroutines) {
   EXPECT_EQ(blocks.DeleteSubroutine(Sbr(2)), Sbr(0));
   EXPECT_EQ(ListPouNumbers(blocks), (std::vector<uint32_t>{0, Sbr(0)}));
   EXPECT_EQ(blocks.DeleteSubroutine(Sbr(9)), NoTable);
+
+  // In the STL view a new block's networks are empty statement networks, which the view shows
+  // (it cannot show ladder networks), also after an undo and a redo; so is a fresh SBR_0.
+  OperationReport quiet(0, 0, 100);
+  ConvertAllPous(quiet, blocks, FormStl);
+  auto emptyStl = [&](uint32_t number) {
+    const std::vector<Network>& networks = FindPou(number, blocks).history.networks;
+    return !networks.empty() && std::all_of(networks.begin(), networks.end(), [](const Network& n) {
+      return n.form == FormStl && n.stlLines.empty();
+    });
+  };
+  ASSERT_EQ(blocks.InsertSubroutine(), Sbr(1));
+  EXPECT_TRUE(emptyStl(Sbr(1)));
+  Pou& added = FindPou(Sbr(1), blocks);
+  ASSERT_TRUE(added.Undo());
+  EXPECT_EQ(added.NetworkCount(), 0);
+  ASSERT_TRUE(added.history.Redo());
+  EXPECT_TRUE(emptyStl(Sbr(1)));
+  EXPECT_EQ(blocks.DeleteSubroutine(Sbr(0)), Sbr(1));
+  EXPECT_EQ(blocks.DeleteSubroutine(Sbr(1)), Sbr(0));
+  EXPECT_TRUE(emptyStl(Sbr(0)));
 }
 
 TEST_F(ProgramBlocksTest, BlockNameRule) {

@@ -487,6 +487,27 @@ TEST_F(TransferTest, AFailedUploadChangesNothing) {
   }
 }
 
+// A PLC that never received a program lists no blocks: the project that comes back has the
+// type's first blocks with empty statement networks, which the STL view shows empty (not as
+// networks it cannot show).
+TEST_F(TransferTest, AnUploadOfAnEmptyPlcGivesEmptyNetworks) {
+  ASSERT_TRUE(State().Blocks.empty());
+  Upload();
+  EXPECT_TRUE(Messages().empty());
+  const ProgramBlocks& blocks = TheProject().programBlocks;
+  EXPECT_EQ(blocks.viewMode, FormStl);
+  EXPECT_EQ(ListPouNumbers(blocks), (std::vector<uint32_t>{0, 0x10000}));
+  for (uint32_t number : ListPouNumbers(blocks)) {
+    SCOPED_TRACE(number);
+    const Pou& pou = FindPou(number, blocks);
+    EXPECT_GT(pou.NetworkCount(), 0);
+    for (const Network& network : pou.history.networks) {
+      EXPECT_EQ(FormViewKey(network.form, pou.state.viewForm), KeyStlInStl);
+      EXPECT_TRUE(network.stlLines.empty());
+    }
+  }
+}
+
 TEST_F(TransferTest, NothingStartsUnlessOffline) {
   GoOnline();
   EXPECT_FALSE(StartDownload());
