@@ -358,11 +358,26 @@ class TestProgramEditorInput : public QObject {
     QCOMPARE(edit.document()->blockCount(), 3);
     QCOMPARE(edit.textCursor().blockNumber(), 2);
     QVERIFY(ShowsEveryLine(edit));
-    // A line typed at the end makes the editor grow with it.
+    // A line typed at the end makes the editor grow with it, and the network below moves down;
+    // lines taken away (by Backspace, or selected and deleted) make both go back, also below the
+    // lines the editor opened with.
+    const int opened = edit.height();
+    const int32_t below = engine.NetworkTop(1);
     QTest::keyClick(&edit, Qt::Key_End);
     QTest::keyClick(&edit, Qt::Key_Return);
     QTest::keyClicks(&edit, "A I0.2");
     QVERIFY(ShowsEveryLine(edit));
+    QCOMPARE(edit.height(), opened + 13);
+    QCOMPARE(engine.NetworkTop(1), below + 13);
+    for (int i = 0; i < 7; ++i) QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.height(), opened);
+    QCOMPARE(engine.NetworkTop(1), below);
+    QTest::keyClick(&edit, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(&edit, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QCOMPARE(edit.document()->blockCount(), 2);
+    QCOMPARE(edit.height(), opened - 13);
+    QCOMPARE(engine.NetworkTop(1), below - 13);
     QTest::keyClick(&edit, Qt::Key_Escape);
     QVERIFY(!edit.IsOpen());
     QVERIFY(v.Block().history == before);
