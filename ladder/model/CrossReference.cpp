@@ -124,51 +124,75 @@ bool ProgramLocation::ToText(std::u16string& text, const Project& project) const
   return true;
 }
 
-std::optional<PlaceContent> ProgramLocation::Content(const Project& project) const {
-  const std::vector<int32_t>& l = *this;
-  if (!HasKnownShape(l) || l[1] < 0 || l[2] < 0) return std::nullopt;
+namespace {
+
+// Where a location points, without copying its texts: the block's identity and the text there,
+// and the line, element or data-block row it lies in. False when the place is not there.
+struct Place {
+  uint64_t block = 0;
+  const std::u16string* text = nullptr;
+  const StlLine* line = nullptr;
+  const LadElement* element = nullptr;
+  const DataBlockRow* row = nullptr;
+};
+
+bool FindPlace(const ProgramLocation& l, const Project& project, Place& place) {
+  if (!HasKnownShape(l) || l[1] < 0 || l[2] < 0) return false;
   const uint32_t id = uint32_t(l[1]);
   const size_t index = size_t(l[2]);
   if (l[0] == 0) {
     const DataBlockPage* page = TableSet<DataBlockPage>::FindEntryById(project.dataBlocks.pages.current, id);
-    if (!page || index >= page->rows.size()) return std::nullopt;
-    return PlaceContent{page->identity.Value(), page->rows[index].address, page->rows[index].value};
+    if (!page || index >= page->rows.size()) return false;
+    place.block = page->identity.Value();
+    place.row = &page->rows[index];
+    place.text = &place.row->address;
+    return true;
   }
   const PouEntry* block = project.programBlocks.FindEntry(id);
-  if (!block || index >= block->pou.history.networks.size()) return std::nullopt;
+  if (!block || index >= block->pou.history.networks.size()) return false;
   const Network& network = block->pou.history.networks[index];
-  PlaceContent content{block->identity.Value(), {}, {}};
+  place.block = block->identity.Value();
   if (l[0] == 2) {
-    const std::u16string* operand = network.form == FormStl ? StlOperandAt(network.stlLines, *this) : nullptr;
-    if (!operand) return std::nullopt;
-    content.text = *operand;
-    content.context = network.stlLines[size_t(l[3])].mnemonic;
+    place.text = network.form == FormStl ? StlOperandAt(network.stlLines, l) : nullptr;
+    if (!place.text) return false;
+    place.line = &network.stlLines[size_t(l[3])];
   } else if (l[0] == 3) {
-    const LadElement* element = network.form == FormLad ? LadElementAt(network.lad, *this) : nullptr;
-    const PinText* pin = element ? LadPinAt(*element, *this) : nullptr;
-    if (!pin) return std::nullopt;
-    content.text = pin->text;
-    content.context = ElementContext(*element);
+    place.element = network.form == FormLad ? LadElementAt(network.lad, l) : nullptr;
+    const PinText* pin = place.element ? LadPinAt(*place.element, l) : nullptr;
+    if (!pin) return false;
+    place.text = &pin->text;
   }
-  return content;
+  return true;
 }
 
-bool CrossReferenceRow::IsCurrent(const Project& project) const {
-  const std::optional<PlaceContent> now = location.Content(project);
-  return now && now->block == block && now->text == held && now->context == context;
+std::u16string ContextOf(const Place& place) {
+  if (place.line) return place.line->mnemonic;
+  if (place.element) return ElementContext(*place.element);
+  if (place.row) return place.row->value;
+  return {};
 }
-
-namespace {
 
 // The row notes what its place holds now, for IsCurrent.
 void NoteContent(CrossReferenceRow& row, const Project& project) {
-  if (std::optional<PlaceContent> content = row.location.Content(project)) {
-    row.block = content->block;
-    row.held = std::move(content->text);
-  }
+  Place place;
+  if (!FindPlace(row.location, project, place)) return;
+  row.block = place.block;
+  if (place.text) row.held = *place.text;
 }
 
 }  // namespace
+
+std::optional<PlaceContent> ProgramLocation::Content(const Project& project) const {
+  Place place;
+  if (!FindPlace(*this, project, place)) return std::nullopt;
+  return PlaceContent{place.block, place.text ? *place.text : std::u16string(), ContextOf(place)};
+}
+
+bool CrossReferenceRow::IsCurrent(const Project& project) const {
+  Place place;
+  return FindPlace(location, project, place) && place.block == block &&
+         (place.text ? *place.text : std::u16string()) == held && ContextOf(place) == context;
+}
 
 bool ProgramLocationLess(const ProgramLocation& a, const ProgramLocation& b) {
   // A pin of a ladder location sorts by its operand list (id, input, output) and then its index,
