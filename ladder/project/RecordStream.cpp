@@ -179,6 +179,8 @@ StreamBytes ReadProjectFileBytes(const std::u16string& path) {
 
 void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
   if (offset > bytes_.size() || size > bytes_.size() - offset) throw ExceptionParseStreamError();
+  // An empty value has no buffer to copy into (its pointer may be null): nothing to read.
+  if (size == 0) return;
   std::memcpy(out, bytes_.data() + offset, size);
 }
 
