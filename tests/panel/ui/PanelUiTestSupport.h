@@ -36,8 +36,11 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
   std::deque<QMessageBox::StandardButton> answers;  // questions; Cancel when none is left
   std::deque<QString> fileNames;                     // open and save dialogs; cancelled when none
   std::deque<QString> items;                         // item dialogs; cancelled when none
+  std::deque<QStringList> fileLists;                 // dialogs choosing several files; cancelled when none
+  std::deque<QString> texts;                         // text inputs; cancelled when none
   QStringList lastItems;
   int lastItemCurrent = -1;
+  QStringList textsAsked;  // the text each text input started from, in turn
   QList<QUrl> urls;
   QStringList dialogTitles;
 
@@ -49,6 +52,15 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
   }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return Take(fileNames, QString()); }
   QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return Take(fileNames, QString()); }
+  QStringList OpenFileNames(QWidget*, const QString&, const QString&, const QString&) override {
+    return Take(fileLists, QStringList());
+  }
+  bool Text(QWidget*, const QString&, const QString&, const QString& text, QString& answer) override {
+    textsAsked.append(text);
+    if (texts.empty()) return false;
+    answer = Take(texts, QString());
+    return true;
+  }
   bool Item(QWidget*, const QString&, const QString&, const QStringList& list, int current, QString& answer) override {
     lastItems = list;
     lastItemCurrent = current;
