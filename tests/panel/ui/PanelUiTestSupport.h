@@ -19,6 +19,7 @@
 
 #include "lib/PanelEnvironment.h"
 #include "lib/PlcTypeCatalogue.h"
+#include "support/ModalWatch.h"
 #include "support/TestPaths.h"
 #include "ui/PanelPrompts.h"
 
@@ -102,7 +103,7 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
 // Answers the modal dialogs that code under test opens itself (QDialog::exec, the static
 // QInputDialog and QMessageBox functions): each step runs on the next modal widget on screen
 // and must close it. The steps wait in the event loops of the dialogs; nothing is timed.
-class ModalScript : public QObject {
+class ModalScript : public QObject, public varn_test::ModalAnswerer {
  public:
   ModalScript() {
     timer_.setInterval(0);
@@ -114,6 +115,8 @@ class ModalScript : public QObject {
     return *this;
   }
   bool Done() const { return steps_.empty(); }
+  // A modal window is expected while a step waits for one.
+  bool Expects() const override { return !steps_.empty(); }
   int Ran() const { return ran_; }
 
  private:

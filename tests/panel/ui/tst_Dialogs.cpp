@@ -348,6 +348,25 @@ class TestDialogs : public QObject {
     QVERIFY(preview.pixel(2, 4) != GlobalEnvironment().ColorBackground || preview.pixel(3, 4) != GlobalEnvironment().ColorBackground);
   }
 
+  // ---- the window tests' watch ----
+
+  // A box that the code under test runs while no script expects one fails the test at once,
+  // naming it, and is closed as Escape closes it; the code goes on along its cancel path.
+  void AnUnscriptedBoxFailsItsTestAtOnce() {
+    const int before = varn_test::UnexpectedModalWindows();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unscripted"), QStringLiteral("Nobody answers this"), QMessageBox::Ok | QMessageBox::Cancel);
+    QEXPECT_FAIL("", "the box was not scripted", Continue);
+    const int answer = box.exec();
+    QCOMPARE(varn_test::UnexpectedModalWindows(), before + 1);
+    QCOMPARE(answer, int(QMessageBox::Cancel));
+    // With a script waiting for it, the same box is the script's to answer.
+    ModalScript script;
+    script.Then([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    box.exec();
+    QVERIFY(script.Done());
+    QCOMPARE(varn_test::UnexpectedModalWindows(), before + 1);
+  }
+
   // ---- display settings ----
 
   void DisplaySettings() {
