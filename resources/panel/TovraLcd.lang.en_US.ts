@@ -881,6 +881,10 @@
         <source>xFontSizeRefused%1%2%3</source>
         <translation>Font size %1 cannot be used: a panel carries font sizes from %2 to %3 points.</translation>
     </message>
+    <message>
+        <source>xFontSizeEmpty%1%2</source>
+        <translation>The font size is empty: a panel carries font sizes from %1 to %2 points.</translation>
+    </message>
 </context>
 <context>
     <name>EditAnimationWidget</name>

@@ -881,6 +881,10 @@
         <source>xFontSizeRefused%1%2%3</source>
         <translation>O tamanho de fonte %1 não pode ser usado: um painel comporta tamanhos de fonte de %2 a %3 pontos.</translation>
     </message>
+    <message>
+        <source>xFontSizeEmpty%1%2</source>
+        <translation>O tamanho de fonte está vazio: um painel comporta tamanhos de fonte de %1 a %2 pontos.</translation>
+    </message>
 </context>
 <context>
     <name>EditAnimationWidget</name>

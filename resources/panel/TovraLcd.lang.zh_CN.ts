@@ -881,6 +881,10 @@
         <source>xFontSizeRefused%1%2%3</source>
         <translation>无法使用字体大小 %1：面板可承载的字体大小为 %2 到 %3 磅。</translation>
     </message>
+    <message>
+        <source>xFontSizeEmpty%1%2</source>
+        <translation>字体大小为空：面板可承载的字体大小为 %1 到 %2 磅。</translation>
+    </message>
 </context>
 <context>
     <name>EditAnimationWidget</name>

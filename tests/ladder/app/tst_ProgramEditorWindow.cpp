@@ -331,23 +331,34 @@ class TestProgramEditorWindow : public QObject {
   void TheKeysAfterF8GoToTheInputDialog_data() {
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<bool>("keepClicked");  // Keep ticked with the mouse, which takes the keyboard
     QTest::addColumn<QString>("typed");
-    QTest::newRow("F8") << false << false << "LAD_NO I0.5";
-    QTest::newRow("F8, dialog shown") << false << true << "LAD_NO I0.5";
-    QTest::newRow("double click, dialog shown") << true << true << "LAD_NC I0.5";
+    QTest::newRow("F8") << false << false << false << "LAD_NO I0.5";
+    QTest::newRow("F8, dialog shown") << false << true << false << "LAD_NO I0.5";
+    QTest::newRow("double click, dialog shown") << true << true << false << "LAD_NC I0.5";
+    QTest::newRow("F8, Keep ticked by a click") << false << true << true << "LAD_NO I0.5";
   }
   void TheKeysAfterF8GoToTheInputDialog() {
     QFETCH(bool, doubleClick);
     QFETCH(bool, shownBefore);
+    QFETCH(bool, keepClicked);
     QFETCH(QString, typed);
     CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
     auto* input = frame->findChild<CEditorInputDlg*>();
     QVERIFY(input);
     if (shownBefore) {
-      input->KeepBox()->setChecked(true);
+      if (!keepClicked) input->KeepBox()->setChecked(true);
       frame->RouteGuiEvent(0xA04, TextDatum(u""));
       QVERIFY(input->isVisible());
-      QTRY_COMPARE(QApplication::activeWindow(), input);
+      QVERIFY2(QTest::qWaitFor([&] { return QApplication::activeWindow() == input; }, 1000),
+               "the input dialog did not become the active window");
+    }
+    if (keepClicked) {
+      // The click leaves the keyboard with the box: nothing but the next F8 brings it back to
+      // the line.
+      QTest::mouseClick(input->KeepBox(), Qt::LeftButton);
+      QVERIFY(input->KeepBox()->isChecked());
+      QCOMPARE(QApplication::focusWidget(), input->KeepBox());
     }
     // Back in the ladder: the main window has the keyboard, the dialog stays shown behind it.
     frame->activateWindow();
@@ -365,8 +376,10 @@ class TestProgramEditorWindow : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
     }
     QVERIFY(input->isVisible());
-    // The window system activates the dialog after the call.
-    QTRY_COMPARE(QApplication::activeWindow(), input);
+    // The window system activates the dialog after the call, at once offscreen: a dialog left
+    // behind the main window fails the row within a second.
+    QVERIFY2(QTest::qWaitFor([&] { return QApplication::activeWindow() == input; }, 1000),
+             "the input dialog did not become the active window");
     QCOMPARE(QApplication::focusWidget(), input->Edit());
     // The user types on: each key goes where the keyboard is.
     QTest::keyClicks(QApplication::focusWidget(), typed);
@@ -376,6 +389,8 @@ class TestProgramEditorWindow : public QObject {
       for (const PinText& pin : element.operandsId) withOperand += pin.text == u"I0.5";
     QCOMPARE(withOperand, 1);
     QVERIFY(GetEnvironment().ProjectModified);
+    // A dialog kept stays shown for the next line.
+    QCOMPARE(input->isVisible(), input->KeepBox()->isChecked());
   }
 
   // OK on a line that the dialog shows as valid places it also when the view has no cell cursor
