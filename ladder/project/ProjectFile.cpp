@@ -5,9 +5,9 @@
 #include <limits>
 #include <map>
 #include <new>
-#include <stdexcept>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
