@@ -1,8 +1,6 @@
 #include "project/ProjectCommands.h"
 
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
@@ -103,12 +101,7 @@ bool ChangePlcType(const std::u16string& name, UserPrompts& prompts) {
 }
 
 bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts) {
-  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) {
-    ReadProjectFile(path, notes);
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
-    CurrentProject().fileBytes = error ? 0 : size_t(size);
-  });
+  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) { ReadProjectFile(path, notes); });
 }
 
 bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts) {

@@ -434,7 +434,7 @@ class TestMainWidget : public QObject {
     w.prompts.fileNames = {junk.fileName()};
     w.main->actionFileOpen->trigger();
     QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
-    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error"));
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error\r\nAt Byte: 0"));
     QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loading Canceled"));
     QCOMPARE(w.Units().size(), size_t(2));
     QVERIFY(w.main->isWindowModified());
