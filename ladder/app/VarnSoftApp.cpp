@@ -102,9 +102,10 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (arguments[i].startsWith(u'-')) continue;
     const std::u16string path = QFileInfo(arguments[i]).absoluteFilePath().toStdU16String();
-    if (files_.Open(path)) {
+    bool repaired = false;
+    if (files_.Open(path, repaired)) {
       env_.ProjectPath = path;
-      env_.ProjectModified = false;
+      env_.ProjectModified = repaired;  // as after Open
       NotifyMainFrame(0x000);  // the windows have the project; the title its path
     }
     break;

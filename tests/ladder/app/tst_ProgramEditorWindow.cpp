@@ -123,6 +123,52 @@ class TestProgramEditorWindow : public QObject {
     QVERIFY(!frame->Action(CmdZoom150)->isEnabled());
   }
 
+  // No edit makes a block longer than its PLC type allows (8 networks here): at the limit Paste,
+  // Paste (Text Mode), Insert Network and Insert Network Below are refused with a message that
+  // names the block and the limit, and the block stays as it was with nothing recorded; edits
+  // within the limit go through.
+  void EditsBeyondTheNetworkLimitAreRefused() {
+    CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
+    view.setFocus();
+    Pou& pou = *view.Block();
+    auto run = [&](int command) {
+      frame->UpdateCommandUi();
+      QVERIFY2(frame->Action(command)->isEnabled(), qPrintable(QString::number(command)));
+      frame->Action(command)->trigger();
+    };
+    SelectNetworks(view, 0, 2);
+    run(CmdCopy);
+    for (int i = 0; i < 2; ++i) {
+      SelectNetworks(view, 0, 1);
+      QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    }
+    SelectNetworks(view, 0, 1);
+    run(CmdInsertNetwork);
+    QCOMPARE(pou.NetworkCount(), 7);
+    struct Step {
+      int command;
+      int32_t networks;  // the block's count before the command
+    };
+    for (const Step step : {Step{CmdPaste, 7}, Step{CmdPasteText, 7}, Step{CmdInsertNetwork, 8},
+                            Step{CmdInsertNetworkBelow, 8}}) {
+      // Back in the view after the box, as the window system gives the main window back.
+      QApplication::setActiveWindow(frame.get());
+      view.setFocus();
+      SelectNetworks(view, 0, 1);
+      if (step.networks == 8 && pou.NetworkCount() == 7) run(CmdInsertNetwork);
+      if (step.command == CmdPasteText) SetClipboardText(u"NETWORK\r\nNETWORK\r\n");
+      QCOMPARE(pou.NetworkCount(), step.networks);
+      const std::vector<Network> before = pou.history.networks;
+      const int32_t position = pou.history.position;
+      varn_test::ModalScript script({IdOk});
+      run(step.command);
+      QCOMPARE(script.boxes.size(), size_t(1));
+      QVERIFY2(script.boxes[0].text.contains("MAIN (INT0) holds at most 8 networks"), qPrintable(script.boxes[0].text));
+      QVERIFY(pou.history.networks == before);
+      QCOMPARE(pou.history.position, position);
+    }
+  }
+
   void NewAndDeletedBlocksComeBackThroughTheRouting() {
     CProgramEditorFrm* editor = Open();
     CProgramEditorMainPane& pane = editor->MainPane();
