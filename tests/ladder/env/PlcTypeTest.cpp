@@ -258,6 +258,12 @@ TEST(PlcType, NumbersThatSizeTablesAreBounded) {
       {{{"<StatusChart SizePage=\"4\"", "<StatusChart SizePage=\"1\""}, {"SizeItemRow=\"64\"", "SizeItemRow=\"65536\""}},
        u""},
       {{{"ExchPackSize=\"128\"", "ExchPackSize=\"65531\""}}, u""},
+      // As many subroutines as a type may have: each brings its units, rules and catalogue entry,
+      // which the library must take without a walk of all of them for each.
+      {{{"SizePageSbr=\"16\"", "SizePageSbr=\"65536\""},
+        {"SizeItemInitSbr=\"8\"", "SizeItemInitSbr=\"0\""},
+        {"SizeItemInitSbr=\"16\"", "SizeItemInitSbr=\"0\""}},
+       u""},
   };
   for (const Case& c : cases) {
     TypeFolder fixture;
