@@ -25,6 +25,7 @@
 #include "views/OutputPane.h"
 #include "views/ProgramEditorView.h"
 #include "views/ResourceTables.h"
+#include "views/SteadyIconStyle.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -49,6 +50,8 @@ bool VarnSoftApp::NotBusy() const {
 
 bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   plat::KeepFreedMemoryForReuse();
+  // Windows made for one use (file dialogs, message boxes) show the same icons every time.
+  UseSteadyIcons();
   SetClipboardBackend(&clipboard_);
   RegisterPrivateClipboardFormat();
   testPipe_.Connect(TestPipePath, TestPipeWait);
