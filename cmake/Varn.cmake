@@ -104,10 +104,15 @@ function(varn_register_gtest name)
                TIMEOUT 300 LABELS ${label})
 endfunction()
 
-# varn_add_qtest(name SOURCES ... LIBS ...): one QtTest executable (widgets run offscreen).
+# varn_add_qtest(name SOURCES ... LIBS ... [WATCH_MODALS]): one QtTest executable (widgets run
+# offscreen). WATCH_MODALS: a modal window that no script of the test answers fails the running
+# test at once and is closed (tests/support/ModalWatch.h).
 function(varn_add_qtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WATCH_MODALS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_WATCH_MODALS)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ModalWatch.cpp)
+  endif()
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} varn_test_paths Qt6::Test Qt6::Widgets)
   add_test(NAME ${name} COMMAND ${name})

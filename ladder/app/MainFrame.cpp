@@ -504,12 +504,15 @@ void MainFrame::NewProject() {
   RouteGuiEvent(0x000, 0);
 }
 
+// A project the repair after reading changed differs from its file: it shows as modified, so
+// that closing asks before the file is written without what the repair took out.
 void MainFrame::OpenProject() {
   if (!SavePrompt()) return;
   std::u16string path = env_.ProjectPath;
-  if (!AskOpenProjectFile(path) || !files_.Open(path)) return;
+  bool repaired = false;
+  if (!AskOpenProjectFile(path) || !files_.Open(path, repaired)) return;
   env_.ProjectPath = path;
-  env_.ProjectModified = false;
+  env_.ProjectModified = repaired;
   RouteGuiEvent(0x000, 0);
 }
 

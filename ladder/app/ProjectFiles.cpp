@@ -6,7 +6,9 @@ namespace Tovra { inline namespace VarnSoft {
 
 bool CoreProjectFiles::CreateNew() { return CreateNewProject(prompts_); }
 
-bool CoreProjectFiles::Open(const std::u16string& path) { return OpenProjectFile(path, prompts_); }
+bool CoreProjectFiles::Open(const std::u16string& path, bool& repaired) {
+  return OpenProjectFile(path, prompts_, &repaired);
+}
 
 bool CoreProjectFiles::Save(const std::u16string& path) { return SaveProjectFile(path, prompts_); }
 

@@ -25,6 +25,7 @@
 #include "views/OutputPane.h"
 #include "views/ProgramEditorView.h"
 #include "views/ResourceTables.h"
+#include "views/SteadyIconStyle.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -49,6 +50,8 @@ bool VarnSoftApp::NotBusy() const {
 
 bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   plat::KeepFreedMemoryForReuse();
+  // Windows made for one use (file dialogs, message boxes) show the same icons every time.
+  UseSteadyIcons();
   SetClipboardBackend(&clipboard_);
   RegisterPrivateClipboardFormat();
   testPipe_.Connect(TestPipePath, TestPipeWait);
@@ -102,9 +105,10 @@ bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (arguments[i].startsWith(u'-')) continue;
     const std::u16string path = QFileInfo(arguments[i]).absoluteFilePath().toStdU16String();
-    if (files_.Open(path)) {
+    bool repaired = false;
+    if (files_.Open(path, repaired)) {
       env_.ProjectPath = path;
-      env_.ProjectModified = false;
+      env_.ProjectModified = repaired;  // as after Open
       NotifyMainFrame(0x000);  // the windows have the project; the title its path
     }
     break;

@@ -18,6 +18,11 @@ TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionParseXmlError, ExceptionError, u"Parse XML
 TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionParseLibraryError, ExceptionError, u"Parse Library Error", u"解析库错误",
                              u"Erro de Analisar Biblioteca")
 
+// An edit that would give a program block more networks than its PLC type allows (detail: the
+// block, the limit and the count the edit would have made).
+TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionNetworkLimitError, ExceptionError, u"Too Many Networks", u"网络数量超出限制",
+                             u"Redes em excesso")
+
 // A network that cannot be converted between LAD and STL.
 TOVRA_EXCEPTION_CLASS(ExceptionAnalyzeError, ExceptionError, u"Analyze Error", u"分析错误", u"Erro de analisar")
 // The network to be converted holds nothing; the conversion catches it and leaves it empty.

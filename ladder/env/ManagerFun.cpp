@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
@@ -220,26 +221,53 @@ namespace {
   throw ExceptionParseXmlError(detail);
 }
 
+// The indexes of a unit list's units by name, in list order. A type of many subroutines has a
+// rule and a unit for each: resolving every rule by a walk of the whole list would take the
+// square of the subroutine count.
+using UnitsByName = std::unordered_map<std::u16string_view, std::vector<int32_t>>;
+
+template <typename Unit>
+UnitsByName IndexByName(const std::vector<Unit>& units) {
+  UnitsByName index;
+  index.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) index[units[i].Name].push_back(int32_t(i));
+  return index;
+}
+
+// A unit list and its index by name.
+template <typename Unit>
+struct IndexedUnits {
+  const std::vector<Unit>& units;
+  UnitsByName byName = IndexByName(units);
+};
+
 // Resolves the items of one side of a rule against a unit list; returns the key characters.
 template <typename Unit, typename Count>
-std::set<char16_t> ResolveSide(std::vector<RuleItem>& items, const std::vector<Unit>& units, Count measure) {
+std::set<char16_t> ResolveSide(std::vector<RuleItem>& items, const IndexedUnits<Unit>& units, Count measure) {
   std::set<char16_t> keys;
   for (RuleItem& item : items) {
-    const auto found = MatchUnits(units, item.Name, item.Key.size(), measure);
-    if (found.size() != 1) ThrowConvertError(item.Name);
+    // The one unit of the name with as many operands as the item has key characters.
+    int32_t unit = -1;
+    int found = 0;
+    if (const auto named = units.byName.find(item.Name); named != units.byName.end()) {
+      for (int32_t i : named->second) {
+        if (measure(units.units[size_t(i)]) == item.Key.size() && found++ == 0) unit = i;
+      }
+    }
+    if (found != 1) ThrowConvertError(item.Name);
     // The converter binds operands in 64 slots numbered by key character minus '0'.
     for (char16_t c : item.Key) {
       if (c < u'0' || c >= u'0' + 64) ThrowConvertError(item.Name + u":" + item.Key);
     }
-    item.UnitIndex = found.front();
+    item.UnitIndex = unit;
     keys.insert(item.Key.begin(), item.Key.end());
   }
   return keys;
 }
 
 template <typename Unit, typename Count>
-void ResolveRules(std::vector<ConversionRule>& rules, const std::vector<Unit>& leftUnits, Count leftMeasure,
-                  const std::vector<FunOrgUnit>& orgUnits) {
+void ResolveRules(std::vector<ConversionRule>& rules, const IndexedUnits<Unit>& leftUnits, Count leftMeasure,
+                  const IndexedUnits<FunOrgUnit>& orgUnits) {
   for (ConversionRule& rule : rules) {
     // A rule with an empty side has no first unit in one of the two directions, so the
     // converter could never try it: refuse it while the library is being loaded.
@@ -276,8 +304,9 @@ std::vector<std::vector<int32_t>> CandidateLists(const std::vector<ConversionRul
 }  // namespace
 
 void ManagerFun::XmlCreateConvert() {
-  ResolveRules(ConvertStl, StlUnits, OperandCountStl, OrgUnits);
-  ResolveRules(ConvertLad, LadUnits, PinCount, OrgUnits);
+  const IndexedUnits<FunOrgUnit> orgUnits{OrgUnits};
+  ResolveRules(ConvertStl, IndexedUnits<FunStlUnit>{StlUnits}, OperandCountStl, orgUnits);
+  ResolveRules(ConvertLad, IndexedUnits<FunLadUnit>{LadUnits}, PinCount, orgUnits);
   ConvertOrgStl = Reversed(ConvertStl);
   ConvertOrgLad = Reversed(ConvertLad);
   for (auto* rules : {&ConvertStl, &ConvertLad, &ConvertOrgStl, &ConvertOrgLad}) PutInRuleOrder(*rules, SbrCount);
@@ -305,6 +334,7 @@ void ManagerFun::BuildStlNamesText() {
 
 void ManagerFun::BuildLadCatalogue() {
   std::vector<LadCatalogueGroup> catalogue;
+  std::vector<std::unordered_map<std::u16string, size_t>> entryAt;  // per group: caption -> entry
   std::vector<std::u16string> parts;
   for (size_t i = 0; i < LadUnits.size(); ++i) {
     const FunLadUnit& unit = LadUnits[i];
@@ -319,14 +349,14 @@ void ManagerFun::BuildLadCatalogue() {
                               [&](const LadCatalogueGroup& g) { return g.Parent == unit.Parent; });
     if (group == catalogue.end()) {
       catalogue.push_back(LadCatalogueGroup{unit.Parent, {}});
+      entryAt.emplace_back();
       group = catalogue.end() - 1;
     }
-    auto entry = std::find_if(group->Entries.begin(), group->Entries.end(),
-                              [&](const LadCatalogueEntry& e) { return e.Caption == parts[0]; });
-    if (entry == group->Entries.end()) {
-      group->Entries.push_back(LadCatalogueEntry{parts[0], {}, std::u16string(), 0});
-      entry = group->Entries.end() - 1;
-    }
+    // Entries are found through their captions: a group holds an entry for each subroutine.
+    auto& entries = entryAt[size_t(group - catalogue.begin())];
+    const auto [known, added] = entries.try_emplace(parts[0], group->Entries.size());
+    if (added) group->Entries.push_back(LadCatalogueEntry{parts[0], {}, std::u16string(), 0});
+    LadCatalogueEntry* const entry = &group->Entries[known->second];
 
     int32_t markers = 0;
     const std::u16string_view flags = parts[1];

@@ -1,11 +1,17 @@
 // The network commands of a block and the replacement of one operand found by find and replace.
 #include <algorithm>
+#include <climits>
+#include <exception>
+#include <string>
 
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
 #include "env/LadMetrics.h"
 #include "model/OperandReplace.h"
+#include "model/OperationReport.h"
 #include "model/Pou.h"
+#include "model/PouConversion.h"
+#include "model/Project.h"
 #include "model/StlText.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -104,11 +110,49 @@ bool Pou::CutNetworks(std::vector<Network>& out) {
   return pushed;
 }
 
+namespace {
+
+// Where a paste inserts: before the selected or current network, or at 0 in a block without
+// networks; false when there is no such place.
+bool PastePlace(const Pou& pou, int32_t& first) {
+  first = 0;
+  if (pou.HasNetworkRange() || pou.HasNetworkCaret() || pou.HasCellCursor()) first = pou.state.selectionFirst;
+  else if (pou.NetworkCount() != 0) return false;
+  return true;
+}
+
+std::u16string Decimal(int64_t value) {
+  const std::string text = std::to_string(value);
+  return std::u16string(text.begin(), text.end());
+}
+
+}  // namespace
+
+void Pou::CheckRoomFor(size_t added) const {
+  const Project* project = CurrentProjectOrNull();
+  if (!project || state.blockNumber < 0 || added == 0) return;
+  const uint32_t number = uint32_t(state.blockNumber);
+  const ProgramBlocks& blocks = project->programBlocks;
+  const int32_t limit = blocks.NetworkLimit(number);
+  const int64_t total = int64_t(NetworkCount()) + int64_t(std::min<size_t>(added, INT32_MAX));
+  if (limit < 0 || total <= limit) return;
+  const PouEntry* entry = blocks.FindEntry(number);
+  std::u16string detail = u"\r\n  ";
+  detail += entry ? NameTable(entry->header.symbol, entry->header.address, number) : NameTable(u"", u"", number);
+  detail += SayInUiLanguage(u" holds at most ", u" 最多容纳 ", u" comporta no máximo ");
+  detail += Decimal(limit);
+  detail += SayInUiLanguage(u" networks; the edit would give it ", u" 个网络，此编辑将使其达到 ",
+                            u" redes; a edição a deixaria com ");
+  detail += Decimal(total);
+  detail += SayInUiLanguage(u". Nothing was changed.", u" 个。未作任何更改。", u". Nada foi alterado.");
+  throw ExceptionNetworkLimitError(detail);
+}
+
 bool Pou::PasteNetworks(const std::vector<Network>& networks) {
   if (networks.empty()) return false;
   int32_t first = 0;
-  if (HasNetworkRange() || HasNetworkCaret() || HasCellCursor()) first = state.selectionFirst;
-  else if (NetworkCount() != 0) return false;
+  if (!PastePlace(*this, first)) return false;
+  CheckRoomFor(networks.size());
   const bool pushed = history.Push(NetworkChange(first, {}, networks));
   state.ClearSelection();
   state.selectionFirst = first;
@@ -136,6 +180,7 @@ Network EmptyNetwork(int32_t viewForm) {
 }
 
 bool InsertEmptyNetwork(Pou& pou, int32_t at) {
+  pou.CheckRoomFor(1);
   const bool pushed = pou.history.Push(NetworkChange(at, {}, {EmptyNetwork(pou.state.viewForm)}));
   pou.state.ClearSelection();
   pou.state.selectionFirst = at;
@@ -164,25 +209,92 @@ void Pou::SelectAll() {
   state.selectionEnd = NetworkCount();
 }
 
-bool Pou::CutNetworksAsText(std::u16string& text, std::u16string_view separator) {
-  std::vector<Network> networks = ReadStlProgramText(text, separator, state);
-  const bool result = CutNetworks(networks);
-  text = WriteStlProgramText(networks, state, separator);
+namespace {
+
+// The block's state as the STL view has it, for writing and reading STL program text.
+EditorState InStlView(const EditorState& state) {
+  EditorState stl = state;
+  stl.viewForm = FormStl;
+  return stl;
+}
+
+// The text of networks taken from the block at `first`: in the STL view as they stand; in the
+// LAD view each as the LAD -> STL conversion writes it, a network that does not convert being
+// left out and listed.
+std::u16string NetworksAsText(const Pou& pou, std::vector<Network> networks, int32_t first,
+                              std::u16string_view separator, std::vector<NetworkWithoutStl>* withoutStl) {
+  if (pou.state.viewForm != FormLad) return WriteStlProgramText(networks, pou.state, separator);
+  OperationReport quiet(0, 0, 100);
+  const NetworkViewStep step(uint32_t(pou.state.blockNumber), true, FormStl, pou.state.symbolic != 0, quiet);
+  std::vector<Network> converted;
+  converted.reserve(networks.size());
+  for (size_t i = 0; i < networks.size(); ++i) {
+    const int32_t index = first + int32_t(i);
+    std::exception_ptr failure;
+    if (step.Convert(networks[i], index, &failure)) {
+      converted.push_back(std::move(networks[i]));
+      continue;
+    }
+    if (!withoutStl) continue;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const ExceptionError& error) {
+      withoutStl->push_back({index, error.Message()});
+    }
+  }
+  return WriteStlProgramText(converted, InStlView(pou.state), separator);
+}
+
+}  // namespace
+
+bool Pou::CutNetworksBut(const std::vector<NetworkWithoutStl>& staying) {
+  if (!HasNetworkRange()) return false;
+  const int32_t first = state.selectionFirst, end = state.selectionEnd;
+  std::vector<Network> kept;
+  for (const NetworkWithoutStl& network : staying)
+    if (network.index >= first && network.index < end) kept.push_back(history.networks[size_t(network.index)]);
+  if (kept.size() == size_t(end - first)) return false;
+  const bool pushed = history.Push(NetworkChange(first, std::vector<Network>(size_t(end - first)), std::move(kept)));
+  state.ClearSelection();
+  return pushed;
+}
+
+bool Pou::CutNetworksAsText(std::u16string& text, std::u16string_view separator,
+                            std::vector<NetworkWithoutStl>* withoutStl) {
+  if (!HasNetworkRange()) {
+    text = WriteStlProgramText(ReadStlProgramText(text, separator, state), state, separator);
+    return false;
+  }
+  std::vector<NetworkWithoutStl> left;
+  CopyNetworksAsText(text, separator, &left);
+  const bool result = CutNetworksBut(left);
+  if (withoutStl) *withoutStl = std::move(left);
   return result;
 }
 
-bool Pou::CopyNetworksAsText(std::u16string& text, std::u16string_view separator) const {
+bool Pou::CopyNetworksAsText(std::u16string& text, std::u16string_view separator,
+                             std::vector<NetworkWithoutStl>* withoutStl) const {
   std::vector<Network> networks = ReadStlProgramText(text, separator, state);
   const bool result = CopyNetworks(networks);
-  text = WriteStlProgramText(networks, state, separator);
+  if (HasNetworkRange())
+    text = NetworksAsText(*this, std::move(networks), state.selectionFirst, separator, withoutStl);
+  else
+    text = WriteStlProgramText(networks, state, separator);
   return result;
 }
 
 bool Pou::PasteNetworksFromText(std::u16string& text, std::u16string_view separator) {
   std::vector<Network> networks = ReadStlProgramText(text, separator, state);
-  const bool result = PasteNetworks(networks);
-  text = WriteStlProgramText(networks, state, separator);
-  return result;
+  text = WriteStlProgramText(networks, InStlView(state), separator);
+  int32_t first = 0;
+  if (networks.empty() || !PastePlace(*this, first)) return false;
+  CheckRoomFor(networks.size());
+  if (state.viewForm == FormLad) {
+    OperationReport quiet(0, 0, 100);
+    const NetworkViewStep step(uint32_t(state.blockNumber), true, FormLad, state.symbolic != 0, quiet);
+    for (size_t i = 0; i < networks.size(); ++i) step.Convert(networks[i], first + int32_t(i));
+  }
+  return PasteNetworks(networks);
 }
 
 } }  // namespace Tovra::VarnSoft

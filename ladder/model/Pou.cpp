@@ -373,6 +373,12 @@ const PouTable* ProgramBlocks::TableForNumber(uint32_t number) const {
   return const_cast<ProgramBlocks*>(this)->TableForNumber(number);
 }
 
+int32_t ProgramBlocks::NetworkLimit(uint32_t number) const {
+  if (mainTable.defaults.contains(number)) return SizeItemInt;
+  if (subroutineTable.defaults.contains(number)) return SizeItemSbr;
+  return -1;
+}
+
 PouEntry* ProgramBlocks::FindEntry(uint32_t number) {
   if (PouEntry* entry = PouTable::FindEntryById(mainTable.current, number)) return entry;
   return PouTable::FindEntryById(subroutineTable.current, number);

@@ -19,6 +19,15 @@ namespace Tovra { inline namespace VarnSoft {
 
 class OperationReport;
 
+// A network of a text command's range that has no STL form: its index in the block and the
+// conversion's error.
+struct NetworkWithoutStl {
+  int32_t index = 0;
+  std::u16string error;
+
+  bool operator==(const NetworkWithoutStl&) const = default;
+};
+
 class Pou {
  public:
   // A block with 8 (or `networkCount`) empty LAD networks, recorded as the history's first step.
@@ -48,7 +57,8 @@ class Pou {
   void LoadStlText(std::u16string_view separator, std::u16string& text);
 
   // Network commands. Each records at most one change through the history and answers true
-  // exactly when it did; afterwards the selection is cleared or is the new network range.
+  // exactly when it did; afterwards the selection is cleared or is the new network range. Those
+  // that add networks (paste, insert) first check the block's limit (CheckRoomFor).
   // Cut and copy need a network range; the list receives copies of its networks.
   bool CutNetworks(std::vector<Network>& out);
   bool CopyNetworks(std::vector<Network>& out) const;
@@ -62,10 +72,25 @@ class Pou {
   bool InsertNetwork();
   bool InsertNetworkBelow();
   void SelectAll();
-  // The same with the networks as STL program text (text in and out, with the separator).
-  bool CutNetworksAsText(std::u16string& text, std::u16string_view separator);
-  bool CopyNetworksAsText(std::u16string& text, std::u16string_view separator) const;
+  // The same with the networks as STL program text (text in and out, with the separator). In
+  // the LAD view the text holds each network as the LAD -> STL conversion writes it (operands in
+  // the block's addressing form); a network that does not convert is left out of the text and
+  // listed in `withoutStl`, and Cut takes only the networks the text holds. Pasted text in the
+  // LAD view is converted back to LAD, network by network; one that does not convert stays in
+  // STL form, as after a change of view.
+  bool CutNetworksAsText(std::u16string& text, std::u16string_view separator,
+                         std::vector<NetworkWithoutStl>* withoutStl = nullptr);
+  bool CopyNetworksAsText(std::u16string& text, std::u16string_view separator,
+                          std::vector<NetworkWithoutStl>* withoutStl = nullptr) const;
   bool PasteNetworksFromText(std::u16string& text, std::u16string_view separator);
+  // Cut of the network range but for the listed networks, which stay in the block (one undo
+  // step); a plain Cut when none is listed, nothing when all are.
+  bool CutNetworksBut(const std::vector<NetworkWithoutStl>& staying);
+
+  // Refuses with ExceptionNetworkLimitError, before anything changes, an edit that would add
+  // `added` networks beyond the limit the current project's PLC type sets for the block's table
+  // (naming the block and the limit). A block of no table of the project has no limit here.
+  void CheckRoomFor(size_t added) const;
 
   // Replaces the operand at an STL location in the STL view or a LAD location in the LAD view
   // when it still equals the searched text; one undo step, true when it changed the network.
@@ -168,6 +193,10 @@ class ProgramBlocks {
   // Moves the block to the number whose default address the text names (SetPouAddress), then
   // stamps the blocks with their new numbers and updates the subroutine interfaces.
   bool MovePou(uint32_t number, std::u16string_view address, uint32_t& newNumber);
+
+  // The most networks a block of that number may hold: the limit of the table whose defaults
+  // hold the number; -1 for a number of no table.
+  int32_t NetworkLimit(uint32_t number) const;
 
   // The table whose defaults hold the number (MAIN/interrupt first), or null.
   PouTable* TableForNumber(uint32_t number);

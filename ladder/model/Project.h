@@ -33,8 +33,9 @@ class Project {
   SystemBlockTable systemBlock;
   ProgramBlocks programBlocks;
   StatusChartModel statusCharts;
-  // The size of the file the project was last read from or written to (0: none): a save
-  // reserves room for about that much.
+  // The size of the records the project was last read from (those of its file that the reader
+  // kept, not the records it skipped) or written to (0: none): a save reserves room for about
+  // that much.
   size_t fileBytes = 0;
 
   // The PLC type; ExceptionLogicError while none is selected.

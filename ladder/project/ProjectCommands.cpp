@@ -1,8 +1,6 @@
 #include "project/ProjectCommands.h"
 
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
@@ -35,7 +33,7 @@ void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts) {
   prompts.ShowMessage(heading + u"\r\n" + notes.Text(), PromptIcon::Exclamation);
 }
 
-bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill) {
+bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill, bool* repaired) {
   RepairNotes notes;
   PushNewProject();
   try {
@@ -56,6 +54,7 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
   // good. What a small one leaves is kept for the next command (a save, a compile) to reuse.
   plat::ReleaseFreeMemoryIfMuch();
   NotifyMainFrame(GuiEventProjectLoaded);
+  if (repaired) *repaired = !notes.Empty();
   ShowRepairNotes(notes, prompts);
   return true;
 }
@@ -102,13 +101,8 @@ bool ChangePlcType(const std::u16string& name, UserPrompts& prompts) {
   return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) { ChangePlcTypeKeepModel(name, notes); });
 }
 
-bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts) {
-  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) {
-    ReadProjectFile(path, notes);
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
-    CurrentProject().fileBytes = error ? 0 : size_t(size);
-  });
+bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts, bool* repaired) {
+  return RunProjectBuildingCommand(prompts, [&](RepairNotes& notes) { ReadProjectFile(path, notes); }, repaired);
 }
 
 bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts) {

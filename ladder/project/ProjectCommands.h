@@ -12,7 +12,8 @@
 // The commands catch the core's exceptions (ExceptionError and its families) only; anything
 // else (an exhausted allocation) passes through, after the fresh project was popped. None of
 // them touches the environment's ProjectPath or ProjectModified: the caller sets the path and
-// clears the modified flag after a true result, and leaves both after false.
+// the modified flag after a true result (set when a repair changed what was read, see Open), and
+// leaves both after false.
 #pragma once
 
 #include <functional>
@@ -38,8 +39,10 @@ bool ChangePlcType(const std::u16string& name, UserPrompts& prompts);
 
 // Open: the project file at the path (version 1.1 or 1.0). Fails with "File Version Error",
 // "PLC Type Error" or "Parse Stream Error" (any format fault or file error). What the repair had
-// to change to fit the file to its PLC type is shown after the open, as for Change PLC Type.
-bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts);
+// to change to fit the file to its PLC type is shown after the open, as for Change PLC Type;
+// `repaired` then tells that the project differs from the file, which the caller shows as a
+// modified project, so that nothing the repair took out is written over the file unasked.
+bool OpenProjectFile(const std::u16string& path, UserPrompts& prompts, bool* repaired = nullptr);
 
 // Save and Save As: the current project written to the path in version 1.1, through a
 // temporary file that replaces the old one only when completely written. The project is not
@@ -49,8 +52,10 @@ bool SaveProjectFile(const std::u16string& path, UserPrompts& prompts);
 
 // The pattern of every command that builds a project: a fresh project is pushed and filled;
 // on success the previous one is dropped, the views are told (GuiEventProjectLoaded) and what
-// the repair noted is shown; on a core error the fresh project is popped and the error shown.
-bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill);
+// the repair noted is shown (`repaired`: whether it noted anything); on a core error the fresh
+// project is popped and the error shown.
+bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill,
+                               bool* repaired = nullptr);
 
 // What the repair after loading had to change (nothing when the notes are empty), shown once the
 // new project is current: under a heading, one line per note in the output pane (GuiEventOutputLine), and

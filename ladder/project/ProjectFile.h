@@ -22,7 +22,8 @@ inline constexpr std::u16string_view ProjectFileSignatureV10 = u"QUARTZ-MERIDIAN
 // 936, with the GB18030 form of characters it cannot hold.
 StreamBytes SaveProjectBytes(const Project& project);
 // Writes the current project to the path through a replaced temporary file; the project is not
-// changed. ExceptionParseStreamError when the file cannot be written (the old file then stays).
+// changed. ExceptionParseStreamError when the file cannot be written, also when memory runs out
+// while it is made (the old file then stays).
 void WriteProjectFile(const std::u16string& path);
 
 // Reads a project file into the current project, which the caller has just pushed fresh and
@@ -35,9 +36,13 @@ void WriteProjectFile(const std::u16string& path);
 //
 // A file that is no project is refused at its first top-level record that shows it, and
 // nothing after that record is read: one that does not begin with a name (as the first record
-// of a file of zero bytes, or of random ones), one that runs past the end of the file, a
-// version record of another version. The message then says which record it was; a file without
-// a version record says so too. Only the records the reader uses are held in memory, each once.
+// of a file of zero bytes, or of random ones), one whose name is longer than 255 bytes, one that
+// runs past the end of the file, a version record of another version. The message then says
+// which record it was; a file without a version record says so too, and so does one without a
+// section. A fault inside a record names the innermost record that holds it and the file's
+// byte where that record begins. Only the records the reader uses are held in memory, each once,
+// and the file is read through a window read ahead, in few reads however small its records.
+// The project's fileBytes become the size of the records kept.
 void ReadProjectFile(const std::u16string& path, RepairNotes& notes);
 // The same from any source of bytes.
 void ReadProjectStream(StreamSource& source, RepairNotes& notes);

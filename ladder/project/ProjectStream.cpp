@@ -105,12 +105,15 @@ class FieldReader {
     struct_.Entries(key, map,
                     [](const StreamRange& range, typename Map::mapped_type& target) { Load(range, target); });
   }
+  // Read inside its record, so that a fault of its members is placed there.
   template <class Fields>
   void Group(std::string_view key, Fields&& fields) {
-    StreamRange range;
-    struct_.Member(key, range, [](const StreamRange& value, StreamRange& target) { target = value; });
-    FieldReader a(range);
-    fields(a);
+    bool read = false;
+    struct_.Member(key, read, [&](const StreamRange& value, bool& done) {
+      FieldReader a(value);
+      fields(a);
+      done = true;
+    });
   }
   void Flag(std::string_view key, uint8_t& value) { value = struct_.Flag(key) ? 1 : 0; }
   void NumberedName(std::string_view key, std::u16string& name, int32_t& number) {

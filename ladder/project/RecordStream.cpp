@@ -1,10 +1,14 @@
 #include "project/RecordStream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "env/Helpers.h"
+#include "model/RepairNotes.h"
 #include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 #include "platform/text/Text.h"
@@ -57,15 +61,17 @@ StreamRange WholeStream(StreamView bytes) {
 }
 
 StreamRecordRef ReadStreamRecord(StreamView bytes, uint32_t position, uint32_t end) {
-  if (position >= end || end > bytes.size()) throw ExceptionParseStreamError();
+  // A head without the NUL that ends its key, without room for its length, or with a length
+  // that runs past the range that holds it.
+  if (position >= end || end > bytes.size()) throw ExceptionStreamFault(position, {});
   const uint8_t* start = bytes.data() + position;
   const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(start, 0, end - position));
-  if (!nul) throw ExceptionParseStreamError();
+  if (!nul) throw ExceptionStreamFault(position, {});
   const uint32_t lengthAt = static_cast<uint32_t>(nul - bytes.data()) + 1;
-  if (end - lengthAt < 4) throw ExceptionParseStreamError();
+  if (end - lengthAt < 4) throw ExceptionStreamFault(position, {});
   const uint32_t length = ReadLength(bytes, lengthAt);
   const uint32_t valueBegin = lengthAt + 4;
-  if (length > end - valueBegin) throw ExceptionParseStreamError();
+  if (length > end - valueBegin) throw ExceptionStreamFault(position, {});
   return {position, valueBegin, valueBegin + length};
 }
 
@@ -169,25 +175,69 @@ std::u16string StreamStruct::Text(std::string_view key) const {
   return value;
 }
 
+std::u16string NotAFileText(uint32_t type) {
+  switch (type) {
+    case S_IFIFO:
+      return SayInUiLanguage(u"is a FIFO (named pipe), not a file", u"是命名管道（FIFO），不是文件",
+                             u"é um FIFO (pipe nomeado), não um arquivo");
+    case S_IFCHR:
+    case S_IFBLK:
+      return SayInUiLanguage(u"is a device, not a file", u"是设备，不是文件", u"é um dispositivo, não um arquivo");
+    case S_IFSOCK:
+      return SayInUiLanguage(u"is a socket, not a file", u"是套接字，不是文件", u"é um soquete, não um arquivo");
+    case S_IFDIR:
+      return SayInUiLanguage(u"is a folder, not a file", u"是文件夹，不是文件", u"é uma pasta, não um arquivo");
+    default:
+      return SayInUiLanguage(u"is not a file", u"不是文件", u"não é um arquivo");
+  }
+}
+
+namespace {
+
+std::u16string Quoted(std::u16string_view text) { return u"\"" + std::u16string(text) + u"\""; }
+
+// A file that cannot be read: what it is when it is no file, else the system's reason (or that
+// it is empty), and the file.
+[[noreturn]] void RefuseFileToRead(const std::u16string& path, int code, mode_t type) {
+  if (type != 0 && type != S_IFREG) throw ExceptionParseStreamError(u"\r\n  " + Quoted(path) + u" " + NotAFileText(type));
+  const std::u16string reason =
+      code != 0 ? plat::Utf8ToUtf16(std::strerror(code))
+                : std::u16string(SayInUiLanguage(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
+  throw ExceptionParseStreamError(u"\r\n  " + reason + u" : " + Quoted(path));
+}
+
+}  // namespace
+
 StreamBytes ReadProjectFileBytes(const std::u16string& path) {
   // Offsets of the stream are 32-bit: a larger file cannot be one.
   StreamBytes bytes;
-  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, std::numeric_limits<uint32_t>::max()) || bytes.empty())
-    throw ExceptionParseStreamError();
+  int code = 0;
+  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, std::numeric_limits<uint32_t>::max(), &code)) {
+    size_t size = 0;
+    mode_t type = 0;
+    const int fd = code == EINVAL ? plat::OpenRegularFile(plat::Utf16ToUtf8(path), size, &type) : -1;
+    if (fd >= 0) plat::CloseFile(fd);
+    RefuseFileToRead(path, code, type);
+  }
+  if (bytes.empty()) RefuseFileToRead(path, 0, S_IFREG);
   return bytes;
 }
 
 void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
   if (offset > bytes_.size() || size > bytes_.size() - offset) throw ExceptionParseStreamError();
+  // An empty value has no buffer to copy into (its pointer may be null): nothing to read.
+  if (size == 0) return;
   std::memcpy(out, bytes_.data() + offset, size);
 }
 
 StreamFileSource::StreamFileSource(const std::u16string& path) {
   size_t size = 0;
-  fd_ = plat::OpenRegularFile(plat::Utf16ToUtf8(path), size);
-  if (fd_ < 0 || size == 0) {
-    if (fd_ >= 0) plat::CloseFile(fd_);
-    throw ExceptionParseStreamError();
+  mode_t type = 0;
+  fd_ = plat::OpenRegularFile(plat::Utf16ToUtf8(path), size, &type);
+  if (fd_ < 0) RefuseFileToRead(path, errno, type);
+  if (size == 0) {
+    plat::CloseFile(fd_);
+    RefuseFileToRead(path, 0, S_IFREG);
   }
   size_ = size;
 }
@@ -204,8 +254,19 @@ void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path)
   if (bytes.empty()) throw ExceptionParseStreamError();
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   plat::SaveFailure failure;
-  if (!plat::SaveFileReplacing(plat::Utf16ToUtf8(path), view, &failure))
-    throw ExceptionParseStreamError(u"\r\n  " + plat::Utf8ToUtf16(failure.Reason()) + u" : \"" + path + u"\"");
+  if (plat::SaveFileReplacing(plat::Utf16ToUtf8(path), view, &failure)) return;
+  const std::u16string reason = plat::Utf8ToUtf16(failure.Reason());
+  if (failure.notAFile != 0) throw ExceptionParseStreamError(u"\r\n  " + Quoted(path) + u" " + NotAFileText(failure.notAFile));
+  if (!failure.folder.empty()) {
+    // The file may well be writable: it is its folder, where the new file is made, that is not.
+    const std::u16string folder = Quoted(plat::Utf8ToUtf16(failure.folder));
+    throw ExceptionParseStreamError(
+        u"\r\n  " +
+        std::u16string(SayInUiLanguage(u"The folder ", u"无法写入文件夹 ", u"A pasta ")) + folder +
+        SayInUiLanguage(u" cannot be written (", u"（", u" não pode ser gravada (") + reason +
+        SayInUiLanguage(u")", u"）", u")"));
+  }
+  throw ExceptionParseStreamError(u"\r\n  " + reason + u" : " + Quoted(path));
 }
 
 } }  // namespace Tovra::VarnSoft

@@ -32,6 +32,31 @@ namespace Tovra { inline namespace VarnSoft {
 TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionParseStreamError, ExceptionError, u"Parse Stream Error", u"解析流错误",
                       u"Erro de analisar fluxo")
 
+// A fault of a stream being read, with where it lies: a record whose head or value is wrong, or a
+// member that a structure lacks. Its text is the plain "Parse Stream Error": a reader that knows
+// where the bytes came from says where (as the project file's reader does, by the file's byte).
+// A fault is placed at the innermost record that holds it: the record whose head is wrong, else
+// the member whose value is wrong or lacks a member. One that no record holds (a member missing
+// at the top of what was read) stays unplaced.
+class ExceptionStreamFault : public ExceptionParseStreamError {
+ public:
+  // The record at `at` (an offset of the bytes read) is wrong; `key` is its name when it is one a
+  // reader asked for, else empty.
+  ExceptionStreamFault(uint32_t at, std::string_view key) : placed(true), at(at), key(key) {}
+  // A member that the structure being read lacks.
+  static ExceptionStreamFault Missing(std::string_view member) {
+    ExceptionStreamFault fault(0, {});
+    fault.placed = false;
+    fault.missing = member;
+    return fault;
+  }
+
+  bool placed;
+  uint32_t at;
+  std::string key;
+  std::string missing;  // the member lacking, or empty
+};
+
 using StreamBytes = std::vector<uint8_t>;
 using StreamView = std::span<const uint8_t>;
 
@@ -155,13 +180,32 @@ void SaveTextLeaf(std::u16string_view value, StreamBytes& out);
 size_t BeginStreamRecord(std::string_view key, StreamBytes& out);
 void EndStreamRecord(size_t placeholder, StreamBytes& out);
 
+// Loads the value of a record: a fault found inside that no record below has taken becomes
+// this record's (ExceptionStreamFault), a plain ExceptionParseStreamError of its value too.
+template <class Load>
+void LoadStreamRecordValue(StreamView bytes, const StreamRecordRef& record, std::string_view key, Load&& load) {
+  try {
+    load(RecordValue(bytes, record));
+  } catch (ExceptionStreamFault& fault) {
+    if (!fault.placed) {
+      fault.placed = true;
+      fault.at = record.key;
+      fault.key = key;
+    }
+    throw;
+  } catch (const ExceptionParseStreamError&) {
+    throw ExceptionStreamFault(record.key, key);
+  }
+}
+
 // Members of a structure, loaded against the structure's records. Loaders are called as
-// load(const StreamRange&, T&), savers as save(const T&, StreamBytes&).
+// load(const StreamRange&, T&), savers as save(const T&, StreamBytes&). A member without a
+// record is ExceptionStreamFault::Missing.
 template <class T, class Loader>
 void LoadStreamMember(const StreamRecords& records, std::string_view key, T& target, Loader&& load) {
   const std::optional<StreamRecordRef> record = FirstStreamRecord(records, key);
-  if (!record) throw ExceptionParseStreamError();
-  load(RecordValue(records.Bytes(), *record), target);
+  if (!record) throw ExceptionStreamFault::Missing(key);
+  LoadStreamRecordValue(records.Bytes(), *record, key, [&](const StreamRange& value) { load(value, target); });
 }
 
 template <class T, class Saver>
@@ -180,7 +224,7 @@ void LoadStreamVector(const StreamRecords& records, std::string_view key, std::v
   for (const StreamRecordRef& record : records) {
     if (!StreamKeyEquals(bytes, record, key)) continue;
     target.emplace_back();
-    load(RecordValue(bytes, record), target.back());
+    LoadStreamRecordValue(bytes, record, key, [&](const StreamRange& value) { load(value, target.back()); });
   }
 }
 
@@ -205,12 +249,14 @@ void LoadStreamEntries(const StreamRecords& records, std::string_view key, Map& 
   const StreamView bytes = records.Bytes();
   for (const StreamRecordRef& record : records) {
     if (!StreamKeyEquals(bytes, record, key)) continue;
-    const StreamRecords entry(RecordValue(bytes, record));
-    int32_t id = 0;
-    LoadStreamMember(entry, "key", id, LoadIntLeaf);
-    typename Map::mapped_type value = StreamFresh<typename Map::mapped_type>::Make();
-    load(entry, value);
-    target.try_emplace(static_cast<typename Map::key_type>(id), std::move(value));
+    LoadStreamRecordValue(bytes, record, key, [&](const StreamRange& range) {
+      const StreamRecords entry(range);
+      int32_t id = 0;
+      LoadStreamMember(entry, "key", id, LoadIntLeaf);
+      typename Map::mapped_type value = StreamFresh<typename Map::mapped_type>::Make();
+      load(entry, value);
+      target.try_emplace(static_cast<typename Map::key_type>(id), std::move(value));
+    });
   }
 }
 
@@ -287,8 +333,13 @@ class StreamStruct {
   StreamRecords records_;
 };
 
-// The whole file as bytes; ExceptionParseStreamError when it cannot be read or is empty.
+// The whole file as bytes; ExceptionParseStreamError when it cannot be read or is empty, whose
+// text says why and names the file (a FIFO, a device or a folder as what it is).
 StreamBytes ReadProjectFileBytes(const std::u16string& path);
+
+// What a path names when that is not a file ("is a FIFO (named pipe), not a file", a device, a
+// socket, a folder) in the user interface's language, for a type as stat gives it (S_IFIFO...).
+std::u16string NotAFileText(uint32_t type);
 
 // Where a stream is read from piece by piece, so that a reader takes only the bytes it needs: a
 // file, bytes in memory, or in a test a reader that counts what it is asked for.
@@ -312,7 +363,8 @@ class StreamMemorySource final : public StreamSource {
 };
 
 // A regular file, opened at once: ExceptionParseStreamError when it cannot be opened, is not a
-// regular file (nothing else is opened at all) or is empty. Its size is the one it had then.
+// regular file (nothing else is opened at all) or is empty, with the reason and the file in its
+// text. Its size is the one it had then.
 class StreamFileSource final : public StreamSource {
  public:
   explicit StreamFileSource(const std::u16string& path);
@@ -328,8 +380,10 @@ class StreamFileSource final : public StreamSource {
 };
 // The file then holds exactly the bytes. They go to a temporary file beside it that replaces the
 // old file only once completely written and flushed; every failure (an empty list, a folder
-// that cannot be written, a full disk, an error that shows only at flush or close) throws
-// ExceptionParseStreamError and leaves the old file as it was.
+// that cannot be written, a full disk, an error that shows only at flush or close, a path that
+// names no regular file, a link that is not followed) throws ExceptionParseStreamError with the
+// reason and the file, or the folder that cannot be written, in its text, and leaves the old file
+// as it was.
 void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path);
 
 } }  // namespace Tovra::VarnSoft

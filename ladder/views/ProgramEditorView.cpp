@@ -11,15 +11,19 @@
 #include "editor/BlockEditor.h"
 #include "editor/EditorCommands.h"
 #include "editor/GdiTables.h"
+#include "editor/NetworkPainter.h"
 #include "env/Environment.h"
 #include "env/Helpers.h"
 #include "env/LadMetrics.h"
 #include "env/PlcType.h"
+#include "model/DisplayText.h"
 #include "model/Project.h"
 #include "views/EditorClipboard.h"
 #include "views/GridView.h"
 #include "views/GuiThread.h"
 #include "views/LocalVariableViews.h"
+#include "views/MessageBox.h"
+#include "views/ResourceTables.h"
 #include "views/TableView.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -535,11 +539,13 @@ void CProgramEditorMainView::TextMode(Pou& pou, int number) {
   switch (number) {
     case CmdCutText:
     case CmdCopyText: {
-      const bool changed = pou.CopyNetworksAsText(text, kLineSeparator);
+      // Cut takes out exactly what the clipboard took: not the networks left out of the text.
+      std::vector<NetworkWithoutStl> withoutStl;
+      const bool changed = pou.CopyNetworksAsText(text, kLineSeparator, &withoutStl);
       if (number == CmdCopyText) EndCommand(changed);
-      if (text.empty() || !SetClipboardText(text)) return;
-      std::u16string taken;
-      if (number == CmdCutText) EndCommand(pou.CutNetworksAsText(taken, kLineSeparator));
+      const bool put = !text.empty() && SetClipboardText(text);
+      if (put && number == CmdCutText) EndCommand(pou.CutNetworksBut(withoutStl));
+      if (!withoutStl.empty()) ShowNetworksWithoutStl(withoutStl, number == CmdCutText);
       break;
     }
     case CmdPasteText:
@@ -549,6 +555,20 @@ void CProgramEditorMainView::TextMode(Pou& pou, int number) {
       break;
     default: break;
   }
+}
+
+// Names the networks that a text-mode Cut or Copy left out, and why.
+void CProgramEditorMainView::ShowNetworksWithoutStl(const std::vector<NetworkWithoutStl>& networks, bool cut) {
+  std::u16string text = UiText(cut ? "TextCutWithoutStl" : "TextCopyWithoutStl").toStdU16String();
+  for (const NetworkWithoutStl& network : networks) {
+    text += u"\r\n  ";
+    text += NetworkWord();
+    text += u' ';
+    text += IntToText(network.index);
+    text += u": ";
+    text += network.error;
+  }
+  ShowErrorBox(text, 48);
 }
 
 void CProgramEditorMainView::Zoom(int percent) {

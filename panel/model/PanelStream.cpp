@@ -1,11 +1,15 @@
 #include "model/PanelStream.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
+#include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 
 namespace Tovra { inline namespace VarnPanel {
@@ -106,12 +110,12 @@ void WriteByteRecords(QByteArray& buffer, QByteArrayView key, const QByteArray& 
 SectionEntry ReadStreamSection(const QByteArray& buffer, qsizetype position, qsizetype end) {
   const char* data = buffer.constData();
   const void* nul = std::memchr(data + position, 0, static_cast<size_t>(end - position));
-  if (nul == nullptr) ThrowKey("StreamGetSectionNameError");
+  if (nul == nullptr) throw StreamFaultError("StreamGetSectionNameError", position);
   const qsizetype lengthAt = static_cast<const char*>(nul) - data + 1;
-  if (end - lengthAt < 4) ThrowKey("StreamGetSectionLengthError");
+  if (end - lengthAt < 4) throw StreamFaultError("StreamGetSectionLengthError", position);
   const qsizetype valueBegin = lengthAt + 4;
   const uint32_t length = ReadU32(buffer, lengthAt);
-  if (length > static_cast<uint64_t>(end - valueBegin)) ThrowKey("StreamGetSectionDataError");
+  if (length > static_cast<uint64_t>(end - valueBegin)) throw StreamFaultError("StreamGetSectionDataError", position);
   return {position, valueBegin, valueBegin + static_cast<qsizetype>(length)};
 }
 
@@ -121,7 +125,7 @@ void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype en
   index.count_ = 0;
   // Ranges come from entries of this buffer; anything else is refused like a value that runs
   // past its range.
-  if (begin < 0 || end < begin || end > buffer.size()) ThrowKey("StreamGetSectionDataError");
+  if (begin < 0 || end < begin || end > buffer.size()) throw StreamFaultError("StreamGetSectionDataError", begin);
   for (qsizetype position = begin; position < end; ++index.count_) {
     const SectionEntry entry = ReadStreamSection(buffer, position, end);
     if (index.count_ < SectionIndex::kAtHand) {
@@ -179,7 +183,7 @@ std::optional<SectionEntry> FindRecord(QByteArrayView key, const SectionIndex& i
 
 SectionEntry RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
   const std::optional<SectionEntry> entry = FindRecord(key, index, buffer);
-  if (!entry) throw StreamRecordMissing{key.toByteArray()};
+  if (!entry) throw StreamRecordMissing{key.toByteArray(), {}, -1};
   return *entry;
 }
 
@@ -212,10 +216,27 @@ void ReadTextRecords(QByteArrayView key, const SectionIndex& index, const QByteA
   }
 }
 
+QString FileErrorReason(int code, unsigned type) {
+  switch (type) {
+    case 0:
+    case S_IFREG: return QString::fromLocal8Bit(std::strerror(code));
+    case S_IFIFO: return TranslateKey("xNotAFileFifo");
+    case S_IFCHR:
+    case S_IFBLK: return TranslateKey("xNotAFileDevice");
+    case S_IFSOCK: return TranslateKey("xNotAFileSocket");
+    case S_IFDIR: return TranslateKey("xNotAFileFolder");
+    default: return TranslateKey("xNotAFile");
+  }
+}
+
 QByteArray ReadStreamFile(const QString& path) {
   QByteArray bytes;
-  if (!ReadWholeFile(path, bytes))
-    ThrowFileError(path, "StreamOpenFileError");
+  int code = 0;
+  if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(kMostFileBytes), &code)) {
+    struct stat st {};
+    const unsigned type = code == EINVAL && stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    ThrowFileError(path, "StreamOpenFileError", FileErrorReason(code, type));
+  }
   if (bytes.isEmpty()) ThrowKey("StreamBufferEmpty");
   return bytes;
 }
@@ -228,8 +249,15 @@ void WriteStreamFile(const QByteArray& buffer, const QString& path) {
   if (plat::SaveFileReplacing(QFile::encodeName(path).toStdString(), std::string_view(buffer.constData(), static_cast<size_t>(buffer.size())), &failure)) {
     return;
   }
+  const QString reason = FileErrorReason(failure.code, failure.notAFile);
+  if (!failure.folder.empty()) {
+    // The file may well be writable: it is its folder, where the new file is made, that is not.
+    throw ExceptionError("StreamOpenFileError", DetailLine("xFileName", path) +
+                                                    DetailLine("xFolderNotWritable", QFile::decodeName(failure.folder.c_str())) +
+                                                    DetailLine("xErrorString", reason));
+  }
   // A file that could not even be created counts as not opened.
-  ThrowFileError(path, failure.created ? "StreamSaveFileError" : "StreamOpenFileError", QString::fromStdString(failure.Reason()));
+  ThrowFileError(path, failure.created ? "StreamSaveFileError" : "StreamOpenFileError", reason);
 }
 
 } }  // namespace Tovra::VarnPanel

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "lib/ExceptionError.h"
+
 namespace Tovra { inline namespace VarnPanel {
 
 // One record of an indexed range: offsets from the start of the buffer.
@@ -76,10 +78,44 @@ class SectionIndex {
 };
 
 // Raised by a look-up by key that finds no record of that key. It carries no message of its
-// own: the operation that started the read fails as a whole.
+// own: the operation that started the read fails as a whole. The record being read that lacks it,
+// and the offset where that record begins, are filled in by the reader that read it (Record
+// empty and At -1 for a record missing at the top of what was read).
 struct StreamRecordMissing {
   QByteArray Key;
+  QByteArray Record;
+  qsizetype At = -1;
 };
+
+// A stream error with where it lies: the record whose head is wrong (its name not known then), or
+// the field whose value is wrong. Its key and text are the stream error's; readers that know
+// where the bytes came from say where. Offsets count from the start of the buffer read.
+class StreamFaultError : public ExceptionError {
+ public:
+  StreamFaultError(const QByteArray& key, qsizetype at, QByteArray record = {}, const QString& detail = {})
+      : ExceptionError(key, detail), At(at), Record(std::move(record)) {}
+  qsizetype At;
+  QByteArray Record;
+};
+
+// Reads the value of a record found at `entry` under `key`: a record missing inside it that no
+// reader below has claimed becomes this record's, and so does a stream error of its value.
+template <typename Read>
+void ReadInRecord(const SectionEntry& entry, QByteArrayView key, Read&& read) {
+  try {
+    read();
+  } catch (StreamRecordMissing& missing) {
+    if (missing.At < 0) {
+      missing.At = entry.Key;
+      missing.Record = key.toByteArray();
+    }
+    throw;
+  } catch (const StreamFaultError&) {
+    throw;
+  } catch (const ExceptionError& error) {
+    throw StreamFaultError(error.Key(), entry.Key, key.toByteArray(), error.Detail());
+  }
+}
 
 void WriteFlagLeaf(QByteArray& buffer, bool value);
 void WriteByteLeaf(QByteArray& buffer, uint8_t value);
@@ -121,7 +157,8 @@ SectionEntry ReadStreamSection(const QByteArray& buffer, qsizetype position, qsi
 
 // The records of [begin, end) of the buffer, in stream order. Raises
 // "StreamGetSectionNameError" (no NUL), "StreamGetSectionLengthError" (no room for the length)
-// or "StreamGetSectionDataError" (a value that runs past the range).
+// or "StreamGetSectionDataError" (a value that runs past the range), as a StreamFaultError at
+// the record whose head is wrong.
 void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end, SectionIndex& index);
 SectionIndex IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end);
 inline SectionIndex IndexStreamSections(const QByteArray& buffer, const SectionEntry& entry) {
@@ -152,13 +189,19 @@ QString ReadTextRecord(QByteArrayView key, const SectionIndex& index, const QByt
 void ReadByteRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QByteArray& target);
 void ReadTextRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QStringList& target);
 
-// The whole file. "StreamOpenFileError" (with the file name) when it cannot be opened or
-// read, "StreamBufferEmpty" when it is empty.
+// The whole file. "StreamOpenFileError" (with the file name and why: the system's reason, or what
+// the path names when that is not a file) when it cannot be opened or read, "StreamBufferEmpty"
+// when it is empty.
 QByteArray ReadStreamFile(const QString& path);
+// What a path names when that is not a file ("Is a FIFO (named pipe), not a file", a device, a
+// socket, a folder), for a type as stat gives it (S_IFIFO...), or the system's reason for the
+// error number.
+QString FileErrorReason(int code, unsigned type);
 // Replaces the file by the buffer through a temporary file in the same folder, so a failed
 // write leaves the old file as it was. "StreamBufferEmpty" for an empty buffer (the file is
-// not touched), "StreamOpenFileError" when the file cannot be created, "StreamSaveFileError"
-// when a write, the flush to disk, the close or the rename fails.
+// not touched), "StreamOpenFileError" when the file cannot be created (the path names no regular
+// file, a link is not followed, the folder cannot be written: the detail then names the folder),
+// "StreamSaveFileError" when a write, the flush to disk, the close or the rename fails.
 void WriteStreamFile(const QByteArray& buffer, const QString& path);
 
 // Raises ExceptionError with the key and no detail.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -61,11 +62,25 @@ class RecordReader {
   RecordReader(const QByteArray& buffer, qsizetype begin, qsizetype end)
       : buffer_(buffer), index_(IndexStreamSections(buffer, begin, end)) {}
 
-  void Int(QByteArrayView key, int32_t& value) { value = ReadIntRecord(key, index_, buffer_); }
-  void Flag(QByteArrayView key, bool& value) { value = ReadFlagRecord(key, index_, buffer_); }
-  void Text(QByteArrayView key, QString& value) { value = ReadTextRecord(key, index_, buffer_); }
-  void Texts(QByteArrayView key, QStringList& values) { ReadTextRecords(key, index_, buffer_, values); }
-  void Bytes(QByteArrayView key, QByteArray& values) { ReadByteRecords(key, index_, buffer_, values); }
+  // Each field is read inside its record (ReadInRecord), so that a fault names the innermost
+  // record that holds it.
+  void Int(QByteArrayView key, int32_t& value) {
+    Field(key, [&](const SectionEntry& e) { value = ReadIntLeaf(buffer_, e.Begin, e.End); });
+  }
+  void Flag(QByteArrayView key, bool& value) {
+    Field(key, [&](const SectionEntry& e) { value = ReadFlagLeaf(buffer_, e.Begin, e.End); });
+  }
+  void Text(QByteArrayView key, QString& value) {
+    Field(key, [&](const SectionEntry& e) { value = ReadTextLeaf(buffer_, e.Begin, e.End); });
+  }
+  void Texts(QByteArrayView key, QStringList& values) {
+    values.clear();
+    Each(key, [&](const SectionEntry& e) { values.append(ReadTextLeaf(buffer_, e.Begin, e.End)); });
+  }
+  void Bytes(QByteArrayView key, QByteArray& values) {
+    values.clear();
+    Each(key, [&](const SectionEntry& e) { values.append(static_cast<char>(ReadByteLeaf(buffer_, e.Begin, e.End))); });
+  }
   template <typename T>
   void Compound(QByteArrayView key, T& value);
   template <typename T>
@@ -73,6 +88,20 @@ class RecordReader {
   void Units(QByteArrayView key, std::vector<Unit>& units) { ReadUnitList(key, index_, buffer_, units); }
 
  private:
+  // The first record of the key (StreamRecordMissing when there is none), read by `read`.
+  template <typename Read>
+  void Field(QByteArrayView key, Read&& read) {
+    const SectionEntry entry = RequireRecord(key, index_, buffer_);
+    ReadInRecord(entry, key, [&] { read(entry); });
+  }
+  // Every record of the key, in stream order.
+  template <typename Read>
+  void Each(QByteArrayView key, Read&& read) {
+    for (const SectionEntry& entry : index_) {
+      if (EntryKey(buffer_, entry) == key) ReadInRecord(entry, key, [&] { read(entry); });
+    }
+  }
+
   const QByteArray& buffer_;
   SectionIndex index_;
 };
@@ -243,19 +272,19 @@ void RecordWriter::Compound(QByteArrayView key, const T& value) {
 
 template <typename T>
 void RecordReader::Compound(QByteArrayView key, T& value) {
-  const SectionEntry& entry = RequireRecord(key, index_, buffer_);
-  RecordReader reader(buffer_, entry.Begin, entry.End);
-  Fields(reader, value);
+  Field(key, [&](const SectionEntry& entry) {
+    RecordReader reader(buffer_, entry.Begin, entry.End);
+    Fields(reader, value);
+  });
 }
 
 template <typename T>
 void RecordReader::List(QByteArrayView key, std::vector<T>& values) {
   values.clear();
-  for (const SectionEntry& entry : index_) {
-    if (EntryKey(buffer_, entry) != key) continue;
+  Each(key, [&](const SectionEntry& entry) {
     RecordReader reader(buffer_, entry.Begin, entry.End);
     Fields(reader, values.emplace_back());
-  }
+  });
 }
 
 template <typename T>
@@ -264,16 +293,41 @@ void WriteValue(const T& value, QByteArray& buffer) {
   Fields(writer, const_cast<T&>(value));
 }
 
-// Turns every failure of a read into false and, when asked, its message into the reason.
+// Where a record that was read lies in its file: the offset of the bytes read, counted from the
+// start of the file, when they are the records that ReadProjectRecords kept.
+qint64 FileOffset(qsizetype at, const std::vector<KeptRecord>* kept) {
+  if (kept) {
+    for (const KeptRecord& record : *kept)
+      if (at >= record.Kept && at < record.Kept + record.Size) return record.At + (at - record.Kept);
+  }
+  return at;
+}
+
+// The lines that say which record was wrong and at which byte.
+QString RecordLines(const QByteArray& record, qsizetype at, const std::vector<KeptRecord>* kept) {
+  QString lines;
+  if (!record.isEmpty()) lines += DetailLine("xRecordName", QString::fromLatin1(record));
+  if (at >= 0) lines += DetailLine("xRecordByte", QString::number(FileOffset(at, kept)));
+  return lines;
+}
+
+// Turns every failure of a read into false and, when asked, its message into the reason, with
+// the record and byte where it was found.
 template <typename Read>
-bool Reads(Read&& read, QString* why = nullptr) {
+bool Reads(Read&& read, QString* why = nullptr, const std::vector<KeptRecord>* kept = nullptr) {
   try {
     read();
     return true;
+  } catch (const StreamFaultError& fault) {
+    if (why) *why = ExceptionError(fault.Key(), fault.Detail() + RecordLines(fault.Record, fault.At, kept)).Text();
   } catch (const ExceptionError& error) {
     if (why) *why = error.Text();
   } catch (const StreamRecordMissing& missing) {
-    if (why) *why = ExceptionError("StreamSectionMissingError", DetailLine("xSectionName", QString::fromLatin1(missing.Key))).Text();
+    if (why) {
+      *why = ExceptionError("StreamSectionMissingError", DetailLine("xSectionName", QString::fromLatin1(missing.Key)) +
+                                                              RecordLines(missing.Record, missing.At, kept))
+                 .Text();
+    }
   }
   return false;
 }
@@ -313,8 +367,10 @@ void ReadUnitList(QByteArrayView listKey, const SectionIndex& index, const QByte
     if (key.size() != listKey.size() + 2 || !key.startsWith(listKey) || key[listKey.size()] != '^') continue;
     std::optional<Unit> unit = MakeDefaultUnit(key.back());
     if (!unit) continue;
-    RecordReader reader(buffer, entry.Begin, entry.End);
-    Fields(reader, *unit);
+    ReadInRecord(entry, key, [&] {
+      RecordReader reader(buffer, entry.Begin, entry.End);
+      Fields(reader, *unit);
+    });
     target.push_back(std::move(*unit));
   }
 }
@@ -345,17 +401,18 @@ void RequireUsableProject(const DataDisplay& display) {
   }
 }
 
-bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why) {
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why, const std::vector<KeptRecord>* kept) {
   DataDisplay display;
   const bool read = Reads(
       [&] {
-        const SectionIndex index = IndexStreamSections(bytes, 0, bytes.size());
-        RequireProjectVersion(ReadTextRecord("FileVer", index, bytes));
-        const SectionEntry& entry = RequireRecord("DataDisplay", index, bytes);
-        ReadDataDisplay(display, entry.Begin, entry.End, bytes);
+        RecordReader top(bytes, 0, bytes.size());
+        QString version;
+        top.Text("FileVer", version);
+        RequireProjectVersion(version);
+        top.Compound("DataDisplay", display);
         RequireUsableProject(display);
       },
-      why);
+      why, kept);
   if (!read) return false;
   target = std::move(display);
   return true;
@@ -367,14 +424,19 @@ bool SaveProject(const DataDisplay& display, const QString& path, QString* why) 
     return true;
   } catch (const ExceptionError& error) {
     if (why) *why = error.Detail().trimmed();
+  } catch (const std::bad_alloc&) {
+    // What the save took is given back by now; the old file was not touched.
+    if (why) *why = TranslateKey("xSaveOutOfMemory");
   }
   return false;
 }
 
 bool SaveProject(const QString& path) { return SaveProject(GlobalDisplay(), path); }
 
-QByteArray ReadProjectRecords(qint64 size, const ReadAt& read) {
+QByteArray ReadProjectRecords(qint64 size, const ReadAt& read, std::vector<KeptRecord>* places) {
   if (size <= 0) ThrowKey("StreamBufferEmpty");
+  // Head after head through a window read ahead: many small records cost few reads.
+  plat::ReadAhead file(uint64_t(size), [&](uint64_t offset, char* out, size_t count) { read(qint64(offset), out, qsizetype(count)); });
   constexpr std::string_view kKeys[] = {"FileVer", "DataDisplay"};
   constexpr qsizetype kLongestKey = 255;  // far beyond the name of any record a project holds
   std::optional<SectionEntry> kept[std::size(kKeys)];
@@ -382,17 +444,17 @@ QByteArray ReadProjectRecords(qint64 size, const ReadAt& read) {
   char head[kLongestKey + 5];
   for (qint64 at = 0; at < size;) {
     const qsizetype room = qsizetype(std::min<qint64>(sizeof head, size - at));
-    read(at, head, room);
+    file.Read(uint64_t(at), head, size_t(room));
     qsizetype keyLength = 0;
     for (; keyLength < room && head[keyLength] != 0; ++keyLength) {
       const auto byte = static_cast<unsigned char>(head[keyLength]);
-      if (byte < 0x20 || byte > 0x7E || keyLength == kLongestKey) ThrowKey("StreamGetSectionNameError");
+      if (byte < 0x20 || byte > 0x7E || keyLength == kLongestKey) throw StreamFaultError("StreamGetSectionNameError", at);
     }
-    if (keyLength == 0 || keyLength == room) ThrowKey("StreamGetSectionNameError");
-    if (room - keyLength < 5) ThrowKey("StreamGetSectionLengthError");
+    if (keyLength == 0 || keyLength == room) throw StreamFaultError("StreamGetSectionNameError", at);
+    if (room - keyLength < 5) throw StreamFaultError("StreamGetSectionLengthError", at);
     const uint32_t length = StreamLengthAt(head + keyLength + 1);
     const qint64 valueBegin = at + keyLength + 5;
-    if (length > size - valueBegin) ThrowKey("StreamGetSectionDataError");
+    if (length > size - valueBegin) throw StreamFaultError("StreamGetSectionDataError", at);
     const auto known = std::find(std::begin(kKeys), std::end(kKeys), std::string_view(head, size_t(keyLength)));
     if (known != std::end(kKeys) && !kept[known - std::begin(kKeys)]) {
       kept[known - std::begin(kKeys)] = SectionEntry{at, valueBegin, valueBegin + length};
@@ -400,40 +462,53 @@ QByteArray ReadProjectRecords(qint64 size, const ReadAt& read) {
       // A file of another version is refused before anything after its signature is read.
       if (known == std::begin(kKeys)) {
         QByteArray value(qsizetype(length), Qt::Uninitialized);
-        read(valueBegin, value.data(), length);
-        RequireProjectVersion(ReadTextLeaf(value, 0, value.size()));
+        file.Read(uint64_t(valueBegin), value.data(), length);
+        QString version;
+        try {
+          version = ReadTextLeaf(value, 0, value.size());
+        } catch (const ExceptionError& error) {
+          throw StreamFaultError(error.Key(), at, "FileVer");
+        }
+        RequireProjectVersion(version);
       }
     }
     at = valueBegin + length;
   }
-  if (!kept[0]) throw StreamRecordMissing{QByteArray(kKeys[0].data(), qsizetype(kKeys[0].size()))};
+  if (!kept[0]) throw StreamRecordMissing{QByteArray(kKeys[0].data(), qsizetype(kKeys[0].size())), {}, -1};
   if (keptSize > kMostFileBytes) ThrowKey("StreamGetSectionDataError");
   QByteArray records(qsizetype(keptSize), Qt::Uninitialized);
+  if (places) places->clear();
   qsizetype filled = 0;
   for (const std::optional<SectionEntry>& record : kept) {
     if (!record) continue;
-    read(record->Key, records.data() + filled, record->End - record->Key);
+    file.Read(uint64_t(record->Key), records.data() + filled, size_t(record->End - record->Key));
+    if (places) places->push_back({record->Key, filled, record->End - record->Key});
     filled += record->End - record->Key;
   }
   return records;
 }
 
-QByteArray ReadProjectRecords(const QString& path) {
+QByteArray ReadProjectRecords(const QString& path, std::vector<KeptRecord>* places) {
   size_t size = 0;
-  const int fd = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size);
-  if (fd < 0) ThrowFileError(path, "StreamOpenFileError");
+  mode_t type = 0;
+  const int fd = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size, &type);
+  if (fd < 0) ThrowFileError(path, "StreamOpenFileError", FileErrorReason(errno, type));
   struct Closer {
     int fd;
     ~Closer() { plat::CloseFile(fd); }
   } closer{fd};
-  return ReadProjectRecords(qint64(size), [&](qint64 offset, char* out, qsizetype count) {
-    if (plat::ReadUpToAt(fd, uint64_t(offset), out, size_t(count)) != long(count)) ThrowFileError(path, "StreamOpenFileError");
-  });
+  return ReadProjectRecords(
+      qint64(size),
+      [&](qint64 offset, char* out, qsizetype count) {
+        if (plat::ReadUpToAt(fd, uint64_t(offset), out, size_t(count)) != long(count)) ThrowFileError(path, "StreamOpenFileError");
+      },
+      places);
 }
 
 bool LoadProject(DataDisplay& display, const QString& path, QString* why) {
   QByteArray bytes;
-  return Reads([&] { bytes = ReadProjectRecords(path); }, why) && ReadProjectFileBytes(bytes, display, why);
+  std::vector<KeptRecord> kept;
+  return Reads([&] { bytes = ReadProjectRecords(path, &kept); }, why) && ReadProjectFileBytes(bytes, display, why, &kept);
 }
 
 bool LoadProject(const QString& path) { return LoadProject(GlobalDisplay(), path); }

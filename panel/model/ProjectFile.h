@@ -36,28 +36,44 @@ void ReadUnitList(QByteArrayView listKey, const SectionIndex& index, const QByte
 
 // The whole project file of a document.
 QByteArray ProjectFileBytes(const DataDisplay& display);
+
+// Where a top-level record that ReadProjectRecords kept lies: at `At` in the file, at `Kept` in
+// the records kept, `Size` bytes long.
+struct KeptRecord {
+  qint64 At = 0;
+  qsizetype Kept = 0;
+  qsizetype Size = 0;
+};
+
 // The document of project file bytes; false, with the target untouched, when the bytes are not
 // a project file of this version or hold values the editor cannot work with (display size,
 // scale, grid steps, bitmaps shorter than their size). Every other value, a font of any size
 // among them, is taken as stored. `why` (if given) receives the message of what was refused:
-// the stream's error, the missing record, the file's version or the value out of range.
-bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why = nullptr);
+// the stream's error, the missing record, the file's version or the value out of range; for a
+// fault of the stream, also the innermost record that holds it and the byte where that record
+// begins: of the file when the bytes are the records kept from it (`kept`), else of the bytes.
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why = nullptr,
+                          const std::vector<KeptRecord>* kept = nullptr);
 
 // Reads `count` bytes at an offset of a source into `out`; raises an error when it cannot.
 using ReadAt = std::function<void(qint64 offset, char* out, qsizetype count)>;
 // The top-level records of a project file that a load uses ("FileVer" and "DataDisplay", the
-// first of each) as a buffer of their own, read from a source of `size` bytes piece by piece:
-// of any other record only the head is read. A file that is no project is refused at its first
-// record that shows it, and nothing after that record is read: one that does not begin with a
-// name (an empty key as in a run of zero bytes, a byte that is not printable ASCII, a key of
-// more than 255 bytes), one that runs past the end, a signature of another version. Raises the
-// stream errors, StreamFileVersionError naming the version, and StreamRecordMissing (no "FileVer").
-QByteArray ReadProjectRecords(qint64 size, const ReadAt& read);
-// The same from a file ("StreamOpenFileError" when it cannot be opened or read).
-QByteArray ReadProjectRecords(const QString& path);
+// first of each) as a buffer of their own, read from a source of `size` bytes through a window
+// read ahead, so that many small records cost few reads: of any other record only the head is
+// read. A file that is no project is refused at its first record that shows it, and nothing
+// after that record is read: one that does not begin with a name (an empty key as in a run of
+// zero bytes, a byte that is not printable ASCII, a key of more than 255 bytes), one that runs
+// past the end, a signature of another version. Raises the stream errors (as StreamFaultError at
+// the file's byte where the record begins), StreamFileVersionError naming the version, and
+// StreamRecordMissing (no "FileVer"). `places` (if given) receives where each kept record lies.
+QByteArray ReadProjectRecords(qint64 size, const ReadAt& read, std::vector<KeptRecord>* places = nullptr);
+// The same from a file ("StreamOpenFileError" when it cannot be opened or read, saying why: the
+// system's reason, or what the path names when that is no file).
+QByteArray ReadProjectRecords(const QString& path, std::vector<KeptRecord>* places = nullptr);
 
 // False when the file could not be written; the old file then stays as it was, and `why` (if
-// given) receives the file's name and the system's reason, one line each.
+// given) receives the file's name and the system's reason, one line each (and the folder that
+// cannot be written, where that is why), or that memory ran out.
 bool SaveProject(const DataDisplay& display, const QString& path, QString* why = nullptr);
 bool SaveProject(const QString& path);
 // False, the document unchanged, when the file cannot be read as a project; only the records

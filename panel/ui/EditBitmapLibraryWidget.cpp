@@ -1,8 +1,6 @@
 #include "ui/EditBitmapLibraryWidget.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QPainter>
 
 #include "lib/PanelEnvironment.h"
@@ -59,10 +57,11 @@ QImage ImageFromBitmap(const LibraryBitmap& bitmap, QRgb graphic, QRgb backgroun
   return image;
 }
 
-EditBitmapLibraryWidget::EditBitmapLibraryWidget(QWidget* parent) : EditBitmapLibraryWidget(GlobalEnvironment(), parent) {}
+EditBitmapLibraryWidget::EditBitmapLibraryWidget(QWidget* parent)
+    : EditBitmapLibraryWidget(GlobalEnvironment(), QtPrompts(), parent) {}
 
-EditBitmapLibraryWidget::EditBitmapLibraryWidget(const PanelEnvironment& environment, QWidget* parent)
-    : QDialog(parent), environment(environment) {
+EditBitmapLibraryWidget::EditBitmapLibraryWidget(const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent)
+    : QDialog(parent), environment(environment), prompts(prompts) {
   setupUi(this);
   labelPreview = new QLabel;
   labelPreview->setObjectName(QStringLiteral("labelPreview"));
@@ -113,9 +112,8 @@ QString EditBitmapLibraryWidget::selectedName() const {
 }
 
 bool EditBitmapLibraryWidget::askName(QString& name) {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(this, windowTitle(), Text("xBitmapName"), QLineEdit::Normal, name, &ok);
-  if (!ok || answer == name) return false;
+  QString answer;
+  if (!prompts.Text(this, windowTitle(), Text("xBitmapName"), name, answer) || answer == name) return false;
   name = answer;
   return true;
 }
@@ -136,7 +134,7 @@ void EditBitmapLibraryWidget::importFiles(const QStringList& paths) {
     QImage image;
     if (!ReadWholeFile(path, bytes) ||
         !image.loadFromData(bytes)) {
-      PlainMessageBox(this, QMessageBox::Critical, windowTitle(), Text("xLoadFailed%1").arg(path), QMessageBox::Ok);
+      prompts.Critical(this, windowTitle(), Text("xLoadFailed%1").arg(path));
       continue;
     }
     const int current = listWidgetBitmap->currentRow();
@@ -150,7 +148,7 @@ void EditBitmapLibraryWidget::importFiles(const QStringList& paths) {
 }
 
 void EditBitmapLibraryWidget::clickedAdd(bool) {
-  importFiles(QFileDialog::getOpenFileNames(this, Text("xOpenFile"), ApplicationFolder() + QStringLiteral("/BitmapLib")));
+  importFiles(prompts.OpenFileNames(this, Text("xOpenFile"), ApplicationFolder() + QStringLiteral("/BitmapLib"), QString()));
 }
 
 void EditBitmapLibraryWidget::clickedRemove(bool) {
@@ -179,7 +177,7 @@ void EditBitmapLibraryWidget::rename(QListWidgetItem* item) {
   QString name = item->text();
   if (!askName(name)) return;
   if (!listWidgetBitmap->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
-    PlainMessageBox(this, QMessageBox::Critical, windowTitle(), Text("xBitmapNameDuplicate"), QMessageBox::Ok);
+    prompts.Critical(this, windowTitle(), Text("xBitmapNameDuplicate"));
     return;
   }
   item->setText(name);
@@ -238,11 +236,11 @@ void EditBitmapLibraryWidget::currentRowChangedBitmap(int row) {
 }
 
 bool RunBitmapLibrary(QWidget* parent, DataDisplay& display, const PanelEnvironment& environment, const QString& name,
-                      QString& picked, PanelPrompts* prompts) {
-  EditBitmapLibraryWidget dialog(environment, parent);
+                      QString& picked, PanelPrompts& prompts) {
+  EditBitmapLibraryWidget dialog(environment, prompts, parent);
   dialog.setContent(display.Bitmaps);
   dialog.selectName(name);
-  if ((prompts ? prompts->Exec(dialog) : dialog.exec()) != QDialog::Accepted) return false;
+  if (prompts.Exec(dialog) != QDialog::Accepted) return false;
   dialog.getContent(display.Bitmaps);
   picked = dialog.selectedName();
   return true;

@@ -30,9 +30,10 @@ class EditBitmapLibraryWidget : public QDialog, public Ui::EditBitmapLibraryWidg
   Q_OBJECT
 
  public:
-  // The environment's colours draw the preview.
+  // The environment's colours draw the preview; files, names and refusals are asked and told
+  // through the prompts.
   explicit EditBitmapLibraryWidget(QWidget* parent = nullptr);
-  EditBitmapLibraryWidget(const PanelEnvironment& environment, QWidget* parent = nullptr);
+  EditBitmapLibraryWidget(const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent = nullptr);
 
   void setContent(const std::vector<LibraryBitmap>& bitmaps);
   // The first row of exactly that name becomes current, else the first row.
@@ -71,6 +72,7 @@ class EditBitmapLibraryWidget : public QDialog, public Ui::EditBitmapLibraryWidg
   QString uniqueName(const QString& name) const;
 
   const PanelEnvironment& environment;
+  PanelPrompts& prompts;
   // Parallel to the rows; the rows' texts are the names.
   std::vector<LibraryBitmap> bitmaps;
   int zoom = 1;
@@ -79,8 +81,9 @@ class EditBitmapLibraryWidget : public QDialog, public Ui::EditBitmapLibraryWidg
 
 // Runs the dialog over the display's library with the name preselected. After OK the library is
 // written back into the display and the result is true, with the current row's name in picked
-// (empty without one); after Cancel nothing changes. The prompts run the dialog when given.
+// (empty without one); after Cancel nothing changes. The prompts run the dialog and every box
+// it opens.
 bool RunBitmapLibrary(QWidget* parent, DataDisplay& display, const PanelEnvironment& environment, const QString& name,
-                      QString& picked, PanelPrompts* prompts = nullptr);
+                      QString& picked, PanelPrompts& prompts);
 
 } }  // namespace Tovra::VarnPanel

@@ -2,13 +2,16 @@
 
 #include "lib/PanelEnvironment.h"
 #include "ui/EditBitmapLibraryWidget.h"
+#include "ui/PanelPrompts.h"
+#include "ui/StoredNumber.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
-EditBitmapListWidget::EditBitmapListWidget(QWidget* parent) : EditBitmapListWidget(GlobalDisplay(), GlobalEnvironment(), parent) {}
+EditBitmapListWidget::EditBitmapListWidget(QWidget* parent) : EditBitmapListWidget(GlobalDisplay(), GlobalEnvironment(), QtPrompts(), parent) {}
 
-EditBitmapListWidget::EditBitmapListWidget(DataDisplay& display, const PanelEnvironment& environment, QWidget* parent)
-    : QWidget(parent), display(display), environment(environment) {
+EditBitmapListWidget::EditBitmapListWidget(DataDisplay& display, const PanelEnvironment& environment, PanelPrompts& prompts,
+                                           QWidget* parent)
+    : QWidget(parent), display(display), environment(environment), prompts(prompts) {
   setupUi(this);
   address = BitOrWordAddress(checkBoxEditAddressBit, lineEditEditAddress);
   connect(comboBoxEditEnable, &QComboBox::currentIndexChanged, this, &EditBitmapListWidget::contentChangedSlot);
@@ -26,7 +29,7 @@ EditBitmapListWidget::EditBitmapListWidget(DataDisplay& display, const PanelEnvi
 
 void EditBitmapListWidget::setContent(const EditBitmapList& list) {
   updating = true;
-  comboBoxEditEnable->setCurrentIndex(list.EditEnable);
+  ShowStoredIndex(comboBoxEditEnable, list.EditEnable);
   checkBoxEditLoop->setChecked(list.EditLoop);
   address.load(list.Address);
   SetListRows(listWidgetEditBitmapList, list.Names);
@@ -34,7 +37,7 @@ void EditBitmapListWidget::setContent(const EditBitmapList& list) {
 }
 
 void EditBitmapListWidget::getContent(EditBitmapList& list) const {
-  list.EditEnable = comboBoxEditEnable->currentIndex();
+  list.EditEnable = StoredIndex(comboBoxEditEnable);
   list.EditLoop = checkBoxEditLoop->isChecked();
   list.Address = lineEditEditAddress->text();
   list.Names = ListRows(listWidgetEditBitmapList);
@@ -42,7 +45,7 @@ void EditBitmapListWidget::getContent(EditBitmapList& list) const {
 
 bool EditBitmapListWidget::pickBitmap(QString& name) {
   QString picked;
-  if (!RunBitmapLibrary(this, display, environment, name, picked)) return false;
+  if (!RunBitmapLibrary(this, display, environment, name, picked, prompts)) return false;
   emit bitmapLibraryChanged();
   if (picked == name) return false;
   name = picked;

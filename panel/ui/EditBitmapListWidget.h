@@ -14,6 +14,7 @@ class QListWidgetItem;
 namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
+class PanelPrompts;
 
 class EditBitmapListWidget : public QWidget, public Ui::EditBitmapListWidget {
   Q_OBJECT
@@ -21,7 +22,8 @@ class EditBitmapListWidget : public QWidget, public Ui::EditBitmapListWidget {
  public:
   // Picks from the library of the editor's document.
   explicit EditBitmapListWidget(QWidget* parent = nullptr);
-  EditBitmapListWidget(DataDisplay& display, const PanelEnvironment& environment, QWidget* parent = nullptr);
+  // Picks from the display's library in a dialog run through the prompts.
+  EditBitmapListWidget(DataDisplay& display, const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent = nullptr);
   void setContent(const EditBitmapList& list);
   void getContent(EditBitmapList& list) const;
   // Runs the library dialog with the given name preselected; after OK the library is written
@@ -47,6 +49,7 @@ class EditBitmapListWidget : public QWidget, public Ui::EditBitmapListWidget {
  private:
   DataDisplay& display;
   const PanelEnvironment& environment;
+  PanelPrompts& prompts;
   BitOrWordAddress address;
   bool updating = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/EditDateWidget.h"
 
+#include "ui/StoredNumber.h"
+
 namespace Tovra { inline namespace VarnPanel {
 
 EditDateWidget::EditDateWidget(QWidget* parent) : QWidget(parent) {
@@ -9,11 +11,11 @@ EditDateWidget::EditDateWidget(QWidget* parent) : QWidget(parent) {
 
 void EditDateWidget::setContent(const EditDate& unit) {
   updating = true;
-  comboBoxEditEnable->setCurrentIndex(unit.EditEnable);
+  ShowStoredIndex(comboBoxEditEnable, unit.EditEnable);
   updating = false;
 }
 
-void EditDateWidget::getContent(EditDate& unit) const { unit.EditEnable = comboBoxEditEnable->currentIndex(); }
+void EditDateWidget::getContent(EditDate& unit) const { unit.EditEnable = StoredIndex(comboBoxEditEnable); }
 
 void EditDateWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();

@@ -4,13 +4,14 @@
 
 #include "lib/PanelEnvironment.h"
 #include "ui/FontFields.h"
+#include "ui/PanelPrompts.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
-EditFontWidget::EditFontWidget(QWidget* parent) : EditFontWidget(GlobalEnvironment(), parent) {}
+EditFontWidget::EditFontWidget(QWidget* parent) : EditFontWidget(GlobalEnvironment(), QtPrompts(), parent) {}
 
-EditFontWidget::EditFontWidget(const PanelEnvironment& environment, QWidget* parent)
-    : QWidget(parent), environment(environment) {
+EditFontWidget::EditFontWidget(const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent)
+    : QWidget(parent), environment(environment), prompts(prompts) {
   setupUi(this);
   FillFontLists(comboBoxFontFamily, comboBoxFontSize);
   connect(comboBoxFontFamily, &QComboBox::currentIndexChanged, this, &EditFontWidget::contentChangedSlot);
@@ -39,13 +40,12 @@ void EditFontWidget::getContent(EditFont& font) const {
 
 void EditFontWidget::commitFontSize() {
   if (updating) return;
-  const QString text = comboBoxFontSize->currentText();
-  const std::optional<int32_t> size = AcceptedFontSize(text, committedSize);
+  const std::optional<int32_t> size = FieldFontSize(comboBoxFontSize, committedSize);
   if (!size) {
     // Refused with its reason; the field then shows the size the element keeps. The box takes
     // the focus, which must not commit the text again.
     updating = true;
-    RefuseFontSize(this, text);
+    RefuseFontSize(prompts, this, comboBoxFontSize->currentText());
     ShowFontSize(comboBoxFontSize, committedSize);
     updating = false;
     return;

@@ -4,14 +4,15 @@
 
 #include "lib/PanelEnvironment.h"
 #include "ui/FontFields.h"
+#include "ui/PanelPrompts.h"
 #include "ui/PanelTextValidator.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
-EditHardwareWidget::EditHardwareWidget(QWidget* parent) : EditHardwareWidget(GlobalEnvironment(), parent) {}
+EditHardwareWidget::EditHardwareWidget(QWidget* parent) : EditHardwareWidget(GlobalEnvironment(), QtPrompts(), parent) {}
 
-EditHardwareWidget::EditHardwareWidget(const PanelEnvironment& environment, QWidget* parent)
-    : QDialog(parent), environment(environment) {
+EditHardwareWidget::EditHardwareWidget(const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent)
+    : QDialog(parent), environment(environment), prompts(prompts) {
   setupUi(this);
   FillFontLists(comboBoxFontFamily, comboBoxFontSize);
   // The panel draws the title: line breaks and tabs become the blanks it shows.
@@ -43,8 +44,8 @@ void EditHardwareWidget::setContent(const DataDisplay& display) {
 
 void EditHardwareWidget::getContent(DataDisplay& display) const {
   display.Font.FontFamily = ReadFontFamily(comboBoxFontFamily, environment.FontFamily);
-  // OK refuses a size that the panel image does not carry; the font keeps its size then.
-  if (const std::optional<int32_t> size = AcceptedFontSize(comboBoxFontSize->currentText(), loadedFontSize)) {
+  // OK refuses a typed size that the panel image does not carry; the font keeps its size then.
+  if (const std::optional<int32_t> size = FieldFontSize(comboBoxFontSize, loadedFontSize)) {
     display.Font.FontSize = *size;
   }
   display.Font.FontWeight = checkBoxFontWeight->isChecked() ? 75 : 50;
@@ -70,10 +71,9 @@ void EditHardwareWidget::clicked240x64(bool) { setSize(240, 64); }
 void EditHardwareWidget::clicked240x128(bool) { setSize(240, 128); }
 void EditHardwareWidget::clicked320x240(bool) { setSize(320, 240); }
 void EditHardwareWidget::clickedOk(bool) {
-  const QString size = comboBoxFontSize->currentText();
-  if (!AcceptedFontSize(size, loadedFontSize)) {
+  if (!FieldFontSize(comboBoxFontSize, loadedFontSize)) {
     // The dialog stays open with the size selected for the user to correct.
-    RefuseFontSize(this, size);
+    RefuseFontSize(prompts, this, comboBoxFontSize->currentText());
     comboBoxFontSize->setFocus();
     comboBoxFontSize->lineEdit()->selectAll();
     return;

@@ -10,16 +10,18 @@
 namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
+class PanelPrompts;
 
 class EditHardwareWidget : public QDialog, public Ui::EditHardwareWidget {
   Q_OBJECT
 
  public:
-  // The environment's family stands in for a font without a family.
+  // The environment's family stands in for a font without a family; a refused size is told
+  // through the prompts.
   explicit EditHardwareWidget(QWidget* parent = nullptr);
-  EditHardwareWidget(const PanelEnvironment& environment, QWidget* parent = nullptr);
+  EditHardwareWidget(const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent = nullptr);
   void setContent(const DataDisplay& display);
-  // A font size that the panel image does not carry, which OK refuses, leaves the default
+  // A typed font size that the panel image does not carry, which OK refuses, leaves the default
   // font's size as it was.
   void getContent(DataDisplay& display) const;
 
@@ -38,6 +40,7 @@ class EditHardwareWidget : public QDialog, public Ui::EditHardwareWidget {
   void setSize(int width, int height);
 
   const PanelEnvironment& environment;
+  PanelPrompts& prompts;
   // The default font's size as loaded: kept when the user leaves the size field as it was.
   int32_t loadedFontSize = 0;
 };

@@ -2,14 +2,16 @@
 
 #include "lib/PanelEnvironment.h"
 #include "ui/EditBitmapLibraryWidget.h"
+#include "ui/PanelPrompts.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
 EditStaticBitmapWidget::EditStaticBitmapWidget(QWidget* parent)
-    : EditStaticBitmapWidget(GlobalDisplay(), GlobalEnvironment(), parent) {}
+    : EditStaticBitmapWidget(GlobalDisplay(), GlobalEnvironment(), QtPrompts(), parent) {}
 
-EditStaticBitmapWidget::EditStaticBitmapWidget(DataDisplay& display, const PanelEnvironment& environment, QWidget* parent)
-    : QWidget(parent), display(display), environment(environment) {
+EditStaticBitmapWidget::EditStaticBitmapWidget(DataDisplay& display, const PanelEnvironment& environment, PanelPrompts& prompts,
+                                               QWidget* parent)
+    : QWidget(parent), display(display), environment(environment), prompts(prompts) {
   setupUi(this);
   connect(lineEditEditName, &QLineEdit::textChanged, this, &EditStaticBitmapWidget::contentChangedSlot);
   connect(pushButtonSelect, &QPushButton::clicked, this, &EditStaticBitmapWidget::clickedSelect);
@@ -25,7 +27,7 @@ void EditStaticBitmapWidget::getContent(EditStaticBitmap& bitmap) const { bitmap
 
 void EditStaticBitmapWidget::clickedSelect(bool) {
   QString picked;
-  if (!RunBitmapLibrary(this, display, environment, lineEditEditName->text(), picked)) return;
+  if (!RunBitmapLibrary(this, display, environment, lineEditEditName->text(), picked, prompts)) return;
   emit bitmapLibraryChanged();
   lineEditEditName->setText(picked);
 }

@@ -10,6 +10,7 @@
 namespace Tovra { inline namespace VarnPanel {
 
 struct PanelEnvironment;
+class PanelPrompts;
 
 class EditStaticBitmapWidget : public QWidget, public Ui::EditStaticBitmapWidget {
   Q_OBJECT
@@ -17,7 +18,8 @@ class EditStaticBitmapWidget : public QWidget, public Ui::EditStaticBitmapWidget
  public:
   // Picks from the library of the editor's document.
   explicit EditStaticBitmapWidget(QWidget* parent = nullptr);
-  EditStaticBitmapWidget(DataDisplay& display, const PanelEnvironment& environment, QWidget* parent = nullptr);
+  // Picks from the display's library in a dialog run through the prompts.
+  EditStaticBitmapWidget(DataDisplay& display, const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent = nullptr);
   void setContent(const EditStaticBitmap& bitmap);
   void getContent(EditStaticBitmap& bitmap) const;
 
@@ -33,6 +35,7 @@ class EditStaticBitmapWidget : public QWidget, public Ui::EditStaticBitmapWidget
  private:
   DataDisplay& display;
   const PanelEnvironment& environment;
+  PanelPrompts& prompts;
   bool updating = false;
 };
 

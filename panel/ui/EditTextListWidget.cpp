@@ -1,13 +1,15 @@
 #include "ui/EditTextListWidget.h"
 
-#include <QInputDialog>
-
 #include "ui/AddressField.h"
+#include "ui/PanelPrompts.h"
+#include "ui/StoredNumber.h"
 #include "ui/PanelTextValidator.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
-EditTextListWidget::EditTextListWidget(QWidget* parent) : QWidget(parent) {
+EditTextListWidget::EditTextListWidget(QWidget* parent) : EditTextListWidget(QtPrompts(), parent) {}
+
+EditTextListWidget::EditTextListWidget(PanelPrompts& prompts, QWidget* parent) : QWidget(parent), prompts(prompts) {
   setupUi(this);
   address = BitOrWordAddress(checkBoxEditAddressBit, lineEditEditAddress);
   connect(comboBoxEditEnable, &QComboBox::currentIndexChanged, this, &EditTextListWidget::contentChangedSlot);
@@ -25,7 +27,7 @@ EditTextListWidget::EditTextListWidget(QWidget* parent) : QWidget(parent) {
 
 void EditTextListWidget::setContent(const EditTextList& list) {
   updating = true;
-  comboBoxEditEnable->setCurrentIndex(list.EditEnable);
+  ShowStoredIndex(comboBoxEditEnable, list.EditEnable);
   checkBoxEditLoop->setChecked(list.EditLoop);
   address.load(list.Address);
   SetListRows(listWidgetEditTextList, list.Texts);
@@ -33,17 +35,17 @@ void EditTextListWidget::setContent(const EditTextList& list) {
 }
 
 void EditTextListWidget::getContent(EditTextList& list) const {
-  list.EditEnable = comboBoxEditEnable->currentIndex();
+  list.EditEnable = StoredIndex(comboBoxEditEnable);
   list.EditLoop = checkBoxEditLoop->isChecked();
   list.Address = lineEditEditAddress->text();
   list.Texts = ListRows(listWidgetEditTextList);
 }
 
 bool EditTextListWidget::askText(QString& text) {
-  bool ok = false;
-  const QString answer = WithPanelBlanks(QInputDialog::getText(this, windowTitle(), QCoreApplication::translate("EditTextListWidget", "xText"),
-                                                               QLineEdit::Normal, text, &ok));
-  if (!ok || answer == text) return false;
+  QString typed;
+  if (!prompts.Text(this, windowTitle(), QCoreApplication::translate("EditTextListWidget", "xText"), text, typed)) return false;
+  const QString answer = WithPanelBlanks(typed);
+  if (answer == text) return false;
   text = answer;
   return true;
 }

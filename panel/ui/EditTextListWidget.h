@@ -13,11 +13,15 @@ class QListWidgetItem;
 
 namespace Tovra { inline namespace VarnPanel {
 
+class PanelPrompts;
+
 class EditTextListWidget : public QWidget, public Ui::EditTextListWidget {
   Q_OBJECT
 
  public:
   explicit EditTextListWidget(QWidget* parent = nullptr);
+  // The texts are asked through the prompts.
+  explicit EditTextListWidget(PanelPrompts& prompts, QWidget* parent = nullptr);
   void setContent(const EditTextList& list);
   void getContent(EditTextList& list) const;
   // Asks for a text starting from the given one; true, with the answer in text, when the user
@@ -38,6 +42,7 @@ class EditTextListWidget : public QWidget, public Ui::EditTextListWidget {
   void contentChangedSlot();
 
  private:
+  PanelPrompts& prompts;
   BitOrWordAddress address;
   bool updating = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/EditTimeWidget.h"
 
+#include "ui/StoredNumber.h"
+
 namespace Tovra { inline namespace VarnPanel {
 
 EditTimeWidget::EditTimeWidget(QWidget* parent) : QWidget(parent) {
@@ -9,11 +11,11 @@ EditTimeWidget::EditTimeWidget(QWidget* parent) : QWidget(parent) {
 
 void EditTimeWidget::setContent(const EditTime& unit) {
   updating = true;
-  comboBoxEditEnable->setCurrentIndex(unit.EditEnable);
+  ShowStoredIndex(comboBoxEditEnable, unit.EditEnable);
   updating = false;
 }
 
-void EditTimeWidget::getContent(EditTime& unit) const { unit.EditEnable = comboBoxEditEnable->currentIndex(); }
+void EditTimeWidget::getContent(EditTime& unit) const { unit.EditEnable = StoredIndex(comboBoxEditEnable); }
 
 void EditTimeWidget::contentChangedSlot() {
   if (!updating) emit contentChanged();

@@ -39,10 +39,10 @@ QString EditVariableWidget::selectedClass() const { return accessClasses.value(c
 
 void EditVariableWidget::setContent(const EditVariable& variable) {
   updating = true;
-  comboBoxEditEnable->setCurrentIndex(variable.EditEnable);
+  ShowStoredIndex(comboBoxEditEnable, variable.EditEnable);
   checkBoxEditAuto->setChecked(variable.EditAuto);
   ShowStoredNumber(spinBoxEditDepth, variable.EditDepth);
-  comboBoxEditConstType->setCurrentIndex(variable.ConstType);
+  ShowStoredIndex(comboBoxEditConstType, variable.ConstType);
   ShowStoredNumber(spinBoxEditCharWidth, variable.CharWidth);
   ShowStoredNumber(spinBoxEditDigit, variable.Digit);
   ShowStoredNumber(spinBoxEditValueMin, variable.ValueMin);
@@ -56,10 +56,10 @@ void EditVariableWidget::setContent(const EditVariable& variable) {
 }
 
 void EditVariableWidget::getContent(EditVariable& variable) const {
-  variable.EditEnable = comboBoxEditEnable->currentIndex();
+  variable.EditEnable = StoredIndex(comboBoxEditEnable);
   variable.EditAuto = checkBoxEditAuto->isChecked();
   variable.EditDepth = spinBoxEditDepth->value();
-  variable.ConstType = comboBoxEditConstType->currentIndex();
+  variable.ConstType = StoredIndex(comboBoxEditConstType);
   variable.CharWidth = spinBoxEditCharWidth->value();
   variable.Digit = spinBoxEditDigit->value();
   variable.ValueMin = spinBoxEditValueMin->value();

@@ -3,16 +3,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QLineEdit>
 
 #include "model/LcdImageBuilder.h"
 #include "ui/PanelPrompts.h"
+#include "ui/StoredNumber.h"
 
 namespace Tovra { inline namespace VarnPanel {
 
 namespace {
-
-// Marks the entry of a stored family that is not installed.
-constexpr int kExtraFamilyRole = Qt::UserRole + 1;
 
 int FindExact(const QComboBox* list, const QString& text) { return list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive); }
 
@@ -26,15 +25,9 @@ void FillFontLists(QComboBox* families, QComboBox* sizes) {
 }
 
 void ShowFontFamily(QComboBox* families, const QString& family, const QString& environmentFamily) {
-  for (int row = families->count() - 1; row >= 0; --row) {
-    if (families->itemData(row, kExtraFamilyRole).toBool()) families->removeItem(row);
-  }
+  RemoveStoredEntries(families);
   int row = FindExact(families, family);
-  if (row < 0 && !family.isEmpty()) {
-    families->addItem(family);
-    row = families->count() - 1;
-    families->setItemData(row, true, kExtraFamilyRole);
-  }
+  if (row < 0 && !family.isEmpty()) row = AddStoredEntry(families, family, family);
   if (row < 0) row = FindExact(families, environmentFamily);
   families->setCurrentIndex(row < 0 ? 0 : row);
 }
@@ -51,6 +44,7 @@ void ShowFontSize(QComboBox* sizes, int32_t size) {
   if (row >= 0) sizes->setCurrentIndex(row);
   // A size typed over the selected entry stays in the edit field until it is set again.
   if (sizes->currentText() != text) sizes->setEditText(text);
+  sizes->lineEdit()->setModified(false);
 }
 
 std::optional<int32_t> AcceptedFontSize(const QString& text, int32_t loaded) {
@@ -61,11 +55,24 @@ std::optional<int32_t> AcceptedFontSize(const QString& text, int32_t loaded) {
   return std::nullopt;
 }
 
-void RefuseFontSize(QWidget* parent, const QString& text) {
+std::optional<int32_t> FieldFontSize(const QComboBox* sizes, int32_t loaded) {
+  // Typing sets the edit's modified flag; loading a size and picking an entry put their text in
+  // with the flag cleared.
+  if (sizes->lineEdit()->isModified()) return AcceptedFontSize(sizes->currentText(), loaded);
+  bool ok = false;
+  const int32_t shown = sizes->currentText().toInt(&ok, 10);
+  return ok ? shown : loaded;
+}
+
+void RefuseFontSize(PanelPrompts& prompts, QWidget* parent, const QString& text) {
   // One text for the font fields of the property tab and of the display settings.
-  const QString message = QCoreApplication::translate("EditFontWidget", "xFontSizeRefused%1%2%3")
-                              .arg(text.trimmed(), QString::number(kMinFontSize), QString::number(kMaxFontSize));
-  PlainMessageBox(parent, QMessageBox::Warning, parent->windowTitle(), message, QMessageBox::Ok);
+  const QString typed = text.trimmed();
+  const QString carried = typed.isEmpty()
+                              ? QCoreApplication::translate("EditFontWidget", "xFontSizeEmpty%1%2")
+                                    .arg(QString::number(kMinFontSize), QString::number(kMaxFontSize))
+                              : QCoreApplication::translate("EditFontWidget", "xFontSizeRefused%1%2%3")
+                                    .arg(typed, QString::number(kMinFontSize), QString::number(kMaxFontSize));
+  prompts.Warning(parent, parent->windowTitle(), carried);
 }
 
 } }  // namespace Tovra::VarnPanel

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace Tovra { inline namespace VarnPanel {
 
+class PanelPrompts;
+
 // The installed families (all writing systems, in the font database's order) and the standard
 // sizes as decimal texts. A size typed into the size list does not become an entry of it.
 void FillFontLists(QComboBox* families, QComboBox* sizes);
@@ -24,17 +26,22 @@ void ShowFontFamily(QComboBox* families, const QString& family, const QString& e
 // first entry's text.
 QString ReadFontFamily(const QComboBox* families, const QString& environmentFamily);
 
-// Selects the entry of the size, or shows a size that is not listed as the edit text.
+// Selects the entry of the size, or shows a size that is not listed as the edit text; either
+// counts as not typed by the user.
 void ShowFontSize(QComboBox* sizes, int32_t size);
 
 // The size a size field's text gives: a size the panel image carries (kMinFontSize to
-// kMaxFontSize), or the size the field was loaded with while the text still shows it, so that a
-// stored size outside those stays as it is until the user types another. Nothing for any other
-// text (not a decimal number, 0, negative, too large): a size to refuse.
+// kMaxFontSize), or the size the field was loaded with while the text still shows it. Nothing
+// for any other text (not a decimal number, 0, negative, too large): a size to refuse.
 std::optional<int32_t> AcceptedFontSize(const QString& text, int32_t loaded);
 
-// Tells the user, in a message box over the parent, that the typed size is refused and which
-// sizes a panel carries.
-void RefuseFontSize(QWidget* parent, const QString& text);
+// The size a size field holds. Only a size the user typed is checked (AcceptedFontSize): the
+// size it was loaded with and an entry the user picked are taken as they stand, so a stored size
+// the panel does not carry stays until the user types another.
+std::optional<int32_t> FieldFontSize(const QComboBox* sizes, int32_t loaded);
+
+// Tells the user, in a warning over the parent, that the typed size is refused (or that the
+// field is empty) and which sizes a panel carries.
+void RefuseFontSize(PanelPrompts& prompts, QWidget* parent, const QString& text);
 
 } }  // namespace Tovra::VarnPanel

@@ -190,12 +190,12 @@ MainWidget::MainWidget(DataDisplay& display, PanelEnvironment& environment, Pane
   createUnitTab(kKindIndex<EditVariable>, "xtbVariable", false, true, new EditVariableWidget, &MainWidget::widgetVariableChanged);
   createUnitTab(kKindIndex<EditDate>, "xtbDate", false, true, new EditDateWidget, &MainWidget::widgetDateChanged);
   createUnitTab(kKindIndex<EditTime>, "xtbTime", false, true, new EditTimeWidget, &MainWidget::widgetTimeChanged);
-  createUnitTab(kKindIndex<EditTextList>, "xtbTextList", false, true, new EditTextListWidget, &MainWidget::widgetTextListChanged);
-  createUnitTab(kKindIndex<EditBitmapList>, "xtbBitmapList", false, false, new EditBitmapListWidget(display, environment), &MainWidget::widgetBitmapListChanged);
+  createUnitTab(kKindIndex<EditTextList>, "xtbTextList", false, true, new EditTextListWidget(prompts), &MainWidget::widgetTextListChanged);
+  createUnitTab(kKindIndex<EditBitmapList>, "xtbBitmapList", false, false, new EditBitmapListWidget(display, environment, prompts), &MainWidget::widgetBitmapListChanged);
   createUnitTab(kKindIndex<EditStaticText>, "xtbStaticText", false, true, new EditStaticTextWidget, &MainWidget::widgetStaticTextChanged);
   createUnitTab(kKindIndex<EditAnimationText>, "xtbAnimationText", true, true, new EditStaticTextWidget, &MainWidget::widgetAnimationTextChanged);
-  createUnitTab(kKindIndex<EditStaticBitmap>, "xtbStaticBitmap", false, false, new EditStaticBitmapWidget(display, environment), &MainWidget::widgetStaticBitmapChanged);
-  createUnitTab(kKindIndex<EditAnimationBitmap>, "xtbAnimationBitmap", true, false, new EditStaticBitmapWidget(display, environment), &MainWidget::widgetAnimationBitmapChanged);
+  createUnitTab(kKindIndex<EditStaticBitmap>, "xtbStaticBitmap", false, false, new EditStaticBitmapWidget(display, environment, prompts), &MainWidget::widgetStaticBitmapChanged);
+  createUnitTab(kKindIndex<EditAnimationBitmap>, "xtbAnimationBitmap", true, false, new EditStaticBitmapWidget(display, environment, prompts), &MainWidget::widgetAnimationBitmapChanged);
   createUnitTab(kKindIndex<EditStaticProgressBar>, "xtbStaticProgressBar", false, false, new EditStaticProgressBarWidget, &MainWidget::widgetStaticProgressBarChanged);
   createUnitTab(kKindIndex<EditAnimationProgressBar>, "xtbAnimationProgressBar", true, false, new EditStaticProgressBarWidget, &MainWidget::widgetAnimationProgressBarChanged);
   updatePropertySelect();
@@ -283,7 +283,7 @@ void MainWidget::createUnitTab(int kindIndex, const char* titleKey, bool animati
     layout->addWidget(tab.animation);
   }
   if (font) {
-    tab.font = new EditFontWidget(environment, page);
+    tab.font = new EditFontWidget(environment, prompts, page);
     layout->addWidget(tab.font);
   }
   own->setParent(page);

@@ -236,7 +236,7 @@ void PanelCommands::viewPlcType() {
 }
 
 void PanelCommands::viewHardware() {
-  EditHardwareWidget dialog(environment, &window);
+  EditHardwareWidget dialog(environment, prompts, &window);
   dialog.setContent(display);
   if (prompts.Exec(dialog) != QDialog::Accepted) return;
   dialog.getContent(display);
@@ -246,7 +246,7 @@ void PanelCommands::viewHardware() {
 
 void PanelCommands::viewBitmapLibary() {
   QString picked;
-  if (!RunBitmapLibrary(&window, display, environment, QString(), picked, &prompts)) return;
+  if (!RunBitmapLibrary(&window, display, environment, QString(), picked, prompts)) return;
   window.canvas()->updateBitmapBuffer();
   window.canvas()->update();
   window.setWindowModified(true);

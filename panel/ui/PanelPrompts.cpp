@@ -35,11 +35,20 @@ class QtPanelPrompts : public PanelPrompts {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
   }
+  QStringList OpenFileNames(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override {
+    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+  }
   bool Item(QWidget* parent, const QString& title, const QString& label, const QStringList& items, int current,
             QString& answer) override {
     bool ok = false;
     const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
     if (ok) answer = chosen;
+    return ok;
+  }
+  bool Text(QWidget* parent, const QString& title, const QString& label, const QString& text, QString& answer) override {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    if (ok) answer = typed;
     return ok;
   }
   int Exec(QDialog& dialog) override { return dialog.exec(); }

@@ -24,9 +24,14 @@ class PanelPrompts {
   // The chosen file's name, or an empty text when the user cancelled.
   virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
   virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+  // The chosen files' names in the order chosen; none when the user cancelled.
+  virtual QStringList OpenFileNames(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
   // True, with the chosen entry in answer, unless the user cancelled.
   virtual bool Item(QWidget* parent, const QString& title, const QString& label, const QStringList& items, int current,
                     QString& answer) = 0;
+  // A line of text, the given text pre-filled; true, with the text confirmed in answer, unless
+  // the user cancelled.
+  virtual bool Text(QWidget* parent, const QString& title, const QString& label, const QString& text, QString& answer) = 0;
   // Runs a dialog modally; its result code.
   virtual int Exec(QDialog& dialog) = 0;
   // Hands a URL to the desktop's default handler, which is started without a shell; false when
@@ -34,7 +39,8 @@ class PanelPrompts {
   virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
-// The Qt dialogs.
+// The Qt dialogs. Every box and dialog of VarnPanel runs through the prompts its window was given,
+// so that the window tests answer each one.
 PanelPrompts& QtPrompts();
 
 // A modal message box that shows its text as it stands, never as markup: error texts carry file

@@ -139,7 +139,9 @@ bool PeerIsUser(int fd, unsigned user) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer && peer.uid == user;
 }
 
-int ConnectPipe(std::string_view pipeName) {
+int ConnectPipe(std::string_view pipeName) { return ConnectPipeServedBy(pipeName, ::geteuid()); }
+
+int ConnectPipeServedBy(std::string_view pipeName, unsigned serverUser) {
   const auto path = PipeSocketPath(pipeName);
   if (!path) return -1;
   // The password and the program go through this socket: only a server of our own, in our own
@@ -152,7 +154,7 @@ int ConnectPipe(std::string_view pipeName) {
   const int fd = ConnectPath(*path);
   // The folder may still have been swapped between its check and the connect (where it lies in
   // a folder others may write): what counts is who serves the connection.
-  if (fd >= 0 && !PeerIsUser(fd, ::geteuid())) {
+  if (fd >= 0 && !PeerIsUser(fd, serverUser)) {
     ::close(fd);
     return -1;
   }

@@ -38,6 +38,9 @@ int ListenPipe(std::string_view pipeName, std::string* error = nullptr);
 // (a symbolic link, say): then nothing is connected. A connection whose server runs as another
 // user (PeerIsUser) is closed again before any byte went through it, and also gives -1.
 int ConnectPipe(std::string_view pipeName);
+// ConnectPipe for a server that must run as the given user; ConnectPipe asks for this process's
+// effective user.
+int ConnectPipeServedBy(std::string_view pipeName, unsigned serverUser);
 // Whether the process at the other end of a connected Unix-domain socket runs as the user
 // (its effective user when it connected, or when it began to listen).
 bool PeerIsUser(int fd, unsigned user);

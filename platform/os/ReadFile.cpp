@@ -4,14 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace plat {
 
-int OpenRegularFile(const std::string& path, size_t& size) {
+int OpenRegularFile(const std::string& path, size_t& size, mode_t* type) {
   // Looked at before it is opened, so that no device is opened at all; opened without waiting
   // (a FIFO without a writer would block the open), and looked at again through the descriptor,
   // which is what is read.
+  if (type) *type = 0;
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return -1;
+  if (type) *type = st.st_mode & S_IFMT;
   if (!S_ISREG(st.st_mode)) {
     errno = EINVAL;
     return -1;
@@ -20,6 +25,7 @@ int OpenRegularFile(const std::string& path, size_t& size) {
   if (fd < 0) return -1;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int code = S_ISREG(st.st_mode) ? errno : EINVAL;
+    if (type) *type = st.st_mode & S_IFMT;
     close(fd);
     errno = code;
     return -1;
@@ -56,5 +62,27 @@ long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room) {
 }
 
 void CloseFile(int fd) { close(fd); }
+
+void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
+  if (count == 0) return;
+  if (offset >= begin_ && offset - begin_ <= length_ && count <= length_ - (offset - begin_)) {
+    std::memcpy(out, window_.data() + (offset - begin_), count);
+    return;
+  }
+  if (count > kMost / 2) {
+    fill_(offset, out, count);
+    return;
+  }
+  // Near the end of the window (a run of records read one after the other): a larger one.
+  const bool onward = length_ > 0 && offset >= begin_ && offset - begin_ < 2 * uint64_t(length_) + kFirst;
+  next_ = onward ? std::min(next_ * 2, kMost) : kFirst;
+  const size_t length = size_t(std::max<uint64_t>(count, std::min<uint64_t>(next_, size_ - offset)));
+  window_.resize(std::max(window_.size(), length));
+  length_ = 0;  // nothing valid while it is filled, should the fill throw
+  fill_(offset, window_.data(), length);
+  begin_ = offset;
+  length_ = length;
+  std::memcpy(out, window_.data(), count);
+}
 
 }  // namespace plat

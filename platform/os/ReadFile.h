@@ -3,21 +3,51 @@
 // buffer is sized once from the file's size, so reading holds the file's bytes and no more.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
 // Opens the file for reading when it is a regular file: its descriptor and size, or -1 with
-// errno (EINVAL for a file that is not a regular file).
-int OpenRegularFile(const std::string& path, size_t& size);
+// errno (EINVAL for a file that is not a regular file). `type` (if given) receives what the path
+// names (S_IFREG, S_IFIFO, S_IFCHR, S_IFBLK, S_IFSOCK, S_IFDIR), 0 when that is not known.
+int OpenRegularFile(const std::string& path, size_t& size, mode_t* type = nullptr);
 // Reads until the room is full or the file ends: the count, or -1 with errno. Closes nothing.
 long ReadUpTo(int fd, char* data, size_t room);
 // The same from an offset of the file, which the file's own position does not follow.
 long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room);
 void CloseFile(int fd);
+
+// Small reads at rising offsets of a source (a file's head after head), served from a window of
+// the bytes read ahead: reading a run of many small records costs about what reading their bytes
+// at once costs, in few reads of the source. The window starts small and grows while the reads
+// go on near where it ends (up to 64 KiB), so a reader that stops early, or jumps far, reads
+// little more than it asked for. Large reads go to the source as they are.
+class ReadAhead {
+ public:
+  // Reads exactly `count` bytes at `offset` of the source, or throws.
+  using Fill = std::function<void(uint64_t offset, char* out, size_t count)>;
+  ReadAhead(uint64_t size, Fill fill) : size_(size), fill_(std::move(fill)) {}
+  // The `count` bytes at `offset`, which lie within the size.
+  void Read(uint64_t offset, char* out, size_t count);
+
+ private:
+  static constexpr size_t kFirst = 512;
+  static constexpr size_t kMost = 64 * 1024;
+  uint64_t size_;
+  Fill fill_;
+  std::vector<char> window_;
+  uint64_t begin_ = 0;
+  size_t length_ = 0;
+  size_t next_ = kFirst;
+};
 
 // The whole regular file into `bytes` (a std::string, std::vector<uint8_t> or QByteArray). False
 // with the error number in *error (if given) when it cannot be opened, is not a regular file,

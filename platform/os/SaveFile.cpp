@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -137,6 +139,12 @@ int FillFile(int fd, std::string_view bytes, mode_t mode, const struct stat* old
 // temporary file needs, rather than that the save itself cannot succeed.
 bool UnnamedUnsupported(int code) { return code == EOPNOTSUPP || code == EISDIR || code == EINVAL || code == ENOENT; }
 
+// The temporary file could not be made: where the folder itself may not be written, it is named.
+SaveFailure TemporaryFileFailure(const Place& place, int code) {
+  const bool folder = code == EACCES || code == EPERM || code == EROFS;
+  return {false, code, 0, folder ? place.folder : std::string()};
+}
+
 enum class Outcome { Saved, Failed, Unsupported };
 
 // Writes the bytes into an unnamed file of the folder, links it in under a hidden name and
@@ -147,7 +155,7 @@ Outcome SaveThroughUnnamedFile(const Place& place, const std::string& path, std:
   const int fd = open(place.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (UnnamedUnsupported(errno)) return Outcome::Unsupported;
-    failure = {false, errno};
+    failure = TemporaryFileFailure(place, errno);
     return Outcome::Failed;
   }
   int code = FillFile(fd, bytes, mode, old);
@@ -171,7 +179,7 @@ Outcome SaveThroughUnnamedFile(const Place& place, const std::string& path, std:
     unlink(temp.c_str());
   }
   if (code == 0) return Outcome::Saved;
-  failure = {true, code};
+  failure = {true, code, 0, {}};
   return Outcome::Failed;
 }
 
@@ -184,7 +192,7 @@ bool SaveThroughNamedFile(const Place& place, const std::string& path, std::stri
   name.push_back('\0');
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    failure = {false, errno};
+    failure = TemporaryFileFailure(place, errno);
     return false;
   }
   const std::string temp(name.data());
@@ -196,29 +204,95 @@ bool SaveThroughNamedFile(const Place& place, const std::string& path, std::stri
   if (code == 0 && rename(temp.c_str(), path.c_str()) != 0) code = errno;
   if (code == 0) return true;
   unlink(temp.c_str());
-  failure = {true, code};
+  failure = {true, code, 0, {}};
   return false;
 }
 
-// The file that a path finally names: a symbolic link, or a chain of them, is followed to the
-// name it points to (relative to the link's own folder), which need not exist yet; anything else
-// is the path itself. 0, or the error (ELOOP for a chain that does not end).
+// The parts of a path between its slashes; a path that ends in a slash names a folder, as "."
+// after it does.
+std::deque<std::string> PathParts(const std::string& path) {
+  std::deque<std::string> parts;
+  for (size_t at = 0; at < path.size();) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) parts.push_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  if (!parts.empty() && path.back() == '/') parts.push_back(".");
+  return parts;
+}
+
+// A path without links, and a part of it: "" stands for the current folder.
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string Parent(const std::string& folder) {
+  if (folder == "/") return folder;
+  const size_t slash = folder.rfind('/');
+  const std::string last = slash == std::string::npos ? folder : folder.substr(slash + 1);
+  if (folder.empty() || last == "..") return Join(folder, "..");
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+}  // namespace
+
+bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t follower) {
+  if (linkOwner == follower) return true;
+  if ((folderMode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return linkOwner == folderOwner;
+}
+
+namespace {
+
+// The file that a path finally names, walked part by part as the system walks it: every symbolic
+// link on the way, in the folders of the path as well as at its end, is followed to the name it
+// holds (relative to the link's own folder), at most 40 of them in all. A link in a shared sticky
+// folder that the system would not follow (MayFollowLink) is refused with EACCES, whether or not
+// the system's own protection is switched on. The last part need not exist yet (a new file, or
+// a link's file not there yet). 0 and the path without links, or the error.
 int FinalTarget(const std::string& path, std::string& target) {
-  target = path;
-  for (int hops = 0;; ++hops) {
+  std::deque<std::string> rest = PathParts(path);
+  std::string done = !path.empty() && path[0] == '/' ? "/" : "";
+  int links = 0;
+  while (!rest.empty()) {
+    const std::string name = std::move(rest.front());
+    rest.pop_front();
+    if (name == "." || name == "..") {
+      if (name == "..") done = Parent(done);
+      continue;
+    }
+    const std::string next = Join(done, name);
     struct stat st {};
-    // Not there (a dangling link's target, or a new file) or not a link: this is the file.
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
-    if (hops == kMostLinks) return ELOOP;
+    if (lstat(next.c_str(), &st) != 0) {
+      if (errno == ENOENT && rest.empty()) {
+        done = next;  // a file that the save makes
+        break;
+      }
+      return errno;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (!rest.empty() && !S_ISDIR(st.st_mode)) return ENOTDIR;
+      done = next;
+      continue;
+    }
+    if (++links > kMostLinks) return ELOOP;
+    struct stat folder {};
+    if (stat(done.empty() ? "." : done.c_str(), &folder) != 0) return errno;
+    if (!MayFollowLink(st.st_uid, folder.st_mode, folder.st_uid, geteuid())) return EACCES;
     std::vector<char> text(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
     ssize_t length;
-    while ((length = readlink(target.c_str(), text.data(), text.size())) == ssize_t(text.size())) text.resize(text.size() * 2);
+    while ((length = readlink(next.c_str(), text.data(), text.size())) == ssize_t(text.size())) text.resize(text.size() * 2);
     if (length < 0) return errno;
     if (length == 0) return ENOENT;
-    std::string next(text.data(), size_t(length));
-    if (next[0] != '/') next = SplitPath(target).folder + "/" + next;
-    target = std::move(next);
+    const std::string held(text.data(), size_t(length));
+    std::deque<std::string> parts = PathParts(held);
+    rest.insert(rest.begin(), parts.begin(), parts.end());
+    if (held[0] == '/') done = "/";
   }
+  target = done.empty() ? "." : done;
+  return 0;
 }
 
 // The rename is kept when the system goes down right after it.
@@ -239,16 +313,21 @@ bool SaveFileReplacing(const std::string& linkOrFile, std::string_view bytes, Sa
   // another file system), and leaves the link as it is.
   std::string path;
   if (const int code = FinalTarget(linkOrFile, path)) {
-    if (failure) *failure = {false, code};
+    if (failure) *failure = {false, code, 0, {}};
     return false;
   }
   const Place place = SplitPath(path);
   struct stat old {};
   const bool hadOld = stat(path.c_str(), &old) == 0;
+  // What is not a regular file (a FIFO, a device, a socket, a folder) is never replaced by one.
+  if (hadOld && !S_ISREG(old.st_mode)) {
+    if (failure) *failure = {false, S_ISDIR(old.st_mode) ? EISDIR : EINVAL, mode_t(old.st_mode & S_IFMT), {}};
+    return false;
+  }
   // The rename needs only the folder's permission: a file the user may not write is refused
   // here, as opening it for writing would be, before anything is written.
   if (hadOld && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-    if (failure) *failure = {false, errno};
+    if (failure) *failure = {false, errno, 0, {}};
     return false;
   }
   const mode_t mode = hadOld ? (old.st_mode & 07777) : (0644 & ~CurrentUmask());

@@ -9,16 +9,25 @@
 // the write with its error instead of killing the process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
 namespace plat {
 
-// Why a save failed: `created` is false when not even the temporary file could be made (the
-// folder is missing or not writable); `code` is the system's error number.
+// Why a save failed: `created` is false when not even the temporary file could be made, or the
+// save was refused before; `code` is the system's error number.
 struct SaveFailure {
   bool created = false;
   int code = 0;
+  // What the path (or the file its links finally name) is, when it is not a regular file: S_IFIFO,
+  // S_IFCHR, S_IFBLK, S_IFSOCK or S_IFDIR (`code` is then EINVAL, or EISDIR for a folder). 0
+  // otherwise.
+  mode_t notAFile = 0;
+  // The folder in which the temporary file could not be made because the folder may not be
+  // written (EACCES, EPERM, EROFS): empty when the save failed otherwise.
+  std::string folder;
   // The system's own text for the error ("File too large", "No space left on device").
   std::string Reason() const;
 };
@@ -28,11 +37,20 @@ struct SaveFailure {
 // permissions (and, where the user may set it, the group) of the old one, or rw-r--r-- within
 // the process's umask.
 //
-// A path that is a symbolic link (or a chain of them) saves the file it finally names, with the
-// temporary file in that file's folder; the link stays a link, and one whose file is not there
-// yet creates it. An existing file the user may not write is refused (EACCES, "Permission
-// denied") before anything is written, as opening it for writing would be.
+// A path that is a symbolic link (or a chain of them, or one that passes through linked folders)
+// saves the file it finally names, with the temporary file in that file's folder; the link stays
+// a link, and one whose file is not there yet creates it. Links are followed only where the
+// system would open through them, and at most 40 (ELOOP, "Too many levels of symbolic links"):
+// a link in a sticky folder that others may write (as /tmp) only when it belongs to the user or
+// to the folder's owner (EACCES, "Permission denied", otherwise), whether or not the system's own
+// protection is switched on. An existing file the user may not write is refused (EACCES) before
+// anything is written, as opening it for writing would be, and so is anything that is not a
+// regular file (notAFile), which stays as it is.
 bool SaveFileReplacing(const std::string& path, std::string_view bytes, SaveFailure* failure = nullptr);
+
+// The rule by which the system follows a symbolic link: a link that lies in a sticky folder that
+// others may write is followed only by its owner, or when it belongs to the folder's owner.
+bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t follower);
 
 namespace save_file_testing {
 // Called once the bytes are written and flushed, before the file gets a name in the folder:

@@ -303,6 +303,42 @@
         <source>xBitmapSize%1%2</source>
         <translation>Bitmap Size: %1, %2 Bytes of Pixels</translation>
     </message>
+    <message>
+        <source>xRecordName</source>
+        <translation>Record: </translation>
+    </message>
+    <message>
+        <source>xRecordByte</source>
+        <translation>At Byte: </translation>
+    </message>
+    <message>
+        <source>xNotAFileFifo</source>
+        <translation>Is a FIFO (named pipe), not a file</translation>
+    </message>
+    <message>
+        <source>xNotAFileDevice</source>
+        <translation>Is a device, not a file</translation>
+    </message>
+    <message>
+        <source>xNotAFileSocket</source>
+        <translation>Is a socket, not a file</translation>
+    </message>
+    <message>
+        <source>xNotAFileFolder</source>
+        <translation>Is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>xNotAFile</source>
+        <translation>Is not a file</translation>
+    </message>
+    <message>
+        <source>xFolderNotWritable</source>
+        <translation>Folder That Cannot Be Written: </translation>
+    </message>
+    <message>
+        <source>xSaveOutOfMemory</source>
+        <translation>There is not enough memory to save the project</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -880,6 +916,10 @@
     <message>
         <source>xFontSizeRefused%1%2%3</source>
         <translation>Font size %1 cannot be used: a panel carries font sizes from %2 to %3 points.</translation>
+    </message>
+    <message>
+        <source>xFontSizeEmpty%1%2</source>
+        <translation>The font size is empty: a panel carries font sizes from %1 to %2 points.</translation>
     </message>
 </context>
 <context>

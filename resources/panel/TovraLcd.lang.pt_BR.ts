@@ -303,6 +303,42 @@
         <source>xBitmapSize%1%2</source>
         <translation>Tamanho do Bitmap: %1, %2 Bytes de Pixels</translation>
     </message>
+    <message>
+        <source>xRecordName</source>
+        <translation>Registro: </translation>
+    </message>
+    <message>
+        <source>xRecordByte</source>
+        <translation>No Byte: </translation>
+    </message>
+    <message>
+        <source>xNotAFileFifo</source>
+        <translation>É um FIFO (pipe nomeado), não um arquivo</translation>
+    </message>
+    <message>
+        <source>xNotAFileDevice</source>
+        <translation>É um dispositivo, não um arquivo</translation>
+    </message>
+    <message>
+        <source>xNotAFileSocket</source>
+        <translation>É um soquete, não um arquivo</translation>
+    </message>
+    <message>
+        <source>xNotAFileFolder</source>
+        <translation>É uma pasta, não um arquivo</translation>
+    </message>
+    <message>
+        <source>xNotAFile</source>
+        <translation>Não é um arquivo</translation>
+    </message>
+    <message>
+        <source>xFolderNotWritable</source>
+        <translation>Pasta Que Não Pode Ser Gravada: </translation>
+    </message>
+    <message>
+        <source>xSaveOutOfMemory</source>
+        <translation>Não há memória suficiente para salvar o projeto</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -880,6 +916,10 @@
     <message>
         <source>xFontSizeRefused%1%2%3</source>
         <translation>O tamanho de fonte %1 não pode ser usado: um painel comporta tamanhos de fonte de %2 a %3 pontos.</translation>
+    </message>
+    <message>
+        <source>xFontSizeEmpty%1%2</source>
+        <translation>O tamanho de fonte está vazio: um painel comporta tamanhos de fonte de %1 a %2 pontos.</translation>
     </message>
 </context>
 <context>

@@ -303,6 +303,42 @@
         <source>xBitmapSize%1%2</source>
         <translation>位图尺寸：%1，像素 %2 字节</translation>
     </message>
+    <message>
+        <source>xRecordName</source>
+        <translation>记录：</translation>
+    </message>
+    <message>
+        <source>xRecordByte</source>
+        <translation>位于字节：</translation>
+    </message>
+    <message>
+        <source>xNotAFileFifo</source>
+        <translation>是命名管道（FIFO），不是文件</translation>
+    </message>
+    <message>
+        <source>xNotAFileDevice</source>
+        <translation>是设备，不是文件</translation>
+    </message>
+    <message>
+        <source>xNotAFileSocket</source>
+        <translation>是套接字，不是文件</translation>
+    </message>
+    <message>
+        <source>xNotAFileFolder</source>
+        <translation>是文件夹，不是文件</translation>
+    </message>
+    <message>
+        <source>xNotAFile</source>
+        <translation>不是文件</translation>
+    </message>
+    <message>
+        <source>xFolderNotWritable</source>
+        <translation>无法写入的文件夹：</translation>
+    </message>
+    <message>
+        <source>xSaveOutOfMemory</source>
+        <translation>内存不足，无法保存项目</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -880,6 +916,10 @@
     <message>
         <source>xFontSizeRefused%1%2%3</source>
         <translation>无法使用字体大小 %1：面板可承载的字体大小为 %2 到 %3 磅。</translation>
+    </message>
+    <message>
+        <source>xFontSizeEmpty%1%2</source>
+        <translation>字体大小为空：面板可承载的字体大小为 %1 到 %2 磅。</translation>
     </message>
 </context>
 <context>

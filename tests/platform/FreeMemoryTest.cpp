@@ -1,8 +1,11 @@
 // When the heap gives freed memory back to the system, and that it keeps it for reuse otherwise.
-// Each test runs in a process of its own, so the heap it looks at is its own.
+// Each test builds the heap state it looks at itself, so that it holds whatever ran before it in
+// the same process.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -35,17 +38,23 @@ char* Touched(size_t bytes) {
   return block;
 }
 
-// Frees that much memory in blocks of the heap's own (below its mapping size) that stay apart:
-// a small block kept between each two, so nothing joins the top of the heap, which glibc might
-// hand back by itself. The small blocks are returned for the caller to free.
+// Frees that much memory in blocks of the heap's own (below its mapping size), with a block kept
+// above all of them, so that none joins the top of the heap, which glibc would hand back by
+// itself. Whatever the heap held before (other tests' free holes), the block kept is taken until
+// it lies above every freed one: the ones taken from holes on the way are kept too. The blocks
+// kept are returned for the caller to free.
 std::vector<char*> FreeInTheMiddle(size_t bytes) {
-  std::vector<char*> big, guards;
-  for (size_t done = 0; done < bytes; done += 64 * 1024) {
-    big.push_back(Touched(64 * 1024));
-    guards.push_back(Touched(64));
+  constexpr size_t kBlock = 64 * 1024;
+  std::vector<char*> freed, kept;
+  for (size_t done = 0; done < bytes; done += kBlock) freed.push_back(Touched(kBlock));
+  const auto highest = reinterpret_cast<uintptr_t>(*std::max_element(freed.begin(), freed.end()));
+  // Each try takes a hole of the block's size or more, or the top; a heap holds few such holes.
+  for (size_t tries = 0; tries < 4096; ++tries) {
+    kept.push_back(Touched(kBlock));
+    if (reinterpret_cast<uintptr_t>(kept.back()) > highest) break;
   }
-  for (char* block : big) std::free(block);
-  return guards;
+  for (char* block : freed) std::free(block);
+  return kept;
 }
 
 TEST(FreeMemory, FreeMemoryIsWorthGivingBackOnlyWhenItIsALot) {

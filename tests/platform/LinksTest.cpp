@@ -168,6 +168,7 @@ TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
     const char* givenAway;  // given to another user (only root can)
     bool connects;
     bool listenedByOther = false;  // the server listens as another user (only root can)
+    bool askedForOther = false;    // the client asks for a server of another user (any user can)
   } rows[] = {
       {"our socket in our private folder", "varn/planted", 0700, false, false, nullptr, true},
       {"a folder open to others", "varn/planted", 0777, false, false, nullptr, false},
@@ -179,6 +180,9 @@ TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
       // Our socket in our folder, as after a swap of the folder between its check and the
       // connect: the server is another user's.
       {"a server of another user", "varn/planted", 0700, false, false, nullptr, false, true},
+      // The same decision where no server of another user can be made: ours is not the one
+      // asked for.
+      {"a server of another user than asked for", "varn/planted", 0700, false, false, nullptr, false, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -202,14 +206,16 @@ TEST(PipeClient, ConnectsOnlyToItsOwnSocketInItsOwnPrivateFolder) {
     if (row.givenAway) {
       ASSERT_EQ(lchown((base + "/" + row.givenAway).c_str(), 65534, 65534), 0);
     }
-    int client = plat::ConnectPipe("\\\\.\\PIPE\\Planted");
+    int client = row.askedForOther ? plat::ConnectPipeServedBy("\\\\.\\PIPE\\Planted", geteuid() + 1)
+                                   : plat::ConnectPipe("\\\\.\\PIPE\\Planted");
     EXPECT_EQ(client >= 0, row.connects);
     plat::CloseFd(client);
     // A client refused before the connect never reached the server: no connection waits there
     // to be taken. One refused after it closed the connection before a byte went through.
-    const bool reached = row.connects || row.listenedByOther;
+    const bool refusedServer = row.listenedByOther || row.askedForOther;
+    const bool reached = row.connects || refusedServer;
     EXPECT_EQ(plat::WaitReadable(server, reached ? 5000 : 100), reached ? 1 : 0);
-    if (row.listenedByOther) {
+    if (refusedServer) {
       int taken = accept(server, nullptr, nullptr);
       uint8_t byte = 0;
       EXPECT_EQ(recv(taken, &byte, 1, MSG_DONTWAIT), 0);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +93,23 @@ mode_t DefaultMode() {
   return 0644 & ~mask;
 }
 
+// A Unix-domain socket bound at a path while the object lives.
+class SocketFile {
+ public:
+  explicit SocketFile(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  }
+  ~SocketFile() { close(fd_); }
+  SocketFile(const SocketFile&) = delete;
+  SocketFile& operator=(const SocketFile&) = delete;
+
+ private:
+  int fd_;
+};
+
 // The hidden temporary files of saves below a folder.
 std::vector<std::string> Temporaries(const std::filesystem::path& folder) {
   std::vector<std::string> found;
@@ -124,12 +145,16 @@ TEST_P(SaveFileModes, ReplacesWholeAndKeepsPermissions) {
 }
 
 // Where a save lands. A symbolic link (a chain too, one into another folder or onto another file
-// system) is followed to the file it finally names: that file is replaced, keeping its
-// permissions, through a temporary file in its own folder, and the link stays a link; a link
-// whose file is not there yet creates it. An existing file the user may not write is refused with
-// the system's reason before anything is written, also through a link (under root, run as
-// nobody: root may write any file, as with every editor).
-TEST_P(SaveFileModes, FollowsLinksToTheirFileAndRefusesAFileTheUserMayNotWrite) {
+// system, one that is a folder of the path) is followed to the file it finally names: that file
+// is replaced, keeping its permissions, through a temporary file in its own folder, and the link
+// stays a link; a link whose file is not there yet creates it. At most 40 links are followed, and
+// a link in a sticky folder that others may write only when it belongs to the user or to the
+// folder's owner, as the system's protection of such folders follows them (switched on or not).
+// Refused before anything is written, with the system's reason: an existing file the user may not
+// write, also through a link (under root, run as nobody: root may write any file, as with every
+// editor), and what is not a regular file (a FIFO, a device, a socket, a folder), which stays as
+// it is.
+TEST_P(SaveFileModes, FollowsLinksWhereTheSystemWouldAndRefusesWhatTheUserMayNotReplace) {
   namespace fs = std::filesystem;
   TempDir dir;
   chmod(dir.Path().c_str(), 0711);  // the normal user of the refusals passes through
@@ -141,28 +166,68 @@ TEST_P(SaveFileModes, FollowsLinksToTheirFileAndRefusesAFileTheUserMayNotWrite) 
   const bool otherFileSystem = haveOther && stat(dir.Path().c_str(), &here) == 0 &&
                                stat(other.c_str(), &there) == 0 && here.st_dev != there.st_dev;
   if (haveOther) chmod(other.c_str(), 0777);
+  const bool root = geteuid() == 0;
+  constexpr uid_t kNobody = varn_test::AsNormalUser::kNobody;
 
+  // A chain of links c0 -> c1 -> ... -> plain.xml.
+  auto chain = [](int links) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < links; ++i)
+      out.emplace_back("c" + std::to_string(i), i + 1 < links ? "c" + std::to_string(i + 1) : "plain.xml");
+    return out;
+  };
   // Each row works in a folder of its own: plain.xml and real/target.xml hold "old" with mode
-  // 0640; "%" in a link's text stands for the row's folder, "^" for the other file system's.
+  // 0640, real/special is what `special` says, shared/ is a folder with the mode `shared`; "%" in
+  // a link's text stands for the row's folder, "^" for the other file system's.
   struct Row {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> links;  // link, the text it holds
+    std::vector<std::pair<std::string, std::string>> links;  // link, the text it holds
     const char* saved;
     const char* written;  // the file that then holds the new bytes ("^" on the other file system)
     int error;            // 0: saved
-    bool readOnly;        // the file finally named is read-only, saved as a normal user
+    bool readOnly = false;      // the file finally named is read-only, saved as a normal user
+    mode_t special = 0;         // real/special: a FIFO, a device, a socket or a folder
+    mode_t shared = 0755;       // the mode of shared/
+    bool sharedByNobody = false;
+    bool linksByNobody = false;
   };
   const Row rows[] = {
-      {"a link beside its file", {{"link.xml", "plain.xml"}}, "link.xml", "plain.xml", 0, false},
-      {"a link into another folder", {{"link.xml", "%/real/target.xml"}}, "link.xml", "real/target.xml", 0, false},
+      {"a link beside its file", {{"link.xml", "plain.xml"}}, "link.xml", "plain.xml", 0},
+      {"a link into another folder", {{"link.xml", "%/real/target.xml"}}, "link.xml", "real/target.xml", 0},
       {"a chain, each link relative to its own folder",
-       {{"a.xml", "real/b.xml"}, {"real/b.xml", "target.xml"}}, "a.xml", "real/target.xml", 0, false},
-      {"a link onto another file system", {{"link.xml", "^/target.xml"}}, "link.xml", "^/target.xml", 0, false},
-      {"a link whose file is not there yet", {{"link.xml", "real/new.xml"}}, "link.xml", "real/new.xml", 0, false},
-      {"a chain that never ends", {{"a.xml", "b.xml"}, {"b.xml", "a.xml"}}, "a.xml", nullptr, ELOOP, false},
+       {{"a.xml", "real/b.xml"}, {"real/b.xml", "target.xml"}}, "a.xml", "real/target.xml", 0},
+      {"a folder of the path that is a link", {{"linked", "real"}}, "linked/target.xml", "real/target.xml", 0},
+      {"a link onto another file system", {{"link.xml", "^/target.xml"}}, "link.xml", "^/target.xml", 0},
+      {"a link whose file is not there yet", {{"link.xml", "real/new.xml"}}, "link.xml", "real/new.xml", 0},
+      {"a chain of 40 links", chain(40), "c0", "plain.xml", 0},
+      {"a chain of 41 links", chain(41), "c0", nullptr, ELOOP},
+      {"a chain that never ends", {{"a.xml", "b.xml"}, {"b.xml", "a.xml"}}, "a.xml", nullptr, ELOOP},
       {"a file the user may not write", {}, "plain.xml", nullptr, EACCES, true},
       {"a link to a file the user may not write", {{"link.xml", "real/target.xml"}}, "link.xml", nullptr, EACCES,
        true},
+      // A shared sticky folder, as /tmp.
+      {"another user's link in a shared sticky folder", {{"shared/link.xml", "%/plain.xml"}}, "shared/link.xml",
+       nullptr, EACCES, false, 0, 01777, false, true},
+      {"another user's link as a folder of the path in a shared sticky folder", {{"shared/linked", "%/real"}},
+       "shared/linked/target.xml", nullptr, EACCES, false, 0, 01777, false, true},
+      {"a chain whose second link is another user's in a shared sticky folder",
+       {{"a.xml", "shared/b.xml"}, {"shared/b.xml", "%/plain.xml"}}, "a.xml", nullptr, EACCES, false, 0, 01777, false,
+       true},
+      {"the folder owner's link in a shared sticky folder", {{"shared/link.xml", "%/plain.xml"}}, "shared/link.xml",
+       "plain.xml", 0, false, 0, 01777, true, true},
+      {"the user's own link in another user's shared sticky folder", {{"shared/link.xml", "%/plain.xml"}},
+       "shared/link.xml", "plain.xml", 0, false, 0, 01777, true, false},
+      {"another user's link in a sticky folder that others may not write", {{"shared/link.xml", "%/plain.xml"}},
+       "shared/link.xml", "plain.xml", 0, false, 0, 01775, false, true},
+      {"another user's link in a shared folder that is not sticky", {{"shared/link.xml", "%/plain.xml"}},
+       "shared/link.xml", "plain.xml", 0, false, 0, 0777, false, true},
+      // Not regular files.
+      {"a FIFO", {}, "real/special", nullptr, EINVAL, false, S_IFIFO},
+      {"a link to a FIFO", {{"link.xml", "real/special"}}, "link.xml", nullptr, EINVAL, false, S_IFIFO},
+      {"a link to a device", {{"link.xml", "real/special"}}, "link.xml", nullptr, EINVAL, false, S_IFCHR},
+      {"a link to a socket", {{"link.xml", "real/special"}}, "link.xml", nullptr, EINVAL, false, S_IFSOCK},
+      {"a link to a folder", {{"link.xml", "real/special"}}, "link.xml", nullptr, EISDIR, false, S_IFDIR},
+      {"a folder, named with a slash at its end", {}, "real/", nullptr, EISDIR, false, 0},
   };
   int number = 0;
   for (const Row& row : rows) {
@@ -178,15 +243,39 @@ TEST_P(SaveFileModes, FollowsLinksToTheirFileAndRefusesAFileTheUserMayNotWrite) 
       std::printf("[  SKIPPED ] %s: no other file system at /dev/shm\n", row.name);
       continue;
     }
+    // Files of another user, and device nodes, only root can make.
+    if (!root && (row.sharedByNobody || row.linksByNobody || row.special == S_IFCHR)) {
+      std::printf("[  SKIPPED ] %s: needs root to make\n", row.name);
+      continue;
+    }
     fs::create_directories(folder / "real");
+    fs::create_directories(folder / "shared");
     std::vector<fs::path> olds = {folder / "plain.xml", folder / "real" / "target.xml"};
     if (elsewhere) olds.push_back(fs::path(other) / "target.xml");
     for (const fs::path& old : olds) {
       std::ofstream(old) << "old";
       chmod(old.c_str(), row.readOnly ? 0444 : 0640);
     }
+    const fs::path special = folder / "real" / "special";
+    std::optional<SocketFile> socketFile;
+    switch (row.special) {
+      case S_IFIFO: ASSERT_EQ(mkfifo(special.c_str(), 0666), 0); break;
+      case S_IFCHR: ASSERT_EQ(mknod(special.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); break;
+      case S_IFSOCK: socketFile.emplace(special.string()); break;
+      case S_IFDIR: fs::create_directories(special / "inner"); break;
+      default: break;
+    }
     const fs::path written = row.written ? fs::path(place(elsewhere ? row.written : "%/" + std::string(row.written))) : "";
-    for (const auto& [link, text] : row.links) ASSERT_EQ(symlink(place(text).c_str(), (folder / link).c_str()), 0);
+    for (const auto& [link, text] : row.links) {
+      ASSERT_EQ(symlink(place(text).c_str(), (folder / link).c_str()), 0);
+      if (row.linksByNobody) {
+        ASSERT_EQ(lchown((folder / link).c_str(), kNobody, kNobody), 0);
+      }
+    }
+    chmod((folder / "shared").c_str(), row.shared);
+    if (row.sharedByNobody) {
+      ASSERT_EQ(chown((folder / "shared").c_str(), kNobody, kNobody), 0);
+    }
     if (row.readOnly) {
       // Without the refusal the normal user could replace the file: its folders are open to it.
       chmod(folder.c_str(), 0777);
@@ -219,9 +308,14 @@ TEST_P(SaveFileModes, FollowsLinksToTheirFileAndRefusesAFileTheUserMayNotWrite) 
     } else {
       EXPECT_EQ(failure.code, row.error);
       EXPECT_FALSE(failure.created);
-      if (row.error == EACCES) {
-        EXPECT_EQ(failure.Reason(), "Permission denied");
+      EXPECT_EQ(failure.folder, "");
+      const std::map<int, std::string> reasons = {{EACCES, "Permission denied"},
+                                                  {ELOOP, "Too many levels of symbolic links"},
+                                                  {EISDIR, "Is a directory"}};
+      if (reasons.contains(row.error)) {
+        EXPECT_EQ(failure.Reason(), reasons.at(row.error));
       }
+      EXPECT_EQ(failure.notAFile, row.error == EISDIR ? mode_t(S_IFDIR) : row.special);
       // Refused before anything was written.
       EXPECT_TRUE(g_openFolders.empty());
     }
@@ -229,6 +323,11 @@ TEST_P(SaveFileModes, FollowsLinksToTheirFileAndRefusesAFileTheUserMayNotWrite) 
       if (old != written) {
         EXPECT_EQ(ReadBytes(old), "old") << old;
       }
+    }
+    if (row.special) {
+      struct stat st {};
+      EXPECT_EQ(lstat(special.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, row.special);
     }
     for (const auto& [link, text] : row.links) {
       std::error_code error;
@@ -241,6 +340,24 @@ TEST_P(SaveFileModes, FollowsLinksToTheirFileAndRefusesAFileTheUserMayNotWrite) 
     if (elsewhere) fs::remove(fs::path(other) / "target.xml");
   }
   if (haveOther) fs::remove_all(other);
+
+  // The rule by itself, for the users that a normal user's test cannot make: the link's owner,
+  // the folder's mode and owner, the one who follows.
+  struct Rule {
+    uid_t link;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t follower;
+    bool follows;
+  };
+  const Rule rules[] = {
+      {7, 01777, 0, 5, false}, {7, 01777, 7, 5, true}, {5, 01777, 0, 5, true},
+      {7, 01775, 0, 5, true},  {7, 0777, 0, 5, true},  {7, 01757, 0, 5, false},
+  };
+  for (const Rule& r : rules) {
+    EXPECT_EQ(plat::MayFollowLink(r.link, r.folderMode, r.folderOwner, r.follower), r.follows)
+        << r.link << " " << std::oct << r.folderMode << std::dec << " " << r.folderOwner << " " << r.follower;
+  }
 }
 
 // A file-size limit (as a full disk) ends the write with the system's reason: the process is not
@@ -310,21 +427,32 @@ TEST(SaveFile, RemovesTheTemporaryFilesOfEndedSavesOnly) {
   EXPECT_EQ(Entries(dir.Path()), expected);
 }
 
-TEST(SaveFile, FailuresSayWhetherTheFileWasMadeAndWhy) {
+TEST_P(SaveFileModes, FailuresSayWhetherTheFileWasMadeAndWhy) {
   TempDir dir;
+  chmod(dir.Path().c_str(), 0711);  // the normal user below passes through
   plat::SaveFailure failure;
-  // A folder that does not exist: the temporary file cannot be made.
+  // A folder that does not exist.
   EXPECT_FALSE(plat::SaveFileReplacing((dir / "none" / "a.xml").string(), "x", &failure));
   EXPECT_FALSE(failure.created);
   EXPECT_EQ(failure.code, ENOENT);
-  // The target is a non-empty folder: the rename fails after the temporary file was written.
-  std::filesystem::create_directories(dir / "busy" / "inner");
-  EXPECT_FALSE(plat::SaveFileReplacing((dir / "busy").string(), "x", &failure));
-  EXPECT_TRUE(failure.created);
-  EXPECT_EQ(failure.code, EISDIR);
-  EXPECT_EQ(failure.Reason(), "Is a directory");
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "busy" / "inner"));
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"busy"});
+  EXPECT_EQ(failure.folder, "");
+  // A file the user may write in a folder the user may not: the temporary file cannot be made
+  // there, and the failure names the folder.
+  const auto locked = dir / "locked";
+  std::filesystem::create_directories(locked);
+  const auto path = dir.Write("locked/a.xml", "old");
+  chmod(path.c_str(), 0666);
+  chmod(locked.c_str(), 0555);
+  {
+    varn_test::AsNormalUser user;
+    ASSERT_TRUE(user.Normal());
+    EXPECT_FALSE(plat::SaveFileReplacing(path.string(), "x", &failure));
+  }
+  EXPECT_FALSE(failure.created);
+  EXPECT_EQ(failure.code, EACCES);
+  EXPECT_EQ(failure.folder, locked.string());
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Entries(locked), std::vector<std::string>{"a.xml"});
 }
 
 // Files are read whole, and only regular files: whatever else a path names is refused at once,

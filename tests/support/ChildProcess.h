@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -23,10 +24,17 @@ struct ChildEnd {
 };
 
 // Runs the body in a forked child, which exits with the body's result; returns how it ended.
-// The body must not return into the test framework: anything it checks goes into its result.
+// The body must not return into the test framework: anything it checks goes into its result. An
+// exception that leaves the body ends the child with 125.
 inline ChildEnd RunInChild(const std::function<int()>& body) {
   const pid_t child = fork();
-  if (child == 0) _exit(body());
+  if (child == 0) {
+    try {
+      _exit(body());
+    } catch (...) {
+      _exit(125);
+    }
+  }
   ChildEnd end;
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return end;
@@ -42,6 +50,21 @@ inline void LimitFileSize(rlim_t bytes) {
   getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = bytes;
   setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Lets the calling (child) process take at most `more` bytes of address space beyond what it
+// holds now, so that memory runs out there. Not for a sanitizer's build, whose allocator
+// reserves far more address space than it uses.
+inline void LimitAddressSpace(size_t more) {
+  size_t pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + more);
+  setrlimit(RLIMIT_AS, &limit);
 }
 
 }  // namespace varn_test

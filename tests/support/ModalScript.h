@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/BoundedWait.h"
+#include "support/ModalWatch.h"
 #include "views/MessageBox.h"
 
 namespace varn_test {
@@ -28,7 +29,7 @@ struct SeenBox {
   QPixmap icon;
 };
 
-class ModalScript : public QObject {
+class ModalScript : public QObject, public ModalAnswerer {
  public:
   // answers: button ids (1 OK, 6 Yes, 7 No, 2 Cancel) for the boxes in the order they open; 0
   // closes a box with Escape. Boxes beyond the script are closed with Escape.
@@ -47,6 +48,9 @@ class ModalScript : public QObject {
 
   std::vector<SeenBox> boxes;
   int fileDialogs = 0;
+
+  // Every modal window that runs while the script lives is its to answer.
+  bool Expects() const override { return true; }
 
  private:
   void Poll() {

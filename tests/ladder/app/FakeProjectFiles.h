@@ -18,6 +18,7 @@ class FakeProjectFiles : public Tovra::ProjectFiles {
   bool failSave = false;
   bool failType = false;
   std::u16string failOpenPath;  // opening this path fails
+  bool repairOnOpen = false;     // an open reports that the repair changed the project
   std::vector<std::u16string> calls;
   // Puts the new project in place, as the real operation does (none: the project stays).
   std::function<void()> replaceOnNew;
@@ -27,9 +28,11 @@ class FakeProjectFiles : public Tovra::ProjectFiles {
     if (!failNew && replaceOnNew) replaceOnNew();
     return Announced(Result(failNew));
   }
-  bool Open(const std::u16string& path) override {
+  bool Open(const std::u16string& path, bool& repaired) override {
     calls.push_back(u"open " + path);
-    return Announced(Result(path == failOpenPath));
+    const bool ok = Announced(Result(path == failOpenPath));
+    repaired = ok && repairOnOpen;
+    return ok;
   }
   bool Save(const std::u16string& path) override {
     calls.push_back(u"save " + path);

@@ -13,6 +13,7 @@
 #include "editor/BlockEditor.h"
 #include "editor/MonitorLiveValues.h"
 #include "env/Operand.h"
+#include "env/PlcType.h"
 #include "env/OperandResolve.h"
 #include "comm/OnlineServices.h"
 #include "comm/OnlineWrites.h"
@@ -180,6 +181,35 @@ class TestEndToEnd : public QObject {
     }
     QCOMPARE(MainBlockAsStl().value(0), QString("LD  I0.0/=  Q0.0/"));
     QCOMPARE(GetEnvironment().ProjectPath, path.toStdU16String());
+    QVERIFY(!GetEnvironment().ProjectModified);
+
+    // The same file on a type that allows one network less: the open cuts the last one and says
+    // so, and the project shows as modified, so closing asks before the file is written without it.
+    const int32_t saved = FindPou(0, CurrentProject().programBlocks).NetworkCount();
+    QVERIFY(saved >= 2);
+    PlcType& type = const_cast<PlcType&>(CurrentProject().Type());
+    const auto limits = type.ProgramBlock;
+    type.ProgramBlock.SizeItemInt = saved - 1;
+    {
+      varn_test::ModalScript script({IdOk});
+      ChooseFile(script, path);
+      program.Click(20102);
+      QCOMPARE(script.boxes.size(), size_t(1));
+      const QString note = QString("MAIN (INT0): 1 of %1 networks beyond the limit were removed").arg(saved);
+      QVERIFY2(script.boxes[0].text.contains(note), qPrintable(script.boxes[0].text));
+    }
+    type.ProgramBlock = limits;
+    QCOMPARE(FindPou(0, CurrentProject().programBlocks).NetworkCount(), saved - 1);
+    QVERIFY(GetEnvironment().ProjectModified);
+    QVERIFY(frame->windowTitle().endsWith("*]"));
+    const auto written = fs::last_write_time(path.toStdString());
+    {
+      varn_test::ModalScript script({IdCancel});
+      QVERIFY(!frame->close());
+      QCOMPARE(script.boxes.size(), size_t(1));
+      QCOMPARE(script.boxes[0].text, QString("Do you want to save the changes to your project?"));
+    }
+    QCOMPARE(fs::last_write_time(path.toStdString()), written);
   }
 
   // An FXGP/WIN program on the FX type: imported (no file name of its own), compiled, saved.

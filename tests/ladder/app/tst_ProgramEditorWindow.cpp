@@ -124,6 +124,52 @@ class TestProgramEditorWindow : public QObject {
     QVERIFY(!frame->Action(CmdZoom150)->isEnabled());
   }
 
+  // No edit makes a block longer than its PLC type allows (8 networks here): at the limit Paste,
+  // Paste (Text Mode), Insert Network and Insert Network Below are refused with a message that
+  // names the block and the limit, and the block stays as it was with nothing recorded; edits
+  // within the limit go through.
+  void EditsBeyondTheNetworkLimitAreRefused() {
+    CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
+    view.setFocus();
+    Pou& pou = *view.Block();
+    auto run = [&](int command) {
+      frame->UpdateCommandUi();
+      QVERIFY2(frame->Action(command)->isEnabled(), qPrintable(QString::number(command)));
+      frame->Action(command)->trigger();
+    };
+    SelectNetworks(view, 0, 2);
+    run(CmdCopy);
+    for (int i = 0; i < 2; ++i) {
+      SelectNetworks(view, 0, 1);
+      QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    }
+    SelectNetworks(view, 0, 1);
+    run(CmdInsertNetwork);
+    QCOMPARE(pou.NetworkCount(), 7);
+    struct Step {
+      int command;
+      int32_t networks;  // the block's count before the command
+    };
+    for (const Step step : {Step{CmdPaste, 7}, Step{CmdPasteText, 7}, Step{CmdInsertNetwork, 8},
+                            Step{CmdInsertNetworkBelow, 8}}) {
+      // Back in the view after the box, as the window system gives the main window back.
+      QApplication::setActiveWindow(frame.get());
+      view.setFocus();
+      SelectNetworks(view, 0, 1);
+      if (step.networks == 8 && pou.NetworkCount() == 7) run(CmdInsertNetwork);
+      if (step.command == CmdPasteText) SetClipboardText(u"NETWORK\r\nNETWORK\r\n");
+      QCOMPARE(pou.NetworkCount(), step.networks);
+      const std::vector<Network> before = pou.history.networks;
+      const int32_t position = pou.history.position;
+      varn_test::ModalScript script({IdOk});
+      run(step.command);
+      QCOMPARE(script.boxes.size(), size_t(1));
+      QVERIFY2(script.boxes[0].text.contains("MAIN (INT0) holds at most 8 networks"), qPrintable(script.boxes[0].text));
+      QVERIFY(pou.history.networks == before);
+      QCOMPARE(pou.history.position, position);
+    }
+  }
+
   void NewAndDeletedBlocksComeBackThroughTheRouting() {
     CProgramEditorFrm* editor = Open();
     CProgramEditorMainPane& pane = editor->MainPane();
@@ -357,23 +403,34 @@ class TestProgramEditorWindow : public QObject {
   void TheKeysAfterF8GoToTheInputDialog_data() {
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<bool>("keepClicked");  // Keep ticked with the mouse, which takes the keyboard
     QTest::addColumn<QString>("typed");
-    QTest::newRow("F8") << false << false << "LAD_NO I0.5";
-    QTest::newRow("F8, dialog shown") << false << true << "LAD_NO I0.5";
-    QTest::newRow("double click, dialog shown") << true << true << "LAD_NC I0.5";
+    QTest::newRow("F8") << false << false << false << "LAD_NO I0.5";
+    QTest::newRow("F8, dialog shown") << false << true << false << "LAD_NO I0.5";
+    QTest::newRow("double click, dialog shown") << true << true << false << "LAD_NC I0.5";
+    QTest::newRow("F8, Keep ticked by a click") << false << true << true << "LAD_NO I0.5";
   }
   void TheKeysAfterF8GoToTheInputDialog() {
     QFETCH(bool, doubleClick);
     QFETCH(bool, shownBefore);
+    QFETCH(bool, keepClicked);
     QFETCH(QString, typed);
     CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
     auto* input = frame->findChild<CEditorInputDlg*>();
     QVERIFY(input);
     if (shownBefore) {
-      input->KeepBox()->setChecked(true);
+      if (!keepClicked) input->KeepBox()->setChecked(true);
       frame->RouteGuiEvent(0xA04, TextDatum(u""));
       QVERIFY(input->isVisible());
-      QTRY_COMPARE(QApplication::activeWindow(), input);
+      QVERIFY2(QTest::qWaitFor([&] { return QApplication::activeWindow() == input; }, 1000),
+               "the input dialog did not become the active window");
+    }
+    if (keepClicked) {
+      // The click leaves the keyboard with the box: nothing but the next F8 brings it back to
+      // the line.
+      QTest::mouseClick(input->KeepBox(), Qt::LeftButton);
+      QVERIFY(input->KeepBox()->isChecked());
+      QCOMPARE(QApplication::focusWidget(), input->KeepBox());
     }
     // Back in the ladder: the main window has the keyboard, the dialog stays shown behind it.
     frame->activateWindow();
@@ -391,8 +448,10 @@ class TestProgramEditorWindow : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
     }
     QVERIFY(input->isVisible());
-    // The window system activates the dialog after the call.
-    QTRY_COMPARE(QApplication::activeWindow(), input);
+    // The window system activates the dialog after the call, at once offscreen: a dialog left
+    // behind the main window fails the row within a second.
+    QVERIFY2(QTest::qWaitFor([&] { return QApplication::activeWindow() == input; }, 1000),
+             "the input dialog did not become the active window");
     QCOMPARE(QApplication::focusWidget(), input->Edit());
     // The user types on: each key goes where the keyboard is.
     QTest::keyClicks(QApplication::focusWidget(), typed);
@@ -402,6 +461,8 @@ class TestProgramEditorWindow : public QObject {
       for (const PinText& pin : element.operandsId) withOperand += pin.text == u"I0.5";
     QCOMPARE(withOperand, 1);
     QVERIFY(GetEnvironment().ProjectModified);
+    // A dialog kept stays shown for the next line.
+    QCOMPARE(input->isVisible(), input->KeepBox()->isChecked());
   }
 
   // OK on a line that the dialog shows as valid places it also when the view has no cell cursor

@@ -1,11 +1,13 @@
 // Start-up and exit of the program: the fatal start-up errors in the program's own box, the
-// main window of a good start, a project named on the command line, the language commands
-// across a restart, help and the test pipe, and an exit that cannot write its settings.
+// main window of a good start, a project named on the command line, projects opened again and
+// again through the window, the language commands across a restart, help and the test pipe, and
+// an exit that cannot write its settings.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QWindow>
@@ -23,6 +25,12 @@
 #include "app/VarnSoftApp.h"
 #include "env/Environment.h"
 #include "env/Helpers.h"
+#include "model/OperationReport.h"
+#include "model/Pou.h"
+#include "model/PouConversion.h"
+#include "model/Project.h"
+#include "model/StlText.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
@@ -238,6 +246,87 @@ class TestStartUp : public QObject {
       run.Frame()->hide();
       run.ExitInstance(0);
     }
+    FreshGlobalEnvironment();
+  }
+
+  // Opening projects again and again through the window's Open, each file dialog painted as the
+  // user sees it, keeps the heap in use flat: nothing of each project opened, nor of each
+  // dialog, stays behind. The heap grows in the first rounds, while caches fill (the heap's own
+  // among them); after them it settles within a few kilobytes a round. Each dialog's pictures
+  // kept in Qt's pixmap cache were some 40 KB a round.
+  void openingProjectsAgainAndAgainKeepsTheHeapFlat() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizer's allocator is not glibc's heap");
+#endif
+    Install(1);
+    QtUserPrompts prompts;
+    CoreProjectFiles core(prompts);
+    VarnSoftApp run(FreshGlobalEnvironment(), core);
+    run.StartDelay = 0ms;
+    QVERIFY(run.InitInstance({"varnsoft"}));
+    Environment& global = GetEnvironment();
+    // A small project, and a larger one: every block, table and chart the type allows, and a
+    // main block of 200 networks.
+    fs::create_directories(dir->Path() / "projects");
+    const std::u16string small = plat::Utf8ToUtf16((dir->Path() / "projects" / "small.qmw").string());
+    const std::u16string large = plat::Utf8ToUtf16((dir->Path() / "projects" / "large.qmw").string());
+    QVERIFY(SaveProjectFile(small, prompts));
+    {
+      Project& project = CurrentProject();
+      while (project.programBlocks.CanInsertSubroutine()) project.programBlocks.InsertSubroutine();
+      while (project.programBlocks.CanInsertInterrupt()) project.programBlocks.InsertInterrupt();
+      while (!project.symbolTables.tables.ListFreeDefaultIds().empty()) project.symbolTables.InsertTable();
+      while (!project.dataBlocks.pages.ListFreeDefaultIds().empty()) project.dataBlocks.InsertPage();
+      while (project.statusCharts.CanInsertChart()) project.statusCharts.InsertChart();
+      std::u16string text;
+      for (int i = 0; i < 200; ++i) text += u"NETWORK\nLD I0." + std::u16string(1, char16_t(u'0' + i % 8)) + u"\n= Q0.0\n";
+      OperationReport quiet(0, 0, 100);
+      ConvertAllPous(quiet, project.programBlocks, FormStl);
+      Pou& main = FindPou(0, project.programBlocks);
+      main.history.ReplaceNetworks(ReadStlProgramText(text, u"\n", main.state, project));
+      ConvertAllPous(quiet, project.programBlocks, FormLad);
+      QCOMPARE(main.history.networks.size(), size_t(200));
+    }
+    QVERIFY(SaveProjectFile(large, prompts));
+    global.ProjectModified = false;
+
+    MainFrame& frame = *run.Frame();
+    auto open = [&](const std::u16string& path) {
+      varn_test::ModalScript script;
+      script.onFileDialog = [&](QFileDialog* dialog) {
+        dialog->selectFile(Q(path));
+        dialog->grab();  // what the user sees of it before choosing
+        static_cast<QDialog*>(dialog)->accept();
+      };
+      frame.UpdateCommandUi();
+      frame.Action(20102)->trigger();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      return script.fileDialogs == 1 && global.ProjectPath == path;
+    };
+    constexpr int kWarmUp = 8;
+    constexpr int kRounds = 10;
+    std::vector<double> heap;
+    for (int round = 0; round < kWarmUp + kRounds; ++round) {
+      QVERIFY(open(large));
+      QCOMPARE(FindPou(0, CurrentProject().programBlocks).history.networks.size(), size_t(200));
+      QVERIFY(open(small));
+      if (round >= kWarmUp) heap.push_back(double(plat::CurrentHeapUse().used));
+    }
+    // The growth a round, fitted over the rounds after the warm-up: a step now and then (a cache
+    // trimming itself, a block of the heap's own) moves it little; a leak moves it every round.
+    const double n = double(heap.size());
+    double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
+    for (size_t i = 0; i < heap.size(); ++i) {
+      sumX += double(i);
+      sumY += heap[i];
+      sumXY += double(i) * heap[i];
+      sumXX += double(i) * double(i);
+    }
+    const double perRound = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    QVERIFY2(perRound < 10 * 1024, qPrintable(QString("the heap in use grows %1 bytes a round").arg(perRound, 0, 'f', 0)));
+    run.Frame()->hide();
+    run.ExitInstance(0);
     FreshGlobalEnvironment();
   }
 

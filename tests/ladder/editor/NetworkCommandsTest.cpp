@@ -6,9 +6,11 @@
 
 #include "EditorTest.h"
 #include "LadNotation.h"
+#include "editor/BlockEditor.h"
 #include "editor/EditorCommands.h"
 #include "env/LadMetrics.h"
 #include "model/StlText.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using varn_test::FormatLad;
@@ -110,6 +112,81 @@ TEST_F(NetworkCommandsTest, Commands) {
   }
 }
 
+// No edit makes a block longer than its table's limit (8 networks for MAIN here, 6 set for the
+// subroutines): an edit that would is refused as a whole, naming the block and the limit, and
+// records nothing; an edit within the limit goes through. Typed STL holds one network, whatever
+// its lines say.
+TEST_F(NetworkCommandsTest, NoEditGoesBeyondTheBlocksNetworkLimit) {
+  struct Case {
+    const char* what;
+    bool subroutine;
+    size_t networks;  // before the edit, the first two selected
+    std::function<bool(Pou&)> command;
+    int32_t after;  // the network count afterwards; -1: refused
+  };
+  const std::vector<Network> two = {Marked(u"x"), Marked(u"y")};
+  auto text = [](const char16_t* t) {
+    return [t](Pou& p) {
+      std::u16string pasted = t;
+      return p.PasteNetworksFromText(pasted, u"\r\n");
+    };
+  };
+  const Case cases[] = {
+      {"insert up to the limit", false, 7, [](Pou& p) { return p.InsertNetwork(); }, 8},
+      {"insert at the limit", false, 8, [](Pou& p) { return p.InsertNetwork(); }, -1},
+      {"insert below at the limit", false, 8, [](Pou& p) { return p.InsertNetworkBelow(); }, -1},
+      {"paste up to the limit", false, 6, [&two](Pou& p) { return p.PasteNetworks(two); }, 8},
+      {"paste one beyond the limit, refused as a whole", false, 7, [&two](Pou& p) { return p.PasteNetworks(two); },
+       -1},
+      {"paste text up to the limit", false, 6, text(u"NETWORK\r\nLD I0.0\r\nNETWORK\r\n"), 8},
+      {"paste text beyond the limit", false, 7, text(u"NETWORK\r\nLD I0.0\r\nNETWORK\r\n"), -1},
+      {"a subroutine has its table's limit", true, 5, [&two](Pou& p) { return p.PasteNetworks(two); }, -1},
+      {"typed STL with NETWORK lines stays one network", false, 8,
+       [this](Pou& p) {
+         p.state.viewForm = FormStl;
+         for (Network& n : p.history.networks) n.form = FormStl;
+         Cursor(0, 0, 0);
+         p.state.stlEdit.active = 1;
+         return BlockEditor(p, *project_).CommitStlTextEdit({u"LD I0.0", u"NETWORK", u"LD I0.1"});
+       },
+       8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    project_->programBlocks.SizeItemSbr = 6;
+    Pou& pou = c.subroutine ? FindPou(SubroutineNumberBase, project_->programBlocks) : *pou_;
+    pou.state = varn_test::BlockState(FormLad, false, c.subroutine ? int32_t(SubroutineNumberBase) : 0);
+    pou.history.ReplaceNetworks(std::vector<Network>(c.networks, Marked(u"a")));
+    pou.state.selectionFirst = 0;
+    pou.state.selectionEnd = 2;
+    const std::vector<Network> before = pou.history.networks;
+    const std::u16string error = varn_test::ErrorText([&] { EXPECT_EQ(c.command(pou), c.after >= 0); }, u"");
+    if (c.after >= 0) {
+      EXPECT_EQ(error, u"");
+      EXPECT_EQ(pou.NetworkCount(), c.after);
+      continue;
+    }
+    EXPECT_EQ(error, !c.subroutine ? u"Too Many Networks\r\n  MAIN (INT0) holds at most 8 networks; the edit would "
+                                     u"give it 9. Nothing was changed."
+                                   : u"Too Many Networks\r\n  SBR_0 (SBR0) holds at most 6 networks; the edit would "
+                                     u"give it 7. Nothing was changed.");
+    EXPECT_EQ(pou.history.networks, before);
+    EXPECT_FALSE(pou.history.CanUndo());
+  }
+  // The message in the other two languages.
+  pou_->history.ReplaceNetworks(std::vector<Network>(8));
+  const std::pair<int32_t, const char16_t*> languages[] = {
+      {LangChinese, u"网络数量超出限制\r\n  MAIN (INT0) 最多容纳 8 个网络，此编辑将使其达到 9 个。未作任何更改。"},
+      {LangPortuguese,
+       u"Redes em excesso\r\n  MAIN (INT0) comporta no máximo 8 redes; a edição a deixaria com 9. Nada foi alterado."}};
+  for (const auto& [language, expected] : languages) {
+    SetUiLanguage(language);
+    EXPECT_EQ(varn_test::ErrorText([&] { pou_->InsertNetwork(); }), expected);
+  }
+  SetUiLanguage(LangEnglish);
+}
+
 TEST_F(NetworkCommandsTest, NewNetworksTakeTheViewForm) {
   pou_->state.viewForm = FormStl;
   pou_->state.ClearSelection();
@@ -145,10 +222,10 @@ TEST_F(NetworkCommandsTest, TextCommands) {
   std::u16string text;
   EXPECT_FALSE(pou_->CopyNetworksAsText(text, u"\r\n"));
   EXPECT_EQ(text, u"NETWORK\r\n//b\r\nLD  I0.0\r\nNETWORK\r\n//c\r\n");
-  // In the LAD view only the NETWORK lines and comments go to the clipboard.
+  // In the LAD view a network held in STL form (one that did not convert) keeps its lines.
   pou_->state.viewForm = FormLad;
   EXPECT_FALSE(pou_->CopyNetworksAsText(text, u"\r\n"));
-  EXPECT_EQ(text, u"NETWORK\r\n//b\r\nNETWORK\r\n//c\r\n");
+  EXPECT_EQ(text, u"NETWORK\r\n//b\r\nLD  I0.0\r\nNETWORK\r\n//c\r\n");
   pou_->state.viewForm = FormStl;
   EXPECT_TRUE(pou_->CutNetworksAsText(text, u"\r\n"));
   EXPECT_EQ(text, u"NETWORK\r\n//b\r\nLD  I0.0\r\nNETWORK\r\n//c\r\n");
@@ -161,6 +238,52 @@ TEST_F(NetworkCommandsTest, TextCommands) {
   EXPECT_EQ(text, u"NETWORK\r\nld  I0.1\r\nLD  I0.2\r\nNETWORK\r\nLD  I0.3\r\n");
   EXPECT_EQ(pou_->NetworkCount(), 3);
   EXPECT_EQ(pou_->history.networks[0].stlLines.size(), 2u);
+}
+
+// In the LAD view the text holds each network as the LAD -> STL conversion writes it; a network
+// that does not convert is left out and listed, and Cut takes out only what the text holds, in
+// one undo step. The text pasted in the LAD view gives the same diagrams back.
+TEST_F(NetworkCommandsTest, TextCommandsInTheLadView) {
+  const ManagerFun& library = varn_test::FixtureLibrary();
+  std::vector<Network> networks = {Marked(u"a"), Marked(u"b"), Marked(u"c"), Marked(u"d")};
+  networks[1].lad = varn_test::ParseLad(library, {"NO(I0.0) OUT(V0.0)"});
+  networks[2].lad = varn_test::ParseLad(library, {"NO(I0.1)"});
+  networks[3].lad = varn_test::ParseLad(library, {"NC(I0.2) OUT(V0.2)"});
+  pou_->history.ReplaceNetworks(networks);
+  Range(1, 4);
+  std::u16string text;
+  std::vector<NetworkWithoutStl> withoutStl;
+  EXPECT_FALSE(pou_->CopyNetworksAsText(text, u"\r\n", &withoutStl));
+  const std::u16string copied = u"NETWORK\r\n//b\r\nLD  I0.0\r\n=  V0.0\r\nNETWORK\r\n//d\r\nLDN  I0.2\r\n=  V0.2\r\n";
+  EXPECT_EQ(text, copied);
+  ASSERT_EQ(withoutStl.size(), 1u);
+  EXPECT_EQ(withoutStl[0].index, 2);
+  EXPECT_FALSE(withoutStl[0].error.empty());
+  EXPECT_EQ(pou_->history.networks, networks);
+
+  withoutStl.clear();
+  EXPECT_TRUE(pou_->CutNetworksAsText(text, u"\r\n", &withoutStl));
+  EXPECT_EQ(text, copied);
+  EXPECT_EQ(withoutStl.size(), 1u);
+  EXPECT_EQ(Marks(*pou_), "ac");
+  EXPECT_EQ(pou_->history.networks[1], networks[2]);
+  EXPECT_TRUE(pou_->Undo());
+  EXPECT_EQ(pou_->history.networks, networks);
+
+  // Pasted back before network 0: the same diagrams.
+  Range(0, 1);
+  EXPECT_TRUE(pou_->PasteNetworksFromText(text, u"\r\n"));
+  EXPECT_EQ(text, copied);
+  EXPECT_EQ(Marks(*pou_), "bdabcd");
+  for (size_t i : {0u, 1u}) {
+    EXPECT_EQ(pou_->history.networks[i].form, FormLad);
+    EXPECT_EQ(FormatLad(pou_->history.networks[i].lad), FormatLad(networks[i * 2 + 1].lad)) << i;
+  }
+  // A range of which no network converts puts nothing in the text and cuts nothing.
+  Range(4, 5);
+  EXPECT_FALSE(pou_->CutNetworksAsText(text, u"\r\n", &withoutStl));
+  EXPECT_EQ(text, u"");
+  EXPECT_EQ(pou_->NetworkCount(), 6);
 }
 
 TEST_F(NetworkCommandsTest, ScriptedSessionUndoneAndRedone) {

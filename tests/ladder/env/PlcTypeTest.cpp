@@ -244,10 +244,13 @@ TEST(PlcType, NumbersThatSizeTablesAreBounded) {
       {{{"SizePageUser=\"8\"", "SizePageUser=\"65536\""}}, u"SymbolVar SizeItemInitUser"},
       {{{"SizePageSbr=\"16\"", "SizePageSbr=\"65536\""}}, u"SymbolVar SizeItemInitSbr"},
       // Subroutine ids stay below 0x20000 however small the default subroutine tables are: with
-      // none by default only the count's own bound refuses it.
+      // none by default only the count's own bound refuses it. (The picture is missing too: a
+      // type that passed the bound fails at once at its picture instead of loading 65,537
+      // subroutines first.)
       {{{"SizePageSbr=\"16\"", "SizePageSbr=\"65537\""},
         {"SizeItemInitSbr=\"8\"", "SizeItemInitSbr=\"0\""},
-        {"SizeItemInitSbr=\"16\"", "SizeItemInitSbr=\"0\""}},
+        {"SizeItemInitSbr=\"16\"", "SizeItemInitSbr=\"0\""},
+        {"ImgFile=\"FixStd.bmp\"", "ImgFile=\"None.bmp\""}},
        u"ProgramBlock SizePageSbr"},
       {{{"<DataBlock SizePage=\"4\"", "<DataBlock SizePage=\"65536\""}}, u"DataBlock SizeItemInit"},
       {{{"ExchPackSize=\"128\"", "ExchPackSize=\"65532\""}}, u"Communication ExchPackSize"},
@@ -255,6 +258,12 @@ TEST(PlcType, NumbersThatSizeTablesAreBounded) {
       {{{"<StatusChart SizePage=\"4\"", "<StatusChart SizePage=\"1\""}, {"SizeItemRow=\"64\"", "SizeItemRow=\"65536\""}},
        u""},
       {{{"ExchPackSize=\"128\"", "ExchPackSize=\"65531\""}}, u""},
+      // As many subroutines as a type may have: each brings its units, rules and catalogue entry,
+      // which the library must take without a walk of all of them for each.
+      {{{"SizePageSbr=\"16\"", "SizePageSbr=\"65536\""},
+        {"SizeItemInitSbr=\"8\"", "SizeItemInitSbr=\"0\""},
+        {"SizeItemInitSbr=\"16\"", "SizeItemInitSbr=\"0\""}},
+       u""},
   };
   for (const Case& c : cases) {
     TypeFolder fixture;

@@ -173,17 +173,23 @@ TEST_F(LegacyProjectFile, OpensWithDefaultHeadersAndTheBlocksOwnHeaders) {
 }
 
 TEST_F(LegacyProjectFile, ABlockWithoutHeaderOrLocalsFailsTheRead) {
+  // The message: the plain one for what lies between sections, else where the file fails.
+  using Message = std::u16string (*)(const StreamBytes&);
   struct Case {
     const char* name;
     void (*edit)(LegacyFile&);
+    Message message;
   };
+  const Message plain = [](const StreamBytes&) -> std::u16string { return u"Parse Stream Error"; };
   const Case cases[] = {
       // Number 5 has no default block: it would be dropped, and still fails without a header.
-      {"no header", [](LegacyFile& f) { f.mainBlocks[5] = {}; }},
-      {"no locals", [](LegacyFile& f) { f.mainLocals.erase(1); }},
-      {"subroutine without header", [](LegacyFile& f) { f.subroutineHeaders.erase(0x10001); }},
-      {"no SymbolFun section", [](LegacyFile& f) { f.withSymbolFun = false; }},
-      {"view mode 3", [](LegacyFile& f) { f.viewMode = 3; }},
+      {"no header", [](LegacyFile& f) { f.mainBlocks[5] = {}; }, plain},
+      {"no locals", [](LegacyFile& f) { f.mainLocals.erase(1); }, plain},
+      {"subroutine without header", [](LegacyFile& f) { f.subroutineHeaders.erase(0x10001); }, plain},
+      {"no SymbolFun section", [](LegacyFile& f) { f.withSymbolFun = false; },
+       [](const StreamBytes&) -> std::u16string { return u"Parse Stream Error\r\n  The file holds no record \"SymbolFun\""; }},
+      {"view mode 3", [](LegacyFile& f) { f.viewMode = 3; },
+       [](const StreamBytes& b) { return varn_test::DamagedRecordText("ProgramBlock", varn_test::RecordAt(b, {"ProgramBlock"})); }},
   };
   for (const Case& c : cases) {
     LegacyFile file;
@@ -191,7 +197,7 @@ TEST_F(LegacyProjectFile, ABlockWithoutHeaderOrLocalsFailsTheRead) {
     Project& previous = CurrentProject();
     const auto messages = Open(file, false);
     ASSERT_EQ(messages.size(), 1u) << c.name;
-    EXPECT_EQ(messages[0].text, u"Parse Stream Error") << c.name;
+    EXPECT_EQ(messages[0].text, c.message(file.Bytes())) << c.name;
     EXPECT_EQ(&CurrentProject(), &previous) << c.name;
   }
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -16,6 +19,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
+#include "support/ChildProcess.h"
 #include "support/NormalUser.h"
 #include "support/RecordingGuiEvents.h"
 #include "support/TempDir.h"
@@ -140,44 +144,72 @@ TEST_F(ProjectCommands, SaveLeavesTheProjectAndItsModifiedFlagAlone) {
 
   // A failed save shows why and leaves the project modified. A file the user made read-only is
   // refused even where its folder may be written (under root, which may write any file, the
-  // save runs as nobody) and keeps its bytes.
+  // save runs as nobody) and keeps its bytes; a file the user may write in a folder the user may
+  // not is refused naming the folder; a link that another user planted in a shared sticky folder
+  // (as /tmp) is not followed; what is not a file is not replaced.
   chmod(dir.Path().c_str(), 0711);
   std::filesystem::create_directory(dir / "shared");
   chmod((dir / "shared").c_str(), 0777);
   const auto locked = dir.Write("shared/locked.qmw", "old");
   chmod(locked.c_str(), 0444);
+  std::filesystem::create_directory(dir / "closed");
+  const auto open = dir.Write("closed/open.qmw", "old");
+  chmod(open.c_str(), 0666);
+  chmod((dir / "closed").c_str(), 0555);
+  std::filesystem::create_directory(dir / "sticky");
+  chmod((dir / "sticky").c_str(), 01777);
+  const auto notes = dir.Write("notes.txt", "the user's notes");
+  const auto planted = dir / "sticky" / "new.qmw";
+  ASSERT_EQ(symlink(notes.c_str(), planted.c_str()), 0);
+  const bool otherUsersLink = lchown(planted.c_str(), varn_test::AsNormalUser::kNobody, varn_test::AsNormalUser::kNobody) == 0;
+  const auto fifo = dir / "fifo.qmw";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  auto quoted = [](const std::filesystem::path& path) { return u"\"" + plat::Utf8ToUtf16(path.string()) + u"\""; };
   struct Case {
     const char* name;
-    std::u16string path;
-    std::u16string reason;
+    std::filesystem::path path;
+    std::u16string detail;
     bool asNormalUser;
   };
   const Case cases[] = {
-      {"a folder that is not there", plat::Utf8ToUtf16((dir / "no" / "a.qmw").string()), u"No such file or directory",
-       false},
-      {"a read-only file", plat::Utf8ToUtf16(locked.string()), u"Permission denied", true},
+      {"a folder that is not there", dir / "no" / "a.qmw", u"No such file or directory : " + quoted(dir / "no" / "a.qmw"), false},
+      {"a read-only file", locked, u"Permission denied : " + quoted(locked), true},
+      {"a file in a folder the user may not write", open,
+       u"The folder " + quoted(dir / "closed") + u" cannot be written (Permission denied)", true},
+      {"another user's link in a shared sticky folder", planted, u"Permission denied : " + quoted(planted), false},
+      {"a FIFO", fifo, quoted(fifo) + u" is a FIFO (named pipe), not a file", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.path == planted && !otherUsersLink) {
+      std::printf("[  SKIPPED ] %s: needs root to make\n", c.name);
+      continue;
+    }
     prompts.messages.clear();
     {
       std::optional<varn_test::AsNormalUser> user;
       if (c.asNormalUser) user.emplace();
-      EXPECT_FALSE(SaveProjectFile(c.path, prompts));
+      EXPECT_FALSE(SaveProjectFile(plat::Utf8ToUtf16(c.path.string()), prompts));
     }
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error\r\n  " + c.reason + u" : \"" + c.path + u"\"");
+    EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error\r\n  " + c.detail);
     EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
     EXPECT_TRUE(env.ProjectModified);
   }
   EXPECT_EQ(varn_test::ReadBytes(locked), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shared"), {}), 1);
+  EXPECT_EQ(varn_test::ReadBytes(open), "old");
+  EXPECT_EQ(varn_test::ReadBytes(notes), "the user's notes");
+  EXPECT_TRUE(std::filesystem::is_symlink(planted));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  chmod((dir / "closed").c_str(), 0755);
 }
 
-// A save builds the file's bytes in one buffer reserved from the size of the project's file
-// (the one it was opened from, or last saved to), with room for what edits add, so that the
-// buffer does not grow piece by piece; the bytes are the same either way.
-TEST_F(ProjectCommands, ASaveReservesTheFileItWasOpenedFromOrLastSavedTo) {
+// A save builds the file's bytes in one buffer reserved from the size of the project's records
+// (those it was opened from, or last saved to), with room for what edits add, so that the buffer
+// does not grow piece by piece; the bytes are the same either way. Records of the file that the
+// project does not hold decide nothing: a save never fails for the size of the file opened.
+TEST_F(ProjectCommands, ASaveReservesTheRecordsItWasOpenedFromOrLastSavedTo) {
   varn_test::TempDir dir;
   const std::u16string path = plat::Utf8ToUtf16((dir / "a.qmw").string());
   Project& sample = varn_test::PushSampleProject();
@@ -198,4 +230,58 @@ TEST_F(ProjectCommands, ASaveReservesTheFileItWasOpenedFromOrLastSavedTo) {
   // A file that cannot be opened leaves the project as it was.
   EXPECT_FALSE(OpenProjectFile(plat::Utf8ToUtf16((dir / "none.qmw").string()), prompts));
   EXPECT_EQ(CurrentProject().fileBytes, unreserved.size());
+
+  // The project followed by ten records of almost 4 GiB that nobody uses: a sparse file of 40 GiB
+  // that holds a few kilobytes on disk. Its project's records decide the room.
+  const auto large = dir / "large.qmw";
+  {
+    std::ofstream out(large, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(unreserved.data()), std::streamsize(unreserved.size()));
+  }
+  uint64_t size = unreserved.size();
+  {
+    std::fstream out(large, std::ios::binary | std::ios::in | std::ios::out);
+    const char head[] = {'E', 'x', 't', 'r', 'a', 0, char(0xF0), char(0xFF), char(0xFF), char(0xFF)};
+    for (int i = 0; i < 10; ++i) {
+      out.seekp(std::streamoff(size));
+      out.write(head, sizeof head);
+      size += sizeof head + 0xFFFFFFF0u;
+    }
+  }
+  std::filesystem::resize_file(large, size);
+  ASSERT_GT(size, uint64_t(40) << 30);
+  ASSERT_TRUE(OpenProjectFile(plat::Utf8ToUtf16(large.string()), prompts)) << plat::Utf16ToUtf8(prompts.messages.at(0).text);
+  EXPECT_EQ(CurrentProject().fileBytes, unreserved.size());
+  EXPECT_LE(SaveProjectBytes(CurrentProject()).capacity(), unreserved.size() + unreserved.size() / 4 + 4096);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // Saved where the process may take a gigabyte more at most (a sanitizer's allocator reserves
+  // far more address space than that for itself): Save and Save As, to any path, work.
+  const std::u16string copy = plat::Utf8ToUtf16((dir / "copy.qmw").string());
+  const varn_test::ChildEnd saved = varn_test::RunInChild([&] {
+    varn_test::LimitAddressSpace(size_t(1) << 30);
+    RecordingPrompts childPrompts;
+    return SaveProjectFile(plat::Utf8ToUtf16(large.string()), childPrompts) && SaveProjectFile(copy, childPrompts) ? 0 : 1;
+  });
+  EXPECT_TRUE(saved.exited && saved.code == 0) << saved.Describe();
+  EXPECT_EQ(std::filesystem::file_size(dir / "copy.qmw"), unreserved.size());
+
+  // Memory that runs out in the middle of a save (a comment of 48 MiB to convert, where the
+  // process may take 16 MiB more): the save is refused, saying so, the old file is whole and the
+  // project stays modified.
+  const std::string before = varn_test::ReadBytes(dir / "a.qmw");
+  CurrentProject().symbolTables.tables.current.begin()->second.rows.at(0).comment = std::u16string(size_t(24) << 20, u'x');
+  GetEnvironment().ProjectModified = true;
+  const varn_test::ChildEnd refused = varn_test::RunInChild([&] {
+    varn_test::LimitAddressSpace(size_t(16) << 20);
+    RecordingPrompts childPrompts;
+    if (SaveProjectFile(path, childPrompts)) return 1;
+    if (childPrompts.messages.size() != 1 ||
+        childPrompts.messages[0].text != u"Parse Stream Error\r\n  There is not enough memory to save the project")
+      return 2;
+    return GetEnvironment().ProjectModified ? 0 : 3;
+  });
+  EXPECT_TRUE(refused.exited && refused.code == 0) << refused.Describe() << " (1: saved, 2: another message, 3: not modified)";
+  EXPECT_EQ(varn_test::ReadBytes(dir / "a.qmw"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+#endif
 }

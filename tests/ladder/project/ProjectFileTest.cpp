@@ -3,6 +3,8 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,16 +66,18 @@ void Remove(Records& records, const std::string& key) {
   std::erase_if(records, [&](const auto& r) { return r.first == key; });
 }
 
-// A file that counts the bytes read from it.
+// A file that counts the bytes read from it, and the reads.
 class CountingSource : public StreamSource {
  public:
   explicit CountingSource(const std::u16string& path) : file_(path) {}
   uint64_t Size() const override { return file_.Size(); }
   void Read(uint64_t offset, uint8_t* out, size_t size) override {
     read += size;
+    ++reads;
     file_.Read(offset, out, size);
   }
   uint64_t read = 0;
+  uint64_t reads = 0;
 
  private:
   StreamFileSource file_;
@@ -139,28 +143,61 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
   varn_test::PushSampleProject();
   const Records good = Split(Saved());
   using Edit = std::function<void(Records&)>;
+  // The message expected for the file's bytes.
+  using Error = std::function<std::u16string(const StreamBytes&)>;
+  auto is = [](std::u16string text) { return [text](const StreamBytes&) { return text; }; };
+  // A fault of the record whose head begins the value of a top-level record.
+  auto headInside = [](std::string_view key) {
+    return [key](const StreamBytes& b) { return varn_test::DamagedRecordText("", varn_test::RecordAt(b, {key}) + key.size() + 5); };
+  };
   struct Case {
     const char* name;
     Edit edit;
-    std::u16string error;
+    Error error;
   };
   const Case cases[] = {
       {"blank after the version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.1 ")); },
-       u"File Version Error"},
-      {"other version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.2")); }, u"File Version Error"},
+       is(u"File Version Error")},
+      {"other version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.2")); }, is(u"File Version Error")},
       {"no version", [](Records& r) { Remove(r, "FileVer"); },
-       u"Parse Stream Error\r\n  Not a project file: it holds no version record"},
-      {"unknown type", [](Records& r) { Set(r, "PlcType", TextValue(u"FIX-NONE")); }, u"PLC Type Error"},
-      {"type name differs in case", [](Records& r) { Set(r, "PlcType", TextValue(u"fix-std")); }, u"PLC Type Error"},
-      {"no status charts", [](Records& r) { Remove(r, "StatusChart"); }, u"Parse Stream Error"},
+       is(u"Parse Stream Error\r\n  Not a project file: it holds no version record")},
+      {"unknown type", [](Records& r) { Set(r, "PlcType", TextValue(u"FIX-NONE")); }, is(u"PLC Type Error")},
+      {"type name differs in case", [](Records& r) { Set(r, "PlcType", TextValue(u"fix-std")); }, is(u"PLC Type Error")},
+      {"no status charts", [](Records& r) { Remove(r, "StatusChart"); },
+       is(u"Parse Stream Error\r\n  The file holds no record \"StatusChart\"")},
       // The FX type is selected before the section turns out to be missing.
       {"other type, section missing",
        [](Records& r) {
          Set(r, "PlcType", TextValue(u"FIX-FX"));
          Remove(r, "DataBlock");
        },
-       u"Parse Stream Error"},
-      {"broken section", [](Records& r) { Set(r, "ProgramBlock", {'#'}); }, u"Parse Stream Error"},
+       is(u"Parse Stream Error\r\n  The file holds no record \"DataBlock\"")},
+      {"broken section", [](Records& r) { Set(r, "ProgramBlock", {'#'}); }, headInside("ProgramBlock")},
+      // A length inside a section that runs past the section.
+      {"a nested length fault",
+       [](Records& r) {
+         for (auto& [key, value] : r)
+           if (key == "SymbolVar") value[6] = 0x7F;  // the length of its first record, "#1"
+       },
+       headInside("SymbolVar")},
+      // A member missing deep inside: the record that lacks it is named.
+      {"a member missing inside a section",
+       [](Records& r) {
+         for (auto& [key, value] : r)
+           if (key == "ProgramBlock") value[1] = '9';  // its first record, "#1", becomes "#9"
+       },
+       [](const StreamBytes& b) {
+         const std::string at = std::to_string(varn_test::RecordAt(b, {"ProgramBlock"}));
+         return u"Parse Stream Error\r\n  The record \"ProgramBlock\" at byte " + std::u16string(at.begin(), at.end()) +
+                u" lacks its record \"#1\"";
+       }},
+      // A leaf of another kind: the member that holds it is named.
+      {"a text where a number belongs",
+       [](Records& r) {
+         for (auto& [key, value] : r)
+           if (key == "ProgramBlock") value[3 + 4 + 1] = 's';  // the leaf ":d" of its "#1" becomes ":s"
+       },
+       [](const StreamBytes& b) { return varn_test::DamagedRecordText("#1", varn_test::RecordAt(b, {"ProgramBlock", "#1"})); }},
   };
   for (const Case& c : cases) {
     Project& previous = varn_test::PushSampleProject();
@@ -168,8 +205,9 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
     const Project before = previous;
     Records records = good;
     c.edit(records);
-    WriteFile(Join(records));
-    EXPECT_EQ(Open(false), c.error) << c.name;
+    const StreamBytes bytes = Join(records);
+    WriteFile(bytes);
+    EXPECT_EQ(Open(false), c.error(bytes)) << c.name;
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
     EXPECT_EQ(GetEnvironment().ProjectList.size(), 1u) << c.name;
@@ -183,17 +221,31 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
     EXPECT_EQ(GetEnvironment().PlcConfig.PlcName, u"FIX-STD") << c.name;
     EXPECT_FALSE(GetLadMetrics().Fx) << c.name;
   }
-  // An empty file and no file at all.
+  // An empty file, no file at all, and what is no file: each says why and names the path.
   WriteProjectFileBytes({0}, Path());
   std::filesystem::resize_file(dir / "p.qmw", 0);
-  EXPECT_EQ(Open(false), u"Parse Stream Error");
+  EXPECT_EQ(Open(false), u"Parse Stream Error\r\n  The file is empty : \"" + Path() + u"\"");
   std::filesystem::remove(dir / "p.qmw");
-  EXPECT_EQ(Open(false), u"Parse Stream Error");
+  EXPECT_EQ(Open(false), u"Parse Stream Error\r\n  No such file or directory : \"" + Path() + u"\"");
+  ASSERT_EQ(mkfifo((dir / "fifo.qmw").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.qmw");
+  const std::pair<std::u16string, std::u16string> notFiles[] = {
+      {Path("fifo.qmw"), u"is a FIFO (named pipe), not a file"},
+      {u"/dev/zero", u"is a device, not a file"},
+      {Path("folder.qmw"), u"is a folder, not a file"},
+  };
+  for (const auto& [path, what] : notFiles) {
+    prompts.messages.clear();
+    EXPECT_FALSE(OpenProjectFile(path, prompts));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error\r\n  \"" + path + u"\" " + what);
+  }
 }
 
 // A file that is no project is refused at its first record that shows it, and the reader reads
-// no further; records nobody uses are skipped without their values being read. The files are a
-// gigabyte each, mostly holes that take no disk; a reader that counts shows how far it went.
+// no further; records nobody uses are skipped without their values being read, and a run of
+// small ones costs few reads. The files are a gigabyte each, mostly holes that take no disk; a
+// reader that counts shows how far it went and how often it read.
 TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
   const Project saved = varn_test::PushSampleProject();
   const StreamBytes project = Saved();
@@ -209,12 +261,24 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
   const StreamBytes unused = {'E', 'x', 't', 'r', 'a', 0, 0, 0, 0, 0x40};  // a gigabyte long
   StreamBytes onlyUnused;
   SaveStreamMember(onlyUnused, "Extra", std::u16string(u"x"), SaveTextValue);
+  // Names of 255 and 256 printable bytes, the longest a record may have and one more.
+  auto named = [](size_t length) {
+    StreamBytes record(length, 'n');
+    record.insert(record.end(), {0, 0, 0, 0, 0});
+    return record;
+  };
+  // A megabyte of records of a one-byte name and no value, before the project.
+  constexpr size_t kTiny = 6;
+  StreamBytes tinyThenProject;
+  for (size_t i = 0; i < (size_t(1) << 20) / kTiny; ++i) tinyThenProject.insert(tinyThenProject.end(), {'t', 0, 0, 0, 0, 0});
+  tinyThenProject.insert(tinyThenProject.end(), project.begin(), project.end());
   struct Case {
     const char* name;
     std::vector<std::pair<uint64_t, StreamBytes>> pieces;  // written over a file of zero bytes
     uint64_t size;
     std::u16string error;  // empty: the project opens
     uint64_t mostRead;
+    uint64_t mostReads = 64;
   };
   const std::u16string notAProject = u"Parse Stream Error\r\n  Not a project file: the record at byte ";
   const Case cases[] = {
@@ -225,8 +289,15 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
       {"another version", {{0, otherVersion}}, kGiB, u"File Version Error", 1024},
       {"no version record", {{0, onlyUnused}}, onlyUnused.size(),
        u"Parse Stream Error\r\n  Not a project file: it holds no version record", 1024},
+      {"a name of 256 bytes", {{0, named(256)}}, kGiB,
+       notAProject + u"0 has a name longer than 255 bytes", 1024},
+      // (The project's records are read once for their heads, once to be kept.)
       {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
-       unused.size() + kGiB + project.size(), u"", project.size() + 4096},
+       unused.size() + kGiB + project.size(), u"", 2 * project.size() + 4096},
+      {"a record of a 255-byte name before the project", {{0, named(255)}, {260, project}}, 260 + project.size(), u"",
+       2 * project.size() + 4096},
+      {"a megabyte of tiny records before the project", {{0, tinyThenProject}}, tinyThenProject.size(), u"",
+       tinyThenProject.size() + project.size() + 4096, tinyThenProject.size() / (64 * 1024) + 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,17 +318,43 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
     RepairNotes notes;
     EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.error);
     EXPECT_LE(source.read, c.mostRead);
+    EXPECT_LE(source.reads, c.mostReads);
     if (c.error.empty()) varn_test::ExpectSameStoredProject(saved, CurrentProject());
     PopNewProject();
   }
-  // The message speaks the user interface's language.
-  const std::pair<int, std::u16string> languages[] = {
-      {LangChinese, u"解析流错误\r\n  不是项目文件：第 0 字节处的记录不以名称开头"},
-      {LangPortuguese, u"Erro de analisar fluxo\r\n  Não é um arquivo de projeto: o registro no byte 0 não começa com um nome"}};
-  for (const auto& [language, text] : languages) {
-    SetUiLanguage(language);
-    RepairNotes notes;
-    EXPECT_EQ(varn_test::ErrorText([&] { LoadProjectBytes(StreamBytes(16, 0), notes); }), text);
+  // The messages speak the user interface's language: a file that is no project, a record
+  // damaged or lacking one inside, a section missing.
+  StreamBytes damaged = project, lacking = project, noCharts = project;
+  const int64_t programBlock = varn_test::RecordAt(project, {"ProgramBlock"});
+  damaged[size_t(programBlock) + 12 + 5 + 3 + 4 + 1] = 's';  // its "#1" holds ":s" in place of ":d"
+  const int64_t number = varn_test::RecordAt(project, {"ProgramBlock", "#1"});
+  lacking[size_t(programBlock) + 12 + 5 + 1] = '9';  // its "#1" becomes "#9"
+  noCharts[size_t(varn_test::RecordAt(project, {"StatusChart"}))] = 'X';
+  const std::u16string numberAt = plat::Utf8ToUtf16(std::to_string(number));
+  const std::u16string blockAt = plat::Utf8ToUtf16(std::to_string(programBlock));
+  struct Language {
+    int language;
+    std::u16string notAProject, damaged, lacking, noCharts;
+  };
+  const Language languages[] = {
+      {LangChinese, u"解析流错误\r\n  不是项目文件：第 0 字节处的记录不以名称开头",
+       u"解析流错误\r\n  第 " + numberAt + u" 字节处的记录 \"#1\" 已损坏",
+       u"解析流错误\r\n  第 " + blockAt + u" 字节处的记录 \"ProgramBlock\" 缺少记录 \"#1\"",
+       u"解析流错误\r\n  文件中没有记录 \"StatusChart\""},
+      {LangPortuguese, u"Erro de analisar fluxo\r\n  Não é um arquivo de projeto: o registro no byte 0 não começa com um nome",
+       u"Erro de analisar fluxo\r\n  O registro \"#1\" no byte " + numberAt + u" está danificado",
+       u"Erro de analisar fluxo\r\n  O registro \"ProgramBlock\" no byte " + blockAt + u" não tem o registro \"#1\"",
+       u"Erro de analisar fluxo\r\n  O arquivo não contém o registro \"StatusChart\""}};
+  for (const Language& l : languages) {
+    SetUiLanguage(l.language);
+    const std::pair<StreamBytes, std::u16string> files[] = {
+        {StreamBytes(16, 0), l.notAProject}, {damaged, l.damaged}, {lacking, l.lacking}, {noCharts, l.noCharts}};
+    for (const auto& [bytes, text] : files) {
+      PushNewProject();
+      RepairNotes notes;
+      EXPECT_EQ(varn_test::ErrorText([&] { LoadProjectBytes(bytes, notes); }), text);
+      PopNewProject();
+    }
   }
   SetUiLanguage(LangEnglish);
 }
@@ -290,7 +387,10 @@ TEST_F(ProjectFile, ValuesTheModelNeverHoldsAreRefused) {
     Project& project = varn_test::PushSampleProject();
     c.edit(project);
     WriteProjectFile(Path());
-    EXPECT_EQ(Open(false), u"Parse Stream Error") << c.name;
+    // The record that holds the value is named, with the byte where it begins.
+    const std::u16string error = Open(false);
+    EXPECT_EQ(error.rfind(u"Parse Stream Error\r\n  The record \"", 0), 0u) << c.name << ": " << plat::Utf16ToUtf8(error);
+    EXPECT_TRUE(error.ends_with(u" is damaged")) << c.name << ": " << plat::Utf16ToUtf8(error);
   }
 
   // Counts inside the range but not the diagram's are recomputed from the elements.

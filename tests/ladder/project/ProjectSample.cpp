@@ -150,4 +150,25 @@ void ExpectSameStoredProject(const Project& saved, const Project& loaded) {
   }
 }
 
+int64_t RecordAt(const Tovra::StreamBytes& bytes, std::initializer_list<std::string_view> keys) {
+  Tovra::StreamRange range = Tovra::WholeStream(bytes);
+  int64_t at = -1;
+  for (std::string_view key : keys) {
+    Tovra::StreamIndex index;
+    Tovra::IndexStreamRecords(range, index);
+    const Tovra::StreamRecordRef* record = Tovra::FindStreamRecord(bytes, index, key);
+    if (!record) return -1;
+    at = record->key;
+    range = Tovra::RecordValue(bytes, *record);
+  }
+  return at;
+}
+
+std::u16string DamagedRecordText(std::string_view name, int64_t at) {
+  const std::string digits = std::to_string(at);
+  std::u16string text = u"Parse Stream Error\r\n  The record";
+  if (!name.empty()) text += u" \"" + std::u16string(name.begin(), name.end()) + u"\"";
+  return text + u" at byte " + std::u16string(digits.begin(), digits.end()) + u" is damaged";
+}
+
 }  // namespace varn_test

@@ -2,7 +2,10 @@
 // what a project file stores, for the project file and command tests and the benchmark.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "env/WorkerUi.h"
 #include "model/Project.h"
@@ -27,6 +30,13 @@ Tovra::PlcType& FxPlcType();
 // networks, elements, locals, chart cells, view mode), and every block of `loaded` without
 // undo steps.
 void ExpectSameStoredProject(const Tovra::Project& saved, const Tovra::Project& loaded);
+
+// Where a record begins in a stream: the first record of the first key at the top, the first
+// record of the next key inside its value, and so on. -1 when there is none.
+int64_t RecordAt(const Tovra::StreamBytes& bytes, std::initializer_list<std::string_view> keys);
+// The message of a damaged record as the project file's reader gives it in English: the
+// record's name (none for a record whose head is wrong) and the byte where it begins.
+std::u16string DamagedRecordText(std::string_view name, int64_t at);
 
 // Prompts that record every message with its icon.
 class RecordingPrompts : public Tovra::UserPrompts {

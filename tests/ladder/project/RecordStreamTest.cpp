@@ -15,6 +15,7 @@
 #include "project/RecordStream.h"
 #include "support/ChildProcess.h"
 #include "support/ErrorText.h"
+#include "support/NormalUser.h"
 #include "support/TempDir.h"
 
 using namespace Tovra;
@@ -329,19 +330,59 @@ TEST_F(RecordStream, FilesAreReadWholeAndWrittenExactly) {
     std::function<void()> operation;
     std::u16string error;
   };
+  // A folder the user may not write, holding a file the user may (under root, which may write
+  // anywhere, the save runs as nobody).
+  chmod(dir.Path().c_str(), 0711);
+  const auto locked = dir / "locked";
+  std::filesystem::create_directory(locked);
+  const auto inLocked = dir.Write("locked/p.qmw", "old");
+  chmod(inLocked.c_str(), 0666);
+  chmod(locked.c_str(), 0555);
+  const std::u16string lockedFolder = plat::Utf8ToUtf16(locked.string());
+  const std::u16string fifoPath = plat::Utf8ToUtf16(fifo);
+  const std::string linkToFolder = (dir / "folder.qmw").string();
+  ASSERT_EQ(symlink(locked.c_str(), linkToFolder.c_str()), 0);
+  auto quoted = [](const std::u16string& text) { return u"\"" + text + u"\""; };
   const Case cases[] = {
-      {"read missing file", [&] { ReadProjectFileBytes(missingFolder); }, u"Parse Stream Error"},
-      {"read empty file", [&] { ReadProjectFileBytes(emptyFile); }, u"Parse Stream Error"},
-      {"read a folder", [&] { ReadProjectFileBytes(aFolder); }, u"Parse Stream Error"},
-      {"read a FIFO", [&] { ReadProjectFileBytes(plat::Utf8ToUtf16(fifo)); }, u"Parse Stream Error"},
-      {"read a device", [&] { ReadProjectFileBytes(u"/dev/zero"); }, u"Parse Stream Error"},
+      // A file that cannot be read says why, and what it is when it is no file.
+      {"read missing file", [&] { ReadProjectFileBytes(missingFolder); },
+       u"Parse Stream Error\r\n  No such file or directory : " + quoted(missingFolder)},
+      {"read empty file", [&] { ReadProjectFileBytes(emptyFile); }, u"Parse Stream Error\r\n  The file is empty : " + quoted(emptyFile)},
+      {"read a folder", [&] { ReadProjectFileBytes(aFolder); }, u"Parse Stream Error\r\n  " + quoted(aFolder) + u" is a folder, not a file"},
+      {"read a FIFO", [&] { ReadProjectFileBytes(fifoPath); },
+       u"Parse Stream Error\r\n  " + quoted(fifoPath) + u" is a FIFO (named pipe), not a file"},
+      {"read a device", [&] { ReadProjectFileBytes(u"/dev/zero"); }, u"Parse Stream Error\r\n  \"/dev/zero\" is a device, not a file"},
       {"write nothing", [&] { WriteProjectFileBytes({}, path); }, u"Parse Stream Error"},
       // A file that cannot be saved says why.
       {"write into a missing folder", [&] { WriteProjectFileBytes({1}, missingFolder); },
-       u"Parse Stream Error\r\n  No such file or directory : \"" + missingFolder + u"\""},
+       u"Parse Stream Error\r\n  No such file or directory : " + quoted(missingFolder)},
+      {"write over a FIFO", [&] { WriteProjectFileBytes({1}, fifoPath); },
+       u"Parse Stream Error\r\n  " + quoted(fifoPath) + u" is a FIFO (named pipe), not a file"},
+      {"write through a link to a folder", [&] { WriteProjectFileBytes({1}, plat::Utf8ToUtf16(linkToFolder)); },
+       u"Parse Stream Error\r\n  " + quoted(plat::Utf8ToUtf16(linkToFolder)) + u" is a folder, not a file"},
+      {"write into a folder the user may not write",
+       [&] {
+         varn_test::AsNormalUser user;
+         WriteProjectFileBytes({1}, plat::Utf8ToUtf16(inLocked.string()));
+       },
+       u"Parse Stream Error\r\n  The folder " + quoted(lockedFolder) + u" cannot be written (Permission denied)"},
   };
   for (const Case& c : cases) EXPECT_EQ(varn_test::ErrorText(c.operation), c.error) << c.name;
   EXPECT_EQ(varn_test::ReadBytes(dir / "p.qmw"), before);
+  EXPECT_EQ(varn_test::ReadBytes(inLocked), "old");
+  struct stat st {};
+  EXPECT_TRUE(stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  chmod(locked.c_str(), 0755);
+
+  // The message speaks the user interface's language.
+  const std::pair<int, std::u16string> languages[] = {
+      {LangChinese, u"解析流错误\r\n  " + quoted(fifoPath) + u" 是命名管道（FIFO），不是文件"},
+      {LangPortuguese, u"Erro de analisar fluxo\r\n  " + quoted(fifoPath) + u" é um FIFO (pipe nomeado), não um arquivo"}};
+  for (const auto& [language, text] : languages) {
+    SetUiLanguage(language);
+    EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectFileBytes(fifoPath); }), text);
+  }
+  SetUiLanguage(LangEnglish);
 }
 
 TEST_F(RecordStream, AFailedWriteLeavesTheOldFile) {

@@ -1,10 +1,12 @@
 // The file dialogs of the project commands: where they open, what a cancel leaves, the suffix a
-// bare name gets, and the question before a save replaces a file.
+// bare name gets, the question before a save replaces a file, and a dialog painted again and
+// again that takes no more memory for it.
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/os/FreeMemory.h"
 #include "support/ModalScript.h"
 #include "views/FileDialogs.h"
 
@@ -105,6 +107,34 @@ class TestFileDialogs : public QObject {
     QVERIFY(AskSaveBinaryFile(path));
     QCOMPARE(path, U(dir.filePath("line1.qmw")));
     QCOMPARE(script.boxes.size(), size_t(2));
+  }
+
+  // Painted again and again (the mouse over it, a resize), a dialog takes no more memory for it:
+  // Qt's pixmap cache keeps what it paints of each new picture, and the file list's header made
+  // a new one at every paint.
+  void aDialogPaintedAgainAndAgainTakesNoMoreMemory() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizer's allocator is not glibc's heap");
+#endif
+    QTemporaryDir dir;
+    varn_test::ModalScript script;
+    // Every paint of the header took some 900 bytes; a tenth of that is allowed for the work
+    // of the file model's thread beside the paints.
+    constexpr int kPaints = 200, kWarmUp = 20;
+    size_t first = 0, last = 0;
+    script.onFileDialog = [&](QFileDialog* dialog) {
+      for (int paint = 0; paint < kPaints; ++paint) {
+        dialog->grab();
+        if (paint == kWarmUp) first = plat::CurrentHeapUse().used;
+      }
+      last = plat::CurrentHeapUse().used;
+      dialog->reject();
+    };
+    std::u16string path = U(dir.filePath("old.qmw"));
+    QVERIFY(!AskOpenProjectFile(path));
+    QVERIFY(first > 0);
+    QVERIFY2(last < first + (kPaints - kWarmUp) * 90,
+             qPrintable(QString("the heap in use grew %1 bytes").arg(qint64(last) - qint64(first))));
   }
 
   void openingAsksNothingAndFiltersByKind() {

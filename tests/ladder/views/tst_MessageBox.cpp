@@ -141,6 +141,19 @@ class TestMessageBox : public QObject {
     QCOMPARE(script.boxes.size(), size_t(1));
     QCOMPARE(script.boxes[0].text, QString("broken"));
   }
+
+  // A box that no script answers, also one a worker asks for, fails its test at once, naming it,
+  // and is closed with Escape: the caller gets Cancel and goes on.
+  void anUnscriptedBoxFailsItsTestAtOnce() {
+    const int before = varn_test::UnexpectedModalWindows();
+    QEXPECT_FAIL("", "the box was not scripted", Continue);
+    QCOMPARE(AskYesNo(u"Nobody answers this"), int(IdCancel));
+    std::atomic<int> answer{0};
+    QEXPECT_FAIL("", "the worker's box was not scripted", Continue);
+    varn_test::RunOnWorker([&] { answer = AskYesNoCancel(u"Nor this"); });
+    QCOMPARE(answer.load(), int(IdCancel));
+    QCOMPARE(varn_test::UnexpectedModalWindows(), before + 2);
+  }
 };
 
 QTEST_MAIN(TestMessageBox)

@@ -329,6 +329,52 @@ class TestProgramEditorCommands : public QObject {
     QVERIFY(copied.find(u"I1.0") != std::u16string::npos);
   }
 
+  // In the LAD view the text holds each network's STL, as the conversion writes it: Paste (Text
+  // Mode) brings the same networks back in either view. A network without an STL form is named
+  // and stays: Copy leaves it out, Cut takes out only what reached the clipboard.
+  void TextModeInTheLadView() {
+    EditorWorld w;
+    w.SetNetworks({{"NO(I0.0) OUT(V0.0)"}, {"NO(I0.1)"}, {"NC(I1.0) OUT(V1.0)"}});
+    View v;
+    v.Select(0, 3);
+    for (int command : {CmdCopyText, CmdCutText}) {
+      varn_test::ModalScript script({IdOk});
+      Run(v.view, command);
+      QCOMPARE(script.boxes.size(), size_t(1));
+      const QString text = script.boxes[0].text;
+      QVERIFY2(text.startsWith(command == CmdCutText ? "These networks have no STL form and were not cut:"
+                                                     : "These networks have no STL form and were not copied:"),
+               qPrintable(text));
+      QVERIFY2(text.contains("NETWORK 1: LAD"), qPrintable(text));
+      std::u16string copied;
+      QVERIFY(GetClipboardText(copied));
+      QCOMPARE(QString::fromStdU16String(copied),
+               QStringLiteral("NETWORK\r\nLD  I0.0\r\n=  V0.0\r\nNETWORK\r\nLDN  I1.0\r\n=  V1.0\r\n"));
+    }
+    QCOMPARE(w.Networks(), QStringList{"NO(I0.1)"});
+    QCOMPARE(w.EventCount(kEventBlockEdited), 1);
+    // Pasted back in the LAD view, and in the STL view of another block.
+    v.Select(0, 1);
+    Run(v.view, CmdPasteText);
+    QCOMPARE(w.Networks(), (QStringList{"NO(I0.0) OUT(V0.0)", "NC(I1.0) OUT(V1.0)", "NO(I0.1)"}));
+    Pou& sbr = w.Block(kSbr0);
+    sbr.state.viewForm = FormStl;
+    View stl(kSbr0);
+    stl.Select(0, 1);
+    Run(stl.view, CmdPasteText);
+    QCOMPARE(sbr.NetworkCount(), 5);
+    std::u16string back;
+    stl.Select(0, 2);
+    Run(stl.view, CmdCopyText);
+    QVERIFY(GetClipboardText(back));
+    QCOMPARE(QString::fromStdU16String(back),
+             QStringLiteral("NETWORK\r\nLD  I0.0\r\n=  V0.0\r\nNETWORK\r\nLDN  I1.0\r\n=  V1.0\r\n"));
+    // Undo gives the cut networks back.
+    Run(v.view, CmdUndo);
+    Run(v.view, CmdUndo);
+    QCOMPARE(w.Networks(), (QStringList{"NO(I0.0) OUT(V0.0)", "NO(I0.1)", "NC(I1.0) OUT(V1.0)"}));
+  }
+
   // With an editor open the clipboard commands work on its text and leave the block alone.
   void ClipboardCommandsActOnAnOpenEditor() {
     EditorWorld w;

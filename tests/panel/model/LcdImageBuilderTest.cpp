@@ -563,7 +563,9 @@ TEST(PanelImageText, MessagesInTheThreeLanguages) {
     }
     for (const char* key : {"BinaryBlockLengthError", "BinaryFontLengthError", "BinaryBitmapLengthError", "BinaryGlyphSizeError",
                             "xWrittingPasswordPage", "xBitmapName", "StreamSectionMissingError", "xSectionName", "StreamFileVersionError",
-                            "xFileVersion", "StreamValueRangeError", "xDisplaySize", "xViewScale", "xGridSize", "xBitmapSize%1%2"}) {
+                            "xFileVersion", "StreamValueRangeError", "xDisplaySize", "xViewScale", "xGridSize", "xBitmapSize%1%2",
+                            "xRecordName", "xRecordByte", "xNotAFileFifo", "xNotAFileDevice", "xNotAFileSocket",
+                            "xNotAFileFolder", "xNotAFile", "xFolderNotWritable", "xSaveOutOfMemory"}) {
       EXPECT_NE(TranslateKey(key), QString::fromLatin1(key)) << locale << " " << key;
     }
   }

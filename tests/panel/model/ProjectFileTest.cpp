@@ -2,6 +2,9 @@
 // load refuses (leaving the document as it was), and copy, cut and paste.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <optional>
@@ -11,6 +14,8 @@
 #include "ModelTestSupport.h"
 #include "lib/ExceptionError.h"
 #include "model/ProjectFile.h"
+#include "support/ChildProcess.h"
+#include "support/NormalUser.h"
 
 using namespace Tovra;
 
@@ -18,22 +23,39 @@ namespace {
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
-// Gives the record at the key path a new key of the same length, so that it goes missing for
-// its reader while every length stays right.
-QByteArray RenameRecord(QByteArray bytes, const std::vector<QByteArray>& path, const QByteArray& newKey) {
+// Where the record at the key path begins: the first record of the first key at the top, the
+// first of the next key inside its value, and so on; -1 when there is none.
+qsizetype RecordOffset(const QByteArray& bytes, const std::vector<QByteArray>& path) {
   qsizetype begin = 0, end = bytes.size();
   std::optional<SectionEntry> entry;
   for (const QByteArray& key : path) {
     entry = FindRecord(key, IndexStreamSections(bytes, begin, end), bytes);
     if (!entry) {
       ADD_FAILURE() << "no record " << key.toStdString();
-      return bytes;
+      return -1;
     }
     begin = entry->Begin;
     end = entry->End;
   }
+  return entry ? entry->Key : -1;
+}
+
+// Gives the record at the key path a new key of the same length, so that it goes missing for
+// its reader while every length stays right.
+QByteArray RenameRecord(QByteArray bytes, const std::vector<QByteArray>& path, const QByteArray& newKey) {
+  const qsizetype at = RecordOffset(bytes, path);
   EXPECT_EQ(newKey.size(), path.back().size());
-  bytes.replace(entry->Key, newKey.size(), newKey);
+  if (at >= 0) bytes.replace(at, newKey.size(), newKey);
+  return bytes;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray WithByte(QByteArray bytes, qsizetype at, char byte) {
+  bytes[at] = byte;
   return bytes;
 }
 
@@ -150,7 +172,8 @@ TEST(PanelProjectFile, OpeningBytesAndTwoRecords) {
 }
 
 // Each refusal names what it refused, as the compile errors do: the stream's error, the record
-// missing, the file's version or the value out of range.
+// missing, the file's version or the value out of range; a fault of the stream also the record
+// that holds it and the file's byte where that record begins.
 TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
   const modeltest::TextsScope english("en_US");
   const DataDisplay good = modeltest::AllKindsProject();
@@ -161,10 +184,14 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
     return ProjectFileBytes(display);
   };
   const QString signature = QString::fromLatin1(kProjectSignature);
+  // "Record: ..." and "At Byte: ..." of the record at the key path.
+  auto in = [&](const char* record, const std::vector<QByteArray>& path) {
+    return QStringLiteral("\r\nRecord: %1\r\nAt Byte: %2").arg(QLatin1String(record)).arg(RecordOffset(bytes, path));
+  };
   struct Case {
     const char* name;
     QByteArray file;
-    const char* why;
+    QString why;
   };
   const Case cases[] = {
       {"signature plus one character", WithSignature(good, signature + u'x'),
@@ -177,14 +204,21 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
        "Not a Project File of This Version\r\nFile Version: vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv"},
       {"no FileVer", RenameRecord(bytes, {"FileVer"}, "FileVar"), "Project File Section Missing\r\nSection Name: FileVer"},
       {"no DataDisplay", RenameRecord(bytes, {"DataDisplay"}, "DataDisplaz"), "Project File Section Missing\r\nSection Name: DataDisplay"},
-      {"no #A5", RenameRecord(bytes, {"DataDisplay", "#A5"}, "#A9"), "Project File Section Missing\r\nSection Name: #A5"},
+      {"no #A5", RenameRecord(bytes, {"DataDisplay", "#A5"}, "#A9"),
+       "Project File Section Missing\r\nSection Name: #A5" + in("DataDisplay", {"DataDisplay"})},
       {"no #3 in an EditBase", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#1", "#3"}, "#9"),
-       "Project File Section Missing\r\nSection Name: #3"},
-      {"no #A0 font size", RenameRecord(bytes, {"DataDisplay", "#A0", "#2"}, "#8"), "Project File Section Missing\r\nSection Name: #2"},
-      {"cut after 100 bytes", bytes.left(100), "Project File Get Section Data Error"},
-      {"one byte short", bytes.left(bytes.size() - 1), "Project File Get Section Data Error"},
+       "Project File Section Missing\r\nSection Name: #3" + in("#1", {"DataDisplay", "#8", "#2^1", "#1"})},
+      {"no #A0 font size", RenameRecord(bytes, {"DataDisplay", "#A0", "#2"}, "#8"),
+       "Project File Section Missing\r\nSection Name: #2" + in("#A0", {"DataDisplay", "#A0"})},
+      {"cut after 100 bytes", bytes.left(100), "Project File Get Section Data Error\r\nAt Byte: 51"},
+      {"one byte short", bytes.left(bytes.size() - 1), "Project File Get Section Data Error\r\nAt Byte: 51"},
+      // Faults inside: a length that runs past its record, a leaf of another kind.
+      {"a nested length fault", WithByte(bytes, RecordOffset(bytes, {"DataDisplay", "#8", "#2^1"}) + 4 + 3, 0x7F),
+       "Project File Get Section Data Error\r\nAt Byte: " + QString::number(RecordOffset(bytes, {"DataDisplay", "#8", "#2^1"}))},
+      {"a text where a number belongs", WithByte(bytes, RecordOffset(bytes, {"DataDisplay", "#3"}) + 3 + 4 + 1, 's'),
+       "Project File Section Name Error" + in("#3", {"DataDisplay", "#3"})},
       {"no address of a variable", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#11"}, "#12"),
-       "Project File Section Missing\r\nSection Name: #11"},
+       "Project File Section Missing\r\nSection Name: #11" + in("#2^1", {"DataDisplay", "#8", "#2^1"})},
       {"display width 0", withDisplay([](DataDisplay& d) { d.Width = 0; }), "Project Value Out of Range\r\nDisplay Size: 0 x 128"},
       {"display width 641", withDisplay([](DataDisplay& d) { d.Width = 641; }), "Project Value Out of Range\r\nDisplay Size: 641 x 128"},
       {"display height 15", withDisplay([](DataDisplay& d) { d.Height = 15; }), "Project Value Out of Range\r\nDisplay Size: 240 x 15"},
@@ -211,7 +245,7 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
     const QString path = temp.Write(QStringLiteral("bad.qmx"), c.file);
     QString why;
     EXPECT_FALSE(LoadProject(document, path, &why)) << c.name;
-    EXPECT_EQ(why.trimmed(), QString::fromUtf8(c.why)) << c.name;
+    EXPECT_EQ(why.trimmed(), c.why) << c.name;
     EXPECT_EQ(document, before) << c.name;
   }
   QString why;
@@ -251,25 +285,35 @@ TEST(PanelProjectFile, FontsOfEverySizeLoadAsStored) {
 // no further; records a load does not use are skipped without their values being read. The files
 // are a gigabyte each, mostly holes that take no disk; a reader that counts shows how far it went.
 TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
+  const modeltest::TextsScope english("en_US");
   const DataDisplay good = modeltest::AllKindsProject();
   const QByteArray project = ProjectFileBytes(good);
   constexpr qint64 kGiB = qint64(1) << 30;
   const QByteArray unused = QByteArray("Extra", 6) + Hex("00000040");  // a gigabyte long
+  // A megabyte of records of a one-byte name and no value, before the project.
+  QByteArray tinyThenProject;
+  for (int i = 0; i < (1 << 20) / 6; ++i) tinyThenProject += QByteArray("t\0\0\0\0\0", 6);
+  tinyThenProject += project;
   struct Case {
     const char* name;
     std::vector<std::pair<qint64, QByteArray>> pieces;  // written over a file of zero bytes
     qint64 size;
     const char* error;  // "": the project loads
+    const char* why;    // what the load says
     qint64 mostRead;
+    qint64 mostReads = 64;
   };
   const Case cases[] = {
-      {"a gigabyte of zero bytes", {}, kGiB, "StreamGetSectionNameError", 512},
+      {"a gigabyte of zero bytes", {}, kGiB, "StreamGetSectionNameError", "Project File Get Section Name Error\r\nAt Byte: 0", 512},
       {"another version", {{0, WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")).left(51)}}, kGiB,
-       "StreamFileVersionError", 1024},
+       "StreamFileVersionError", "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.1", 1024},
       {"a record longer than the rest of the file", {{0, project.left(51) + QByteArray("DataDisplay", 12) + Hex("FFFFFF7F")}},
-       kGiB, "StreamGetSectionDataError", 1024},
+       kGiB, "StreamGetSectionDataError", "Project File Get Section Data Error\r\nAt Byte: 51", 1024},
+      // (The project's records are read once for their heads, once to be kept.)
       {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
-       unused.size() + kGiB + project.size(), "", project.size() + 4096},
+       unused.size() + kGiB + project.size(), "", "", 2 * project.size() + 4096},
+      {"a megabyte of tiny records before the project", {{0, tinyThenProject}}, tinyThenProject.size(), "", "",
+       tinyThenProject.size() + project.size() + 4096, tinyThenProject.size() / (64 * 1024) + 16},
   };
   paneltest::TempFolder temp;
   for (const Case& c : cases) {
@@ -278,11 +322,13 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
     ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(c.size)) << c.name;
     for (const auto& [at, bytes] : c.pieces) ASSERT_TRUE(file.seek(at) && file.write(bytes) == bytes.size()) << c.name;
     qint64 read = 0;
+    qint64 reads = 0;
     QByteArray records;
     QByteArray error;
     try {
       records = ReadProjectRecords(c.size, [&](qint64 offset, char* out, qsizetype count) {
         read += count;
+        ++reads;
         ASSERT_TRUE(file.seek(offset) && file.read(out, count) == count);
       });
     } catch (const ExceptionError& e) {
@@ -290,13 +336,42 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
     }
     EXPECT_EQ(error, QByteArray(c.error)) << c.name;
     EXPECT_LE(read, c.mostRead) << c.name;
+    EXPECT_LE(reads, c.mostReads) << c.name;
     DataDisplay loaded;
     EXPECT_EQ(ReadProjectFileBytes(records, loaded), !*c.error) << c.name;
     if (!*c.error) {
       EXPECT_EQ(loaded, good) << c.name;
     }
-    // The command's own reading of the file ends the same way.
-    EXPECT_EQ(LoadProject(loaded, path), !*c.error) << c.name;
+    // The command's own reading of the file ends the same way, saying where.
+    QString why;
+    EXPECT_EQ(LoadProject(loaded, path, &why), !*c.error) << c.name;
+    EXPECT_EQ(why.trimmed(), QString::fromUtf8(c.why)) << c.name;
+  }
+
+  // What is no file is named as what it is, in the user interface's language.
+  const QString fifo = temp.Path() + QStringLiteral("/fifo.qmx");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = temp.Path() + QStringLiteral("/folder.qmx");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  struct NotAFile {
+    const char* locale;
+    QString path;
+    const char* why;
+  };
+  const NotAFile notFiles[] = {
+      {"en_US", fifo, "Open Project File Error\r\nFile Name: %1\r\nError String: Is a FIFO (named pipe), not a file"},
+      {"en_US", QStringLiteral("/dev/zero"), "Open Project File Error\r\nFile Name: %1\r\nError String: Is a device, not a file"},
+      {"en_US", folder, "Open Project File Error\r\nFile Name: %1\r\nError String: Is a folder, not a file"},
+      {"zh_CN", fifo, "打开项目文件错误\r\n文件名：%1\r\n错误信息：是命名管道（FIFO），不是文件"},
+      {"pt_BR", fifo, "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: É um FIFO (pipe nomeado), não um arquivo"},
+  };
+  for (const NotAFile& n : notFiles) {
+    const modeltest::TextsScope texts(n.locale);
+    DataDisplay document = TwoPages();
+    QString why;
+    EXPECT_FALSE(LoadProject(document, n.path, &why)) << n.locale;
+    EXPECT_EQ(why.trimmed(), QString::fromUtf8(n.why).arg(n.path)) << n.locale;
+    EXPECT_EQ(document, TwoPages());
   }
 }
 
@@ -343,10 +418,62 @@ TEST(PanelProjectFile, UnknownRecordsAreSkipped) {
   EXPECT_EQ(display.Pages[0].Units[2], Unit(variable));
 }
 
-TEST(PanelProjectFile, SaveFailureIsFalse) {
+// A save that fails is false and says why: the file and the system's reason, what the path is
+// when it is no file, the folder that cannot be written (under root, which may write anywhere, the
+// save runs as nobody), or that memory ran out. The old file stays as it was.
+TEST(PanelProjectFile, SaveFailureIsFalseAndSaysWhy) {
+  const modeltest::TextsScope english("en_US");
   paneltest::TempFolder temp;
-  EXPECT_FALSE(SaveProject(modeltest::AllKindsProject(), temp.Path() + QStringLiteral("/no/folder/x.qmx")));
-  EXPECT_FALSE(SaveProject(modeltest::AllKindsProject(), temp.Path()));
+  chmod(QFile::encodeName(temp.Path()).constData(), 0711);
+  const QString closed = temp.Path() + QStringLiteral("/closed");
+  const QString open = temp.Write(QStringLiteral("closed/open.qmx"), "old");
+  chmod(QFile::encodeName(open).constData(), 0666);
+  chmod(QFile::encodeName(closed).constData(), 0555);
+  const QString fifo = temp.Path() + QStringLiteral("/fifo.qmx");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+  const QString missing = temp.Path() + QStringLiteral("/no/folder/x.qmx");
+  struct Case {
+    const char* name;
+    QString path;
+    QString why;
+    bool asNormalUser = false;
+  };
+  const Case cases[] = {
+      {"a folder that is not there", missing, "File Name: " + missing + "\r\nError String: No such file or directory"},
+      {"a folder", temp.Path(), "File Name: " + temp.Path() + "\r\nError String: Is a folder, not a file"},
+      {"a FIFO", fifo, "File Name: " + fifo + "\r\nError String: Is a FIFO (named pipe), not a file"},
+      {"a file in a folder the user may not write", open,
+       "File Name: " + open + "\r\nFolder That Cannot Be Written: " + closed + "\r\nError String: Permission denied", true},
+  };
+  for (const Case& c : cases) {
+    QString why;
+    {
+      std::optional<varn_test::AsNormalUser> user;
+      if (c.asNormalUser) user.emplace();
+      EXPECT_FALSE(SaveProject(modeltest::AllKindsProject(), c.path, &why)) << c.name;
+    }
+    EXPECT_EQ(why, c.why) << c.name;
+  }
+  EXPECT_EQ(FileBytes(open), QByteArray("old"));
+  struct stat st {};
+  EXPECT_TRUE(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+  chmod(QFile::encodeName(closed).constData(), 0755);
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // Memory that runs out in the middle of a save (a text of 48 MiB to convert, where the process
+  // may take 16 MiB more): refused, saying so; the old file stays.
+  const QString saved = temp.Write(QStringLiteral("saved.qmx"), "old");
+  DataDisplay large = modeltest::AllKindsProject();
+  large.PassTitle = QString(24 << 20, u'x');
+  const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+    varn_test::LimitAddressSpace(size_t(16) << 20);
+    QString why;
+    if (SaveProject(large, saved, &why)) return 1;
+    return why == QStringLiteral("There is not enough memory to save the project") ? 0 : 2;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: saved, 2: another reason)";
+  EXPECT_EQ(FileBytes(saved), QByteArray("old"));
+#endif
 }
 
 TEST(PanelClipboard, CopyAndCut) {

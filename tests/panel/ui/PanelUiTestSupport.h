@@ -19,6 +19,7 @@
 
 #include "lib/PanelEnvironment.h"
 #include "lib/PlcTypeCatalogue.h"
+#include "support/ModalWatch.h"
 #include "support/TestPaths.h"
 #include "ui/PanelPrompts.h"
 
@@ -36,8 +37,11 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
   std::deque<QMessageBox::StandardButton> answers;  // questions; Cancel when none is left
   std::deque<QString> fileNames;                     // open and save dialogs; cancelled when none
   std::deque<QString> items;                         // item dialogs; cancelled when none
+  std::deque<QStringList> fileLists;                 // dialogs choosing several files; cancelled when none
+  std::deque<QString> texts;                         // text inputs; cancelled when none
   QStringList lastItems;
   int lastItemCurrent = -1;
+  QStringList textsAsked;  // the text each text input started from, in turn
   QList<QUrl> urls;
   QStringList dialogTitles;
 
@@ -49,6 +53,15 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
   }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return Take(fileNames, QString()); }
   QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return Take(fileNames, QString()); }
+  QStringList OpenFileNames(QWidget*, const QString&, const QString&, const QString&) override {
+    return Take(fileLists, QStringList());
+  }
+  bool Text(QWidget*, const QString&, const QString&, const QString& text, QString& answer) override {
+    textsAsked.append(text);
+    if (texts.empty()) return false;
+    answer = Take(texts, QString());
+    return true;
+  }
   bool Item(QWidget*, const QString&, const QString&, const QStringList& list, int current, QString& answer) override {
     lastItems = list;
     lastItemCurrent = current;
@@ -90,7 +103,7 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
 // Answers the modal dialogs that code under test opens itself (QDialog::exec, the static
 // QInputDialog and QMessageBox functions): each step runs on the next modal widget on screen
 // and must close it. The steps wait in the event loops of the dialogs; nothing is timed.
-class ModalScript : public QObject {
+class ModalScript : public QObject, public varn_test::ModalAnswerer {
  public:
   ModalScript() {
     timer_.setInterval(0);
@@ -102,6 +115,8 @@ class ModalScript : public QObject {
     return *this;
   }
   bool Done() const { return steps_.empty(); }
+  // A modal window is expected while a step waits for one.
+  bool Expects() const override { return !steps_.empty(); }
   int Ran() const { return ran_; }
 
  private:

@@ -282,7 +282,8 @@ class TestDialogs : public QObject {
     odd.Width = 2;
     odd.Height = 3;
     odd.Pixels = QByteArray("\xFD\x02", 2);  // the unused high bits of column 0 set
-    EditBitmapLibraryWidget dialog(environment);
+    paneltest::ScriptedPrompts prompts;
+    EditBitmapLibraryWidget dialog(environment, prompts);
     dialog.setContent({odd, Bitmap(QStringLiteral("dot"))});
     dialog.selectName(QStringLiteral("odd"));
     dialog.listWidgetBitmap->setCurrentRow(1);
@@ -347,6 +348,25 @@ class TestDialogs : public QObject {
     QVERIFY(preview.pixel(2, 4) != GlobalEnvironment().ColorBackground || preview.pixel(3, 4) != GlobalEnvironment().ColorBackground);
   }
 
+  // ---- the window tests' watch ----
+
+  // A box that the code under test runs while no script expects one fails the test at once,
+  // naming it, and is closed as Escape closes it; the code goes on along its cancel path.
+  void AnUnscriptedBoxFailsItsTestAtOnce() {
+    const int before = varn_test::UnexpectedModalWindows();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unscripted"), QStringLiteral("Nobody answers this"), QMessageBox::Ok | QMessageBox::Cancel);
+    QEXPECT_FAIL("", "the box was not scripted", Continue);
+    const int answer = box.exec();
+    QCOMPARE(varn_test::UnexpectedModalWindows(), before + 1);
+    QCOMPARE(answer, int(QMessageBox::Cancel));
+    // With a script waiting for it, the same box is the script's to answer.
+    ModalScript script;
+    script.Then([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    box.exec();
+    QVERIFY(script.Done());
+    QCOMPARE(varn_test::UnexpectedModalWindows(), before + 1);
+  }
+
   // ---- display settings ----
 
   void DisplaySettings() {
@@ -393,8 +413,9 @@ class TestDialogs : public QObject {
     }
   }
 
-  // OK takes a default font size that the panel carries, and a stored one left as it was; any
-  // other size is refused with a message, and the dialog stays open with the size to correct.
+  // OK takes a default font size that the panel carries, and a stored one the user typed nothing
+  // over, also one beyond those; any other size typed is refused with a message (an empty field
+  // is told as empty), and the dialog stays open with the size to correct.
   void DisplaySettingsFontSize_data() {
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("typed");  // null: left as shown
@@ -414,6 +435,9 @@ class TestDialogs : public QObject {
     QTest::newRow("stored 100 typed again") << 100 << "100" << true;
     QTest::newRow("stored 100 changed to 101") << 100 << "101" << false;
     QTest::newRow("stored 0 as shown") << 0 << QString() << true;
+    QTest::newRow("stored 96 as shown") << 96 << QString() << true;
+    QTest::newRow("stored 96 emptied") << 96 << "" << false;
+    QTest::newRow("stored 0 typed again") << 0 << "0" << true;
   }
   void DisplaySettingsFontSize() {
     QFETCH(int, stored);
@@ -422,20 +446,29 @@ class TestDialogs : public QObject {
     const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
     DataDisplay display;
     display.Font.FontSize = stored;
-    EditHardwareWidget dialog;
+    paneltest::ScriptedPrompts prompts;
+    EditHardwareWidget dialog(GlobalEnvironment(), prompts);
     dialog.setContent(display);
     dialog.show();
-    if (!typed.isNull()) dialog.comboBoxFontSize->setEditText(typed);
-    ModalScript script;
-    QString refusal;
-    if (!taken) script.Then(paneltest::ReadMessageBox(refusal));
+    if (!typed.isNull()) {
+      // Typed as the user types: the field's text cleared, then key by key.
+      QLineEdit* edit = dialog.comboBoxFontSize->lineEdit();
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClick(edit, Qt::Key_Delete);
+      QTest::keyClicks(edit, typed);
+    }
     dialog.pushButtonOk->click();
-    QVERIFY(script.Done());
+    QCOMPARE(prompts.shown.size(), size_t(taken ? 0 : 1));
     QCOMPARE(dialog.isVisible(), !taken);
     QCOMPARE(dialog.result(), taken ? int(QDialog::Accepted) : 0);
     const QString shown = typed.isNull() ? QString::number(stored) : typed;
     if (!taken) {
-      QCOMPARE(refusal, QStringLiteral("Font size %1 cannot be used: a panel carries font sizes from 1 to 72 points.").arg(shown.trimmed()));
+      QCOMPARE(prompts.shown[0].kind, QStringLiteral("warning"));
+      QCOMPARE(prompts.shown[0].text,
+               shown.trimmed().isEmpty()
+                   ? QStringLiteral("The font size is empty: a panel carries font sizes from 1 to 72 points.")
+                   : QStringLiteral("Font size %1 cannot be used: a panel carries font sizes from 1 to 72 points.").arg(shown.trimmed()));
       QCOMPARE(dialog.comboBoxFontSize->currentText(), shown);
       QVERIFY(dialog.comboBoxFontSize->lineEdit()->hasSelectedText() || shown.isEmpty());
     }

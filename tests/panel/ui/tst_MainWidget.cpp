@@ -91,6 +91,44 @@ QString OnePageProject(const QTemporaryDir& dir, const std::vector<Unit>& units)
   return SaveProject(display, path) ? path : QString();
 }
 
+// A unit whose stored values lie outside its fields, as a hand-made or damaged file holds them,
+// with a field that shows one of them and the text it shows there.
+struct OutsideItsField {
+  const char* name;
+  Unit unit;
+  const char* field;
+  QString shown;
+};
+
+const std::vector<OutsideItsField>& OutsideTheirFields() {
+  static const std::vector<OutsideItsField> rows = [] {
+    EditStaticText text;
+    text.X = -5;
+    text.Y = -3;
+    text.Text = QStringLiteral("Left");
+    EditVariable variable;
+    variable.EditEnable = 9;
+    variable.ConstType = 20;
+    EditDate date;
+    date.EditEnable = 7;
+    EditTime time;
+    time.EditEnable = -1;
+    EditTextList texts;
+    texts.EditEnable = 5;
+    EditBitmapList bitmaps;
+    bitmaps.EditEnable = 3;
+    return std::vector<OutsideItsField>{
+        {"negative position", text, "spinBoxX", QStringLiteral("-5")},
+        {"variable edit enable and value type", variable, "comboBoxEditConstType", QStringLiteral("20")},
+        {"date edit enable", date, "comboBoxEditEnable", QStringLiteral("7")},
+        {"time edit enable", time, "comboBoxEditEnable", QStringLiteral("-1")},
+        {"text list edit enable", texts, "comboBoxEditEnable", QStringLiteral("5")},
+        {"bitmap list edit enable", bitmaps, "comboBoxEditEnable", QStringLiteral("3")},
+    };
+  }();
+  return rows;
+}
+
 // A settings dialog answered from the keyboard: the named widget takes the focus, the text is
 // typed into it, and Enter is pressed when the only default button is OK (any other would
 // start its own work). The buttons that Enter would press are noted; a dialog that is still
@@ -396,7 +434,7 @@ class TestMainWidget : public QObject {
     w.prompts.fileNames = {junk.fileName()};
     w.main->actionFileOpen->trigger();
     QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
-    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error"));
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error\r\nAt Byte: 0"));
     QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loading Canceled"));
     QCOMPARE(w.Units().size(), size_t(2));
     QVERIFY(w.main->isWindowModified());
@@ -441,12 +479,8 @@ class TestMainWidget : public QObject {
   // it when another field of its tab is edited.
   void ANegativePositionStaysWhenAnotherFieldIsEdited() {
     QTemporaryDir dir;
-    EditStaticText text;
-    text.X = -5;
-    text.Y = -3;
-    text.Text = QStringLiteral("Left");
     Window w;
-    w.prompts.fileNames = {OnePageProject(dir, {text})};
+    w.prompts.fileNames = {OnePageProject(dir, {OutsideTheirFields()[0].unit})};
     w.main->actionFileOpen->trigger();
     w.main->tree()->setCurrentItem(w.Item(0, 0));
     QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("-5, -3"));
@@ -459,6 +493,86 @@ class TestMainWidget : public QObject {
     QCOMPARE(QPoint(unit.X, unit.Y), QPoint(-5, -3));
     QCOMPARE(w.Item(0, 0)->text(1), QStringLiteral("-5, -3"));
     QVERIFY(w.main->isWindowModified());
+  }
+
+  // A value outside its field (a negative position, an entry index outside its drop-down list)
+  // shows as stored, and ticking Invert and saving writes it back as it was.
+  void AValueOutsideItsFieldIsSavedAsItWas_data() {
+    QTest::addColumn<int>("row");
+    for (size_t i = 0; i < OutsideTheirFields().size(); ++i) QTest::newRow(OutsideTheirFields()[i].name) << int(i);
+  }
+  void AValueOutsideItsFieldIsSavedAsItWas() {
+    QFETCH(int, row);
+    const OutsideItsField& c = OutsideTheirFields()[size_t(row)];
+    QTemporaryDir dir;
+    const QString path = OnePageProject(dir, {c.unit});
+    Window w;
+    w.prompts.fileNames = {path};
+    w.main->actionFileOpen->trigger();
+    w.main->tree()->setCurrentItem(w.Item(0, 0));
+    QWidget* field = w.InTab<QWidget>(w.TabIndex(), c.field);
+    QVERIFY(field);
+    if (auto* list = qobject_cast<QComboBox*>(field)) QCOMPARE(list->currentText(), c.shown);
+    if (auto* number = qobject_cast<QSpinBox*>(field)) QCOMPARE(QString::number(number->value()), c.shown);
+    w.InTab<QCheckBox>(w.TabIndex(), "checkBoxInvert")->click();
+    w.main->actionFileSave->trigger();
+    QVERIFY(!w.main->isWindowModified());
+    DataDisplay saved;
+    QVERIFY(LoadProject(saved, path));
+    Unit expected = c.unit;
+    std::visit([](auto& unit) { unit.Invert = 1; }, expected);
+    QCOMPARE(saved.Pages[0].Units.size(), size_t(1));
+    QVERIFY(saved.Pages[0].Units[0] == expected);
+    QVERIFY(w.prompts.shown.empty());
+  }
+
+  // The property tabs ask and tell through the window's prompts: a text of a text list, the
+  // bitmap library of a bitmap, a refused font size typed; a stored size beyond the carried ones
+  // is never refused while the user types nothing over it.
+  void ThePropertyTabsAskAndTellThroughTheWindowsPrompts() {
+    QTemporaryDir dir;
+    EditTextList texts;
+    EditStaticBitmap bitmap;
+    bitmap.X = 40;
+    EditStaticText big;
+    big.X = 80;
+    big.Text = QStringLiteral("Big");
+    big.Font.FontSize = 96;
+    Window w;
+    w.prompts.fileNames = {OnePageProject(dir, {texts, bitmap, big})};
+    w.main->actionFileOpen->trigger();
+    w.main->show();
+
+    w.main->tree()->setCurrentItem(w.Item(0, 0));
+    w.prompts.texts = {QStringLiteral("first")};
+    w.InTab<QPushButton>(w.TabIndex(), "pushButtonAdd")->click();
+    QCOMPARE(w.prompts.textsAsked, QStringList{QString()});
+    QCOMPARE(std::get<EditTextList>(w.Units()[0]).Texts, QStringList{QStringLiteral("first")});
+
+    w.main->tree()->setCurrentItem(w.Item(0, 1));
+    w.InTab<QPushButton>(w.TabIndex(), "pushButtonSelect")->click();
+    QCOMPARE(w.prompts.dialogTitles, QStringList{QStringLiteral("Bitmap Library Manager")});
+
+    w.main->tree()->setCurrentItem(w.Item(0, 2));
+    auto* sizes = w.InTab<QComboBox>(w.TabIndex(), "comboBoxFontSize");
+    QCOMPARE(sizes->currentText(), QStringLiteral("96"));
+    // The field takes the keyboard, sees Enter and loses it; another field is edited.
+    sizes->lineEdit()->setFocus();
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    w.InTab<QCheckBox>(w.TabIndex(), "checkBoxInvert")->setFocus();
+    w.InTab<QCheckBox>(w.TabIndex(), "checkBoxInvert")->click();
+    QCOMPARE(std::get<EditStaticText>(w.Units()[2]).Font.FontSize, 96);
+    QCOMPARE(std::get<EditStaticText>(w.Units()[2]).Invert, 1);
+    QVERIFY(w.prompts.shown.empty());
+    // A size typed that no panel carries is told through the prompts; the element keeps its own.
+    sizes->lineEdit()->setFocus();
+    sizes->lineEdit()->selectAll();
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("200"));
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w.prompts.Count(QStringLiteral("warning")), 1);
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Font size 200 cannot be used: a panel carries font sizes from 1 to 72 points."));
+    QCOMPARE(std::get<EditStaticText>(w.Units()[2]).Font.FontSize, 96);
+    QCOMPARE(sizes->currentText(), QStringLiteral("96"));
   }
 
   void NewKeepsTheDocksAsTheUserSizedThem() {
@@ -891,7 +1005,8 @@ class TestMainWidget : public QObject {
       QVERIFY2(!QRegularExpression(QStringLiteral("^x([a-z]{1,3}[A-Z_]|Can)")).match(text).hasMatch(), qPrintable(text));
     }
     // The refusals of an image too large for the PLC type and of a font size.
-    for (const auto& [context, key] : {std::pair{"MainWidget", "xBinarySizeOverflow:%1>%2"}, std::pair{"EditFontWidget", "xFontSizeRefused%1%2%3"}}) {
+    for (const auto& [context, key] : {std::pair{"MainWidget", "xBinarySizeOverflow:%1>%2"}, std::pair{"EditFontWidget", "xFontSizeRefused%1%2%3"},
+                                     std::pair{"EditFontWidget", "xFontSizeEmpty%1%2"}}) {
       const QString text = QCoreApplication::translate(context, key);
       QVERIFY2(text != QLatin1String(key) && text.contains(QLatin1String("%1")) && text.contains(QLatin1String("%2")), key);
     }

@@ -22,6 +22,7 @@
 
 using namespace Tovra;
 using paneltest::ModalScript;
+using paneltest::ScriptedPrompts;
 
 namespace {
 
@@ -88,6 +89,7 @@ class TestPropertyWidgets : public QObject {
   // Every widget loads a part silently and gives back exactly what it loaded; the fields it does
   // not edit stay as they were.
   void LoadingIsSilentAndReadsBack() {
+    ScriptedPrompts prompts;
     auto check = [](auto& widget, const auto& part, auto blank, auto copyOthers) {
       QSignalSpy spy(&widget, &std::decay_t<decltype(widget)>::contentChanged);
       widget.setContent(part);
@@ -156,6 +158,10 @@ class TestPropertyWidgets : public QObject {
       check(w, b, EditStaticProgressBar{}, head);
     }
     {
+      EditFontWidget w(GlobalEnvironment(), prompts);
+      check(w, EditFont(QFontDatabase::families().value(0), 96, 50, false), EditFont(), none);
+    }
+    {
       EditStaticTextWidget w;
       EditStaticText t;
       t.Text = QStringLiteral("温度 °C");
@@ -163,13 +169,13 @@ class TestPropertyWidgets : public QObject {
     }
     {
       DataDisplay display;
-      EditStaticBitmapWidget w(display, GlobalEnvironment());
+      EditStaticBitmapWidget w(display, GlobalEnvironment(), prompts);
       EditStaticBitmap b;
       b.Name = QStringLiteral("logo");
       check(w, b, EditStaticBitmap{}, head);
     }
     {
-      EditTextListWidget w;
+      EditTextListWidget w(prompts);
       EditTextList l;
       l.EditEnable = 0;
       l.EditLoop = false;
@@ -179,7 +185,7 @@ class TestPropertyWidgets : public QObject {
     }
     {
       DataDisplay display;
-      EditBitmapListWidget w(display, GlobalEnvironment());
+      EditBitmapListWidget w(display, GlobalEnvironment(), prompts);
       EditBitmapList l;
       l.Address = QStringLiteral("I0.0");
       l.Names = QStringList{QStringLiteral("a"), QStringLiteral("b")};
@@ -274,6 +280,69 @@ class TestPropertyWidgets : public QObject {
     bar.getContent(back);
     QCOMPARE(back.Width, 2);
     QCOMPARE(back.ValueMax, 100000);
+  }
+
+  // An entry index outside a drop-down list, which a hand-made or damaged file may hold, shows as
+  // an extra entry holding its number and comes back unchanged when the tab is read back after an
+  // edit of another field; an entry the user picks is stored as its index, as any other, and the
+  // next unit shows the list without the extra entry.
+  void OutOfListIndexesShowAsStored() {
+    ScriptedPrompts prompts;
+    DataDisplay display;
+    // Loads the unit, edits another field (none: the tab's other widgets), reads the unit back;
+    // then picks the entry and reads again; then loads a unit of listed indexes.
+    auto keeps = [](auto& widget, auto unit, int32_t(std::decay_t<decltype(unit)>::*field), QComboBox* list,
+                    std::function<void()> editOther) {
+      using Part = std::decay_t<decltype(unit)>;
+      const int listed = list->count();
+      const int32_t stored = unit.*field;
+      widget.setContent(unit);
+      QCOMPARE(list->count(), listed + 1);
+      QCOMPARE(list->currentText(), QString::number(stored));
+      if (editOther) editOther();
+      Part back{};
+      widget.getContent(back);
+      QCOMPARE(back.*field, stored);
+      list->setCurrentIndex(1);
+      widget.getContent(back);
+      QCOMPARE(back.*field, 1);
+      list->setCurrentIndex(listed);  // the extra entry again
+      widget.getContent(back);
+      QCOMPARE(back.*field, stored);
+      widget.setContent(Part{});
+      QCOMPARE(list->count(), listed);
+      widget.getContent(back);
+      QCOMPARE(back.*field, Part{}.*field);
+    };
+    EditVariableWidget variable;
+    EditVariable v;
+    v.EditEnable = 9;
+    v.ConstType = 20;
+    v.Address = QStringLiteral("VW4");
+    keeps(variable, v, &EditVariable::EditEnable, variable.comboBoxEditEnable, [&] { variable.checkBoxEditAuto->toggle(); });
+    keeps(variable, v, &EditVariable::ConstType, variable.comboBoxEditConstType, [&] { variable.spinBoxEditDigit->stepUp(); });
+    // A type outside the list checks the address with no class: red, whatever it holds.
+    variable.setContent(v);
+    QCOMPARE(TextColour(variable.lineEditEditAddress), kRed);
+    variable.comboBoxEditConstType->setCurrentIndex(5);  // INT
+    QCOMPARE(TextColour(variable.lineEditEditAddress), NormalColour());
+    EditDateWidget date;
+    EditDate d;
+    d.EditEnable = 7;
+    keeps(date, d, &EditDate::EditEnable, date.comboBoxEditEnable, nullptr);
+    EditTimeWidget time;
+    EditTime t;
+    t.EditEnable = -1;
+    keeps(time, t, &EditTime::EditEnable, time.comboBoxEditEnable, nullptr);
+    EditTextListWidget texts(prompts);
+    EditTextList l;
+    l.EditEnable = 5;
+    keeps(texts, l, &EditTextList::EditEnable, texts.comboBoxEditEnable, [&] { texts.checkBoxEditLoop->click(); });
+    EditBitmapListWidget bitmaps(display, GlobalEnvironment(), prompts);
+    EditBitmapList b;
+    b.EditEnable = 3;
+    keeps(bitmaps, b, &EditBitmapList::EditEnable, bitmaps.comboBoxEditEnable, [&] { bitmaps.checkBoxEditLoop->click(); });
+    QVERIFY(prompts.shown.empty());
   }
 
   // An address the PLC type does not accept for the field's class is red; a valid one has the
@@ -373,7 +442,8 @@ class TestPropertyWidgets : public QObject {
   // committed once, when typing ends or the focus leaves, and an edit of another field never
   // carries a size still being typed.
   void FontSizeIsCommittedWhenTypingEnds() {
-    EditFontWidget w;
+    ScriptedPrompts prompts;
+    EditFontWidget w(GlobalEnvironment(), prompts);
     w.show();
     QSignalSpy spy(&w, &EditFontWidget::contentChanged);
     w.setContent(EditFont(QFontDatabase::families().value(0), 13, 50, false));
@@ -400,14 +470,17 @@ class TestPropertyWidgets : public QObject {
     // A size the panel image does not carry is refused with a message; the field then shows the
     // size the element keeps, and nothing is reported or left in the list.
     const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
-    for (const char* refused : {"x", "", "0", "-3", "73", "200", "99999999999"}) {
-      ModalScript script;
-      QString message;
-      script.Then(paneltest::ReadMessageBox(message));
+    QCOMPARE(prompts.shown.size(), size_t(0));
+    for (const char* refused : {"x", "", " ", "0", "-3", "73", "200", "99999999999"}) {
+      prompts.shown.clear();
       TypeInto(size, QString::fromLatin1(refused));
       QTest::keyClick(size, Qt::Key_Return);
-      QVERIFY2(script.Done(), refused);
-      QCOMPARE(message, QStringLiteral("Font size %1 cannot be used: a panel carries font sizes from 1 to 72 points.").arg(QLatin1String(refused)));
+      QCOMPARE(prompts.shown.size(), size_t(1));
+      QCOMPARE(prompts.shown[0].kind, QStringLiteral("warning"));
+      const QString typed = QString::fromLatin1(refused).trimmed();
+      QCOMPARE(prompts.shown[0].text,
+               typed.isEmpty() ? QStringLiteral("The font size is empty: a panel carries font sizes from 1 to 72 points.")
+                               : QStringLiteral("Font size %1 cannot be used: a panel carries font sizes from 1 to 72 points.").arg(typed));
       QCOMPARE(w.comboBoxFontSize->currentText(), QStringLiteral("21"));
       QCOMPARE(w.comboBoxFontSize->findText(QString::fromLatin1(refused)), -1);
       w.getContent(back);
@@ -422,21 +495,32 @@ class TestPropertyWidgets : public QObject {
     }
     QCOMPARE(spy.count(), 4);
 
-    // A stored size beyond those stays until the user types another one.
-    w.setContent(EditFont(QFontDatabase::families().value(0), 100, 50, false));
-    w.checkBoxFontWeight->click();
-    w.getContent(back);
-    QCOMPARE(back.FontSize, 100);
+    // A stored size beyond those stays, unchecked, until the user types another one: the field
+    // may take the keyboard and lose it, or see Enter, without a message.
+    prompts.shown.clear();
+    for (int stored : {96, 100}) {
+      w.setContent(EditFont(QFontDatabase::families().value(0), stored, 50, false));
+      size->setFocus();
+      QTest::keyClick(size, Qt::Key_Return);
+      LoseFocus(size);
+      w.checkBoxFontWeight->click();
+      w.getContent(back);
+      QCOMPARE(back.FontSize, stored);
+      QCOMPARE(w.comboBoxFontSize->currentText(), QString::number(stored));
+    }
+    QCOMPARE(prompts.shown.size(), size_t(0));
+    QCOMPARE(spy.count(), 6);
     TypeInto(size, QStringLiteral("100"));
     QTest::keyClick(size, Qt::Key_Return);
-    QCOMPARE(spy.count(), 5);
+    QCOMPARE(spy.count(), 6);
     w.getContent(back);
     QCOMPARE(back.FontSize, 100);
     TypeInto(size, QStringLiteral("12"));
     QTest::keyClick(size, Qt::Key_Return);
-    QCOMPARE(spy.count(), 6);
+    QCOMPARE(spy.count(), 7);
     w.getContent(back);
     QCOMPARE(back.FontSize, 12);
+    QCOMPARE(prompts.shown.size(), size_t(0));
 
     // A size being typed is dropped when another element is loaded.
     TypeInto(size, QStringLiteral("30"));
@@ -444,7 +528,7 @@ class TestPropertyWidgets : public QObject {
     LoseFocus(size);
     w.getContent(back);
     QCOMPARE(back.FontSize, 8);
-    QCOMPARE(spy.count(), 6);
+    QCOMPARE(spy.count(), 7);
     w.hide();
   }
 
@@ -540,7 +624,7 @@ class TestPropertyWidgets : public QObject {
   void BitmapsArePickedFromTheLibrary() {
     DataDisplay display;
     display.Bitmaps = {Bitmap("one"), Bitmap("two")};
-    EditStaticBitmapWidget single(display, GlobalEnvironment());
+    EditStaticBitmapWidget single(display, GlobalEnvironment(), QtPrompts());
     QSignalSpy contentSpy(&single, &EditStaticBitmapWidget::contentChanged);
     QSignalSpy librarySpy(&single, &EditStaticBitmapWidget::bitmapLibraryChanged);
     EditStaticBitmap bitmap;
@@ -561,7 +645,7 @@ class TestPropertyWidgets : public QObject {
     single.pushButtonSelect->click();
     QCOMPARE(librarySpy.count(), 2);
 
-    EditBitmapListWidget list(display, GlobalEnvironment());
+    EditBitmapListWidget list(display, GlobalEnvironment(), QtPrompts());
     QSignalSpy listSpy(&list, &EditBitmapListWidget::contentChanged);
     QSignalSpy listLibrarySpy(&list, &EditBitmapListWidget::bitmapLibraryChanged);
     list.setContent(EditBitmapList{});
