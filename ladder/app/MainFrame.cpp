@@ -19,6 +19,7 @@
 #include "comm/OnlineServices.h"
 #include "env/Environment.h"
 #include "env/LanguageMessage.h"
+#include "views/CommandTarget.h"
 #include "views/DialogHelpers.h"
 #include "views/FileDialogs.h"
 #include "views/FindReplaceDialog.h"
@@ -73,11 +74,6 @@ const MenuEntry* FindMenuItem(const std::vector<MenuEntry>& entries, int id) {
       if (const MenuEntry* found = FindMenuItem(entry.children, id)) return found;
   }
   return nullptr;
-}
-
-bool FocusWithin(const QWidget* widget) {
-  const QWidget* focus = QApplication::focusWidget();
-  return widget && focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
 }  // namespace
@@ -299,7 +295,7 @@ std::vector<CommandTarget*> CommandTargetsOf(const std::array<QDockWidget*, kPan
   std::vector<CommandTarget*> targets;
   for (PaneKind kind : {PaneKind::StatusChart, PaneKind::ProjectManager}) {
     QDockWidget* pane = panes[static_cast<int>(kind)];
-    if (pane && FocusWithin(pane))
+    if (pane && WorkFocusWithin(pane))
       if (auto* target = dynamic_cast<CommandTarget*>(pane->widget())) targets.push_back(target);
   }
   if (QMdiSubWindow* active = mdi->activeSubWindow())
@@ -414,7 +410,7 @@ void MainFrame::OpenChildFrame(ChildKind kind) {
     if (child->isMinimized()) child->showNormal();
     mdi_->setActiveSubWindow(child);
     // The program editor leaves the focus in the find dialog while that is in use.
-    if (!(kind == ChildKind::ProgramEditor && FocusWithin(findDialog_))) child->widget()->setFocus();
+    if (!(kind == ChildKind::ProgramEditor && WorkFocusWithin(findDialog_))) child->widget()->setFocus();
     return;
   }
   const ChildFactory& factory = childFactories_[index];

@@ -129,13 +129,16 @@ std::u16string Decimal(int64_t value) {
 }  // namespace
 
 void Pou::CheckRoomFor(size_t added) const {
+  if (added != 0) CheckNetworkLimit(size_t(NetworkCount()) + std::min<size_t>(added, INT32_MAX));
+}
+
+void Pou::CheckNetworkLimit(size_t total) const {
   const Project* project = CurrentProjectOrNull();
-  if (!project || state.blockNumber < 0 || added == 0) return;
+  if (!project || state.blockNumber < 0) return;
   const uint32_t number = uint32_t(state.blockNumber);
   const ProgramBlocks& blocks = project->programBlocks;
   const int32_t limit = blocks.NetworkLimit(number);
-  const int64_t total = int64_t(NetworkCount()) + int64_t(std::min<size_t>(added, INT32_MAX));
-  if (limit < 0 || total <= limit) return;
+  if (limit < 0 || total <= size_t(limit)) return;
   const PouEntry* entry = blocks.FindEntry(number);
   std::u16string detail = u"\r\n  ";
   detail += entry ? NameTable(entry->header.symbol, entry->header.address, number) : NameTable(u"", u"", number);
@@ -143,7 +146,7 @@ void Pou::CheckRoomFor(size_t added) const {
   detail += Decimal(limit);
   detail += SayInUiLanguage(u" networks; the edit would give it ", u" 个网络，此编辑将使其达到 ",
                             u" redes; a edição a deixaria com ");
-  detail += Decimal(total);
+  detail += Decimal(int64_t(total));
   detail += SayInUiLanguage(u". Nothing was changed.", u" 个。未作任何更改。", u". Nada foi alterado.");
   throw ExceptionNetworkLimitError(detail);
 }

@@ -54,6 +54,7 @@ class Pou {
 
   // The networks of the STL program text become the block's networks, with no undo steps, and
   // the text becomes their text as the block writes it (with the current project's libraries).
+  // More networks than the block's limit are refused as a whole (CheckNetworkLimit).
   void LoadStlText(std::u16string_view separator, std::u16string& text);
 
   // Network commands. Each records at most one change through the history and answers true
@@ -87,9 +88,12 @@ class Pou {
   // step); a plain Cut when none is listed, nothing when all are.
   bool CutNetworksBut(const std::vector<NetworkWithoutStl>& staying);
 
-  // Refuses with ExceptionNetworkLimitError, before anything changes, an edit that would add
-  // `added` networks beyond the limit the current project's PLC type sets for the block's table
-  // (naming the block and the limit). A block of no table of the project has no limit here.
+  // Refuses with ExceptionNetworkLimitError, before anything changes, an edit that would leave
+  // the block with `total` networks, beyond the limit the current project's PLC type sets for
+  // the block's table (naming the block and the limit). A block of no table of the project has
+  // no limit here.
+  void CheckNetworkLimit(size_t total) const;
+  // The same for an edit that adds `added` networks to those the block holds.
   void CheckRoomFor(size_t added) const;
 
   // Replaces the operand at an STL location in the STL view or a LAD location in the LAD view

@@ -226,7 +226,9 @@ std::vector<Network> ReadStlProgramText(std::u16string_view text, std::u16string
 }
 
 void Pou::LoadStlText(std::u16string_view separator, std::u16string& text) {
-  history.ReplaceNetworks(ReadStlProgramText(text, separator, state));
+  std::vector<Network> networks = ReadStlProgramText(text, separator, state);
+  CheckNetworkLimit(networks.size());
+  history.ReplaceNetworks(std::move(networks));
   text = WriteStlProgramText(history.networks, state, separator);
 }
 

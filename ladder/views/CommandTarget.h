@@ -4,6 +4,8 @@
 // command base plus the command number.
 #pragma once
 
+class QWidget;
+
 namespace Tovra { inline namespace VarnSoft {
 
 struct CommandUi {
@@ -21,5 +23,13 @@ class CommandTarget {
   // Runs a command that UpdateCommand took.
   virtual void RunCommand(int id) = 0;
 };
+
+// The widget the user works in, which is where commands go: the focus widget, except while a
+// menu bar or a menu holds the keyboard (the user walks the menus with the keys: Alt, Alt+letter);
+// then the widget that had the keyboard before the menus took it. A menu never counts as where
+// the user works, however it was opened.
+QWidget* WorkFocusWidget();
+// The work focus is the widget or inside it.
+bool WorkFocusWithin(const QWidget* widget);
 
 } }  // namespace Tovra::VarnSoft

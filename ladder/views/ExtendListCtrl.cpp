@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "editor/GdiTables.h"
+#include "views/CommandTarget.h"
 #include "views/QtText.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -191,7 +192,10 @@ void CExtendListCtrl::RedrawIfVisible() {
 
 void CExtendListCtrl::GridSelectRow(int32_t record) { state_.SelectRow(record); }
 
-bool CExtendListCtrl::OwnsFocus() const { return hasFocus() || edit_->hasFocus() || list_->hasFocus(); }
+bool CExtendListCtrl::OwnsFocus() const {
+  const QWidget* focus = WorkFocusWidget();
+  return focus && (focus == this || focus == edit_ || focus == list_);
+}
 
 int CExtendListCtrl::FullRowsVisible() const { return std::max(1, viewport()->height() / kGridRowHeight); }
 

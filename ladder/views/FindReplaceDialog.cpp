@@ -15,6 +15,7 @@
 #include "env/LanguageMessage.h"
 #include "model/Pou.h"
 #include "platform/widgets/DialogUnits.h"
+#include "views/CommandTarget.h"
 #include "views/FitTexts.h"
 #include "views/MessageBox.h"
 #include "views/QtText.h"
@@ -119,10 +120,7 @@ void CFindAndReplaceDlg::SetActiveBlock(std::function<std::optional<uint32_t>()>
   activeBlock_ = std::move(activeBlock);
 }
 
-bool CFindAndReplaceDlg::IsFocusInside() const {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus && (focus == this || isAncestorOf(focus));
-}
+bool CFindAndReplaceDlg::IsFocusInside() const { return WorkFocusWithin(this); }
 
 CrossReferenceTable& CFindAndReplaceDlg::Table() { return CurrentProject().crossReference; }
 

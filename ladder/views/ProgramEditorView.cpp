@@ -231,10 +231,7 @@ int CProgramEditorMainView::OnFrameAction(int32_t code, GuiDatum datum) {
   return 1;
 }
 
-bool CProgramEditorMainView::OwnsFocus() const {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus && (focus == this || isAncestorOf(focus));
-}
+bool CProgramEditorMainView::OwnsFocus() const { return WorkFocusWithin(this); }
 
 void CProgramEditorMainView::ScrollCursorIntoView() {
   Project* project = CurrentProjectOrNull();

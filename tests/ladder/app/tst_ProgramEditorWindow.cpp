@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QtTest>
@@ -168,6 +170,45 @@ class TestProgramEditorWindow : public QObject {
       QVERIFY(pou.history.networks == before);
       QCOMPARE(pou.history.position, position);
     }
+  }
+
+  // The menus act on the view the user works in however they are opened. Walked with the keys,
+  // the menu bar holds the keyboard while its Edit menu is open; Undo is still offered there and
+  // undoes what was typed in the view.
+  void KeyboardMenusActOnTheViewTheUserWorksIn_data() {
+    QTest::addColumn<bool>("altLetter");  // Alt+E, else Alt and the arrows to the Edit menu
+    QTest::newRow("Alt+E") << true;
+    QTest::newRow("Alt, Right, Down") << false;
+  }
+  void KeyboardMenusActOnTheViewTheUserWorksIn() {
+    QFETCH(bool, altLetter);
+    CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
+    const QPoint comment = QPoint(80, BlockEditor(*view.Block(), *project).NetworkTop(0) + 17 + 6) - view.ScrollOrigin();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, comment);
+    QTest::keyClicks(&view.CommentEdit(), "pump");
+    QTest::keyClick(&view.CommentEdit(), Qt::Key_Up);
+    const std::vector<std::u16string>& comments = view.Block()->history.networks[0].commentLines;
+    QCOMPARE(comments, std::vector<std::u16string>{u"pump"});
+    QCOMPARE(QApplication::focusWidget(), &view);
+    if (altLetter) {
+      QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    } else {
+      QTest::keyClick(&view, Qt::Key_Alt, Qt::AltModifier);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    }
+    QVERIFY(qobject_cast<QMenuBar*>(QApplication::focusWidget()));
+    auto* edit = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(edit);
+    QCOMPARE(edit->actions().value(0), frame->Action(CmdUndo));
+    // As the frame's poll of the commands finds it while the user reads the menu.
+    frame->UpdateCommandUi();
+    QVERIFY(frame->Action(CmdUndo)->isEnabled());
+    QCOMPARE(edit->activeAction(), frame->Action(CmdUndo));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(comments.empty());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(QApplication::focusWidget(), &view);
   }
 
   void NewAndDeletedBlocksComeBackThroughTheRouting() {

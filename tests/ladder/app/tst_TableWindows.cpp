@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QtTest>
 
 #include "FakeProjectFiles.h"
@@ -36,6 +37,11 @@ class TestTableWindows : public QObject {
     QMdiSubWindow* child = frame->ChildFrame(kind);
     return child ? dynamic_cast<Window*>(child->widget()) : nullptr;
   }
+  // The user walks the menus with the keys: the commands still go to the view the keyboard left.
+  void AltGivesTheMenuBarTheKeyboard() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QVERIFY(qobject_cast<QMenuBar*>(QApplication::focusWidget()));
+  }
 
  private slots:
   void init() {
@@ -66,6 +72,7 @@ class TestTableWindows : public QObject {
     QCOMPARE(frame->ChildFrame(ChildKind::VariableSymbol)->windowTitle(), QString("Variable Symbol"));
     QCOMPARE(window->TabCount(), 1);
     window->ActiveView()->setFocus();
+    AltGivesTheMenuBarTheKeyboard();
     QVERIFY(frame->CommandUiOf(CmdInsertSymbolTable).enabled);
     frame->RunCommand(CmdInsertSymbolTable);
     QCOMPARE(project->symbolTables.tables.ListIds(), (std::vector<uint32_t>{0, 1}));
@@ -101,6 +108,7 @@ class TestTableWindows : public QObject {
     QVERIFY(pane);
     QCOMPARE(pane->TabCount(), 1);
     pane->ActiveView()->setFocus();
+    AltGivesTheMenuBarTheKeyboard();
     QVERIFY(frame->CommandUiOf(CmdInsertStatusChart).enabled);
     frame->RunCommand(CmdInsertStatusChart);
     QCOMPARE(pane->TabCount(), 2);

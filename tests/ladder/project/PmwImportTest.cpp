@@ -37,6 +37,17 @@ std::vector<uint8_t> PmwFile(const std::vector<uint16_t>& words) {
   return file;
 }
 
+// Rungs of LD X000 and OUT Y000, one network each.
+std::vector<uint16_t> Rungs(size_t count) {
+  std::vector<uint16_t> words;
+  for (size_t i = 0; i < count; ++i) words.insert(words.end(), {0x2400, 0xC500});
+  return words;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 std::vector<uint8_t> ProgramBytes(const std::vector<uint16_t>& words) {
   std::vector<uint8_t> bytes;
   for (uint16_t word : words) {
@@ -211,12 +222,8 @@ TEST_F(PmwImport, EveryImportedMnemonicExistsInTheFxType) {
 TEST_F(PmwImport, ImportedProgramReplacesTheProjectConvertsAndCompiles) {
   varn_test::TempDir dir;
   const std::filesystem::path path = dir / "plant.pmw";
-  {
-    const std::vector<uint8_t> bytes = PmwFile({0x2400, 0x000A, 0x8000, 0x8964, 0x2401, 0xFFFA, 0x4402, 0xC500,
-                                                0xFFFC, 0x0028, 0x8064, 0x8000, 0x8614, 0x8680, 0x000B, 0x8000,
-                                                0x000F});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  WriteFile(path, PmwFile({0x2400, 0x000A, 0x8000, 0x8964, 0x2401, 0xFFFA, 0x4402, 0xC500, 0xFFFC, 0x0028, 0x8064,
+                           0x8000, 0x8614, 0x8680, 0x000B, 0x8000, 0x000F}));
   Environment& env = GetEnvironment();
   env.ProjectPath = u"/somewhere/previous.qmw";
   env.ProjectModified = false;
@@ -251,25 +258,45 @@ TEST_F(PmwImport, ImportedProgramReplacesTheProjectConvertsAndCompiles) {
 }
 
 TEST_F(PmwImport, AFailedImportKeepsTheProject) {
-  varn_test::TempDir dir;
-  const std::filesystem::path path = dir / "bad.pmw";
-  {
-    const std::vector<uint8_t> bytes = PmwFile({0x2400, 0xF003, 0x2402});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const struct {
+    const char* name;
+    std::vector<uint16_t> words;
+    const char16_t* message;
+  } cases[] = {
+      {"unsupported", {0x2400, 0xF003, 0x2402},
+       u"Parse PMW Binary Dictate Error\r\n       1 : STL  S2 [Unsupport Dictation]"},
+      // An import is an edit of the project: it never gives MAIN more networks than the type
+      // keeps (1,024 here), which the next Open would cut.
+      {"beyond the network limit", Rungs(1025),
+       u"Too Many Networks\r\n  MAIN (INT0) holds at most 1024 networks; the edit would give it 1025. Nothing "
+       u"was changed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    varn_test::TempDir dir;
+    const std::filesystem::path path = dir / "bad.pmw";
+    WriteFile(path, PmwFile(c.words));
+    Environment& env = GetEnvironment();
+    env.ProjectPath = u"/somewhere/previous.qmw";
+    Project& previous = CurrentProject();
+    const Project before = previous;
+    varn_test::RecordingPrompts prompts;
+    EXPECT_FALSE(ImportPmwProject(plat::Utf8ToUtf16(path.string()), prompts));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, c.message);
+    EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
+    EXPECT_EQ(env.ProjectList.size(), 1u);
+    EXPECT_EQ(&CurrentProject(), &previous);
+    EXPECT_TRUE(CurrentProject().programBlocks == before.programBlocks);
+    EXPECT_EQ(env.ProjectPath, u"/somewhere/previous.qmw");
   }
-  Environment& env = GetEnvironment();
-  env.ProjectPath = u"/somewhere/previous.qmw";
-  Project& previous = CurrentProject();
-  const Project before = previous;
+  // A program of exactly as many networks as the block keeps is imported whole.
+  varn_test::TempDir dir;
+  const std::filesystem::path path = dir / "full.pmw";
+  WriteFile(path, PmwFile(Rungs(1024)));
   varn_test::RecordingPrompts prompts;
-  EXPECT_FALSE(ImportPmwProject(plat::Utf8ToUtf16(path.string()), prompts));
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].text,
-            u"Parse PMW Binary Dictate Error\r\n       1 : STL  S2 [Unsupport Dictation]");
-  EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
-  EXPECT_EQ(&CurrentProject(), &previous);
-  EXPECT_TRUE(CurrentProject().programBlocks == before.programBlocks);
-  EXPECT_EQ(env.ProjectPath, u"/somewhere/previous.qmw");
+  ASSERT_TRUE(ImportPmwProject(plat::Utf8ToUtf16(path.string()), prompts));
+  EXPECT_EQ(FindPou(0, CurrentProject().programBlocks).NetworkCount(), 1024);
 }
 
 }  // namespace
