@@ -104,7 +104,7 @@ class ImageTest : public ModelTest {
   static int32_t ParseIntoFresh(const Tovra::ProgramImage& image, Tovra::ProgressSink* sink = nullptr) {
     Tovra::PushNewProjectForType();
     Tovra::ResetProjectSections();
-    Tovra::OperationReport report(sink ? Tovra::ReportMessages : 0, 0, 100, sink);
+    Tovra::OperationReport report(sink ? static_cast<uint32_t>(Tovra::ReportMessages) : 0, 0, 100, sink);
     Tovra::RepairNotes notes;
     Tovra::ParseProjectImage(report, image, notes);
     const int32_t count = report.ErrorCount();

@@ -140,7 +140,9 @@ TEST_F(PmwImport, InstructionWordsAndOperands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(plat::Utf16ToUtf8(c.text));
     EXPECT_EQ(varn_test::ErrorText([&] { Decoded(c.words); }, u""), c.text[0] == u'P' && c.text[1] == u'a' ? c.text : u"");
-    if (!(c.text[0] == u'P' && c.text[1] == u'a')) EXPECT_EQ(Decoded(c.words), c.text);
+    if (!(c.text[0] == u'P' && c.text[1] == u'a')) {
+      EXPECT_EQ(Decoded(c.words), c.text);
+    }
   }
 }
 
@@ -214,7 +216,9 @@ TEST_F(PmwImport, EveryImportedMnemonicExistsInTheFxType) {
       if ((record.code & 0x1000) && base.ends_with(u"P")) base.pop_back();
       if (record.code & 1) base = base.substr(1);
       for (const auto& [name, count] : moduleCounts)
-        if (base == name) EXPECT_EQ(units[0]->Operands.size(), count);
+        if (base == name) {
+          EXPECT_EQ(units[0]->Operands.size(), count);
+        }
     }
   }
 }

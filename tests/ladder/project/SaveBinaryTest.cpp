@@ -153,7 +153,9 @@ TEST_F(SaveBinary, PacketsOfTheTypesSize) {
       joined.insert(joined.end(), records[i].data.begin(), records[i].data.end());
     }
     EXPECT_EQ(joined, data);
-    if (c.packSize == 246) EXPECT_EQ(out[0], 0);
+    if (c.packSize == 246) {
+      EXPECT_EQ(out[0], 0);
+    }
   }
   std::vector<uint8_t> out;
   for (int32_t size : {0, -1, 0x10000}) EXPECT_THROW(EncodeCommandPackets(out, 1, size, 0x240, {1}), ExceptionLogicError);
