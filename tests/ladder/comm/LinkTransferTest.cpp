@@ -307,9 +307,9 @@ TEST(LinkTransfer, ATricklingReplyIsBoundedAsAWhole) {
     CommPort port;
     ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
     port.SetReplyTimeout(1000);
-    // 74 bytes, 60 ms apart: 4.4 s for the whole reply, never a pause the serial line's 80 ms
-    // gap would end it at.
-    own.simulator.InjectFault({plcsim::FaultKind::Trickle, PackCode::ReadProgramConstantData, 1, 60});
+    // 74 bytes, 40 ms apart: 3 s for the whole reply, longer than either bound, and never a pause
+    // the serial line's 80 ms gap would end it at, even where the simulator wakes late.
+    own.simulator.InjectFault({plcsim::FaultKind::Trickle, PackCode::ReadProgramConstantData, 1, 40});
     Bytes frame = BuildPlcFrame(0, PackCode::ReadProgramConstantData, 0x8000, {});
     const auto start = std::chrono::steady_clock::now();
     if (link.kind == PortKindSerial) {
@@ -427,7 +427,8 @@ TEST(LinkTransfer, CanRepliesAreJoinedAndBrokenOnesFail) {
       CanPeer peer(kPeerRequestId, [&] { return c.reply; });
       CommPort port;
       ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
-      port.SetReplyTimeout(1000);
+      // No case fails by the time-out: it only has to let 257 frames through a loaded machine.
+      port.SetReplyTimeout(5000);
       Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
       if (c.expected == 0) {
         EXPECT_TRUE(Raises<ExceptionExchReceiveDataError>([&] { port.TransferFrame(frame); }));

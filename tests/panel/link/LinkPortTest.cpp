@@ -300,20 +300,23 @@ TEST(LinkPort, ATricklingReplyIsBoundedAsAWhole) {
   Peer().Do("reset");
   struct Row {
     const char* link;
-    int gapMs;  // the serial line's 80 ms gap must not end the reply
+    // The serial line's 80 ms gap must not end the reply: half of it leaves room for a simulator
+    // that wakes late on a loaded machine, and the reply still outlasts the line's bound.
+    int gapMs;
     const char* error;
-  } rows[] = {{"serial", 60, "ExchTimeoutError"}, {"tcp", 150, "ExchReceiveDataError"}};
+  } rows[] = {{"serial", 45, "ExchTimeoutError"}, {"tcp", 150, "ExchReceiveDataError"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.link);
     LinkPort port;
     ASSERT_TRUE(Opens(port, SimulatorLink(row.link)));
-    // The name reply: 42 bytes, 2.5 s on the serial line, 6.3 s on TCP.
+    // The name reply trickles in for over 1.1 s on the serial line (its bound there: 0.7 s) and
+    // for 6.3 s on TCP (its bound: 4 s).
     Peer().Do("fault trickle 120 1 " + std::to_string(row.gapMs));
     QByteArray frame = Request(PanelPackCode::ReadPlcName, kLastPacketFlag);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, 500); }), row.error);
+    EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, 200); }), row.error);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    const int bound = row.link == std::string("tcp") ? 4000 : 500 + port.Serial().LineTimeMs(1024);
+    const int bound = row.link == std::string("tcp") ? 4000 : 200 + port.Serial().LineTimeMs(1024);
     EXPECT_LT(elapsed, std::chrono::milliseconds(bound + 1000));
     EXPECT_TRUE(AnswersAgain(port));
   }
