@@ -398,11 +398,18 @@ void CProgramEditorMainView::EndTextEdit(bool comment, const InplaceResult& resu
   switch (result.closingKey) {
     case InplaceGrew: {
       // The editor grew or shrank; the painter makes room for its lines.
-      QWidget* window = comment ? static_cast<QWidget*>(commentEdit_) : stlTextEdit_;
-      const InplaceSession& session = comment ? commentEdit_->Session() : stlTextEdit_->Session();
-      MoveWindowToRect(session.rect.translated(session.keyPair - ScrollOrigin()), window, true);
+      CInplaceEditComment* edit = comment ? commentEdit_ : stlTextEdit_;
+      const InplaceSession& session = edit->Session();
+      MoveWindowToRect(session.rect.translated(session.keyPair - ScrollOrigin()), edit, true);
       if (comment ? pou->IsCommentEditing() : pou->IsStlTextEditing()) buffer.lines = lines;
       UpdateScrollBars();
+      // Typing on past the bottom of the view: the view follows the line being typed.
+      const QRect caret = edit->cursorRect();
+      const int below = edit->viewport()->mapTo(viewport(), caret.bottomLeft()).y() - (viewport()->height() - 1);
+      if (below > 0) {
+        SetScrollPos(Qt::Vertical, ScrollOrigin().y() + below);
+        MoveOpenEditor();
+      }
       viewport()->update();
       return;
     }

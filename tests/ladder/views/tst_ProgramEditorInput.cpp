@@ -404,6 +404,40 @@ class TestProgramEditorInput : public QObject {
     QCOMPARE(v.Block().history.position, before.position + 1);
   }
 
+  // Lines typed on past the bottom of the view scroll the view, so that the line being typed
+  // stays in sight, in either text editor; what was typed is all kept.
+  void TypingOnPastTheBottomKeepsTheLineInSight_data() {
+    QTest::addColumn<bool>("comment");
+    QTest::newRow("statements") << false;
+    QTest::newRow("comment") << true;
+  }
+  void TypingOnPastTheBottomKeepsTheLineInSight() {
+    QFETCH(bool, comment);
+    EditorWorld w;
+    w.SetViewForm(FormStl);
+    std::vector<Network> networks(2);
+    for (Network& network : networks) network.form = FormStl;
+    w.Block().history.ReplaceNetworks(networks);
+    View v;
+    BlockEditor engine(v.Block(), CurrentProject());
+    CInplaceEditComment& edit = comment ? v.view.CommentEdit() : v.view.StlTextEdit();
+    QTest::mouseClick(v.view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      v.Client(80, engine.NetworkTop(1) + (comment ? 17 : 34) + 6));
+    QVERIFY(edit.IsOpen());
+    const QString line = comment ? QStringLiteral("pump") : QStringLiteral("A I0.1");
+    for (int i = 0; i < 40; ++i) {
+      if (i > 0) QTest::keyClick(&edit, Qt::Key_Return);
+      QTest::keyClicks(&edit, line);
+      const QRect caret(edit.viewport()->mapTo(v.view.viewport(), edit.cursorRect().topLeft()), edit.cursorRect().size());
+      QVERIFY2(v.view.viewport()->rect().contains(caret), qPrintable(QStringLiteral("line %1").arg(i + 1)));
+    }
+    QVERIFY(v.view.ScrollOrigin().y() > 0);
+    v.view.setFocus();
+    QVERIFY(!edit.IsOpen());
+    const Network& typed = v.Block().history.networks[1];
+    QCOMPARE(comment ? typed.commentLines.size() : typed.stlLines.size(), size_t(40));
+  }
+
   // Editors opened on a network without comment (or with one empty comment line) or without
   // statements, by a click or by Up and Down passing through, and left empty, record nothing.
   void EmptyEditorsRecordNothing() {
