@@ -20,12 +20,12 @@
 #include "platform/os/FreeMemory.h"
 #include "platform/text/Text.h"
 #include "platform/threads/Threads.h"
+#include "platform/widgets/SteadyPictures.h"
 #include "platform/widgets/ToolkitTexts.h"
 #include "views/MessageBox.h"
 #include "views/OutputPane.h"
 #include "views/ProgramEditorView.h"
 #include "views/ResourceTables.h"
-#include "views/SteadyIconStyle.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -51,7 +51,7 @@ bool VarnSoftApp::NotBusy() const {
 bool VarnSoftApp::InitInstance(const QStringList& arguments) {
   plat::KeepFreedMemoryForReuse();
   // Windows made for one use (file dialogs, message boxes) show the same icons every time.
-  UseSteadyIcons();
+  plat::UseSteadyIcons();
   SetClipboardBackend(&clipboard_);
   RegisterPrivateClipboardFormat();
   testPipe_.Connect(TestPipePath, TestPipeWait);

@@ -3,11 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
-#include <QIdentityProxyModel>
-#include <QImage>
-#include <QPixmap>
 
+#include "platform/widgets/SteadyPictures.h"
 #include "views/GuiThread.h"
 #include "views/MessageBox.h"
 #include "views/ResourceTables.h"
@@ -25,27 +22,11 @@ const FileKind kProjectFiles{"FilterProject", "qmw"};
 const FileKind kPmwFiles{"FilterPmw", "pmw"};
 const FileKind kBinaryFiles{"FilterBinary", "bin"};
 
-// The file list's model as the dialog shows it, but for the blank picture in the header's name
-// column (it lines the title up with the names after their icons): the file model makes a new
-// one at every paint of the header, which Qt's pixmap cache keeps under a key of its own each
-// time (see SteadyIconStyle.h). The first one serves every paint of every dialog.
-class SteadyHeaderModel : public QIdentityProxyModel {
- public:
-  using QIdentityProxyModel::QIdentityProxyModel;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    QVariant data = QIdentityProxyModel::headerData(section, orientation, role);
-    if (role != Qt::DecorationRole || data.typeId() != QMetaType::QImage) return data;
-    // Kept for the whole run: a picture must not be destroyed after the application object.
-    static const QIcon* const blank = new QIcon(QPixmap::fromImage(data.value<QImage>()));
-    return *blank;
-  }
-};
-
 bool RunFileDialog(std::u16string& path, const FileKind& kind, bool save) {
   bool accepted = false;
   RunOnGuiThread([&] {
     QFileDialog dialog(DialogOwner());
-    dialog.setProxyModel(new SteadyHeaderModel(&dialog));
+    plat::UseSteadyHeader(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The folder of a typed name must exist, the file need not: opening a missing file fails
     // with the open command's own message.

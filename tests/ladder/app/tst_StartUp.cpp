@@ -30,11 +30,11 @@
 #include "model/PouConversion.h"
 #include "model/Project.h"
 #include "model/StlText.h"
-#include "platform/os/FreeMemory.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
 #include "support/FixtureTypes.h"
+#include "support/HeapGrowth.h"
 #include "support/ModalScript.h"
 #include "support/TempDir.h"
 #include "support/ToolkitTexts.h"
@@ -306,24 +306,15 @@ class TestStartUp : public QObject {
     };
     constexpr int kWarmUp = 8;
     constexpr int kRounds = 10;
-    std::vector<double> heap;
+    varn_test::HeapGrowth heap;
     for (int round = 0; round < kWarmUp + kRounds; ++round) {
       QVERIFY(open(large));
       QCOMPARE(FindPou(0, CurrentProject().programBlocks).history.networks.size(), size_t(200));
       QVERIFY(open(small));
-      if (round >= kWarmUp) heap.push_back(double(plat::CurrentHeapUse().used));
+      if (round >= kWarmUp) heap.Sample();
     }
-    // The growth a round, fitted over the rounds after the warm-up: a step now and then (a cache
-    // trimming itself, a block of the heap's own) moves it little; a leak moves it every round.
-    const double n = double(heap.size());
-    double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
-    for (size_t i = 0; i < heap.size(); ++i) {
-      sumX += double(i);
-      sumY += heap[i];
-      sumXY += double(i) * heap[i];
-      sumXX += double(i) * double(i);
-    }
-    const double perRound = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    // The growth a round after the warm-up.
+    const double perRound = heap.PerRound();
     QVERIFY2(perRound < 10 * 1024, qPrintable(QString("the heap in use grows %1 bytes a round").arg(perRound, 0, 'f', 0)));
     run.Frame()->hide();
     run.ExitInstance(0);

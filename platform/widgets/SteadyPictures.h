@@ -1,0 +1,24 @@
+// The standard pictures of the windows that both programs make anew for one use (a file dialog
+// for each Open or Save As, a message box for each question), kept the same from use to use.
+// Qt's pixmap cache keeps what it painted of an icon under that icon's own key until the cache is
+// full (10 MiB of pictures, and their keys besides). The application's style makes a new icon for
+// a standard picture at every call, and a file dialog's file list a new blank picture for its
+// header at every paint, so each such window would leave its pictures behind in the cache, use
+// after use.
+#pragma once
+
+class QFileDialog;
+
+namespace plat {
+
+// Puts a style in front of the application's style, once: the same style, but one icon for each
+// standard picture, handed out at every call. Setting a style resets the fonts that the desktop
+// gives some widget classes of their own over a font the program set for all widgets, so this
+// goes in before the program sets its font.
+void UseSteadyIcons();
+
+// The dialog's file list shows one blank header picture, the same for every paint of every
+// dialog; called before the dialog shows.
+void UseSteadyHeader(QFileDialog& dialog);
+
+}  // namespace plat
