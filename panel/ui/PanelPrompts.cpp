@@ -6,9 +6,26 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+#include "platform/widgets/SteadyPictures.h"
+
 namespace Tovra { inline namespace VarnPanel {
 
 namespace {
+
+// The chosen files; none when the user cancelled. A save suffix makes it a save dialog that adds
+// that suffix to a name typed without one.
+QStringList RunFileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                          QFileDialog::FileMode mode, const QString& saveSuffix = QString()) {
+  QFileDialog dialog(parent, caption, folder, filter);
+  plat::UseSteadyHeader(dialog);
+  dialog.setFileMode(mode);
+  if (!saveSuffix.isEmpty()) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(saveSuffix);
+  }
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
 
 class QtPanelPrompts : public PanelPrompts {
  public:
@@ -23,20 +40,15 @@ class QtPanelPrompts : public PanelPrompts {
     return PlainMessageBox(parent, QMessageBox::Question, title, text, buttons);
   }
   QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return RunFileDialog(parent, caption, folder, filter, QFileDialog::ExistingFile).value(0);
   }
   QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override {
     // The default suffix makes the dialog's own overwrite question name the file that will
     // be written when the user types a bare name.
-    QFileDialog dialog(parent, caption, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("qmx"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return RunFileDialog(parent, caption, folder, filter, QFileDialog::AnyFile, QStringLiteral("qmx")).value(0);
   }
   QStringList OpenFileNames(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override {
-    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+    return RunFileDialog(parent, caption, folder, filter, QFileDialog::ExistingFiles);
   }
   bool Item(QWidget* parent, const QString& title, const QString& label, const QStringList& items, int current,
             QString& answer) override {

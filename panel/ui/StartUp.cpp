@@ -15,6 +15,7 @@
 #include "lib/PlcTypeCatalogue.h"
 #include "link/MessageSwapper.h"
 #include "platform/os/ProgramFolder.h"
+#include "platform/widgets/SteadyPictures.h"
 #include "platform/widgets/ToolkitTexts.h"
 #include "ui/MainWidget.h"
 #include "ui/PanelPrompts.h"
@@ -89,6 +90,8 @@ void PanelStartup::ReadEnvironment() {
 }
 
 QString PanelStartup::ApplyLanguage() {
+  // Before the font: a style set after it would give some widget classes the desktop's font.
+  plat::UseSteadyIcons();
   const LanguageSetting setting = LanguageOf(environment_.Lang);
   if (!setting.fontFamilies.isEmpty()) QApplication::setFont(ChooseApplicationFont(setting.fontFamilies));
   QLocale::setDefault(setting.locale);

@@ -52,8 +52,10 @@ class PanelStartup {
   // read keep their values. A default font family that is not installed gives way to one that
   // is.
   void ReadEnvironment();
-  // Applies the language's font and locale, with the toolkit's own texts in its language, sets
-  // the environment's language suffix and returns it.
+  // Puts the style in place that shows the windows made for one use (file dialogs, message
+  // boxes) with the same standard icons every time, then applies the language's font and
+  // locale, with the toolkit's own texts in its language, sets the environment's language
+  // suffix and returns it.
   QString ApplyLanguage();
   // Loads "TovraLcd.lang.<suffix>.qm" from the resources, else from the program folder, and
   // installs it; false when neither exists.

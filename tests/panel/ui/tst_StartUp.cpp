@@ -1,14 +1,17 @@
 // Start-up and shut-down: the environment file on a first start, in a program folder that
 // cannot be written and in the user's folder; the language with its font, locale and
 // translation; the PLC-type catalogue.
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "PanelUiTestSupport.h"
+#include "support/HeapGrowth.h"
 #include "support/ToolkitTexts.h"
 #include "lib/PanelUtil.h"
+#include "model/ProjectFile.h"
 #include "ui/MainWidget.h"
 #include "ui/StartUp.h"
 
@@ -296,6 +299,91 @@ class TestStartUp : public QObject {
     run.startup.ReadEnvironment();
     QCOMPARE(run.environment.FontFamily, used);
     QVERIFY(QFontDatabase::hasFamily(PanelEnvironment().FontFamily));
+  }
+
+  // Opening projects again and again through the window's File > Open keeps the heap in use
+  // flat: nothing of each project opened, nor of each box and dialog shown on the way, stays
+  // behind. Each round edits the project first, so that Open asks whether to save it, and paints
+  // each file dialog a few times as the user sees it (the mouse over it, a resize). The heap grows
+  // in the first rounds, while caches fill (the heap's own among them); after them it settles
+  // within a kilobyte a round. The standard icons of each new file dialog kept in Qt's pixmap
+  // cache were some 40 KB a round, the blank header picture of each paint some 10 KB more.
+  void OpeningProjectsAgainAndAgainKeepsTheHeapFlat() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizer's allocator is not glibc's heap");
+#endif
+    LanguageGuard guard;
+    Installation installation;
+    Run run(installation.places());
+    run.Start();
+    QVERIFY(run.catalogueLoaded);
+    // A project of one empty page, and one of eight pages of texts and variables.
+    const QString small = installation.temp.filePath(QStringLiteral("small.qmx"));
+    const QString large = installation.temp.filePath(QStringLiteral("large.qmx"));
+    DataDisplay display;
+    QVERIFY(NewProject(display));
+    QVERIFY(SaveProject(display, small));
+    for (int page = 0; page < 8; ++page) {
+      if (page > 0) QVERIFY(display.AddPage(DataPage{}));
+      for (int row = 0; row < 4; ++row) {
+        EditStaticText text;
+        text.Y = row * 16;
+        text.Text = QStringLiteral("Line %1").arg(row);
+        QVERIFY(display.InsertUnit(text));
+        EditVariable variable;
+        variable.X = 64;
+        variable.Y = row * 16;
+        QVERIFY(display.InsertUnit(variable));
+      }
+    }
+    QVERIFY(SaveProject(display, large));
+
+    // The program's own boxes and dialogs, answered as a user would.
+    MainWidget window(display, run.environment, QtPrompts());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    constexpr int kPaints = 8;
+    auto open = [&](const QString& path, size_t lastPageUnits) {
+      window.actionEditStaticText->trigger();
+      paneltest::ModalScript script;
+      bool asked = false, chosen = false;
+      script.Then([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+          modal->close();
+          return;
+        }
+        asked = true;
+        box->button(QMessageBox::No)->click();
+      });
+      script.Then([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+          modal->close();
+          return;
+        }
+        dialog->selectFile(path);
+        for (int paint = 0; paint < kPaints; ++paint) dialog->grab();
+        chosen = true;
+        static_cast<QDialog*>(dialog)->accept();
+      });
+      window.actionFileOpen->trigger();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      return asked && chosen && window.currentFileName() == path && display.Pages.back().Units.size() == lastPageUnits;
+    };
+    constexpr int kWarmUp = 10;
+    constexpr int kRounds = 12;
+    varn_test::HeapGrowth heap;
+    for (int round = 0; round < kWarmUp + kRounds; ++round) {
+      QVERIFY(open(large, 8));
+      QVERIFY(open(small, 0));
+      if (round >= kWarmUp) heap.Sample();
+    }
+    window.close();
+    // The growth a round after the warm-up.
+    const double perRound = heap.PerRound();
+    QVERIFY2(perRound < 4 * 1024, qPrintable(QString("the heap in use grows %1 bytes a round").arg(perRound, 0, 'f', 0)));
   }
 };
 
