@@ -289,10 +289,10 @@ bool Pou::CopyNetworksAsText(std::u16string& text, std::u16string_view separator
 bool Pou::PasteNetworksFromText(std::u16string& text, std::u16string_view separator) {
   std::vector<Network> networks = ReadStlProgramText(text, separator, state);
   text = WriteStlProgramText(networks, InStlView(state), separator);
+  // In the LAD view the networks are converted where they will stand; PasteNetworks checks the
+  // place and the block's limit.
   int32_t first = 0;
-  if (networks.empty() || !PastePlace(*this, first)) return false;
-  CheckRoomFor(networks.size());
-  if (state.viewForm == FormLad) {
+  if (state.viewForm == FormLad && PastePlace(*this, first)) {
     OperationReport quiet(0, 0, 100);
     const NetworkViewStep step(uint32_t(state.blockNumber), true, FormLad, state.symbolic != 0, quiet);
     for (size_t i = 0; i < networks.size(); ++i) step.Convert(networks[i], first + int32_t(i));

@@ -159,17 +159,14 @@ enum class BadHead { NoName, LongName, Cut };
       detail += SayInUiLanguage(u"", u" 字节处的记录中途结束", u"");
       break;
     case BadHead::NoName:
-      detail += SayInUiLanguage(u"Not a project file: the record at byte ", u"不是项目文件：第 ",
-                                u"Não é um arquivo de projeto: o registro no byte ");
-      detail += byte;
-      detail += SayInUiLanguage(u" does not begin with a name", u" 字节处的记录不以名称开头", u" não começa com um nome");
-      break;
     case BadHead::LongName:
       detail += SayInUiLanguage(u"Not a project file: the record at byte ", u"不是项目文件：第 ",
                                 u"Não é um arquivo de projeto: o registro no byte ");
       detail += byte;
-      detail += SayInUiLanguage(u" has a name longer than 255 bytes", u" 字节处的记录名称超过 255 字节",
-                                u" tem um nome com mais de 255 bytes");
+      detail += why == BadHead::NoName
+                    ? SayInUiLanguage(u" does not begin with a name", u" 字节处的记录不以名称开头", u" não começa com um nome")
+                    : SayInUiLanguage(u" has a name longer than 255 bytes", u" 字节处的记录名称超过 255 字节",
+                                      u" tem um nome com mais de 255 bytes");
       break;
   }
   throw ExceptionParseStreamError(detail);

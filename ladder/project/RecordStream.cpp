@@ -212,13 +212,9 @@ StreamBytes ReadProjectFileBytes(const std::u16string& path) {
   // Offsets of the stream are 32-bit: a larger file cannot be one.
   StreamBytes bytes;
   int code = 0;
-  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, std::numeric_limits<uint32_t>::max(), &code)) {
-    size_t size = 0;
-    mode_t type = 0;
-    const int fd = code == EINVAL ? plat::OpenRegularFile(plat::Utf16ToUtf8(path), size, &type) : -1;
-    if (fd >= 0) plat::CloseFile(fd);
+  mode_t type = 0;
+  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, std::numeric_limits<uint32_t>::max(), &code, &type))
     RefuseFileToRead(path, code, type);
-  }
   if (bytes.empty()) RefuseFileToRead(path, 0, S_IFREG);
   return bytes;
 }

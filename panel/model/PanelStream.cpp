@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -232,11 +231,9 @@ QString FileErrorReason(int code, unsigned type) {
 QByteArray ReadStreamFile(const QString& path) {
   QByteArray bytes;
   int code = 0;
-  if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(kMostFileBytes), &code)) {
-    struct stat st {};
-    const unsigned type = code == EINVAL && stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+  mode_t type = 0;
+  if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(kMostFileBytes), &code, &type))
     ThrowFileError(path, "StreamOpenFileError", FileErrorReason(code, type));
-  }
   if (bytes.isEmpty()) ThrowKey("StreamBufferEmpty");
   return bytes;
 }

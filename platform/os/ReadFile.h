@@ -51,15 +51,17 @@ class ReadAhead {
 
 // The whole regular file into `bytes` (a std::string, std::vector<uint8_t> or QByteArray). False
 // with the error number in *error (if given) when it cannot be opened, is not a regular file,
-// cannot be read, or holds more than maxSize bytes (EFBIG).
+// cannot be read, or holds more than maxSize bytes (EFBIG); `type` (if given) receives what the
+// path names, as OpenRegularFile gives it.
 template <typename Bytes>
-bool ReadRegularFile(const std::string& path, Bytes& bytes, size_t maxSize, int* error = nullptr) {
+bool ReadRegularFile(const std::string& path, Bytes& bytes, size_t maxSize, int* error = nullptr,
+                     mode_t* type = nullptr) {
   auto fail = [&](int code) {
     if (error) *error = code;
     return false;
   };
   size_t size = 0;
-  const int fd = OpenRegularFile(path, size);
+  const int fd = OpenRegularFile(path, size, type);
   if (fd < 0) return fail(errno);
   if (size > maxSize) {
     CloseFile(fd);
