@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -382,27 +384,41 @@ TEST_P(SaveFileModes, AFileSizeLimitFailsTheSaveWithItsReason) {
 }
 
 // A save killed after its bytes are written: through an unnamed file nothing of it is left; as
-// on a file system without one, its hidden temporary file is removed by the next save.
+// on a file system without one, its hidden temporary file is removed by the next save. A name too
+// long to be kept whole in the temporary's name (85 Chinese characters, 255 bytes) is cut before
+// a whole character, and the next save still knows the temporary as its own.
 TEST_P(SaveFileModes, ASaveKilledHalfWayLeavesNothingBehind) {
-  TempDir dir;
-  const auto path = dir.Write("a.xml", "old contents");
-  const varn_test::ChildEnd end = varn_test::RunInChild([&] {
-    plat::save_file_testing::SetInterruption([] { _exit(9); });
-    plat::SaveFileReplacing(path.string(), "new contents");
-    return 0;
-  });
-  ASSERT_TRUE(end.exited && end.code == 9) << end.Describe();
-  EXPECT_EQ(ReadBytes(path), "old contents");
-  const std::vector<std::string> left = Entries(dir.Path());
-  if (GetParam()) {
-    EXPECT_EQ(left, std::vector<std::string>{"a.xml"});
-  } else {
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(left[0].rfind(".a.xml.", 0), 0u) << left[0];
+  std::string chinese;
+  for (int i = 0; i < 85; ++i) chinese += "项";
+  struct Row {
+    const char* what;
+    std::string name;
+    std::string kept;  // of the name, in the hidden temporary's
+  };
+  const Row rows[] = {{"a short name", "a.xml", "a.xml"}, {"a name of 255 bytes", chinese, chinese.substr(0, 77 * 3)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    const auto path = dir.Write(row.name, "old contents");
+    const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+      plat::save_file_testing::SetInterruption([] { _exit(9); });
+      plat::SaveFileReplacing(path.string(), "new contents");
+      return 0;
+    });
+    ASSERT_TRUE(end.exited && end.code == 9) << end.Describe();
+    EXPECT_EQ(ReadBytes(path), "old contents");
+    const std::vector<std::string> left = Entries(dir.Path());
+    if (GetParam()) {
+      EXPECT_EQ(left, std::vector<std::string>{row.name});
+    } else {
+      ASSERT_EQ(left.size(), 2u);
+      EXPECT_EQ(left[0].rfind("." + row.kept + ".", 0), 0u) << left[0];
+      EXPECT_LE(left[0].size(), size_t(NAME_MAX));
+    }
+    ASSERT_TRUE(plat::SaveFileReplacing(path.string(), "new contents"));
+    EXPECT_EQ(ReadBytes(path), "new contents");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{row.name});
   }
-  ASSERT_TRUE(plat::SaveFileReplacing(path.string(), "new contents"));
-  EXPECT_EQ(ReadBytes(path), "new contents");
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.xml"});
 }
 
 // Only the temporary files of this file whose process has ended are removed.
@@ -453,6 +469,176 @@ TEST_P(SaveFileModes, FailuresSayWhetherTheFileWasMadeAndWhy) {
   EXPECT_EQ(failure.folder, locked.string());
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(Entries(locked), std::vector<std::string>{"a.xml"});
+}
+
+// Every name and path that the system opens is saved, new and over the old file, however long
+// the name (up to 255 bytes, in any script) and the path (up to 4,095 bytes): the hidden
+// temporary's name stays within the limit for a name, and no step names the temporary by a path
+// longer than the file's. What the system refuses is refused with its reason, and nothing is made.
+TEST_P(SaveFileModes, SavesUnderEveryNameAndPathTheSystemOpens) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  auto chinese = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "项";
+    return text;
+  };
+  struct Row {
+    const char* what;
+    std::string name;
+    size_t pathBytes;  // 0: the name in the test's folder; else a path this long, through folders
+    int error;         // 0: saved
+  };
+  const Row rows[] = {
+      {"a name of 255 bytes", std::string(255, 'n'), 0, 0},
+      {"a name of 240 bytes", std::string(236, 'n') + ".qmw", 0, 0},
+      {"80 Chinese characters and .qmw", chinese(80) + ".qmw", 0, 0},
+      {"85 Chinese characters, 255 bytes", chinese(85), 0, 0},
+      {"a path of 4,095 bytes", std::string(100, 'n') + ".qmw", 4095, 0},
+      {"a path of 4,095 bytes with a name of 255 bytes", std::string(255, 'n'), 4095, 0},
+      {"a name of 256 bytes", std::string(256, 'n'), 0, ENAMETOOLONG},
+      {"a path of 4,096 bytes", std::string(100, 'n') + ".qmw", 4096, ENAMETOOLONG},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Folders of at most 200 bytes down to where the name makes the path as long as the row says.
+    std::string folder = (dir / row.what).string();
+    fs::create_directories(folder);
+    if (row.pathBytes > 0) {
+      auto gap = [&] { return row.pathBytes - folder.size() - 1 - row.name.size(); };
+      while (gap() > 202) folder += "/" + std::string(200, 'd');
+      folder += "/" + std::string(gap() - 1, 'd');
+      ASSERT_TRUE(fs::create_directories(folder));
+    }
+    const std::string path = folder + "/" + row.name;
+    ASSERT_TRUE(row.pathBytes == 0 || path.size() == row.pathBytes);
+    plat::SaveFailure failure;
+    for (const char* bytes : {"first", "second"}) {
+      const bool saved = plat::SaveFileReplacing(path, bytes, &failure);
+      EXPECT_EQ(saved, row.error == 0) << failure.Reason();
+      if (!saved) break;
+      EXPECT_EQ(ReadBytes(path), bytes);
+    }
+    EXPECT_EQ(failure.code, row.error);
+    if (row.error == ENAMETOOLONG) {
+      EXPECT_FALSE(failure.created);
+      EXPECT_EQ(failure.Reason(), "File name too long");
+    }
+    EXPECT_EQ(Entries(folder), row.error ? std::vector<std::string>{} : std::vector<std::string>{row.name});
+  }
+}
+
+// /proc/self/fd/N saves the file that the process holds open as long as the name that the link
+// shows still leads to it. Once that file is deleted, or another file took its name, the link
+// shows "<name> (deleted)": the save is refused as the file is gone, no file is made under that
+// name, and the file that has the name now stays as it is.
+TEST_P(SaveFileModes, AnOpenFileIsSavedThroughProcOnlyWhileItIsThere) {
+  struct Row {
+    const char* what;
+    bool deleted;
+    bool replaced;
+  };
+  const Row rows[] = {
+      {"the file is there", false, false},
+      {"the file was deleted", true, false},
+      {"another file took the file's name", false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    const auto path = dir.Write("a.qmw", "old");
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (row.deleted) unlink(path.c_str());
+    if (row.replaced) {
+      ASSERT_EQ(rename(dir.Write("b.qmw", "other").c_str(), path.c_str()), 0);
+    }
+    plat::SaveFailure failure;
+    const bool saved = plat::SaveFileReplacing("/proc/self/fd/" + std::to_string(fd), "new", &failure);
+    close(fd);
+    const bool there = !row.deleted && !row.replaced;
+    EXPECT_EQ(saved, there) << failure.Reason();
+    if (!there) {
+      EXPECT_EQ(failure.code, ENOENT);
+      EXPECT_FALSE(failure.created);
+    }
+    EXPECT_EQ(Entries(dir.Path()), row.deleted ? std::vector<std::string>{} : std::vector<std::string>{"a.qmw"});
+    if (!row.deleted) {
+      EXPECT_EQ(ReadBytes(path), there ? "new" : "other");
+    }
+  }
+}
+
+namespace {
+
+// What a race does to the saved file's folder once the temporary file has its hidden name, just
+// before the rename: the folder work/ (holding a.qmw) is renamed to moved/, put back as a link to
+// other/ (holding its own a.qmw), or its file replaced by a folder.
+struct FolderRace {
+  bool moveFolder;
+  bool linkToOther;
+  bool fileToFolder;
+};
+FolderRace g_race;
+std::filesystem::path g_raceRoot;
+
+void RaceOnTheFolder() {
+  const auto work = g_raceRoot / "work";
+  const auto moved = g_raceRoot / "moved";
+  auto folder = work;
+  if (g_race.moveFolder) {
+    std::filesystem::rename(work, moved);
+    folder = moved;
+  }
+  if (g_race.linkToOther) std::filesystem::create_directory_symlink(g_raceRoot / "other", work);
+  if (g_race.fileToFolder) {
+    std::filesystem::remove(folder / "a.qmw");
+    std::filesystem::create_directory(folder / "a.qmw");
+  }
+}
+
+}  // namespace
+
+// A save whose folder is renamed or replaced while it runs renames its temporary file in the
+// folder it was made in, wherever that folder went, and a rename that fails removes it from
+// there: no temporary file is left behind, in the old folder or in what took its name.
+TEST_P(SaveFileModes, ARaceOnTheFolderLeavesNoTemporaryFileBehind) {
+  namespace fs = std::filesystem;
+  struct Row {
+    const char* what;
+    FolderRace race;
+    const char* written;  // the file that then holds the new bytes; null: the save fails (EISDIR)
+  };
+  const Row rows[] = {
+      {"the folder renamed", {true, false, false}, "moved/a.qmw"},
+      {"the folder replaced by a link to another folder", {true, true, false}, "moved/a.qmw"},
+      {"the file replaced by a folder", {false, false, true}, nullptr},
+      {"the folder renamed and its file replaced by a folder", {true, false, true}, nullptr},
+      {"the folder replaced by a link and its file by a folder", {true, true, true}, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    fs::create_directories(dir / "work");
+    fs::create_directories(dir / "other");
+    dir.Write("work/a.qmw", "old");
+    dir.Write("other/a.qmw", "other");
+    g_race = row.race;
+    g_raceRoot = dir.Path();
+    plat::save_file_testing::SetBeforeRename(&RaceOnTheFolder);
+    plat::SaveFailure failure;
+    const bool saved = plat::SaveFileReplacing((dir / "work" / "a.qmw").string(), "new", &failure);
+    plat::save_file_testing::SetBeforeRename(nullptr);
+    EXPECT_EQ(saved, row.written != nullptr) << failure.Reason();
+    if (row.written) {
+      EXPECT_EQ(ReadBytes(dir / row.written), "new");
+    } else {
+      EXPECT_TRUE(failure.created);
+      EXPECT_EQ(failure.code, EISDIR);
+    }
+    EXPECT_EQ(ReadBytes(dir / "other" / "a.qmw"), "other");
+    EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+  }
 }
 
 // Files are read whole, and only regular files: whatever else a path names is refused at once,

@@ -387,10 +387,17 @@ TEST_F(RecordStream, FilesAreReadWholeAndWrittenExactly) {
 
 TEST_F(RecordStream, AFailedWriteLeavesTheOldFile) {
   TempDir dir;
-  // The longest name a folder takes: the temporary file beside it cannot be created.
-  const std::string longName(255, 'x');
-  const auto target = dir.Write(longName, "old contents");
-  EXPECT_THROW(WriteProjectFileBytes({1, 2, 3}, plat::Utf8ToUtf16(target.string())), ExceptionParseStreamError);
+  chmod(dir.Path().c_str(), 0711);  // the normal user below passes through
+  // A file the user may write in a folder the user may not: the temporary file beside it cannot
+  // be created.
+  std::filesystem::create_directories(dir / "locked");
+  const auto target = dir.Write("locked/p.qmw", "old contents");
+  chmod(target.c_str(), 0666);
+  chmod((dir / "locked").c_str(), 0555);
+  {
+    varn_test::AsNormalUser user;
+    EXPECT_THROW(WriteProjectFileBytes({1, 2, 3}, plat::Utf8ToUtf16(target.string())), ExceptionParseStreamError);
+  }
   EXPECT_EQ(varn_test::ReadBytes(target), "old contents");
 
   // A disk that fills up in the middle of the write: the file size limit of a child process,
@@ -404,7 +411,10 @@ TEST_F(RecordStream, AFailedWriteLeavesTheOldFile) {
   });
   EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: another message)";
   EXPECT_EQ(varn_test::ReadBytes(file), "old contents");
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
-  EXPECT_EQ(files, 2u);
+  for (const auto& folder : {dir.Path(), dir / "locked"}) {
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u) << folder;
+  }
+  chmod((dir / "locked").c_str(), 0755);
 }
