@@ -6,8 +6,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
-#include "platform/widgets/SteadyPictures.h"
-
 namespace Tovra { inline namespace VarnPanel {
 
 namespace {
@@ -17,7 +15,6 @@ namespace {
 QStringList RunFileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                           QFileDialog::FileMode mode, const QString& saveSuffix = QString()) {
   QFileDialog dialog(parent, caption, folder, filter);
-  plat::UseSteadyHeader(dialog);
   dialog.setFileMode(mode);
   if (!saveSuffix.isEmpty()) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
