@@ -241,7 +241,7 @@ class TestDialogs : public QObject {
   }
 
   // Add Bitmap takes every file the user names in the file dialog, however they are named: typed
-  // key by key (several in quotes, or one as it stands) or picked in the list.
+  // key by key (several in quotes, or one as it stands), pasted in one go, or picked in the list.
   // A file that is no picture gets its box and the others still come.
   void AddTakesEveryFileNamed_data() {
     QTest::addColumn<QString>("how");
@@ -253,6 +253,7 @@ class TestDialogs : public QObject {
     QTest::newRow("typed, one") << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"};
     QTest::newRow("typed, one no picture") << "typed" << QStringList{"box.png", "notes.png", "dot20x10.png"}
                                            << QStringList{"box.png (8x8)", "dot20x10.png (20x10)"};
+    QTest::newRow("pasted") << "pasted" << three << threeRows;
     QTest::newRow("picked") << "picked" << three << threeRows;
     QTest::newRow("picked, one no picture") << "picked" << QStringList{"notes.png", "arrow.png"} << QStringList{"arrow.png (5x7)"};
   }
