@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "platform/widgets/SteadyPictures.h"
 #include "views/GuiThread.h"
 #include "views/MessageBox.h"
 #include "views/ResourceTables.h"
@@ -26,7 +25,6 @@ bool RunFileDialog(std::u16string& path, const FileKind& kind, bool save) {
   bool accepted = false;
   RunOnGuiThread([&] {
     QFileDialog dialog(DialogOwner());
-    plat::UseSteadyHeader(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The folder of a typed name must exist, the file need not: opening a missing file fails
     // with the open command's own message.

@@ -5,19 +5,36 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
-
-#include "platform/widgets/SteadyPictures.h"
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 
 namespace Tovra { inline namespace VarnPanel {
 
 namespace {
+
+// Every file named in the dialog's file-name field, typed or pasted, is among the chosen files.
+// At each change of the field the dialog chooses the list's entries it names and lets go those it
+// no longer names. An emptied field names the folder itself; when the next change lets the
+// folder's entry go as its last step, the selection tells the list's entry in the row of the
+// folder's own (in the folder above) as not chosen until its next step, so one of several names
+// pasted into an emptied field was dropped. A step that chooses nothing, after the dialog's own,
+// leaves the choice as it is and has it told as it is.
+void KeepEveryNamedFile(QFileDialog& dialog) {
+  auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  if (!field || !list) return;
+  QObject::connect(field, &QLineEdit::textChanged, list, [list] {
+    if (QItemSelectionModel* chosen = list->selectionModel()) chosen->select(QItemSelection(), QItemSelectionModel::Select);
+  });
+}
 
 // The chosen files; none when the user cancelled. A save suffix makes it a save dialog that adds
 // that suffix to a name typed without one.
 QStringList RunFileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                           QFileDialog::FileMode mode, const QString& saveSuffix = QString()) {
   QFileDialog dialog(parent, caption, folder, filter);
-  plat::UseSteadyHeader(dialog);
+  KeepEveryNamedFile(dialog);
   dialog.setFileMode(mode);
   if (!saveSuffix.isEmpty()) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);

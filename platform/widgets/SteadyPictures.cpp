@@ -1,17 +1,18 @@
 #include "platform/widgets/SteadyPictures.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
-#include <QIdentityProxyModel>
 #include <QImage>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionHeader>
 #include <QThread>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -29,24 +30,47 @@ class SteadyIconStyle : public QProxyStyle {
     return icon;
   }
 
+  // A header section's picture that its model hands out as an image (a file dialog's file list
+  // has a blank one before the names' column, which lines the title up with the names after
+  // their icons) becomes a new icon at every paint; it is drawn as the one icon kept for that
+  // image instead. The model and the view stay as they are.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override {
+    if (element == CE_HeaderLabel) {
+      if (const QIcon steady = HeaderIcon(option, widget); !steady.isNull()) {
+        QStyleOptionHeaderV2 label;  // the kind the header view paints with, as the base style reads it
+        if (const auto* header2 = qstyleoption_cast<const QStyleOptionHeaderV2*>(option)) {
+          label = *header2;
+        } else {
+          label.QStyleOptionHeader::operator=(*qstyleoption_cast<const QStyleOptionHeader*>(option));
+        }
+        label.icon = steady;
+        QProxyStyle::drawControl(element, &label, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+
  private:
+  // The kept icon for a header label's picture that its model hands out as an image; none for
+  // any other label.
+  QIcon HeaderIcon(const QStyleOption* option, const QWidget* widget) const {
+    const auto* view = qobject_cast<const QHeaderView*>(widget);
+    const auto* label = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    if (!view || !view->model() || !label || label->icon.isNull()) return {};
+    const QVariant picture = view->model()->headerData(label->section, view->orientation(), Qt::DecorationRole);
+    if (picture.typeId() != QMetaType::QImage) return {};
+    const QImage image = picture.value<QImage>();
+    for (const auto& [seen, icon] : headerIcons_)
+      if (seen == image) return icon;
+    headerIcons_.emplace_back(image, QIcon(QPixmap::fromImage(image)));
+    return headerIcons_.back().second;
+  }
+
   // By picture and layout direction (which turns the arrows).
   mutable std::map<std::pair<int, bool>, QIcon> icons_;
-};
-
-// The file list's model as the dialog shows it, but for the blank picture in the header's name
-// column (it lines the title up with the names after their icons), which the file model makes
-// anew at every paint of the header. The first one serves every paint of every dialog.
-class SteadyHeaderModel : public QIdentityProxyModel {
- public:
-  using QIdentityProxyModel::QIdentityProxyModel;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    QVariant data = QIdentityProxyModel::headerData(section, orientation, role);
-    if (role != Qt::DecorationRole || data.typeId() != QMetaType::QImage) return data;
-    // Kept for the whole run: a picture must not be destroyed after the application object.
-    static const QIcon* const blank = new QIcon(QPixmap::fromImage(data.value<QImage>()));
-    return *blank;
-  }
+  // By the image's pixels: a few at most.
+  mutable std::vector<std::pair<QImage, QIcon>> headerIcons_;
 };
 
 }  // namespace
@@ -56,7 +80,5 @@ void UseSteadyIcons() {
   // The same style as the application's (its own, or the one the command line chose).
   QApplication::setStyle(new SteadyIconStyle(QStyleFactory::create(QApplication::style()->name())));
 }
-
-void UseSteadyHeader(QFileDialog& dialog) { dialog.setProxyModel(new SteadyHeaderModel(&dialog)); }
 
 }  // namespace plat

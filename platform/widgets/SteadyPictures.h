@@ -7,18 +7,14 @@
 // after use.
 #pragma once
 
-class QFileDialog;
-
 namespace plat {
 
 // Puts a style in front of the application's style, once: the same style, but one icon for each
-// standard picture, handed out at every call. Setting a style resets the fonts that the desktop
-// gives some widget classes of their own over a font the program set for all widgets, so this
-// goes in before the program sets its font.
+// standard picture, handed out at every call, and one for each header picture that a model hands
+// out anew at every paint (the blank one of every file dialog's file list). It keeps to drawing:
+// the dialogs' models, views and selections stay Qt's own. Setting a style resets the fonts that
+// the desktop gives some widget classes of their own over a font the program set for all widgets,
+// so this goes in before the program sets its font.
 void UseSteadyIcons();
-
-// The dialog's file list shows one blank header picture, the same for every paint of every
-// dialog; called before the dialog shows.
-void UseSteadyHeader(QFileDialog& dialog);
 
 }  // namespace plat

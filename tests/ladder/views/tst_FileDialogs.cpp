@@ -1,12 +1,14 @@
 // The file dialogs of the project commands: where they open, what a cancel leaves, the suffix a
-// bare name gets, the question before a save replaces a file, and a dialog painted again and
-// again that takes no more memory for it.
+// bare name gets, a name typed key by key, the question before a save replaces a file, and a
+// dialog painted again and again that takes no more memory for it.
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/os/FreeMemory.h"
+#include "platform/widgets/SteadyPictures.h"
+#include "support/FileDialogUser.h"
 #include "support/ModalScript.h"
 #include "views/FileDialogs.h"
 
@@ -27,6 +29,9 @@ std::u16string U(const QString& s) { return s.toStdU16String(); }
 class TestFileDialogs : public QObject {
   Q_OBJECT
  private slots:
+  // The program's style, as its start-up puts it in.
+  void initTestCase() { plat::UseSteadyIcons(); }
+
   void startFolder() {
     QCOMPARE(DialogStartFolder(u""), QDir::homePath());
     QCOMPARE(DialogStartFolder(u"/data/plc/line1.qmw"), QString("/data/plc/"));
@@ -79,6 +84,48 @@ class TestFileDialogs : public QObject {
     QVERIFY(AskSaveProjectFile(path));  // the project's own dialog proposes the project file
     QCOMPARE(proposed, (QStringList{dir.filePath("plant.v2.bin"), dir.filePath("plant.v2.qmw")}));
     QCOMPARE(script.boxes.size(), size_t(1));  // only replacing the existing project file is asked
+  }
+
+  // The name the user types into the dialog key by key, over the one it proposed, is the one
+  // taken, in Open and in Save As.
+  void aNameTypedKeyByKeyIsTaken_data() {
+    QTest::addColumn<QString>("kind");  // "open", "save" (the project) or "binary"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<int>("boxes");  // questions before replacing a file
+    QTest::newRow("open") << "open" << "line1.qmw" << "line1.qmw" << 0;
+    QTest::newRow("open, in quotes") << "open" << "\"line1.qmw\"" << "line1.qmw" << 0;
+    QTest::newRow("open, a file not there") << "open" << "line9.qmw" << "line9.qmw" << 0;
+    QTest::newRow("save as, a new name") << "save" << "line2" << "line2.qmw" << 0;
+    QTest::newRow("save as, a file there") << "save" << "line1.qmw" << "line1.qmw" << 1;
+    QTest::newRow("save binary") << "binary" << "line1" << "line1.bin" << 0;
+  }
+  void aNameTypedKeyByKeyIsTaken() {
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    QFETCH(int, boxes);
+    QTemporaryDir dir;
+    for (const char* name : {"old.qmw", "line1.qmw", "old.bin"}) {
+      QFile file(dir.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    varn_test::ModalScript script({IdYes});
+    script.onFileDialog = [&](QFileDialog* dialog) {
+      const QStringList shown = kind == "binary" ? QStringList{"old.bin"} : QStringList{"old.qmw", "line1.qmw"};
+      if (varn_test::ShowsFiles(dialog, shown)) {
+        varn_test::NameFiles(dialog, "typed", {typed});
+        varn_test::PressAccept(dialog);
+      }
+      if (dialog->isVisible()) dialog->reject();
+    };
+    std::u16string path = U(dir.filePath("old.qmw"));
+    const bool accepted = kind == "open"   ? AskOpenProjectFile(path)
+                          : kind == "save" ? AskSaveProjectFile(path)
+                                           : AskSaveBinaryFile(path);
+    QVERIFY(accepted);
+    QCOMPARE(QString::fromStdU16String(path), dir.filePath(taken));
+    QCOMPARE(int(script.boxes.size()), boxes);
   }
 
   void aSaveAsksBeforeReplacingAFileWhateverTheFilter() {

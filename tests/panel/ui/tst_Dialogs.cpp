@@ -1,6 +1,7 @@
 // The three dialogs on their own: the link texts of every tab read into the controls and written
-// back, the bitmap library's import with its threshold and packing, its rows and preview, and
-// the display settings with their clamps, presets, password and font.
+// back, the bitmap library's import with its threshold and packing, the files its Add takes from
+// the file dialog, its rows and preview, and the display settings with their clamps, presets,
+// password and font; and the names typed into the file dialogs of Open and Save As.
 #include <QFontDatabase>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include "PanelUiTestSupport.h"
+#include "support/FileDialogUser.h"
 #include "lib/PanelEnvironment.h"
 #include "ui/EditBitmapLibraryWidget.h"
 #include "ui/EditCommSettingWidget.h"
@@ -236,6 +238,103 @@ class TestDialogs : public QObject {
     dialog.importFiles({a, a});
     QCOMPARE(Rows(dialog).mid(6), (QStringList{"a.png (2x2) (2)", "a.png (2x2) (3)"}));
     QCOMPARE(dialog.listWidgetBitmap->currentRow(), 7);
+  }
+
+  // Add Bitmap takes every file the user names in the file dialog, however they are named: typed
+  // key by key (several in quotes, or one as it stands), pasted in one go, or picked in the list.
+  // A file that is no picture gets its box and the others still come.
+  void AddTakesEveryFileNamed_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("rows");  // in name order
+    const QStringList three{"box.png", "arrow.png", "dot20x10.png"};
+    const QStringList threeRows{"arrow.png (5x7)", "box.png (8x8)", "dot20x10.png (20x10)"};
+    QTest::newRow("typed, three") << "typed" << three << threeRows;
+    QTest::newRow("typed, one") << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"};
+    QTest::newRow("typed, one no picture") << "typed" << QStringList{"box.png", "notes.png", "dot20x10.png"}
+                                           << QStringList{"box.png (8x8)", "dot20x10.png (20x10)"};
+    QTest::newRow("pasted") << "pasted" << three << threeRows;
+    QTest::newRow("picked") << "picked" << three << threeRows;
+    QTest::newRow("picked, one no picture") << "picked" << QStringList{"notes.png", "arrow.png"} << QStringList{"arrow.png (5x7)"};
+  }
+  void AddTakesEveryFileNamed() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, rows);
+    QTemporaryDir dir;
+    QVERIFY(!PictureFile(dir, QStringLiteral("box.png"), QSize(8, 8), {}).isEmpty());
+    QVERIFY(!PictureFile(dir, QStringLiteral("arrow.png"), QSize(5, 7), {QPoint(2, 0)}).isEmpty());
+    QVERIFY(!PictureFile(dir, QStringLiteral("dot20x10.png"), QSize(20, 10), {QPoint(3, 9)}).isEmpty());
+    QFile notes(dir.filePath(QStringLiteral("notes.png")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("no picture");
+    notes.close();
+
+    EditBitmapLibraryWidget dialog(GlobalEnvironment(), QtPrompts());
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(files);
+      files->setDirectory(dir.path());  // the user goes to the pictures' folder
+      if (varn_test::ShowsFiles(files, {"box.png", "arrow.png", "dot20x10.png", "notes.png"})) {
+        varn_test::NameFiles(files, how, named);
+        varn_test::PressAccept(files);
+      }
+      if (files->isVisible()) files->reject();
+    });
+    QString reported;
+    if (named.contains(QStringLiteral("notes.png"))) script.Then(paneltest::ReadMessageBox(reported));
+    dialog.pushButtonAdd->click();
+    QVERIFY(script.Done());
+    QStringList added = Rows(dialog);
+    added.sort();
+    QCOMPARE(added, rows);
+    QCOMPARE(reported.contains(dir.filePath(QStringLiteral("notes.png"))), named.contains(QStringLiteral("notes.png")));
+  }
+
+  // Open and Save As take the name typed into the file dialog key by key; Save As gives a bare
+  // name the project suffix, and asks before it replaces a file.
+  void OpenAndSaveAsTakeTheTypedName_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("open") << false << "line1.qmx" << "line1.qmx";
+    QTest::newRow("open, in quotes") << false << "\"line1.qmx\"" << "line1.qmx";
+    QTest::newRow("save as, a new name") << true << "line2" << "line2.qmx";
+    QTest::newRow("save as, a file there") << true << "line1" << "line1.qmx";
+  }
+  void OpenAndSaveAsTakeTheTypedName() {
+    QFETCH(bool, save);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    QTemporaryDir dir;
+    for (const char* name : {"line1.qmx", "other.qmx"}) {
+      QFile file(dir.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(files);
+      if (!varn_test::ShowsFiles(files, {"line1.qmx", "other.qmx"})) {
+        files->reject();
+        return;
+      }
+      varn_test::NameFiles(files, QStringLiteral("typed"), {typed});
+      // Pressed once this step is over: the question it may ask is the next step's.
+      QTimer::singleShot(0, files, [files] { varn_test::PressAccept(files); });
+    });
+    const bool replaces = save && QFile::exists(dir.filePath(taken));
+    if (replaces) script.Then([](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      box->button(QMessageBox::Yes)->click();
+    });
+    const QString filter = QStringLiteral("Projects (*.qmx)");
+    const QString chosen = save ? QtPrompts().SaveFileName(nullptr, QStringLiteral("Save As"), dir.path(), filter)
+                                : QtPrompts().OpenFileName(nullptr, QStringLiteral("Open"), dir.path(), filter);
+    QVERIFY(script.Done());
+    QCOMPARE(chosen, dir.filePath(taken));
   }
 
   // Renaming refuses a name another row has, in exactly that spelling.

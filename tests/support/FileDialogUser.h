@@ -1,0 +1,88 @@
+// Qt's file dialog worked as the user works it, once it is on screen: files named by typing into
+// its file-name field key by key, by pasting into it in one go, or by picking them in its list
+// with the mouse (Ctrl+click for each one after the first); then its Open or Save button pressed.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+#include "support/BoundedWait.h"
+
+namespace varn_test {
+
+inline QLineEdit* FileNameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+inline QListView* FileList(QFileDialog* dialog) { return dialog->findChild<QListView*>(QStringLiteral("listView")); }
+
+// The field's text for the names: one name as it stands, several each in quotes.
+inline QString FileNamesText(const QStringList& names) {
+  if (names.size() == 1) return names.front();
+  QStringList quoted;
+  for (const QString& name : names) quoted << u'"' + name + u'"';
+  return quoted.join(u' ');
+}
+
+// The list's entry of that name in the folder it shows; invalid while the file model has not
+// read the folder yet (it reads on a thread of its own).
+inline QModelIndex FileListEntry(QFileDialog* dialog, const QString& name) {
+  QListView* list = FileList(dialog);
+  const QAbstractItemModel* model = list->model();
+  for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+    const QModelIndex entry = model->index(row, 0, list->rootIndex());
+    if (entry.data().toString() == name) return entry;
+  }
+  return {};
+}
+
+// Waits until the dialog is the active window and its list shows every one of the names: what
+// the user sees before naming any. Typed into a window that is not active, the names would not
+// reach the dialog as the user's keys do.
+[[nodiscard]] inline bool ShowsFiles(QFileDialog* dialog, const QStringList& names) {
+  return QTest::qWaitFor(
+      [&] {
+        if (QApplication::activeWindow() != dialog) return false;
+        for (const QString& name : names)
+          if (!FileListEntry(dialog, name).isValid()) return false;
+        return true;
+      },
+      int(kWaitLimit.count()));
+}
+
+// Names the files in the dialog: "typed" (the field emptied, then the names key by key), "pasted"
+// (the field emptied, the names pasted with Ctrl+V) or "picked" (clicked in the list).
+inline void NameFiles(QFileDialog* dialog, const QString& how, const QStringList& names) {
+  QLineEdit* field = FileNameField(dialog);
+  if (how == QLatin1String("picked")) {
+    QListView* list = FileList(dialog);
+    list->setFocus(Qt::MouseFocusReason);  // as the first click gives it
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const QRect place = list->visualRect(FileListEntry(dialog, names[i]));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, place.center());
+    }
+    return;
+  }
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  if (how == QLatin1String("pasted")) {
+    QApplication::clipboard()->setText(FileNamesText(names));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  } else {
+    QTest::keyClicks(field, FileNamesText(names));
+  }
+}
+
+// Presses the dialog's Open or Save button.
+inline void PressAccept(QFileDialog* dialog) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open)->click();
+}
+
+}  // namespace varn_test
