@@ -68,6 +68,11 @@ struct Window {
   }
 };
 
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A project file on disk with two pages, the second holding a static text at (10, 20).
 QString TwoPageProject(const QTemporaryDir& dir) {
   DataDisplay display;
@@ -434,7 +439,8 @@ class TestMainWidget : public QObject {
     w.prompts.fileNames = {junk.fileName()};
     w.main->actionFileOpen->trigger();
     QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
-    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error\r\nAt Byte: 0"));
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error\r\nAt Byte: 0\r\n"
+                                                         "Expected: A Record Name (Printable Characters Ended by a Zero Byte)"));
     QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loading Canceled"));
     QCOMPARE(w.Units().size(), size_t(2));
     QVERIFY(w.main->isWindowModified());
@@ -657,6 +663,35 @@ class TestMainWidget : public QObject {
     QVERIFY(lockedFile.open(QIODevice::ReadOnly));
     QCOMPARE(lockedFile.readAll(), QByteArray("old"));
     QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("locked.qmx")});
+  }
+
+  // What Save writes, Open reads: a project whose file would be larger than Open reads is
+  // refused before anything is written, the box saying why. Eighteen library bitmaps of 8192 x
+  // 8192 pixels make such a file (their pixels shared here).
+  void ASaveThatOpenCouldNotReadIsRefusedBeforeWriting() {
+    QTemporaryDir dir;
+    Window w;
+    w.prompts.fileNames = {dir.path() + QStringLiteral("/large.qmx")};
+    w.main->actionFileSaveAs->trigger();
+    const QByteArray saved = FileBytes(w.main->currentFileName());
+    QVERIFY(!saved.isEmpty());
+    const QString title = w.main->windowTitle();
+    const qint64 withoutBitmaps = ProjectFileSize(w.display);
+    const QByteArray pixels(8192 * 1024, '\x55');
+    for (int i = 0; i < 18; ++i) w.display.Bitmaps.push_back(LibraryBitmap{QStringLiteral("b%1").arg(i), 8192, 8192, pixels});
+    w.main->setWindowModified(true);
+    const qint64 size = ProjectFileSize(w.display);
+    w.main->actionFileSave->trigger();
+    QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
+    QCOMPARE(w.prompts.shown.back().text,
+             QStringLiteral("Can Not  Write File\r\nThe project would make a file of %1 bytes; Open reads at most 2147483583 bytes\r\n"
+                            "The library's bitmaps are too large: they take %2 bytes of it, 15 for each byte of their pixels")
+                 .arg(size)
+                 .arg(size - withoutBitmaps));
+    QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Saving Canceled"));
+    QCOMPARE(FileBytes(w.main->currentFileName()), saved);
+    QCOMPARE(w.main->windowTitle(), title);
+    QVERIFY(w.main->isWindowModified());
   }
 
   void YesToTheSaveQuestionOfAnUntitledProjectCanStillCancel() {
