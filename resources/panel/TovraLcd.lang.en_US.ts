@@ -889,6 +889,18 @@
         <source>xBinarySizeOverflow:%1&gt;%2</source>
         <translation>Panel Image Too Large: %1 Bytes, the PLC Type Holds %2 Bytes</translation>
     </message>
+    <message>
+        <source>xCompileOutOfMemory</source>
+        <translation>There is not enough memory to compile the project</translation>
+    </message>
+    <message>
+        <source>xCommandOutOfMemory</source>
+        <translation>There is not enough memory to finish the command</translation>
+    </message>
+    <message>
+        <source>xUnexpectedError</source>
+        <translation>The command stopped on an unexpected error</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>

@@ -889,6 +889,18 @@
         <source>xBinarySizeOverflow:%1&gt;%2</source>
         <translation>Imagem do Painel Grande Demais: %1 Bytes, o Tipo de CLP Comporta %2 Bytes</translation>
     </message>
+    <message>
+        <source>xCompileOutOfMemory</source>
+        <translation>Não há memória suficiente para compilar o projeto</translation>
+    </message>
+    <message>
+        <source>xCommandOutOfMemory</source>
+        <translation>Não há memória suficiente para concluir o comando</translation>
+    </message>
+    <message>
+        <source>xUnexpectedError</source>
+        <translation>O comando parou por um erro inesperado</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>

@@ -889,6 +889,18 @@
         <source>xBinarySizeOverflow:%1&gt;%2</source>
         <translation>面板映像过大：%1 字节，该PLC类型最多容纳 %2 字节</translation>
     </message>
+    <message>
+        <source>xCompileOutOfMemory</source>
+        <translation>内存不足，无法编译项目</translation>
+    </message>
+    <message>
+        <source>xCommandOutOfMemory</source>
+        <translation>内存不足，无法完成该命令</translation>
+    </message>
+    <message>
+        <source>xUnexpectedError</source>
+        <translation>命令因意外错误而中止</translation>
+    </message>
 </context>
 <context>
     <name>MainAboutWidget</name>
