@@ -2,10 +2,8 @@
 
 #include <QFile>
 #include <algorithm>
-#include <iterator>
 #include <new>
 #include <optional>
-#include <string_view>
 
 #include "lib/ExceptionError.h"
 #include "lib/PanelUtil.h"
@@ -25,6 +23,10 @@ constexpr int32_t kDisplayHeightMin = 16, kDisplayHeightMax = 320;
 // whole images, so a larger scale from a hand-made file would ask for images that cannot be
 // made (at 1000 the grid alone would need hundreds of gigabytes) or sizes beyond int.
 constexpr int32_t kScaleMin = 1, kScaleMax = 4;
+
+// A record's NUL and length field, after its key; a leaf's two-character key with them.
+constexpr qint64 kRecordHead = 5;
+constexpr qint64 kLeafHead = 2 + kRecordHead;
 
 QByteArray UnitKey(QByteArrayView listKey, char code) {
   QByteArray key = listKey.toByteArray();
@@ -57,6 +59,40 @@ class RecordWriter {
   QByteArray& buffer_;
 };
 
+// Counts the bytes that RecordWriter would append, without writing them.
+class RecordSizer {
+ public:
+  qint64 size = 0;
+
+  void Int(QByteArrayView key, const int32_t&) { size += FieldSize(key, 4); }
+  void Flag(QByteArrayView key, const bool&) { size += FieldSize(key, 1); }
+  void Text(QByteArrayView key, const QString& value) {
+    QByteArray narrow;
+    WideToNarrow(value, narrow);
+    size += FieldSize(key, narrow.size());
+  }
+  void Texts(QByteArrayView key, const QStringList& values) {
+    for (const QString& value : values) Text(key, value);
+  }
+  void Bytes(QByteArrayView key, const QByteArray& values) { size += values.size() * FieldSize(key, 1); }
+  template <typename T>
+  void Compound(QByteArrayView key, const T& value) {
+    RecordSizer inner;
+    Fields(inner, const_cast<T&>(value));
+    size += key.size() + kRecordHead + inner.size;
+  }
+  template <typename T>
+  void List(QByteArrayView key, const std::vector<T>& values) {
+    for (const T& value : values) Compound(key, value);
+  }
+  void Units(QByteArrayView key, const std::vector<Unit>& units) {
+    for (const Unit& unit : units) Compound(UnitKey(key, UnitKindCode(unit)), unit);
+  }
+
+  // A record of the key holding one leaf of the given value length.
+  static qint64 FieldSize(QByteArrayView key, qint64 valueLength) { return key.size() + kRecordHead + kLeafHead + valueLength; }
+};
+
 class RecordReader {
  public:
   RecordReader(const QByteArray& buffer, qsizetype begin, qsizetype end)
@@ -87,13 +123,14 @@ class RecordReader {
   void List(QByteArrayView key, std::vector<T>& values);
   void Units(QByteArrayView key, std::vector<Unit>& units) { ReadUnitList(key, index_, buffer_, units); }
 
- private:
   // The first record of the key (StreamRecordMissing when there is none), read by `read`.
   template <typename Read>
   void Field(QByteArrayView key, Read&& read) {
     const SectionEntry entry = RequireRecord(key, index_, buffer_);
     ReadInRecord(entry, key, [&] { read(entry); });
   }
+
+ private:
   // Every record of the key, in stream order.
   template <typename Read>
   void Each(QByteArrayView key, Read&& read) {
@@ -293,39 +330,29 @@ void WriteValue(const T& value, QByteArray& buffer) {
   Fields(writer, const_cast<T&>(value));
 }
 
-// Where a record that was read lies in its file: the offset of the bytes read, counted from the
-// start of the file, when they are the records that ReadProjectRecords kept.
-qint64 FileOffset(qsizetype at, const std::vector<KeptRecord>* kept) {
-  if (kept) {
-    for (const KeptRecord& record : *kept)
-      if (at >= record.Kept && at < record.Kept + record.Size) return record.At + (at - record.Kept);
-  }
-  return at;
-}
-
 // The lines that say which record was wrong and at which byte.
-QString RecordLines(const QByteArray& record, qsizetype at, const std::vector<KeptRecord>* kept) {
+QString RecordLines(QByteArrayView record, qint64 at) {
   QString lines;
   if (!record.isEmpty()) lines += DetailLine("xRecordName", QString::fromLatin1(record));
-  if (at >= 0) lines += DetailLine("xRecordByte", QString::number(FileOffset(at, kept)));
+  if (at >= 0) lines += DetailLine("xRecordByte", QString::number(at));
   return lines;
 }
 
 // Turns every failure of a read into false and, when asked, its message into the reason, with
 // the record and byte where it was found.
 template <typename Read>
-bool Reads(Read&& read, QString* why = nullptr, const std::vector<KeptRecord>* kept = nullptr) {
+bool Reads(Read&& read, QString* why = nullptr) {
   try {
     read();
     return true;
   } catch (const StreamFaultError& fault) {
-    if (why) *why = ExceptionError(fault.Key(), fault.Detail() + RecordLines(fault.Record, fault.At, kept)).Text();
+    if (why) *why = ExceptionError(fault.Key(), RecordLines(fault.Record, fault.At) + fault.Detail()).Text();
   } catch (const ExceptionError& error) {
     if (why) *why = error.Text();
   } catch (const StreamRecordMissing& missing) {
     if (why) {
       *why = ExceptionError("StreamSectionMissingError", DetailLine("xSectionName", QString::fromLatin1(missing.Key)) +
-                                                              RecordLines(missing.Record, missing.At, kept))
+                                                              RecordLines(missing.Record, missing.At))
                  .Text();
     }
   }
@@ -335,16 +362,281 @@ bool Reads(Read&& read, QString* why = nullptr, const std::vector<KeptRecord>* k
 // A version text shown in a message: a file may hold any text there, of any length.
 constexpr qsizetype kShownVersionLength = 64;
 
-// A file of another version is refused, naming the version it holds.
-void RequireProjectVersion(const QString& version) {
+// A file of another version is refused, naming the version it holds (and, when known, where).
+void RequireProjectVersion(const QString& version, const QString& where = QString()) {
   if (version != QLatin1String(kProjectSignature)) {
-    throw ExceptionError("StreamFileVersionError", DetailLine("xFileVersion", version.left(kShownVersionLength)));
+    throw ExceptionError("StreamFileVersionError", DetailLine("xFileVersion", version.left(kShownVersionLength)) + where +
+                                                       DetailLine("xExpectedVersion", QLatin1String(kProjectSignature)));
   }
 }
 
 [[noreturn]] void ThrowValueRange(const QString& detail) { throw ExceptionError("StreamValueRangeError", detail); }
 
 QString Pair(int32_t a, int32_t b) { return QStringLiteral("%1 x %2").arg(a).arg(b); }
+QString Range(int32_t low, int32_t high) { return TranslateKey("xRangeOf%1%2").arg(low).arg(high); }
+
+// ---- Reading a file where it lies ----
+
+// How a load reads the records of a known key: a field holds one leaf of its kind, a compound
+// the records of its type. Made from the same field lists as the reader and the writer.
+struct RecordRule {
+  QByteArray key;
+  QByteArray leaf;        // a field's leaf key; empty for a compound
+  qint64 leafLength = 0;  // a field's leaf length; -1 for a text, whose length is free
+  bool repeated = false;  // a list: every record of the key is read, else only the first
+  const std::vector<RecordRule>* fields = nullptr;  // a compound's own rules
+  qint64 most = -1;       // the longest value a record of the key holds; -1: as long as its room
+  bool version = false;   // the file's version, which must be this program's
+};
+using RecordRules = std::vector<RecordRule>;
+
+template <typename T>
+const RecordRules& RulesOf();
+
+// The archive that lists a type's rules.
+class RuleCollector {
+ public:
+  explicit RuleCollector(RecordRules& rules) : rules_(rules) {}
+
+  void Int(QByteArrayView key, const int32_t&) { Field(key, ":d", 4, false); }
+  void Flag(QByteArrayView key, const bool&) { Field(key, ":t", 1, false); }
+  void Text(QByteArrayView key, const QString&) { Field(key, ":s", -1, false); }
+  void Texts(QByteArrayView key, const QStringList&) { Field(key, ":s", -1, true); }
+  void Bytes(QByteArrayView key, const QByteArray&) { Field(key, ":b", 1, true); }
+  template <typename T>
+  void Compound(QByteArrayView key, const T&) {
+    rules_.push_back({key.toByteArray(), {}, 0, false, &RulesOf<T>()});
+  }
+  template <typename T>
+  void List(QByteArrayView key, const std::vector<T>&) {
+    rules_.push_back({key.toByteArray(), {}, 0, true, &RulesOf<T>()});
+  }
+  void Units(QByteArrayView key, const std::vector<Unit>&) {
+    for (int kind = 0; kind < kUnitKindCount; ++kind) {
+      std::visit([&]<class Kind>(const Kind&) { rules_.push_back({UnitKey(key, kUnitKindCodes[kind]), {}, 0, true, &RulesOf<Kind>()}); },
+                 *MakeDefaultUnit(kUnitKindCodes[kind]));
+    }
+  }
+
+ private:
+  void Field(QByteArrayView key, const char* leaf, qint64 length, bool repeated) {
+    rules_.push_back({key.toByteArray(), leaf, length, repeated, nullptr, length < 0 ? -1 : kLeafHead + length});
+  }
+  RecordRules& rules_;
+};
+
+template <typename T>
+const RecordRules& RulesOf() {
+  static const RecordRules rules = [] {
+    RecordRules made;
+    RuleCollector collector(made);
+    T value;
+    Fields(collector, value);
+    return made;
+  }();
+  return rules;
+}
+
+// The top of a project file: its version, the longest a message shows (UTF-8: 4 bytes a
+// character at most), then the document, as long as a saved file may make it after its version.
+const RecordRules& ProjectFileRules() {
+  static const RecordRules rules = [] {
+    constexpr qint64 kVersionRecord = 7 + kRecordHead + kLeafHead + sizeof kProjectSignature - 1;  // "FileVer", its leaf
+    constexpr qint64 kDisplayHead = 11 + kRecordHead;                                              // "DataDisplay"
+    return RecordRules{{"FileVer", ":s", -1, false, nullptr, kLeafHead + 4 * kShownVersionLength, true},
+                       {"DataDisplay", {}, 0, false, &RulesOf<DataDisplay>(), kMostFileBytes - kVersionRecord - kDisplayHead}};
+  }();
+  return rules;
+}
+
+// The walk of a file's records by the rules, which appends the records it keeps to the bytes
+// kept: a compound as its head and the records kept of it, a field whole. Only the heads are read
+// as it goes, and the first bytes of a field's value; what it keeps is read afterwards, in pieces
+// as large as the records kept one after the other.
+class FileWalk {
+ public:
+  FileWalk(plat::ReadAhead& file, QByteArray& kept) : file_(file), kept_(kept) {}
+
+  // Appends the bytes of the file still to be kept.
+  void Flush() {
+    if (spanEnd_ > spanBegin_) {
+      const qsizetype old = kept_.size();
+      kept_.resize(old + qsizetype(spanEnd_ - spanBegin_));
+      file_.Read(uint64_t(spanBegin_), kept_.data() + old, size_t(spanEnd_ - spanBegin_));
+    }
+    spanBegin_ = spanEnd_ = 0;
+  }
+
+  // The records of [begin, end): the value of the record `name` that begins at `at`, or the
+  // file's top level (no name, `at` -1).
+  void Records(qint64 begin, qint64 end, const RecordRules& rules, QByteArrayView name, qint64 at) {
+    uint64_t seen = 0;  // bit i: a record of rule i was read
+    for (qint64 position = begin; position < end;) {
+      const Head head = ReadHead(position, end, name);
+      const QByteArrayView key(head.bytes, head.keyLength);
+      size_t i = 0;
+      while (i < rules.size() && !SameKey(rules[i].key, key)) ++i;
+      const RecordRule* rule = i < rules.size() && (rules[i].repeated || !(seen >> i & 1)) ? &rules[i] : nullptr;
+      // What its kind holds first, then what its room holds.
+      if (rule && rule->most >= 0 && head.length > rule->most) {
+        Refuse("StreamRecordTooLongError", key, position, LengthLine(head.length, rule->most));
+      }
+      const qint64 room = end - head.valueBegin;
+      if (head.length > room) Refuse("StreamGetSectionDataError", key, position, LengthLine(head.length, room));
+      const qint64 valueEnd = head.valueBegin + head.length;
+      if (rule) {
+        seen |= uint64_t(1) << i;
+        if (rule->fields) {
+          const qsizetype lengthAt = KeptSize() + head.keyLength + 1;
+          Take(position, head.keyLength + kRecordHead);
+          Records(head.valueBegin, valueEnd, *rule->fields, key, position);
+          // Shorter by the records skipped inside it.
+          const auto length = uint32_t(KeptSize() - lengthAt - 4);
+          if (length != head.length) {
+            Flush();
+            for (int b = 0; b < 4; ++b) kept_[lengthAt + b] = char(length >> (8 * b));
+          }
+        } else {
+          RequireLeaf(*rule, head, position);
+          Take(position, valueEnd - position);
+          if (rule->version) {
+            Flush();
+            RequireProjectVersion(ReadTextLeaf(kept_, kept_.size() - head.length, kept_.size()), RecordLines(key, position));
+          }
+        }
+      }
+      position = valueEnd;
+    }
+    for (size_t i = 0; i < rules.size(); ++i) {
+      if (!rules[i].repeated && !(seen >> i & 1)) throw StreamRecordMissing{rules[i].key, name.toByteArray(), at};
+    }
+  }
+
+ private:
+  static constexpr qsizetype kLongestKey = 255;  // far beyond the name of any record a project holds
+  // The first read of a record: most names with their NUL and length, and most fields whole.
+  static constexpr qsizetype kFirstRead = 32;
+
+  // The first bytes of a record: its name, NUL and length, and what follows of its value.
+  struct Head {
+    char bytes[kLongestKey + kRecordHead];
+    qsizetype got = 0;  // the bytes read
+    qsizetype keyLength = 0;
+    uint32_t length = 0;
+    qint64 valueBegin = 0;
+  };
+
+  // The head of the record at `at` within [at, end) of the record `in`: a name, a NUL and a
+  // length field. Few heads need more than the first read.
+  Head ReadHead(qint64 at, qint64 end, QByteArrayView in) {
+    Head head;
+    qsizetype& got = head.got;
+    got = qsizetype(std::min<qint64>(kFirstRead, end - at));
+    file_.Read(uint64_t(at), head.bytes, size_t(got));
+    qsizetype& n = head.keyLength;
+    for (;; ++n) {
+      if (n == got) {
+        const qsizetype more = qsizetype(std::min<qint64>(sizeof head.bytes, end - at));
+        if (more == got) RefuseName(at, in);
+        file_.Read(uint64_t(at + got), head.bytes + got, size_t(more - got));
+        got = more;
+      }
+      const auto byte = static_cast<unsigned char>(head.bytes[n]);
+      if (byte == 0) break;
+      if (byte < 0x20 || byte > 0x7E || n == kLongestKey) RefuseName(at, in);
+    }
+    if (n == 0) RefuseName(at, in);
+    const qsizetype headLength = n + kRecordHead;
+    if (end - at < headLength) {
+      Refuse("StreamGetSectionLengthError", QByteArrayView(head.bytes, n), at, DetailLine("xExpectedLengthField"));
+    }
+    if (headLength > got) {
+      file_.Read(uint64_t(at + got), head.bytes + got, size_t(headLength - got));
+      got = headLength;
+    }
+    head.length = StreamLengthAt(head.bytes + n + 1);
+    head.valueBegin = at + headLength;
+    return head;
+  }
+
+  // A field holds exactly one leaf of its kind; only the leaf's head is read to know it.
+  void RequireLeaf(const RecordRule& rule, const Head& head, qint64 at) {
+    const QByteArrayView key(head.bytes, head.keyLength);
+    const qint64 length = head.length;
+    const qsizetype headLength = head.keyLength + kRecordHead;
+    char read[kLeafHead] = {};
+    const char* leaf = head.bytes + headLength;
+    const qsizetype needed = qsizetype(std::min(length, kLeafHead));
+    if (head.got < headLength + needed) {
+      file_.Read(uint64_t(head.valueBegin), read, size_t(needed));
+      leaf = read;
+    }
+    if (length == 0) Refuse("StreamSectionAmountError", key, at, ExpectedLeaf(rule.leaf));
+    if (length < 3 || QByteArrayView(leaf, 2) != rule.leaf || leaf[2] != 0) {
+      Refuse("StreamSectionNameError", key, at, ExpectedLeaf(rule.leaf));
+    }
+    if (length < kLeafHead) Refuse("StreamGetSectionLengthError", key, at, DetailLine("xExpectedLengthField"));
+    const uint32_t leafLength = StreamLengthAt(leaf + 3);
+    const qint64 room = length - kLeafHead;
+    if (leafLength > room) Refuse("StreamGetSectionDataError", key, at, LengthLine(leafLength, room));
+    if (leafLength < room) Refuse("StreamSectionAmountError", key, at, ExpectedLeaf(rule.leaf));
+    if (rule.leafLength >= 0 && leafLength != rule.leafLength) {
+      Refuse("StreamSectionLengthError", key, at, TranslateKey("xValueLength%1%2").arg(leafLength).arg(rule.leafLength) + QLatin1String("\r\n"));
+    }
+  }
+
+  // Keys are a few bytes long: compared in place, most of them told apart by their size or their
+  // last byte.
+  static bool SameKey(const QByteArray& rule, QByteArrayView key) {
+    const qsizetype n = key.size();
+    if (rule.size() != n || rule[n - 1] != key[n - 1]) return false;
+    for (qsizetype i = 0; i < n - 1; ++i) {
+      if (rule[i] != key[i]) return false;
+    }
+    return true;
+  }
+  static QString LengthLine(qint64 length, qint64 most) {
+    return TranslateKey("xRecordLength%1%2").arg(length).arg(most) + QLatin1String("\r\n");
+  }
+  static QString ExpectedLeaf(const QByteArray& leaf) {
+    const char* kind = leaf == ":d" ? "xValueNumber" : leaf == ":t" ? "xValueFlag" : leaf == ":b" ? "xValueByte" : "xValueText";
+    return TranslateKey("xExpectedValue%1%2").arg(TranslateKey(kind), QString::fromLatin1(leaf)) + QLatin1String("\r\n");
+  }
+  [[noreturn]] static void Refuse(const char* error, QByteArrayView key, qint64 at, const QString& expected) {
+    throw ExceptionError(error, RecordLines(key, at) + expected);
+  }
+  // A record without a name is named by the record that holds it.
+  [[noreturn]] static void RefuseName(qint64 at, QByteArrayView in) {
+    QString lines;
+    if (!in.isEmpty()) lines += DetailLine("xInRecord", QString::fromLatin1(in));
+    throw ExceptionError("StreamGetSectionNameError", lines + RecordLines({}, at) + DetailLine("xExpectedRecordName"));
+  }
+
+  // The file's bytes [at, at + count) are kept: records kept one after the other are read in one
+  // piece, when a record between them is skipped or the walk ends.
+  void Take(qint64 at, qint64 count) {
+    if (at != spanEnd_ || spanEnd_ == spanBegin_) {
+      Flush();
+      spanBegin_ = at;
+    }
+    spanEnd_ = at + count;
+  }
+  qsizetype KeptSize() const { return kept_.size() + qsizetype(spanEnd_ - spanBegin_); }
+
+  plat::ReadAhead& file_;
+  QByteArray& kept_;
+  qint64 spanBegin_ = 0, spanEnd_ = 0;  // bytes of the file to keep, not read yet
+};
+
+// The message of a project too large to be opened again, with its cause when that is the
+// bitmaps: each of their bytes takes a record of its own.
+QString TooLargeToOpen(const DataDisplay& display, qint64 size) {
+  QString text = TranslateKey("xProjectTooLarge%1%2").arg(size).arg(kMostFileBytes);
+  RecordSizer bitmaps;
+  bitmaps.List("#9", display.Bitmaps);
+  if (2 * bitmaps.size > size) text += QLatin1String("\r\n") + TranslateKey("xBitmapsTooLarge%1").arg(bitmaps.size);
+  return text;
+}
 
 }  // namespace
 
@@ -382,26 +674,42 @@ QByteArray ProjectFileBytes(const DataDisplay& display) {
   return buffer;
 }
 
+qint64 ProjectFileSize(const DataDisplay& display) {
+  RecordSizer sizer;
+  sizer.Text("FileVer", QString::fromLatin1(kProjectSignature));
+  sizer.Compound("DataDisplay", display);
+  return sizer.size;
+}
+
 void RequireUsableProject(const DataDisplay& display) {
   if (display.Width < kDisplayWidthMin || display.Width > kDisplayWidthMax || display.Height < kDisplayHeightMin ||
       display.Height > kDisplayHeightMax) {
-    ThrowValueRange(DetailLine("xDisplaySize", Pair(display.Width, display.Height)));
+    ThrowValueRange(DetailLine("xDisplaySize", Pair(display.Width, display.Height)) +
+                    DetailLine("xExpected", Range(kDisplayWidthMin, kDisplayWidthMax) + QStringLiteral(" x ") +
+                                                Range(kDisplayHeightMin, kDisplayHeightMax)));
   }
   // The canvas divides by the scale, magnifies by it and steps through the grid.
-  if (display.Scale < kScaleMin || display.Scale > kScaleMax) ThrowValueRange(DetailLine("xViewScale", QString::number(display.Scale)));
+  if (display.Scale < kScaleMin || display.Scale > kScaleMax) {
+    ThrowValueRange(DetailLine("xViewScale", QString::number(display.Scale)) + DetailLine("xExpected", Range(kScaleMin, kScaleMax)));
+  }
   if (display.GridWidth <= 0 || display.GridHeight <= 0) {
-    ThrowValueRange(DetailLine("xGridSize", Pair(display.GridWidth, display.GridHeight)));
+    const QString atLeastOne = TranslateKey("xAtLeast%1").arg(1);
+    ThrowValueRange(DetailLine("xGridSize", Pair(display.GridWidth, display.GridHeight)) +
+                    DetailLine("xExpected", atLeastOne + QStringLiteral(" x ") + atLeastOne));
   }
   for (const LibraryBitmap& bitmap : display.Bitmaps) {
     const int64_t needed = BitmapByteCount(bitmap.Width, bitmap.Height);
     if (needed < 0 || bitmap.Pixels.size() < needed) {
+      const QString expected = needed < 0 ? TranslateKey("xAtLeast%1").arg(0) + QStringLiteral(" x ") + TranslateKey("xAtLeast%1").arg(0)
+                                          : TranslateKey("xPixelBytes%1").arg(needed);
       ThrowValueRange(DetailLine("xBitmapName", bitmap.Name) +
-                      TranslateKey("xBitmapSize%1%2").arg(Pair(bitmap.Width, bitmap.Height)).arg(bitmap.Pixels.size()) + QLatin1String("\r\n"));
+                      TranslateKey("xBitmapSize%1%2").arg(Pair(bitmap.Width, bitmap.Height)).arg(bitmap.Pixels.size()) +
+                      QLatin1String("\r\n") + DetailLine("xExpected", expected));
     }
   }
 }
 
-bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why, const std::vector<KeptRecord>* kept) {
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why) {
   DataDisplay display;
   const bool read = Reads(
       [&] {
@@ -409,10 +717,10 @@ bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString*
         QString version;
         top.Text("FileVer", version);
         RequireProjectVersion(version);
-        top.Compound("DataDisplay", display);
+        top.Field("DataDisplay", [&](const SectionEntry& entry) { ReadDataDisplay(display, entry.Begin, entry.End, bytes); });
         RequireUsableProject(display);
       },
-      why, kept);
+      why);
   if (!read) return false;
   target = std::move(display);
   return true;
@@ -420,6 +728,13 @@ bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString*
 
 bool SaveProject(const DataDisplay& display, const QString& path, QString* why) {
   try {
+    // What Save writes, Open must read again: a larger file is refused before anything is
+    // written, and the old file stays.
+    const qint64 size = ProjectFileSize(display);
+    if (size > kMostFileBytes) {
+      if (why) *why = TooLargeToOpen(display, size);
+      return false;
+    }
     WriteStreamFile(ProjectFileBytes(display), path);
     return true;
   } catch (const ExceptionError& error) {
@@ -433,62 +748,18 @@ bool SaveProject(const DataDisplay& display, const QString& path, QString* why) 
 
 bool SaveProject(const QString& path) { return SaveProject(GlobalDisplay(), path); }
 
-QByteArray ReadProjectRecords(qint64 size, const ReadAt& read, std::vector<KeptRecord>* places) {
+QByteArray ReadProjectRecords(qint64 size, const ReadAt& read) {
   if (size <= 0) ThrowKey("StreamBufferEmpty");
   // Head after head through a window read ahead: many small records cost few reads.
   plat::ReadAhead file(uint64_t(size), [&](uint64_t offset, char* out, size_t count) { read(qint64(offset), out, qsizetype(count)); });
-  constexpr std::string_view kKeys[] = {"FileVer", "DataDisplay"};
-  constexpr qsizetype kLongestKey = 255;  // far beyond the name of any record a project holds
-  std::optional<SectionEntry> kept[std::size(kKeys)];
-  qint64 keptSize = 0;
-  char head[kLongestKey + 5];
-  for (qint64 at = 0; at < size;) {
-    const qsizetype room = qsizetype(std::min<qint64>(sizeof head, size - at));
-    file.Read(uint64_t(at), head, size_t(room));
-    qsizetype keyLength = 0;
-    for (; keyLength < room && head[keyLength] != 0; ++keyLength) {
-      const auto byte = static_cast<unsigned char>(head[keyLength]);
-      if (byte < 0x20 || byte > 0x7E || keyLength == kLongestKey) throw StreamFaultError("StreamGetSectionNameError", at);
-    }
-    if (keyLength == 0 || keyLength == room) throw StreamFaultError("StreamGetSectionNameError", at);
-    if (room - keyLength < 5) throw StreamFaultError("StreamGetSectionLengthError", at);
-    const uint32_t length = StreamLengthAt(head + keyLength + 1);
-    const qint64 valueBegin = at + keyLength + 5;
-    if (length > size - valueBegin) throw StreamFaultError("StreamGetSectionDataError", at);
-    const auto known = std::find(std::begin(kKeys), std::end(kKeys), std::string_view(head, size_t(keyLength)));
-    if (known != std::end(kKeys) && !kept[known - std::begin(kKeys)]) {
-      kept[known - std::begin(kKeys)] = SectionEntry{at, valueBegin, valueBegin + length};
-      keptSize += valueBegin + length - at;
-      // A file of another version is refused before anything after its signature is read.
-      if (known == std::begin(kKeys)) {
-        QByteArray value(qsizetype(length), Qt::Uninitialized);
-        file.Read(uint64_t(valueBegin), value.data(), length);
-        QString version;
-        try {
-          version = ReadTextLeaf(value, 0, value.size());
-        } catch (const ExceptionError& error) {
-          throw StreamFaultError(error.Key(), at, "FileVer");
-        }
-        RequireProjectVersion(version);
-      }
-    }
-    at = valueBegin + length;
-  }
-  if (!kept[0]) throw StreamRecordMissing{QByteArray(kKeys[0].data(), qsizetype(kKeys[0].size())), {}, -1};
-  if (keptSize > kMostFileBytes) ThrowKey("StreamGetSectionDataError");
-  QByteArray records(qsizetype(keptSize), Qt::Uninitialized);
-  if (places) places->clear();
-  qsizetype filled = 0;
-  for (const std::optional<SectionEntry>& record : kept) {
-    if (!record) continue;
-    file.Read(uint64_t(record->Key), records.data() + filled, size_t(record->End - record->Key));
-    if (places) places->push_back({record->Key, filled, record->End - record->Key});
-    filled += record->End - record->Key;
-  }
-  return records;
+  QByteArray kept;
+  FileWalk walk(file, kept);
+  walk.Records(0, size, ProjectFileRules(), {}, -1);
+  walk.Flush();
+  return kept;
 }
 
-QByteArray ReadProjectRecords(const QString& path, std::vector<KeptRecord>* places) {
+QByteArray ReadProjectRecords(const QString& path) {
   size_t size = 0;
   mode_t type = 0;
   const int fd = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size, &type);
@@ -497,18 +768,20 @@ QByteArray ReadProjectRecords(const QString& path, std::vector<KeptRecord>* plac
     int fd;
     ~Closer() { plat::CloseFile(fd); }
   } closer{fd};
-  return ReadProjectRecords(
-      qint64(size),
-      [&](qint64 offset, char* out, qsizetype count) {
-        if (plat::ReadUpToAt(fd, uint64_t(offset), out, size_t(count)) != long(count)) ThrowFileError(path, "StreamOpenFileError");
-      },
-      places);
+  return ReadProjectRecords(qint64(size), [&](qint64 offset, char* out, qsizetype count) {
+    if (plat::ReadUpToAt(fd, uint64_t(offset), out, size_t(count)) != long(count)) ThrowFileError(path, "StreamOpenFileError");
+  });
 }
 
 bool LoadProject(DataDisplay& display, const QString& path, QString* why) {
-  QByteArray bytes;
-  std::vector<KeptRecord> kept;
-  return Reads([&] { bytes = ReadProjectRecords(path, &kept); }, why) && ReadProjectFileBytes(bytes, display, why, &kept);
+  try {
+    QByteArray bytes;
+    return Reads([&] { bytes = ReadProjectRecords(path); }, why) && ReadProjectFileBytes(bytes, display, why);
+  } catch (const std::bad_alloc&) {
+    // What the load took is given back by now, and the document was not touched.
+    if (why) *why = TranslateKey("xOpenOutOfMemory");
+  }
+  return false;
 }
 
 bool LoadProject(const QString& path) { return LoadProject(GlobalDisplay(), path); }

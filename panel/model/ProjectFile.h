@@ -36,55 +36,55 @@ void ReadUnitList(QByteArrayView listKey, const SectionIndex& index, const QByte
 
 // The whole project file of a document.
 QByteArray ProjectFileBytes(const DataDisplay& display);
-
-// Where a top-level record that ReadProjectRecords kept lies: at `At` in the file, at `Kept` in
-// the records kept, `Size` bytes long.
-struct KeptRecord {
-  qint64 At = 0;
-  qsizetype Kept = 0;
-  qsizetype Size = 0;
-};
+// The size of that file, counted without writing it.
+qint64 ProjectFileSize(const DataDisplay& display);
 
 // The document of project file bytes; false, with the target untouched, when the bytes are not
 // a project file of this version or hold values the editor cannot work with (display size,
 // scale, grid steps, bitmaps shorter than their size). Every other value, a font of any size
 // among them, is taken as stored. `why` (if given) receives the message of what was refused:
-// the stream's error, the missing record, the file's version or the value out of range; for a
-// fault of the stream, also the innermost record that holds it and the byte where that record
-// begins: of the file when the bytes are the records kept from it (`kept`), else of the bytes.
-bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why = nullptr,
-                          const std::vector<KeptRecord>* kept = nullptr);
+// the stream's error, the missing record, the file's version or the value out of range with the
+// range expected; for a fault of the stream, also the innermost record that holds it and the
+// byte of the bytes where that record begins.
+bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why = nullptr);
 
 // Reads `count` bytes at an offset of a source into `out`; raises an error when it cannot.
 using ReadAt = std::function<void(qint64 offset, char* out, qsizetype count)>;
-// The top-level records of a project file that a load uses ("FileVer" and "DataDisplay", the
-// first of each) as a buffer of their own, read from a source of `size` bytes through a window
-// read ahead, so that many small records cost few reads: of any other record only the head is
-// read. A file that is no project is refused at its first record that shows it, and nothing
-// after that record is read: one that does not begin with a name (an empty key as in a run of
-// zero bytes, a byte that is not printable ASCII, a key of more than 255 bytes), one that runs
-// past the end, a signature of another version. Raises the stream errors (as StreamFaultError at
-// the file's byte where the record begins), StreamFileVersionError naming the version, and
-// StreamRecordMissing (no "FileVer"). `places` (if given) receives where each kept record lies.
-QByteArray ReadProjectRecords(qint64 size, const ReadAt& read, std::vector<KeptRecord>* places = nullptr);
+// The records of a project file that a load uses, as project file bytes of their own, read from a
+// source of `size` bytes where they lie, through a window read ahead (many small records cost few
+// reads). Every record is checked before anything of it is kept: its head must be a name (not an
+// empty key as in a run of zero bytes, a byte that is not printable ASCII, a key of more than 255
+// bytes), its length must lie within the record or file that holds it and within what a record of
+// its kind holds (a number, a flag or a byte a few bytes, the version record the longest version
+// a message shows, "DataDisplay" what a saved file may hold), and a field must hold the one value
+// of its kind. Records that no reader uses, at any depth, are skipped unread, and of a key read
+// once only the first record is read. A file that is no project is refused at the first record
+// that shows it, a file of another version at its version record, and nothing after that record
+// is read. Raises ExceptionError naming the fault, the record (or the record holding a record
+// without a name), the file's byte where it begins and what was expected there, and
+// StreamRecordMissing for a record that a value lacks, with the record lacking it and its byte.
+QByteArray ReadProjectRecords(qint64 size, const ReadAt& read);
 // The same from a file ("StreamOpenFileError" when it cannot be opened or read, saying why: the
 // system's reason, or what the path names when that is no file).
-QByteArray ReadProjectRecords(const QString& path, std::vector<KeptRecord>* places = nullptr);
+QByteArray ReadProjectRecords(const QString& path);
 
-// False when the file could not be written; the old file then stays as it was, and `why` (if
-// given) receives the file's name and the system's reason, one line each (and the folder that
-// cannot be written, where that is why), or that memory ran out.
+// False when the file was not written; the old file then stays as it was, and `why` (if given)
+// receives the file's name and the system's reason, one line each (and the folder that cannot be
+// written, where that is why), that memory ran out, or that the file would be larger than Open
+// reads (kMostFileBytes) and why: the library's bitmaps, when they take most of it.
 bool SaveProject(const DataDisplay& display, const QString& path, QString* why = nullptr);
 bool SaveProject(const QString& path);
 // False, the document unchanged, when the file cannot be read as a project; only the records
 // it uses are read into memory (ReadProjectRecords). `why` (if given) then receives what was
-// refused, as ReadProjectFileBytes gives it, or the stream or file error.
+// refused, as ReadProjectRecords and ReadProjectFileBytes give it, the file error, or that
+// memory ran out.
 bool LoadProject(DataDisplay& display, const QString& path, QString* why = nullptr);
 bool LoadProject(const QString& path);
 
 // The values a loaded project must hold: display 64..640 x 16..320 pixels, scale 1..4, grid
 // steps above 0, every bitmap's pixels at least as many bytes as its size needs. Raises
-// "StreamValueRangeError" with a line naming the first value refused.
+// "StreamValueRangeError" with a line naming the first value refused and one saying what was
+// expected.
 void RequireUsableProject(const DataDisplay& display);
 
 // Pastes the unit record when there is one, else the page record: a clipboard that carries a

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <new>
 
 #include "lib/ExceptionError.h"
 #include "lib/PlcTypeCatalogue.h"
@@ -45,21 +46,37 @@ bool CompileDownload::buildImage(LcdImageBuilder& builder, bool toOutput) {
 }
 
 void CompileDownload::compile() {
-  LcdImageBuilder builder;
-  if (!buildImage(builder, true)) return;
-  QClipboard* clipboard = QApplication::clipboard();
-  clipboard->clear(QClipboard::Clipboard);
-  clipboard->setText(builder.DumpLcdImage(), QClipboard::Clipboard);
-  output.outputPlainText(MainWindowText("xCompileOuput%1Byte").arg(builder.Image().size()));
+  try {
+    LcdImageBuilder builder;
+    if (!buildImage(builder, true)) return;
+    const QString dump = builder.DumpLcdImage();
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear(QClipboard::Clipboard);
+    clipboard->setText(dump, QClipboard::Clipboard);
+    output.outputPlainText(MainWindowText("xCompileOuput%1Byte").arg(builder.Image().size()));
+  } catch (const std::bad_alloc&) {
+    refuseForMemory(true);
+  }
 }
 
 void CompileDownload::download() {
-  LcdImageBuilder builder;
-  if (!buildImage(builder, false)) return;
-  // While a transfer runs the worker refuses another image, and its wait box stays as it is. A
-  // transfer it takes starts from a fresh box: no state of the last one, a pressed Cancel
-  // above all, may reach it. Its first request is answered only after this command returns.
-  if (window.worker().download(builder.Image())) window.waitBox()->restart();
+  try {
+    LcdImageBuilder builder;
+    if (!buildImage(builder, false)) return;
+    // While a transfer runs the worker refuses another image, and its wait box stays as it is. A
+    // transfer it takes starts from a fresh box: no state of the last one, a pressed Cancel
+    // above all, may reach it. Its first request is answered only after this command returns.
+    if (window.worker().download(builder.Image())) window.waitBox()->restart();
+  } catch (const std::bad_alloc&) {
+    refuseForMemory(false);
+  }
+}
+
+void CompileDownload::refuseForMemory(bool toOutput) {
+  // The builder and its image are given back by now; the project was only read.
+  const QString text = MainWindowText("xCompileOutOfMemory");
+  if (toOutput) output.outputPlainText(text);
+  prompts.Critical(&window, ApplicationTitle(), text);
 }
 
 } }  // namespace Tovra::VarnPanel

@@ -1,6 +1,7 @@
 // Compile and Download of the main window: the project's panel image built and checked against
 // the room the PLC type has for it, then put on the clipboard as text (Compile) or handed to the
-// download worker (Download).
+// download worker (Download). Memory that runs out on the way is said in a box; the project stays
+// as it was.
 #pragma once
 
 class QString;
@@ -26,6 +27,8 @@ class CompileDownload {
   // shown (also in the message output when asked to) and the result is false; after a build
   // error the unit that caused it is selected.
   bool buildImage(LcdImageBuilder& builder, bool toOutput);
+  // Memory ran out while the image was built or handed on: said in a box (and the output).
+  void refuseForMemory(bool toOutput);
 
   MainWidget& window;
   DataDisplay& display;

@@ -7,7 +7,9 @@
 #include <QSplashScreen>
 #include <QStandardPaths>
 #include <QTranslator>
+#include <exception>
 #include <memory>
+#include <new>
 
 #include "lib/ExceptionError.h"
 #include "lib/PanelEnvironment.h"
@@ -27,6 +29,22 @@ const char kInstalledDefaultFamily[] = "DejaVu Sans";
 namespace {
 
 const QLatin1String kEnvironmentFile("/KvelEnvir.xml");
+
+// The text of the error being handled, for a box: an ExceptionError's own text, a sentence for
+// memory that ran out, and for anything else that the command stopped on an error.
+QString CaughtErrorText() {
+  try {
+    throw;
+  } catch (const ExceptionError& error) {
+    return error.Text();
+  } catch (const std::bad_alloc&) {
+    return MainWindowText("xCommandOutOfMemory");
+  } catch (const std::exception& error) {
+    return MainWindowText("xUnexpectedError") + QStringLiteral("\r\n") + QString::fromLocal8Bit(error.what());
+  } catch (...) {
+    return MainWindowText("xUnexpectedError");
+  }
+}
 
 }  // namespace
 
@@ -144,8 +162,17 @@ void PanelStartup::WriteEnvironment() {
   }
 }
 
+bool PanelApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    prompts_.Critical(activeWindow(), ApplicationTitle(), CaughtErrorText());
+    return false;
+  }
+}
+
 int RunVarnPanel(int argc, char** argv) {
-  QApplication application(argc, argv);
+  PanelApplication application(argc, argv, QtPrompts());
   const StartupPlaces places = DefaultStartupPlaces();
 
   // The splash is painted before the slow steps and closes when the main window shows.

@@ -5,6 +5,7 @@
 // translator is installed before the first translated text is built.
 #pragma once
 
+#include <QApplication>
 #include <QFont>
 #include <QLocale>
 #include <QString>
@@ -77,6 +78,18 @@ class PanelStartup {
   StartupPlaces places_;
   bool readFromUserFolder_ = false;
   QTranslator toolkitTexts_;
+};
+
+// The application object of VarnPanel. What a command lets escape (an error no command expected,
+// memory that ran out) reaches the event loop here: it is shown in a box through the prompts, and
+// the window goes on, its project kept, instead of the program ending with it.
+class PanelApplication : public QApplication {
+ public:
+  PanelApplication(int& argc, char** argv, PanelPrompts& prompts) : QApplication(argc, argv), prompts_(prompts) {}
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  PanelPrompts& prompts_;
 };
 
 // The program: start-up, the event loop and shut-down; the exit code.

@@ -339,6 +339,82 @@
         <source>xSaveOutOfMemory</source>
         <translation>There is not enough memory to save the project</translation>
     </message>
+    <message>
+        <source>StreamRecordTooLongError</source>
+        <translation>Project File Record Too Long</translation>
+    </message>
+    <message>
+        <source>xInRecord</source>
+        <translation>In Record: </translation>
+    </message>
+    <message>
+        <source>xRecordLength%1%2</source>
+        <translation>Length: %1 Bytes, at Most %2 Expected</translation>
+    </message>
+    <message>
+        <source>xValueLength%1%2</source>
+        <translation>Value Length: %1 Bytes, %2 Expected</translation>
+    </message>
+    <message>
+        <source>xExpectedValue%1%2</source>
+        <translation>Expected: One Value, %1 (%2)</translation>
+    </message>
+    <message>
+        <source>xValueNumber</source>
+        <translation>a Number</translation>
+    </message>
+    <message>
+        <source>xValueFlag</source>
+        <translation>a Flag</translation>
+    </message>
+    <message>
+        <source>xValueText</source>
+        <translation>a Text</translation>
+    </message>
+    <message>
+        <source>xValueByte</source>
+        <translation>a Byte</translation>
+    </message>
+    <message>
+        <source>xExpectedRecordName</source>
+        <translation>Expected: A Record Name (Printable Characters Ended by a Zero Byte)</translation>
+    </message>
+    <message>
+        <source>xExpectedLengthField</source>
+        <translation>Expected: 4 Bytes of Length After the Record Name</translation>
+    </message>
+    <message>
+        <source>xExpectedVersion</source>
+        <translation>Expected Version: </translation>
+    </message>
+    <message>
+        <source>xExpected</source>
+        <translation>Expected: </translation>
+    </message>
+    <message>
+        <source>xRangeOf%1%2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>xAtLeast%1</source>
+        <translation>at Least %1</translation>
+    </message>
+    <message>
+        <source>xPixelBytes%1</source>
+        <translation>at Least %1 Bytes of Pixels</translation>
+    </message>
+    <message>
+        <source>xOpenOutOfMemory</source>
+        <translation>There is not enough memory to open the project</translation>
+    </message>
+    <message>
+        <source>xProjectTooLarge%1%2</source>
+        <translation>The project would make a file of %1 bytes; Open reads at most %2 bytes</translation>
+    </message>
+    <message>
+        <source>xBitmapsTooLarge%1</source>
+        <translation>The library&apos;s bitmaps are too large: they take %1 bytes of it, 15 for each byte of their pixels</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -812,6 +888,18 @@
     <message>
         <source>xBinarySizeOverflow:%1&gt;%2</source>
         <translation>Panel Image Too Large: %1 Bytes, the PLC Type Holds %2 Bytes</translation>
+    </message>
+    <message>
+        <source>xCompileOutOfMemory</source>
+        <translation>There is not enough memory to compile the project</translation>
+    </message>
+    <message>
+        <source>xCommandOutOfMemory</source>
+        <translation>There is not enough memory to finish the command</translation>
+    </message>
+    <message>
+        <source>xUnexpectedError</source>
+        <translation>The command stopped on an unexpected error</translation>
     </message>
 </context>
 <context>

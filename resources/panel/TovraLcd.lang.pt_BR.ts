@@ -339,6 +339,82 @@
         <source>xSaveOutOfMemory</source>
         <translation>Não há memória suficiente para salvar o projeto</translation>
     </message>
+    <message>
+        <source>StreamRecordTooLongError</source>
+        <translation>Registro do Arquivo de Projeto Longo Demais</translation>
+    </message>
+    <message>
+        <source>xInRecord</source>
+        <translation>No Registro: </translation>
+    </message>
+    <message>
+        <source>xRecordLength%1%2</source>
+        <translation>Comprimento: %1 Bytes, Esperado no Máximo %2</translation>
+    </message>
+    <message>
+        <source>xValueLength%1%2</source>
+        <translation>Comprimento do Valor: %1 Bytes, Esperado %2</translation>
+    </message>
+    <message>
+        <source>xExpectedValue%1%2</source>
+        <translation>Esperado: Um Valor, %1 (%2)</translation>
+    </message>
+    <message>
+        <source>xValueNumber</source>
+        <translation>um Número</translation>
+    </message>
+    <message>
+        <source>xValueFlag</source>
+        <translation>um Indicador</translation>
+    </message>
+    <message>
+        <source>xValueText</source>
+        <translation>um Texto</translation>
+    </message>
+    <message>
+        <source>xValueByte</source>
+        <translation>um Byte</translation>
+    </message>
+    <message>
+        <source>xExpectedRecordName</source>
+        <translation>Esperado: Um Nome de Registro (Caracteres Imprimíveis Terminados por um Byte Zero)</translation>
+    </message>
+    <message>
+        <source>xExpectedLengthField</source>
+        <translation>Esperado: 4 Bytes de Comprimento Após o Nome do Registro</translation>
+    </message>
+    <message>
+        <source>xExpectedVersion</source>
+        <translation>Versão Esperada: </translation>
+    </message>
+    <message>
+        <source>xExpected</source>
+        <translation>Esperado: </translation>
+    </message>
+    <message>
+        <source>xRangeOf%1%2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
+        <source>xAtLeast%1</source>
+        <translation>no Mínimo %1</translation>
+    </message>
+    <message>
+        <source>xPixelBytes%1</source>
+        <translation>no Mínimo %1 Bytes de Pixels</translation>
+    </message>
+    <message>
+        <source>xOpenOutOfMemory</source>
+        <translation>Não há memória suficiente para abrir o projeto</translation>
+    </message>
+    <message>
+        <source>xProjectTooLarge%1%2</source>
+        <translation>O projeto geraria um arquivo de %1 bytes; Abrir lê no máximo %2 bytes</translation>
+    </message>
+    <message>
+        <source>xBitmapsTooLarge%1</source>
+        <translation>Os bitmaps da biblioteca são grandes demais: ocupam %1 bytes dele, 15 para cada byte de seus pixels</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -812,6 +888,18 @@
     <message>
         <source>xBinarySizeOverflow:%1&gt;%2</source>
         <translation>Imagem do Painel Grande Demais: %1 Bytes, o Tipo de CLP Comporta %2 Bytes</translation>
+    </message>
+    <message>
+        <source>xCompileOutOfMemory</source>
+        <translation>Não há memória suficiente para compilar o projeto</translation>
+    </message>
+    <message>
+        <source>xCommandOutOfMemory</source>
+        <translation>Não há memória suficiente para concluir o comando</translation>
+    </message>
+    <message>
+        <source>xUnexpectedError</source>
+        <translation>O comando parou por um erro inesperado</translation>
     </message>
 </context>
 <context>

@@ -339,6 +339,82 @@
         <source>xSaveOutOfMemory</source>
         <translation>内存不足，无法保存项目</translation>
     </message>
+    <message>
+        <source>StreamRecordTooLongError</source>
+        <translation>项目文件记录过长</translation>
+    </message>
+    <message>
+        <source>xInRecord</source>
+        <translation>所在记录：</translation>
+    </message>
+    <message>
+        <source>xRecordLength%1%2</source>
+        <translation>长度：%1 字节，应不超过 %2 字节</translation>
+    </message>
+    <message>
+        <source>xValueLength%1%2</source>
+        <translation>值长度：%1 字节，应为 %2 字节</translation>
+    </message>
+    <message>
+        <source>xExpectedValue%1%2</source>
+        <translation>应为：一个值，%1（%2）</translation>
+    </message>
+    <message>
+        <source>xValueNumber</source>
+        <translation>数字</translation>
+    </message>
+    <message>
+        <source>xValueFlag</source>
+        <translation>标志</translation>
+    </message>
+    <message>
+        <source>xValueText</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>xValueByte</source>
+        <translation>字节</translation>
+    </message>
+    <message>
+        <source>xExpectedRecordName</source>
+        <translation>应为：记录名称（以零字节结尾的可打印字符）</translation>
+    </message>
+    <message>
+        <source>xExpectedLengthField</source>
+        <translation>应为：记录名称之后的 4 字节长度</translation>
+    </message>
+    <message>
+        <source>xExpectedVersion</source>
+        <translation>应为版本：</translation>
+    </message>
+    <message>
+        <source>xExpected</source>
+        <translation>应为：</translation>
+    </message>
+    <message>
+        <source>xRangeOf%1%2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>xAtLeast%1</source>
+        <translation>至少 %1</translation>
+    </message>
+    <message>
+        <source>xPixelBytes%1</source>
+        <translation>至少 %1 字节像素</translation>
+    </message>
+    <message>
+        <source>xOpenOutOfMemory</source>
+        <translation>内存不足，无法打开项目</translation>
+    </message>
+    <message>
+        <source>xProjectTooLarge%1%2</source>
+        <translation>项目文件将达到 %1 字节；打开最多只能读取 %2 字节</translation>
+    </message>
+    <message>
+        <source>xBitmapsTooLarge%1</source>
+        <translation>位图库中的位图过大：它们占用其中 %1 字节，每个像素字节占 15 字节</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -812,6 +888,18 @@
     <message>
         <source>xBinarySizeOverflow:%1&gt;%2</source>
         <translation>面板映像过大：%1 字节，该PLC类型最多容纳 %2 字节</translation>
+    </message>
+    <message>
+        <source>xCompileOutOfMemory</source>
+        <translation>内存不足，无法编译项目</translation>
+    </message>
+    <message>
+        <source>xCommandOutOfMemory</source>
+        <translation>内存不足，无法完成该命令</translation>
+    </message>
+    <message>
+        <source>xUnexpectedError</source>
+        <translation>命令因意外错误而中止</translation>
     </message>
 </context>
 <context>

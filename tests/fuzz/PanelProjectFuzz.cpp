@@ -1,6 +1,7 @@
 // VarnPanel's project file, read from the input as Open reads a file: the record walk takes the
-// records a load uses, piece by piece and never outside the file, and a project that reads must
-// save and read again to the same bytes. The input is also read whole, as a paste or a test does.
+// records a load uses, piece by piece and never outside the file, and checks them so well that
+// reading what it kept can only refuse a value out of range; a project that reads must save and
+// read again to the same bytes. The input is also read whole, as a paste or a test does.
 #include <cstring>
 
 #include "lib/ExceptionError.h"
@@ -34,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Tovra::StreamRecordMissing&) {
     return 0;
   }
+  if (records.size() > qsizetype(size)) __builtin_trap();
+  Tovra::DataDisplay display;
+  QString why;
+  if (!Tovra::ReadProjectFileBytes(records, display, &why) && !why.startsWith(QLatin1String("StreamValueRangeError"))) __builtin_trap();
   CheckReadsBack(records);
   return 0;
 }

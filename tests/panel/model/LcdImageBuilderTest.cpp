@@ -565,7 +565,11 @@ TEST(PanelImageText, MessagesInTheThreeLanguages) {
                             "xWrittingPasswordPage", "xBitmapName", "StreamSectionMissingError", "xSectionName", "StreamFileVersionError",
                             "xFileVersion", "StreamValueRangeError", "xDisplaySize", "xViewScale", "xGridSize", "xBitmapSize%1%2",
                             "xRecordName", "xRecordByte", "xNotAFileFifo", "xNotAFileDevice", "xNotAFileSocket",
-                            "xNotAFileFolder", "xNotAFile", "xFolderNotWritable", "xSaveOutOfMemory"}) {
+                            "xNotAFileFolder", "xNotAFile", "xFolderNotWritable", "xSaveOutOfMemory", "StreamRecordTooLongError",
+                            "xInRecord", "xRecordLength%1%2", "xValueLength%1%2", "xExpectedValue%1%2", "xValueNumber", "xValueFlag",
+                            "xValueText", "xValueByte", "xExpectedRecordName", "xExpectedLengthField", "xExpectedVersion", "xExpected",
+                            "xRangeOf%1%2", "xAtLeast%1", "xPixelBytes%1", "xOpenOutOfMemory", "xProjectTooLarge%1%2",
+                            "xBitmapsTooLarge%1"}) {
       EXPECT_NE(TranslateKey(key), QString::fromLatin1(key)) << locale << " " << key;
     }
   }

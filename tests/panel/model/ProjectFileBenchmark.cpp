@@ -1,4 +1,5 @@
-// Saving and opening a large panel project: 200 pages of 50 elements of every kind.
+// Saving and opening a large panel project: 200 pages of 50 elements of every kind; opening a
+// project of one large library bitmap.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -50,5 +51,21 @@ void BM_OpenLargeProject(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenLargeProject)->Unit(benchmark::kMillisecond);
+
+// A library bitmap costs a record per pixel byte: 1024 x 1024 pixels are 131,072 records.
+void BM_OpenLargeBitmap(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QString path = folder.path() + QStringLiteral("/bitmap.qmx");
+  DataDisplay display;
+  NewProject(display);
+  display.Bitmaps.push_back(LibraryBitmap{QStringLiteral("photo"), 1024, 1024, QByteArray(1024 * 128, '\x3C')});
+  SaveProject(display, path);
+  for (auto _ : state) {
+    DataDisplay loaded;
+    if (!LoadProject(loaded, path)) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(loaded.Bitmaps.size());
+  }
+}
+BENCHMARK(BM_OpenLargeBitmap)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,22 +23,25 @@ namespace {
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
-// Where the record at the key path begins: the first record of the first key at the top, the
-// first of the next key inside its value, and so on; -1 when there is none.
-qsizetype RecordOffset(const QByteArray& bytes, const std::vector<QByteArray>& path) {
+// The record at the key path: the first record of the first key at the top, the first of the
+// next key inside its value, and so on.
+SectionEntry RecordAt(const QByteArray& bytes, const std::vector<QByteArray>& path) {
   qsizetype begin = 0, end = bytes.size();
   std::optional<SectionEntry> entry;
   for (const QByteArray& key : path) {
     entry = FindRecord(key, IndexStreamSections(bytes, begin, end), bytes);
     if (!entry) {
       ADD_FAILURE() << "no record " << key.toStdString();
-      return -1;
+      return {-1, -1, -1};
     }
     begin = entry->Begin;
     end = entry->End;
   }
-  return entry ? entry->Key : -1;
+  return entry.value_or(SectionEntry{-1, -1, -1});
 }
+
+// Where the record at the key path begins; -1 when there is none.
+qsizetype RecordOffset(const QByteArray& bytes, const std::vector<QByteArray>& path) { return RecordAt(bytes, path).Key; }
 
 // Gives the record at the key path a new key of the same length, so that it goes missing for
 // its reader while every length stays right.
@@ -47,6 +50,44 @@ QByteArray RenameRecord(QByteArray bytes, const std::vector<QByteArray>& path, c
   EXPECT_EQ(newKey.size(), path.back().size());
   if (at >= 0) bytes.replace(at, newKey.size(), newKey);
   return bytes;
+}
+
+// Gives the record at the key path the value that `edit` makes of its value, and every record
+// around it the length that follows.
+QByteArray EditValue(const QByteArray& bytes, const std::vector<QByteArray>& path, const std::function<QByteArray(QByteArray)>& edit) {
+  std::vector<SectionEntry> entries;
+  qsizetype begin = 0, end = bytes.size();
+  for (const QByteArray& key : path) {
+    const std::optional<SectionEntry> entry = FindRecord(key, IndexStreamSections(bytes, begin, end), bytes);
+    if (!entry) {
+      ADD_FAILURE() << "no record " << key.toStdString();
+      return bytes;
+    }
+    entries.push_back(*entry);
+    begin = entry->Begin;
+    end = entry->End;
+  }
+  const QByteArray value = edit(bytes.mid(begin, end - begin));
+  QByteArray edited = bytes.left(begin) + value + bytes.mid(end);
+  for (const SectionEntry& entry : entries) {
+    const uint32_t length = uint32_t(entry.End - entry.Begin + value.size() - (end - begin));
+    for (int b = 0; b < 4; ++b) edited[entry.Begin - 4 + b] = char(length >> (8 * b));
+  }
+  return edited;
+}
+
+// A leaf record built by hand: its key, its length and the value bytes.
+QByteArray Leaf(const char* key, const QByteArray& value) {
+  QByteArray bytes(key, 3);
+  for (int b = 0; b < 4; ++b) bytes += char(uint32_t(value.size()) >> (8 * b));
+  return bytes + value;
+}
+
+// Records of a one-byte name and no value, `size` bytes of them.
+QByteArray TinyRecords(qsizetype size) {
+  QByteArray records;
+  for (qsizetype i = 0; i < size / 6; ++i) records += QByteArray("t\0\0\0\0\0", 6);
+  return records;
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -143,6 +184,8 @@ TEST(PanelProjectFile, RoundTripOfEveryKind) {
   EXPECT_EQ(std::get<EditVariable>(loaded.Pages[0].Units[2]).X, 3);
   EXPECT_EQ(std::get<EditTextList>(loaded.Pages[1].Units[0]).Texts[1], QString());
   EXPECT_EQ(ProjectFileBytes(loaded), ProjectFileBytes(original));
+  // Save counts the file's size before writing it: to the byte, texts of any script included.
+  EXPECT_EQ(ProjectFileSize(original), ProjectFileBytes(original).size());
 
   // A bitmap without pixels has no pixel records.
   const QByteArray bytes = ProjectFileBytes(original);
@@ -188,20 +231,29 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
   auto in = [&](const char* record, const std::vector<QByteArray>& path) {
     return QStringLiteral("\r\nRecord: %1\r\nAt Byte: %2").arg(QLatin1String(record)).arg(RecordOffset(bytes, path));
   };
+  auto version = [](const QString& found) {
+    return "Not a Project File of This Version\r\nFile Version: " + found +
+           "\r\nRecord: FileVer\r\nAt Byte: 0\r\nExpected Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.2";
+  };
+  const qsizetype page = RecordOffset(bytes, {"DataDisplay", "#8"});
+  const QString expectName = "Expected: A Record Name (Printable Characters Ended by a Zero Byte)";
+  // What the values refused must be.
+  const QString display = "\r\nExpected: 64 to 640 x 16 to 320", scale = "\r\nExpected: 1 to 4", grid = "\r\nExpected: at Least 1 x at Least 1";
   struct Case {
     const char* name;
     QByteArray file;
     QString why;
   };
   const Case cases[] = {
-      {"signature plus one character", WithSignature(good, signature + u'x'),
-       "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.2x"},
+      {"signature plus one character", WithSignature(good, signature + u'x'), version("QUARTZ-MERIDIAN (LCD EDITOR) 1.2x")},
       {"signature of another version", WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")),
-       "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.1"},
-      {"signature cut short", WithSignature(good, signature.left(31)),
-       "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1."},
-      {"a long version shown cut", WithSignature(good, QString(5000, u'v')),
-       "Not a Project File of This Version\r\nFile Version: vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv"},
+       version("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")},
+      {"signature cut short", WithSignature(good, signature.left(31)), version("QUARTZ-MERIDIAN (LCD EDITOR) 1.")},
+      {"a long version shown cut", WithSignature(good, QString(100, u'v')), version(QString(64, u'v'))},
+      // A version record holds the longest version a message shows: 64 characters of 4 bytes.
+      {"a version of 256 bytes", WithSignature(good, QString(64, QChar(0x4E2D)) + QString(64, u'v')), version(QString(64, QChar(0x4E2D)))},
+      {"a version record longer than any version", WithSignature(good, QString(257, u'v')),
+       "Project File Record Too Long\r\nRecord: FileVer\r\nAt Byte: 0\r\nLength: 264 Bytes, at Most 263 Expected"},
       {"no FileVer", RenameRecord(bytes, {"FileVer"}, "FileVar"), "Project File Section Missing\r\nSection Name: FileVer"},
       {"no DataDisplay", RenameRecord(bytes, {"DataDisplay"}, "DataDisplaz"), "Project File Section Missing\r\nSection Name: DataDisplay"},
       {"no #A5", RenameRecord(bytes, {"DataDisplay", "#A5"}, "#A9"),
@@ -210,33 +262,52 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
        "Project File Section Missing\r\nSection Name: #3" + in("#1", {"DataDisplay", "#8", "#2^1", "#1"})},
       {"no #A0 font size", RenameRecord(bytes, {"DataDisplay", "#A0", "#2"}, "#8"),
        "Project File Section Missing\r\nSection Name: #2" + in("#A0", {"DataDisplay", "#A0"})},
-      {"cut after 100 bytes", bytes.left(100), "Project File Get Section Data Error\r\nAt Byte: 51"},
-      {"one byte short", bytes.left(bytes.size() - 1), "Project File Get Section Data Error\r\nAt Byte: 51"},
+      {"cut after 100 bytes", bytes.left(100),
+       "Project File Get Section Data Error" + in("DataDisplay", {"DataDisplay"}) + "\r\nLength: 3346 Bytes, at Most 33 Expected"},
+      {"one byte short", bytes.left(bytes.size() - 1),
+       "Project File Get Section Data Error" + in("DataDisplay", {"DataDisplay"}) + "\r\nLength: 3346 Bytes, at Most 3345 Expected"},
       // Faults inside: a length that runs past its record, a leaf of another kind.
       {"a nested length fault", WithByte(bytes, RecordOffset(bytes, {"DataDisplay", "#8", "#2^1"}) + 4 + 3, 0x7F),
-       "Project File Get Section Data Error\r\nAt Byte: " + QString::number(RecordOffset(bytes, {"DataDisplay", "#8", "#2^1"}))},
+       "Project File Get Section Data Error" + in("#2^1", {"DataDisplay", "#8", "#2^1"}) + "\r\nLength: 8323396 Bytes, at Most 846 Expected"},
       {"a text where a number belongs", WithByte(bytes, RecordOffset(bytes, {"DataDisplay", "#3"}) + 3 + 4 + 1, 's'),
-       "Project File Section Name Error" + in("#3", {"DataDisplay", "#3"})},
+       "Project File Section Name Error" + in("#3", {"DataDisplay", "#3"}) + "\r\nExpected: One Value, a Number (:d)"},
+      // What a field's kind holds: a number record is 11 bytes long, its leaf 4.
+      {"a number record longer than a number", EditValue(bytes, {"DataDisplay", "#1"}, [](QByteArray) { return Leaf(":d", "12345"); }),
+       "Project File Record Too Long" + in("#1", {"DataDisplay", "#1"}) + "\r\nLength: 12 Bytes, at Most 11 Expected"},
+      {"a number of two bytes", EditValue(bytes, {"DataDisplay", "#1"}, [](QByteArray) { return Leaf(":d", "12"); }),
+       "Project File Section Length Error" + in("#1", {"DataDisplay", "#1"}) + "\r\nValue Length: 2 Bytes, 4 Expected"},
+      {"a flag without its value", EditValue(bytes, {"DataDisplay", "#4"}, [](QByteArray) { return QByteArray(); }),
+       "Project File Section Amount Error" + in("#4", {"DataDisplay", "#4"}) + "\r\nExpected: One Value, a Flag (:t)"},
+      {"a text of two values", EditValue(bytes, {"DataDisplay", "#A1"}, [](QByteArray v) { return v + Leaf(":s", "x"); }),
+       "Project File Section Amount Error" + in("#A1", {"DataDisplay", "#A1"}) + "\r\nExpected: One Value, a Text (:s)"},
+      {"a record without a name in a page", EditValue(bytes, {"DataDisplay", "#8"}, [](QByteArray v) { return QByteArray(5, 0) + v; }),
+       "Project File Get Section Name Error\r\nIn Record: #8\r\nAt Byte: " + QString::number(page + 7) + "\r\n" + expectName},
+      {"a name of a control character", EditValue(bytes, {"DataDisplay", "#8"}, [](QByteArray v) { return QByteArray("#\x01", 3) + v; }),
+       "Project File Get Section Name Error\r\nIn Record: #8\r\nAt Byte: " + QString::number(page + 7) + "\r\n" + expectName},
+      {"a name without room for its length", EditValue(bytes, {"DataDisplay", "#8"}, [](QByteArray v) { return v + QByteArray("x\0\0\0", 4); }),
+       "Project File Get Section Length Error\r\nRecord: x\r\nAt Byte: " +
+           QString::number(RecordAt(bytes, {"DataDisplay", "#8"}).End) +
+           "\r\nExpected: 4 Bytes of Length After the Record Name"},
       {"no address of a variable", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#11"}, "#12"),
        "Project File Section Missing\r\nSection Name: #11" + in("#2^1", {"DataDisplay", "#8", "#2^1"})},
-      {"display width 0", withDisplay([](DataDisplay& d) { d.Width = 0; }), "Project Value Out of Range\r\nDisplay Size: 0 x 128"},
-      {"display width 641", withDisplay([](DataDisplay& d) { d.Width = 641; }), "Project Value Out of Range\r\nDisplay Size: 641 x 128"},
-      {"display height 15", withDisplay([](DataDisplay& d) { d.Height = 15; }), "Project Value Out of Range\r\nDisplay Size: 240 x 15"},
-      {"display height 321", withDisplay([](DataDisplay& d) { d.Height = 321; }), "Project Value Out of Range\r\nDisplay Size: 240 x 321"},
-      {"scale 0", withDisplay([](DataDisplay& d) { d.Scale = 0; }), "Project Value Out of Range\r\nView Scale: 0"},
-      {"scale -3", withDisplay([](DataDisplay& d) { d.Scale = -3; }), "Project Value Out of Range\r\nView Scale: -3"},
-      {"scale 5", withDisplay([](DataDisplay& d) { d.Scale = 5; }), "Project Value Out of Range\r\nView Scale: 5"},
-      {"scale 1000", withDisplay([](DataDisplay& d) { d.Scale = 1000; }), "Project Value Out of Range\r\nView Scale: 1000"},
+      {"display width 0", withDisplay([](DataDisplay& d) { d.Width = 0; }), "Project Value Out of Range\r\nDisplay Size: 0 x 128" + display},
+      {"display width 641", withDisplay([](DataDisplay& d) { d.Width = 641; }), "Project Value Out of Range\r\nDisplay Size: 641 x 128" + display},
+      {"display height 15", withDisplay([](DataDisplay& d) { d.Height = 15; }), "Project Value Out of Range\r\nDisplay Size: 240 x 15" + display},
+      {"display height 321", withDisplay([](DataDisplay& d) { d.Height = 321; }), "Project Value Out of Range\r\nDisplay Size: 240 x 321" + display},
+      {"scale 0", withDisplay([](DataDisplay& d) { d.Scale = 0; }), "Project Value Out of Range\r\nView Scale: 0" + scale},
+      {"scale -3", withDisplay([](DataDisplay& d) { d.Scale = -3; }), "Project Value Out of Range\r\nView Scale: -3" + scale},
+      {"scale 5", withDisplay([](DataDisplay& d) { d.Scale = 5; }), "Project Value Out of Range\r\nView Scale: 5" + scale},
+      {"scale 1000", withDisplay([](DataDisplay& d) { d.Scale = 1000; }), "Project Value Out of Range\r\nView Scale: 1000" + scale},
       {"scale beyond int when magnified", withDisplay([](DataDisplay& d) { d.Scale = 1 << 24; }),
-       "Project Value Out of Range\r\nView Scale: 16777216"},
-      {"grid width -8", withDisplay([](DataDisplay& d) { d.GridWidth = -8; }), "Project Value Out of Range\r\nGrid Size: -8 x 7"},
-      {"grid height 0", withDisplay([](DataDisplay& d) { d.GridHeight = 0; }), "Project Value Out of Range\r\nGrid Size: 5 x 0"},
+       "Project Value Out of Range\r\nView Scale: 16777216" + scale},
+      {"grid width -8", withDisplay([](DataDisplay& d) { d.GridWidth = -8; }), "Project Value Out of Range\r\nGrid Size: -8 x 7" + grid},
+      {"grid height 0", withDisplay([](DataDisplay& d) { d.GridHeight = 0; }), "Project Value Out of Range\r\nGrid Size: 5 x 0" + grid},
       {"bitmap one byte short", withDisplay([](DataDisplay& d) { d.Bitmaps[0].Pixels.chop(1); }),
-       "Project Value Out of Range\r\nBitmap Name: arrow\r\nBitmap Size: 3 x 9, 5 Bytes of Pixels"},
+       "Project Value Out of Range\r\nBitmap Name: arrow\r\nBitmap Size: 3 x 9, 5 Bytes of Pixels\r\nExpected: at Least 6 Bytes of Pixels"},
       {"bitmap of negative width", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = -1; }),
-       "Project Value Out of Range\r\nBitmap Name: empty\r\nBitmap Size: -1 x 0, 0 Bytes of Pixels"},
+       "Project Value Out of Range\r\nBitmap Name: empty\r\nBitmap Size: -1 x 0, 0 Bytes of Pixels\r\nExpected: at Least 0 x at Least 0"},
       {"bitmap of 2 x 1 without pixels", withDisplay([](DataDisplay& d) { d.Bitmaps[1].Width = 2, d.Bitmaps[1].Height = 1; }),
-       "Project Value Out of Range\r\nBitmap Name: empty\r\nBitmap Size: 2 x 1, 0 Bytes of Pixels"},
+       "Project Value Out of Range\r\nBitmap Name: empty\r\nBitmap Size: 2 x 1, 0 Bytes of Pixels\r\nExpected: at Least 2 Bytes of Pixels"},
   };
   paneltest::TempFolder temp;
   DataDisplay document = TwoPages();
@@ -255,6 +326,24 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
   EXPECT_FALSE(LoadProject(document, missing, &why));
   EXPECT_TRUE(why.startsWith(QStringLiteral("Open Project File Error\r\nFile Name: ") + missing)) << why.toStdString();
   EXPECT_EQ(document, before);
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // Memory that runs out while a file is read (a title of 8 Mi characters, which the file holds
+  // four times, where the process may take 16 MiB more): refused, saying so; the document stays.
+  DataDisplay large = modeltest::AllKindsProject();
+  large.PassTitle = QString(8 << 20, u'x');
+  const QString largePath = temp.Path() + QStringLiteral("/large.qmx");
+  ASSERT_TRUE(SaveProject(large, largePath));
+  large = DataDisplay();
+  const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+    varn_test::LimitAddressSpace(size_t(16) << 20);
+    QString why;
+    if (LoadProject(document, largePath, &why)) return 1;
+    if (!(document == before)) return 3;
+    return why == QStringLiteral("There is not enough memory to open the project") ? 0 : 2;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: opened, 2: another reason, 3: the document changed)";
+#endif
 
   // The edges of the display and scale ranges load.
   for (auto [width, height, scale] : {std::tuple{64, 16, 1}, std::tuple{640, 320, 4}}) {
@@ -282,8 +371,10 @@ TEST(PanelProjectFile, FontsOfEverySizeLoadAsStored) {
 }
 
 // A file that is no project is refused at its first record that shows it, and the reader reads
-// no further; records a load does not use are skipped without their values being read. The files
-// are a gigabyte each, mostly holes that take no disk; a reader that counts shows how far it went.
+// no further; a record that claims more than its kind holds is refused before anything of it is
+// read; records a load does not use, at any depth, are skipped without their values being read,
+// and nothing of them is kept. Most files are a gigabyte or more, mostly holes that take no disk;
+// a reader that counts shows how far it went.
 TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
   const modeltest::TextsScope english("en_US");
   const DataDisplay good = modeltest::AllKindsProject();
@@ -291,29 +382,66 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
   constexpr qint64 kGiB = qint64(1) << 30;
   const QByteArray unused = QByteArray("Extra", 6) + Hex("00000040");  // a gigabyte long
   // A megabyte of records of a one-byte name and no value, before the project.
-  QByteArray tinyThenProject;
-  for (int i = 0; i < (1 << 20) / 6; ++i) tinyThenProject += QByteArray("t\0\0\0\0\0", 6);
-  tinyThenProject += project;
+  const QByteArray tinyThenProject = TinyRecords(1 << 20) + project;
+  // A third of a megabyte of them inside the document, inside its first page and inside its
+  // first bitmap.
+  auto withTiny = [](QByteArray v) { return TinyRecords(350 << 10) + v; };
+  const QByteArray tinyInside =
+      EditValue(EditValue(EditValue(project, {"DataDisplay", "#9"}, withTiny), {"DataDisplay", "#8"}, withTiny), {"DataDisplay"}, withTiny);
+  // The head of a document of the length given.
+  auto displayOf = [&](qint64 length) {
+    QByteArray head = project.left(51) + QByteArray("DataDisplay", 12);
+    for (int b = 0; b < 4; ++b) head += char(uint32_t(length) >> (8 * b));
+    return head;
+  };
+  auto versionOf = [](uint32_t length) {
+    QByteArray head("FileVer", 8);
+    for (int b = 0; b < 4; ++b) head += char(length >> (8 * b));
+    return head;
+  };
+  const QString expectName = "\r\nExpected: A Record Name (Printable Characters Ended by a Zero Byte)";
+  // The longest document a saved file may hold, after its version and the document's head.
+  const qint64 mostDisplay = kMostFileBytes - 51 - 16;
   struct Case {
     const char* name;
     std::vector<std::pair<qint64, QByteArray>> pieces;  // written over a file of zero bytes
     qint64 size;
     const char* error;  // "": the project loads
-    const char* why;    // what the load says
+    QString why;        // what the load says
     qint64 mostRead;
     qint64 mostReads = 64;
   };
   const Case cases[] = {
-      {"a gigabyte of zero bytes", {}, kGiB, "StreamGetSectionNameError", "Project File Get Section Name Error\r\nAt Byte: 0", 512},
+      {"a gigabyte of zero bytes", {}, kGiB, "StreamGetSectionNameError", "Project File Get Section Name Error\r\nAt Byte: 0" + expectName, 512},
       {"another version", {{0, WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")).left(51)}}, kGiB,
-       "StreamFileVersionError", "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.1", 1024},
-      {"a record longer than the rest of the file", {{0, project.left(51) + QByteArray("DataDisplay", 12) + Hex("FFFFFF7F")}},
-       kGiB, "StreamGetSectionDataError", "Project File Get Section Data Error\r\nAt Byte: 51", 1024},
+       "StreamFileVersionError",
+       "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.1\r\nRecord: FileVer\r\nAt Byte: 0\r\n"
+       "Expected Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.2",
+       1024},
+      // A version record holds a few bytes, however large the file.
+      {"a version record of 4 GiB", {{0, versionOf(0xFFFFFFFF)}}, 12 + 0xFFFFFFFFLL, "StreamRecordTooLongError",
+       "Project File Record Too Long\r\nRecord: FileVer\r\nAt Byte: 0\r\nLength: 4294967295 Bytes, at Most 263 Expected", 512},
+      {"a version record of 512 MiB", {{0, versionOf(512 << 20)}}, 12 + (512 << 20), "StreamRecordTooLongError",
+       "Project File Record Too Long\r\nRecord: FileVer\r\nAt Byte: 0\r\nLength: 536870912 Bytes, at Most 263 Expected", 512},
+      {"a record longer than the rest of the file", {{0, displayOf(0x7FFFFF00)}}, kGiB, "StreamGetSectionDataError",
+       "Project File Get Section Data Error\r\nRecord: DataDisplay\r\nAt Byte: 51\r\nLength: 2147483392 Bytes, at Most 1073741757 Expected", 1024},
+      // A document's records are looked at before it is read: zero bytes are no record.
+      {"a document of a gigabyte of zero bytes", {{0, displayOf(kGiB)}}, 67 + kGiB, "StreamGetSectionNameError",
+       "Project File Get Section Name Error\r\nIn Record: DataDisplay\r\nAt Byte: 67" + expectName, 1024},
+      // What Save may write, Open reads: a document as long as that is not refused for its length.
+      {"a document as long as a saved file may hold", {{0, displayOf(mostDisplay)}}, kMostFileBytes, "StreamGetSectionNameError",
+       "Project File Get Section Name Error\r\nIn Record: DataDisplay\r\nAt Byte: 67" + expectName, 1024},
+      {"a document one byte longer", {{0, displayOf(mostDisplay + 1)}}, kMostFileBytes + 1, "StreamRecordTooLongError",
+       "Project File Record Too Long\r\nRecord: DataDisplay\r\nAt Byte: 51\r\nLength: 2147483517 Bytes, at Most 2147483516 Expected", 1024},
       // (The project's records are read once for their heads, once to be kept.)
       {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
        unused.size() + kGiB + project.size(), "", "", 2 * project.size() + 4096},
       {"a megabyte of tiny records before the project", {{0, tinyThenProject}}, tinyThenProject.size(), "", "",
        tinyThenProject.size() + project.size() + 4096, tinyThenProject.size() / (64 * 1024) + 16},
+      // (What is kept between the skipped records is read again where the window read ahead has
+      // moved on.)
+      {"a megabyte of tiny records inside the project", {{0, tinyInside}}, tinyInside.size(), "", "",
+       tinyInside.size() + project.size() + 2 * 64 * 1024, 2 * tinyInside.size() / (64 * 1024) + 16},
   };
   paneltest::TempFolder temp;
   for (const Case& c : cases) {
@@ -337,22 +465,34 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
     EXPECT_EQ(error, QByteArray(c.error)) << c.name;
     EXPECT_LE(read, c.mostRead) << c.name;
     EXPECT_LE(reads, c.mostReads) << c.name;
+    // Kept are the project's own records, whatever else the file held.
+    if (!*c.error) {
+      EXPECT_EQ(records, project) << c.name;
+    }
+    // The command's own reading of the file ends the same way, saying where.
     DataDisplay loaded;
-    EXPECT_EQ(ReadProjectFileBytes(records, loaded), !*c.error) << c.name;
+    QString why;
+    EXPECT_EQ(LoadProject(loaded, path, &why), !*c.error) << c.name;
+    EXPECT_EQ(why.trimmed(), c.why) << c.name;
     if (!*c.error) {
       EXPECT_EQ(loaded, good) << c.name;
     }
-    // The command's own reading of the file ends the same way, saying where.
-    QString why;
-    EXPECT_EQ(LoadProject(loaded, path, &why), !*c.error) << c.name;
-    EXPECT_EQ(why.trimmed(), QString::fromUtf8(c.why)) << c.name;
   }
 
-  // What is no file is named as what it is, in the user interface's language.
+  // What is no file is named as what it is, and what a file holds is named where it is refused,
+  // in the user interface's language.
   const QString fifo = temp.Path() + QStringLiteral("/fifo.qmx");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const QString folder = temp.Path() + QStringLiteral("/folder.qmx");
   ASSERT_TRUE(QDir().mkdir(folder));
+  auto sparse = [&](const char* name, const QByteArray& data, qint64 size) {
+    const QString path = temp.Write(QString::fromLatin1(name), data);
+    QFile file(path);
+    EXPECT_TRUE(file.resize(size));
+    return path;
+  };
+  const QString longVersion = sparse("long-version.qmx", versionOf(0xFFFFFFFF), 12 + 0xFFFFFFFFLL);
+  const QString zeroDocument = sparse("zero-document.qmx", displayOf(kGiB), 67 + kGiB);
   struct NotAFile {
     const char* locale;
     QString path;
@@ -364,13 +504,20 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
       {"en_US", folder, "Open Project File Error\r\nFile Name: %1\r\nError String: Is a folder, not a file"},
       {"zh_CN", fifo, "打开项目文件错误\r\n文件名：%1\r\n错误信息：是命名管道（FIFO），不是文件"},
       {"pt_BR", fifo, "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: É um FIFO (pipe nomeado), não um arquivo"},
+      {"zh_CN", longVersion, "项目文件记录过长\r\n记录：FileVer\r\n位于字节：0\r\n长度：4294967295 字节，应不超过 263 字节"},
+      {"pt_BR", longVersion,
+       "Registro do Arquivo de Projeto Longo Demais\r\nRegistro: FileVer\r\nNo Byte: 0\r\nComprimento: 4294967295 Bytes, Esperado no Máximo 263"},
+      {"zh_CN", zeroDocument, "项目文件读取段名称错误\r\n所在记录：DataDisplay\r\n位于字节：67\r\n应为：记录名称（以零字节结尾的可打印字符）"},
+      {"pt_BR", zeroDocument,
+       "Erro ao Obter Nome de Seção do Arquivo de Projeto\r\nNo Registro: DataDisplay\r\nNo Byte: 67\r\n"
+       "Esperado: Um Nome de Registro (Caracteres Imprimíveis Terminados por um Byte Zero)"},
   };
   for (const NotAFile& n : notFiles) {
     const modeltest::TextsScope texts(n.locale);
     DataDisplay document = TwoPages();
     QString why;
     EXPECT_FALSE(LoadProject(document, n.path, &why)) << n.locale;
-    EXPECT_EQ(why.trimmed(), QString::fromUtf8(n.why).arg(n.path)) << n.locale;
+    EXPECT_EQ(why.trimmed(), QString::fromUtf8(n.why).replace(QStringLiteral("%1"), n.path)) << n.locale;
     EXPECT_EQ(document, TwoPages());
   }
 }
@@ -458,6 +605,26 @@ TEST(PanelProjectFile, SaveFailureIsFalseAndSaysWhy) {
   struct stat st {};
   EXPECT_TRUE(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
   chmod(QFile::encodeName(closed).constData(), 0755);
+
+  // A project whose file would be larger than Open reads is refused before anything is written,
+  // saying why: each byte of a library bitmap takes a record of 15 bytes, so eighteen bitmaps of
+  // 8192 x 8192 pixels make 2.26 GB (their pixels shared here, so the test holds 8 MiB). The old
+  // file stays as it was.
+  const QString kept = temp.Write(QStringLiteral("kept.qmx"), "old");
+  DataDisplay withoutBitmaps = modeltest::AllKindsProject();
+  withoutBitmaps.Bitmaps.clear();
+  DataDisplay library = withoutBitmaps;
+  const QByteArray pixels(8192 * 1024, '\x55');
+  for (int i = 0; i < 18; ++i) library.Bitmaps.push_back(LibraryBitmap{QStringLiteral("b%1").arg(i), 8192, 8192, pixels});
+  const qint64 size = ProjectFileSize(library);
+  EXPECT_GT(size, kMostFileBytes);
+  QString tooLarge;
+  EXPECT_FALSE(SaveProject(library, kept, &tooLarge));
+  EXPECT_EQ(tooLarge, QStringLiteral("The project would make a file of %1 bytes; Open reads at most 2147483583 bytes\r\n"
+                                     "The library's bitmaps are too large: they take %2 bytes of it, 15 for each byte of their pixels")
+                          .arg(size)
+                          .arg(size - ProjectFileSize(withoutBitmaps)));
+  EXPECT_EQ(FileBytes(kept), QByteArray("old"));
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // Memory that runs out in the middle of a save (a text of 48 MiB to convert, where the process

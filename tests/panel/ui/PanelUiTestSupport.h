@@ -51,8 +51,17 @@ class ScriptedPrompts : public Tovra::PanelPrompts {
     shown.push_back({"question", title, text});
     return Take(answers, QMessageBox::Cancel);
   }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return Take(fileNames, QString()); }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return Take(fileNames, QString()); }
+  // Runs when an open or save dialog is asked for, before it answers: a test's way to make a
+  // command fail there.
+  std::function<void()> onFileDialog;
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    if (onFileDialog) onFileDialog();
+    return Take(fileNames, QString());
+  }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    if (onFileDialog) onFileDialog();
+    return Take(fileNames, QString());
+  }
   QStringList OpenFileNames(QWidget*, const QString&, const QString&, const QString&) override {
     return Take(fileLists, QStringList());
   }

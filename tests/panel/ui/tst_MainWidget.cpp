@@ -25,7 +25,9 @@
 #include <optional>
 
 #include "PanelUiTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/NormalUser.h"
+#include "lib/ExceptionError.h"
 #include "model/ProjectFile.h"
 #include "ui/MainView.h"
 #include "ui/EditBitmapLibraryWidget.h"
@@ -33,6 +35,7 @@
 #include "ui/EditHardwareWidget.h"
 #include "ui/MainWidget.h"
 #include "ui/PropertyWidgets.h"
+#include "ui/StartUp.h"
 #include "ui/UnitGeometry.h"
 
 using namespace Tovra;
@@ -67,6 +70,11 @@ struct Window {
     return main->tabs()->widget(tab)->findChild<W*>(QString::fromLatin1(name));
   }
 };
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // A project file on disk with two pages, the second holding a static text at (10, 20).
 QString TwoPageProject(const QTemporaryDir& dir) {
@@ -151,6 +159,13 @@ std::function<int(QDialog&)> EnterIn(const QString& focus, const QString& typed,
   };
 }
 
+// The boxes of the application object's last catch, which the program's event loop runs under
+// in these tests as it does in the program.
+ScriptedPrompts& LastCatch() {
+  static ScriptedPrompts prompts;
+  return prompts;
+}
+
 }  // namespace
 
 class TestMainWidget : public QObject {
@@ -161,6 +176,12 @@ class TestMainWidget : public QObject {
     paneltest::LoadFixtureCatalogue();
     installation = std::make_unique<paneltest::InstalledTranslation>(QStringLiteral("en_US"));
     QVERIFY(installation->Loaded());
+  }
+
+  // Nothing that a test did not mean escaped a command.
+  void cleanup() {
+    for (const ScriptedPrompts::Shown& box : LastCatch().shown) qWarning() << box.text;
+    QVERIFY(LastCatch().shown.empty());
   }
 
   void AfterStartTheWindowShowsAnUntitledProject() {
@@ -434,7 +455,8 @@ class TestMainWidget : public QObject {
     w.prompts.fileNames = {junk.fileName()};
     w.main->actionFileOpen->trigger();
     QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
-    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error\r\nAt Byte: 0"));
+    QCOMPARE(w.prompts.shown.back().text, QStringLiteral("Can Not Read File\r\nProject File Get Section Name Error\r\nAt Byte: 0\r\n"
+                                                         "Expected: A Record Name (Printable Characters Ended by a Zero Byte)"));
     QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loading Canceled"));
     QCOMPARE(w.Units().size(), size_t(2));
     QVERIFY(w.main->isWindowModified());
@@ -657,6 +679,140 @@ class TestMainWidget : public QObject {
     QVERIFY(lockedFile.open(QIODevice::ReadOnly));
     QCOMPARE(lockedFile.readAll(), QByteArray("old"));
     QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("locked.qmx")});
+  }
+
+  // What Save writes, Open reads: a project whose file would be larger than Open reads is
+  // refused before anything is written, the box saying why. Eighteen library bitmaps of 8192 x
+  // 8192 pixels make such a file (their pixels shared here).
+  void ASaveThatOpenCouldNotReadIsRefusedBeforeWriting() {
+    QTemporaryDir dir;
+    Window w;
+    w.prompts.fileNames = {dir.path() + QStringLiteral("/large.qmx")};
+    w.main->actionFileSaveAs->trigger();
+    const QByteArray saved = FileBytes(w.main->currentFileName());
+    QVERIFY(!saved.isEmpty());
+    const QString title = w.main->windowTitle();
+    const qint64 withoutBitmaps = ProjectFileSize(w.display);
+    const QByteArray pixels(8192 * 1024, '\x55');
+    for (int i = 0; i < 18; ++i) w.display.Bitmaps.push_back(LibraryBitmap{QStringLiteral("b%1").arg(i), 8192, 8192, pixels});
+    w.main->setWindowModified(true);
+    const qint64 size = ProjectFileSize(w.display);
+    w.main->actionFileSave->trigger();
+    QCOMPARE(w.prompts.shown.back().kind, QStringLiteral("critical"));
+    QCOMPARE(w.prompts.shown.back().text,
+             QStringLiteral("Can Not  Write File\r\nThe project would make a file of %1 bytes; Open reads at most 2147483583 bytes\r\n"
+                            "The library's bitmaps are too large: they take %2 bytes of it, 15 for each byte of their pixels")
+                 .arg(size)
+                 .arg(size - withoutBitmaps));
+    QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Saving Canceled"));
+    QCOMPARE(FileBytes(w.main->currentFileName()), saved);
+    QCOMPARE(w.main->windowTitle(), title);
+    QVERIFY(w.main->isWindowModified());
+  }
+
+  // Whatever a command lets escape reaches the last catch around the event loop: a box says what
+  // it was (memory that ran out, an error, anything else), the project stays, and the window goes
+  // on with the next command. The commands run from their keys, as the user gives them.
+  void AnErrorThatEscapesACommandIsShownAndTheWindowGoesOn() {
+    QTemporaryDir dir;
+    const QString path = TwoPageProject(dir);
+    Window w;
+    w.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    const DataDisplay before = w.display;
+    struct Case {
+      const char* name;
+      std::function<void()> fault;
+      const char* text;
+    };
+    const Case cases[] = {
+        {"memory", [] { throw std::bad_alloc(); }, "There is not enough memory to finish the command"},
+        {"an error of the program", [] { throw ExceptionError("StreamBufferEmpty"); }, "Project File Empty"},
+        {"a standard exception", [] { throw std::runtime_error("broken"); }, "The command stopped on an unexpected error\r\nbroken"},
+        {"anything else", [] { throw 7; }, "The command stopped on an unexpected error"},
+    };
+    for (const Case& c : cases) {
+      w.prompts.onFileDialog = c.fault;
+      QTest::keySequence(w.main.get(), QKeySequence::Open);
+      QCOMPARE(LastCatch().shown.size(), size_t(1));
+      QCOMPARE(LastCatch().shown[0].kind, QStringLiteral("critical"));
+      QCOMPARE(LastCatch().shown[0].title, QStringLiteral("Varn IHM 1.2"));
+      QCOMPARE(LastCatch().shown[0].text, QString::fromUtf8(c.text));
+      LastCatch().shown.clear();
+      QVERIFY2(w.display == before, c.name);
+      QVERIFY(w.main->isVisible());
+    }
+    w.prompts.onFileDialog = nullptr;
+    w.prompts.fileNames = {path};
+    QTest::keySequence(w.main.get(), QKeySequence::Open);
+    QCOMPARE(w.main->currentFileName(), path);
+    QCOMPARE(w.display.Pages.size(), size_t(2));
+    QCOMPARE(w.main->statusBar()->currentMessage(), QStringLiteral("File Loaded"));
+  }
+
+  // Memory that runs out while a project is opened, saved or compiled is said in a box, and the
+  // project stays as it was. Each command runs in a child process that may take only a little
+  // more memory than it holds, against a project that needs more.
+  void RunningOutOfMemoryIsSaidInABoxAndTheProjectStays() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("a sanitizer's allocator reserves far more address space than it uses");
+#endif
+    // A type whose image can hold the password page, so that the compile reaches the bitmap.
+    const QString type = CurrentPlcType() ? CurrentPlcType()->PlcName() : QString();
+    QVERIFY(GlobalCatalogue().Select(QStringLiteral("FIX-STD")));
+    QTemporaryDir dir;
+    const QString opened = TwoPageProject(dir);
+    // A project with a title of 8 Mi characters, which its file holds four times.
+    DataDisplay large;
+    NewProject(large);
+    large.PassTitle = QString(8 << 20, u'x');
+    const QString largeFile = dir.path() + QStringLiteral("/large.qmx");
+    QVERIFY(SaveProject(large, largeFile));
+    large = DataDisplay();
+    struct Case {
+      const char* name;
+      std::function<void(Window&)> prepare;  // before the limit
+      QAction* MainWidget::*action;
+      const char* text;
+    };
+    const Case cases[] = {
+        {"open", [&](Window& w) { w.prompts.fileNames = {largeFile}; }, &MainWidget::actionFileOpen,
+         "Can Not Read File\r\nThere is not enough memory to open the project"},
+        {"save", [&](Window& w) { w.display.PassTitle = QString(24 << 20, u'x'); }, &MainWidget::actionFileSave,
+         "Can Not  Write File\r\nThere is not enough memory to save the project"},
+        // The image takes a copy of the 64 MiB of pixels of a bitmap that a unit shows.
+        {"compile",
+         [](Window& w) {
+           w.display.Bitmaps.push_back(LibraryBitmap{QStringLiteral("big"), 23170, 23170, QByteArray(23170 * 2897, '\x55')});
+           EditStaticBitmap bitmap;
+           bitmap.Name = QStringLiteral("big");
+           w.display.InsertUnit(bitmap);
+         },
+         &MainWidget::actionToolsCompile, "There is not enough memory to compile the project"},
+    };
+    for (const Case& c : cases) {
+      // The window is made here: a child process may run commands but paints nothing, as the
+      // toolkit's painting threads are not there.
+      Window w;
+      w.prompts.fileNames = {opened};
+      w.main->actionFileOpen->trigger();
+      c.prepare(w);
+      const DataDisplay before = w.display;
+      const QString title = w.main->windowTitle();
+      const QByteArray file = FileBytes(opened);
+      const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+        varn_test::LimitAddressSpace(size_t(16) << 20);
+        (w.main.get()->*c.action)->trigger();
+        if (w.prompts.shown.empty() || w.prompts.shown.back().kind != QLatin1String("critical")) return 1;
+        if (w.prompts.shown.back().text != QString::fromUtf8(c.text)) return 2;
+        if (!(w.display == before) || w.main->windowTitle() != title || FileBytes(opened) != file) return 3;
+        return 0;
+      });
+      QVERIFY2(end.exited && end.code == 0,
+               qPrintable(QStringLiteral("%1: %2 (1: no box, 2: another text, 3: the project or its file changed)")
+                              .arg(QLatin1String(c.name), QString::fromStdString(end.Describe()))));
+    }
+    if (!type.isEmpty()) GlobalCatalogue().Select(type);
   }
 
   void YesToTheSaveQuestionOfAnUntitledProjectCanStillCancel() {
@@ -1010,6 +1166,10 @@ class TestMainWidget : public QObject {
       const QString text = QCoreApplication::translate(context, key);
       QVERIFY2(text != QLatin1String(key) && text.contains(QLatin1String("%1")) && text.contains(QLatin1String("%2")), key);
     }
+    // What a command says when memory runs out, or when something it did not expect escapes it.
+    for (const char* key : {"xCompileOutOfMemory", "xCommandOutOfMemory", "xUnexpectedError"}) {
+      QVERIFY2(MainWindowText(key) != QLatin1String(key), key);
+    }
     installation = std::make_unique<paneltest::InstalledTranslation>(QStringLiteral("en_US"));
   }
 
@@ -1017,5 +1177,11 @@ class TestMainWidget : public QObject {
   std::unique_ptr<paneltest::InstalledTranslation> installation;
 };
 
-QTEST_MAIN(TestMainWidget)
+int main(int argc, char** argv) {
+  PanelApplication application(argc, argv, LastCatch());
+  application.setAttribute(Qt::AA_Use96Dpi, true);
+  TestMainWidget test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_MainWidget.moc"
