@@ -169,10 +169,10 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
 // The top-level records of a project file of either version; of each, the first one counts.
 constexpr std::string_view kProjectKeys[] = {"FileVer",     "PlcType",   "SymbolVar",    "DataBlock",
                                               "SystemBlock", "SymbolFun", "ProgramBlock", "StatusChart"};
-// The version record of either version holds a text leaf of 26 bytes. One a little longer is
-// read to say which version it names; a longer one names neither, and only its leaf's head is
-// read.
-constexpr uint64_t kVersionRecordRead = 7 + 64;
+// The version record of either version holds a text leaf of 26 bytes, and the PLC type's the
+// name of an installed type. Records up to this long are read, to say which version or type they
+// name; a longer one names none, and only its leaf's head is read.
+constexpr uint64_t kNameRecordRead = 7 + 64;
 
 // Where a fault lies, with its name when it has one: "The record "K" at byte N" and its forms.
 struct RecordWords {
@@ -289,7 +289,7 @@ std::u16string QuotedText(std::u16string text) {
 // The version is looked at as soon as its record is read: a file of another version is refused
 // before anything after that record is read. True for version 1.0.
 bool CheckVersion(plat::ReadAhead& file, const StreamHead& record) {
-  const ChosenText version = ReadChosenText(file, record, kVersionRecordRead);
+  const ChosenText version = ReadChosenText(file, record, kNameRecordRead);
   if (version.text == ProjectFileSignature) return false;
   if (version.text == ProjectFileSignatureV10) return true;
   const RecordWords r = RecordAtByte(record.key, record.at);
@@ -310,10 +310,10 @@ bool CheckVersion(plat::ReadAhead& file, const StreamHead& record) {
 }
 
 // The PLC type is looked at before any section: its record holds the name of an installed type,
-// which is read only when it is no longer than the longest of their names.
+// which is read only when it is no longer than the longest of their names (or a few bytes).
 void CheckPlcType(plat::ReadAhead& file, const StreamHead& record) {
   const std::list<PlcType>& types = GetEnvironment().PlcTypes;
-  uint64_t most = 0;
+  uint64_t most = kNameRecordRead;
   for (const PlcType& type : types) {
     try {
       StreamBytes leaf;
