@@ -3,6 +3,7 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 #include "project/ProjectStream.h"
+#include "support/ChildProcess.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
 
@@ -102,6 +104,28 @@ class CountingSource : public StreamSource {
   StreamFileSource file_;
   uint64_t mostRead_, mostReads_;
   int64_t cutTo_;
+};
+
+// While it lives, the process may take at most `more` bytes of address space beyond what it
+// holds, so that a reader that takes memory for a record before checking it fails at once
+// instead of filling gigabytes. Not under a sanitizer, whose allocator reserves far more address
+// space than it uses.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(size_t more) {
+    getrlimit(RLIMIT_AS, &saved_);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    varn_test::LimitAddressSpace(more);
+#else
+    (void)more;
+#endif
+  }
+  ~MemoryBudget() { setrlimit(RLIMIT_AS, &saved_); }
+  MemoryBudget(const MemoryBudget&) = delete;
+  MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+ private:
+  rlimit saved_{};
 };
 
 class ProjectFile : public varn_test::ModelTest {
@@ -307,7 +331,8 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
 // records nobody uses are skipped without their values being read, at the top and inside the
 // sections, and a run of small ones costs few reads. The files are a gigabyte or more each,
 // mostly holes that take no disk; a reader that counts shows how far it went and how often it
-// read, and stops a reader that reads more than its row allows at once.
+// read, and stops a reader that reads more than its row allows at once, as a limit on the
+// process's memory stops one that takes memory for what it has not checked.
 TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
   const Project saved = varn_test::PushSampleProject();
   const StreamBytes project = Saved();
@@ -417,7 +442,10 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
     CountingSource source(path, c.mostRead, c.mostReads, c.cutTo);
     PushNewProject();
     RepairNotes notes;
-    EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.error);
+    {
+      const MemoryBudget budget(size_t(256) << 20);
+      EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.error);
+    }
     EXPECT_FALSE(source.overBudget) << "read past " << c.mostRead << " bytes or " << c.mostReads << " reads";
     if (c.error.empty()) varn_test::ExpectSameStoredProject(saved, CurrentProject());
     PopNewProject();
