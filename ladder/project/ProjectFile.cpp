@@ -271,10 +271,10 @@ ChosenText ReadChosenText(plat::ReadAhead& file, const StreamHead& record, uint6
       return chosen;
     }
     const StreamHead leaf = ReadStreamHead(file, record.begin, record.end);
-    if (leaf.key != ":s" || leaf.end != record.end) throw ExceptionParseStreamError();
+    if (leaf.Key() != ":s" || leaf.end != record.end) throw ExceptionParseStreamError();
     chosen.bytes = leaf.end - leaf.begin;
   } catch (const ExceptionParseStreamError&) {
-    throw ExceptionStreamFault(record.at, record.key);
+    throw ExceptionStreamFault(record.at, record.Key());
   }
   return chosen;
 }
@@ -292,7 +292,7 @@ bool CheckVersion(plat::ReadAhead& file, const StreamHead& record) {
   const ChosenText version = ReadChosenText(file, record, kNameRecordRead);
   if (version.text == ProjectFileSignature) return false;
   if (version.text == ProjectFileSignatureV10) return true;
-  const RecordWords r = RecordAtByte(record.key, record.at);
+  const RecordWords r = RecordAtByte(record.Key(), record.at);
   const std::u16string reads = u"\"" + std::u16string(ProjectFileSignature) + u"\"";
   const std::u16string readsV10 = u"\"" + std::u16string(ProjectFileSignatureV10) + u"\"";
   const std::u16string bytes = Decimal(version.bytes);
@@ -324,7 +324,7 @@ void CheckPlcType(plat::ReadAhead& file, const StreamHead& record) {
   }
   const ChosenText name = ReadChosenText(file, record, most);
   if (name.text && std::any_of(types.begin(), types.end(), [&](const PlcType& t) { return t.Name == *name.text; })) return;
-  const RecordWords r = RecordAtByte(record.key, record.at);
+  const RecordWords r = RecordAtByte(record.Key(), record.at);
   if (name.text) {
     const std::u16string text = QuotedText(*name.text);
     throw ExceptionInitPlcTypeError(Detail(r.english + u" names the PLC type " + text + u", which is not installed",
@@ -401,7 +401,7 @@ StreamBytes ReadProjectRecords(StreamSource& source, StreamPlaces& places) {
       RefuseTopRecord(fault);
     }
     at = head.end;
-    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), head.key) - std::begin(kProjectKeys));
+    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), head.Key()) - std::begin(kProjectKeys));
     if (known == std::size(kProjectKeys) || found[known]) continue;
     if (known == 0) legacy = CheckVersion(file, head);
     found[known] = std::move(head);
@@ -422,7 +422,7 @@ StreamBytes ReadProjectRecords(StreamSource& source, StreamPlaces& places) {
     if (fault.placed) return;
     fault.placed = true;
     fault.at = section.at;
-    fault.key = section.key;
+    fault.key = section.Key();
   };
   const StreamShape& sections = legacy ? LegacySectionsShape() : *ProjectSectionsShape();
   for (const StreamShape::Member& section : sections.members) {
@@ -437,7 +437,7 @@ StreamBytes ReadProjectRecords(StreamSource& source, StreamPlaces& places) {
     }
   }
   uint64_t keptSize = 0;
-  for (const KeptRecord& record : kept) keptSize += record.head.key.size() + 5 + record.value;
+  for (const KeptRecord& record : kept) keptSize += record.head.keyLength + 5 + record.value;
   if (keptSize > std::numeric_limits<uint32_t>::max()) {
     throw ExceptionParseStreamError(u"\r\n  " + std::u16string(SayInUiLanguage(
                                                     u"The project's records hold more than 4 GiB, more than a project file can",
@@ -448,14 +448,14 @@ StreamBytes ReadProjectRecords(StreamSource& source, StreamPlaces& places) {
   uint64_t at = 0;
   for (const KeptRecord& record : kept) {
     const StreamHead& head = record.head;
-    const uint64_t headSize = head.key.size() + 5;
+    const uint64_t headSize = head.keyLength + 5;
     places.Add(at, head.at);
     if (record.value == head.end - head.begin) {
       // Nothing of it skipped: read whole.
       file.Read(head.at, reinterpret_cast<char*>(records.data() + at), static_cast<size_t>(headSize + record.value));
     } else {
-      std::memcpy(records.data() + at, head.key.data(), head.key.size() + 1);
-      for (int i = 0; i < 4; ++i) records[at + head.key.size() + 1 + size_t(i)] = static_cast<uint8_t>(record.value >> (8 * i));
+      std::memcpy(records.data() + at, head.bytes, head.keyLength + 1);
+      for (int i = 0; i < 4; ++i) records[at + head.keyLength + 1 + size_t(i)] = static_cast<uint8_t>(record.value >> (8 * i));
       keeper.Keep(head.begin, head.end, *record.shape, records.data() + at + headSize, at + headSize, places);
     }
     at += headSize + record.value;

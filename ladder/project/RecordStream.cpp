@@ -264,9 +264,11 @@ std::u16string ShrunkFileText(uint64_t had, uint64_t now) {
 
 StreamHead ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t end) {
   using Kind = ExceptionStreamFault::Kind;
+  StreamHead record;
+  record.at = at;
   // Names are mostly a few bytes: a short read first, the rest of the head only for a longer one.
-  char head[StreamLongestKey + 5];
-  const size_t room = size_t(std::min<uint64_t>(sizeof head, end - at));
+  char* head = record.bytes;
+  const size_t room = size_t(std::min<uint64_t>(sizeof record.bytes, end - at));
   size_t got = std::min<size_t>(room, 16);
   file.Read(at, head, got);
   auto have = [&](size_t count) {
@@ -286,17 +288,24 @@ StreamHead ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t end) {
   }
   if (keyLength == 0) throw ExceptionStreamFault(at, {}, Kind::NoName);
   if (!have(keyLength + 5)) throw ExceptionStreamFault(at, {}, Kind::Cut);
-  StreamHead record;
-  record.at = at;
-  record.key.assign(head, keyLength);
+  record.keyLength = keyLength;
+  record.read = got;
   record.begin = at + keyLength + 5;
   const uint32_t length = StreamLengthAt(reinterpret_cast<const uint8_t*>(head) + keyLength + 1);
-  if (length > end - record.begin) throw ExceptionStreamFault::Claim(at, record.key, length, end - record.begin);
+  if (length > end - record.begin) throw ExceptionStreamFault::Claim(at, record.Key(), length, end - record.begin);
   record.end = record.begin + length;
   return record;
 }
 
 namespace {
+
+// Names are a few bytes: compared in place, not through a call for each.
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 
 StreamShapeRef Leaf(std::string_view key, int64_t length) {
   auto shape = std::make_shared<StreamShape>();
@@ -381,7 +390,7 @@ uint64_t StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& 
     const StreamHead head = ReadStreamHead(file_, at, end);
     at = head.end;
     size_t m = 0;
-    while (m < shape.members.size() && shape.members[m].key != head.key) ++m;
+    while (m < shape.members.size() && !SameKey(shape.members[m].key, head.Key())) ++m;
     if (m == shape.members.size()) continue;
     const StreamShape::Member& member = shape.members[m];
     if (!member.every) {
@@ -399,7 +408,7 @@ uint64_t StreamKeeper::Member(const StreamHead& head, const StreamShape& shape) 
   uint64_t lengthAt = 0;
   if (out_) {
     places_->Add(keptAt_ + written_, head.at);
-    Put(head.key.data(), head.key.size() + 1);  // with the NUL that ends it
+    Put(head.bytes, head.keyLength + 1);  // with the NUL that ends it
     lengthAt = written_;
     written_ += 4;
   }
@@ -410,7 +419,7 @@ uint64_t StreamKeeper::Member(const StreamHead& head, const StreamShape& shape) 
     if (!fault.placed) {
       fault.placed = true;
       fault.at = head.at;
-      fault.key = head.key;
+      fault.key = head.Key();
     }
     throw;
   }
@@ -418,16 +427,29 @@ uint64_t StreamKeeper::Member(const StreamHead& head, const StreamShape& shape) 
   if (out_) {
     for (int i = 0; i < 4; ++i) out_[lengthAt + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
   }
-  return head.key.size() + 5 + value;
+  return head.keyLength + 5 + value;
 }
 
 uint64_t StreamKeeper::Leaf(const StreamHead& member, const StreamShape& shape) {
-  // The member's value is exactly one leaf record, of the leaf's key and length.
-  if (member.begin == member.end) throw ExceptionStreamFault(member.at, member.key);
-  const StreamHead leaf = ReadStreamHead(file_, member.begin, member.end);
-  if (leaf.end != member.end || leaf.key != shape.leaf ||
-      (shape.length >= 0 && leaf.end - leaf.begin != uint64_t(shape.length)))
-    throw ExceptionStreamFault(member.at, member.key);
+  // The member's value is exactly one leaf record, of the leaf's key and length. Its head came
+  // with the member's, mostly: a leaf's name is two bytes.
+  if (member.begin == member.end) throw ExceptionStreamFault(member.at, member.Key());
+  uint64_t length = 0;
+  const size_t leafHead = shape.leaf.size() + 5;
+  if (member.read >= member.keyLength + 5 + leafHead) {
+    const char* head = member.bytes + member.keyLength + 5;
+    if (!SameKey({head, shape.leaf.size()}, shape.leaf) || head[shape.leaf.size()] != 0)
+      throw ExceptionStreamFault(member.at, member.Key());
+    length = StreamLengthAt(reinterpret_cast<const uint8_t*>(head) + shape.leaf.size() + 1);
+    const uint64_t room = member.end - member.begin - leafHead;
+    if (length > room) throw ExceptionStreamFault::Claim(member.begin, shape.leaf, length, room);
+    if (length != room) throw ExceptionStreamFault(member.at, member.Key());
+  } else {
+    const StreamHead leaf = ReadStreamHead(file_, member.begin, member.end);
+    if (leaf.end != member.end || !SameKey(leaf.Key(), shape.leaf)) throw ExceptionStreamFault(member.at, member.Key());
+    length = leaf.end - leaf.begin;
+  }
+  if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.Key());
   const uint64_t size = member.end - member.begin;
   if (out_) {
     file_.Read(member.begin, reinterpret_cast<char*>(out_ + written_), size_t(size));

@@ -415,9 +415,12 @@ inline constexpr size_t StreamLongestKey = 255;
 // The head of a record of a file: where it begins, its name, and where its value lies.
 struct StreamHead {
   uint64_t at = 0;
-  std::string key;
   uint64_t begin = 0;
   uint64_t end = 0;
+  size_t keyLength = 0;
+  size_t read = 0;                    // the bytes read: the head, and what came of the value
+  char bytes[StreamLongestKey + 5];  // the head as read: the name, its NUL and the length
+  std::string_view Key() const { return {bytes, keyLength}; }
 };
 
 // The head of the record at `at`, which must lie whole before `end`: ExceptionStreamFault placed
