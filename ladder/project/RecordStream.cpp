@@ -436,7 +436,7 @@ uint64_t StreamKeeper::Leaf(const StreamHead& member, const StreamShape& shape) 
   if (member.begin == member.end) throw ExceptionStreamFault(member.at, member.Key());
   uint64_t length = 0;
   const size_t leafHead = shape.leaf.size() + 5;
-  if (member.read >= member.keyLength + 5 + leafHead) {
+  if (member.read >= member.keyLength + 5 + leafHead && member.end - member.begin >= leafHead) {
     const char* head = member.bytes + member.keyLength + 5;
     if (!SameKey({head, shape.leaf.size()}, shape.leaf) || head[shape.leaf.size()] != 0)
       throw ExceptionStreamFault(member.at, member.Key());

@@ -253,6 +253,16 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
                 Decimal(StreamLengthAt(b.data() + section + 17)) + u" bytes, more than the " + Decimal(length - 7) +
                 u" bytes left in the record that holds it";
        }},
+      // A number whose leaf claims more than its member holds.
+      {"a number that claims 2 GiB",
+       [](Records& r) {
+         for (auto& [key, value] : r)
+           if (key == "ProgramBlock") value[10] = value[11] = value[12] = 0xFF, value[13] = 0x7F;  // the leaf of "#1"
+       },
+       [](const StreamBytes& b) {
+         return u"Parse Stream Error\r\n  The record \":d\" at byte " + Decimal(varn_test::RecordAt(b, {"ProgramBlock", "#1"}) + 7) +
+                u" claims 2147483647 bytes, more than the 4 bytes left in the record that holds it";
+       }},
       // A section that goes on after its records with bytes that are no record.
       {"zero bytes at the end of a section",
        [](Records& r) {
