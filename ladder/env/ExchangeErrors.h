@@ -72,10 +72,10 @@ TOVRA_EXCEPTION_CLASS(ExceptionSwitchCommandLeaveError, ExceptionSwitchError, u"
                       u"退出命令模式出错", u"Saia do modo de comando de erro")
 
 TOVRA_EXCEPTION_CLASS(ExceptionInitError, ExceptionError, u"Initiate Error", u"初始化错误", u"Erro de iniciar")
-TOVRA_EXCEPTION_CLASS(ExceptionInitFileVerError, ExceptionInitError, u"File Version Error", u"文件版本错误",
-                      u"Erro de Versão do Arquivo")
-TOVRA_EXCEPTION_CLASS(ExceptionInitPlcTypeError, ExceptionInitError, u"PLC Type Error", u"PLC类型错误",
-                      u"Erro de tipo PLC")
+TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionInitFileVerError, ExceptionInitError, u"File Version Error", u"文件版本错误",
+                             u"Erro de Versão do Arquivo")
+TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionInitPlcTypeError, ExceptionInitError, u"PLC Type Error", u"PLC类型错误",
+                             u"Erro de tipo PLC")
 TOVRA_EXCEPTION_CLASS(ExceptionInitUserCancelError, ExceptionInitError, u"Operation Canceled", u"操作被取消",
                       u"operação cancelada")
 TOVRA_EXCEPTION_CLASS(ExceptionInitUploadDataError, ExceptionInitError, u"Upload Data Error", u"上载数据出错",

@@ -1,5 +1,8 @@
 #include "project/PmwImport.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "env/Environment.h"
 #include "env/Exceptions.h"
@@ -11,6 +14,7 @@
 #include "platform/text/Text.h"
 #include "project/FxCodeTable.h"
 #include "project/ProjectCommands.h"
+#include "project/RecordStream.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -182,9 +186,21 @@ std::vector<uint8_t> ReadPmwProgram(std::span<const uint8_t> file, std::u16strin
 }
 
 std::vector<uint8_t> ReadPmwFile(const std::u16string& path) {
-  std::vector<uint8_t> bytes;
-  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, bytes.max_size()))
-    throw ExceptionParseBinaryPmwError(u"\r\n  Open file error : \"" + path + u"\"");
+  size_t size = 0;
+  const int fd = plat::OpenRegularFile(plat::Utf16ToUtf8(path), size);
+  if (fd < 0) throw ExceptionParseBinaryPmwError(u"\r\n  Open file error : \"" + path + u"\"");
+  // The program ends 64 KiB past its offset at most, whatever the file holds after it: only the
+  // bytes up to there are read, of a file of any size.
+  std::vector<uint8_t> bytes(std::min<size_t>(size, kProgramEndBase + 0xFFFF));
+  const long got = plat::ReadUpToAt(fd, 0, reinterpret_cast<char*>(bytes.data()), bytes.size());
+  const int code = errno;
+  const int64_t now = plat::FileSizeNow(fd);
+  plat::CloseFile(fd);
+  if (got < 0) throw ExceptionParseBinaryPmwError(u"\r\n  " + plat::Utf8ToUtf16(std::strerror(code)) + u" : \"" + path + u"\"");
+  if (size_t(got) < bytes.size()) {
+    throw ExceptionParseBinaryPmwError(u"\r\n  " + ShrunkFileText(size, now >= 0 && uint64_t(now) < size ? uint64_t(now) : uint64_t(got)) +
+                                       u" : \"" + path + u"\"");
+  }
   return ReadPmwProgram(bytes, path);
 }
 

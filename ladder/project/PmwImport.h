@@ -42,7 +42,9 @@ bool ImportPmwProject(const std::u16string& path, UserPrompts& prompts);
 // The whole import into the current project, prepared as the New command prepares one.
 void ImportPmwFile(const std::u16string& path);
 
-// The program bytes of the file at the path.
+// The program bytes of the file at the path. Only a regular file is read, and of it only as far
+// as a program can reach (252 + 65535 bytes); what lies after that is never looked at. A file
+// that becomes shorter while it is read says so.
 std::vector<uint8_t> ReadPmwFile(const std::u16string& path);
 // The program bytes of a file's contents: the bytes from offset 348 up to 252 + n, n being the
 // 16-bit number at offset 78. A slice that would end before it begins is an empty program.

@@ -1,8 +1,10 @@
 #include "project/ProjectFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <list>
 #include <map>
 #include <new>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "env/ExchangeErrors.h"
 #include "env/PlcType.h"
 #include "platform/os/ReadFile.h"
+#include "platform/text/Text.h"
 #include "project/ProjectList.h"
 #include "project/ProjectStream.h"
 
@@ -24,6 +27,14 @@ namespace {
 
 template <class T>
 using ById = std::map<int32_t, T>;
+
+std::u16string Decimal(uint64_t value) { return plat::Utf8ToUtf16(std::to_string(value)); }
+
+std::u16string Quoted(std::string_view key) { return u"\"" + std::u16string(key.begin(), key.end()) + u"\""; }
+
+std::u16string Detail(const std::u16string& english, const std::u16string& chinese, const std::u16string& portuguese) {
+  return u"\r\n  " + std::u16string(SayInUiLanguage(english.c_str(), chinese.c_str(), portuguese.c_str()));
+}
 
 // Loads a top-level section, the first record with its key, as a structure; missing is a
 // format fault, and so is a fault of its value, each placed as the stream places them.
@@ -72,13 +83,33 @@ const T* FindLegacyEntry(const ById<T>& map, int32_t stored, bool subroutine) {
   return it == map.end() ? nullptr : &it->second;
 }
 
+// A block of a version-1.0 file for which the file holds no header or no local variables.
+class ExceptionLegacyBlockLacks : public ExceptionParseStreamError {
+ public:
+  ExceptionLegacyBlockLacks(uint64_t at, int32_t block, bool header) : at(at), block(block), header(header) {}
+  uint64_t at;    // where the record "ProgramBlock" begins
+  int32_t block;  // the block's number as stored
+  bool header;    // its header lacks, else its local variables
+};
+
+std::u16string LegacyBlockDetail(const ExceptionLegacyBlockLacks& lacks, uint64_t at) {
+  const std::u16string block = plat::Utf8ToUtf16(std::to_string(lacks.block)), byte = Decimal(at);
+  const std::u16string where = lacks.header ? u"\"SymbolFun\"" : u"\"SymbolVar\"";
+  return Detail(u"The program block " + block + u" in the record \"ProgramBlock\" at byte " + byte +
+                    (lacks.header ? u" has no header" : u" has no local variables") + u" in the record " + where,
+                u"第 " + byte + u" 字节处的记录 \"ProgramBlock\" 中的程序块 " + block + u" 在记录 " + where +
+                    (lacks.header ? u" 中没有标题" : u" 中没有局部变量"),
+                u"O bloco de programa " + block + u" do registro \"ProgramBlock\" no byte " + byte +
+                    (lacks.header ? u" não tem cabeçalho" : u" não tem variáveis locais") + u" no registro " + where);
+}
+
 void MergeLegacyBlocks(PouTable& table, const ById<std::vector<Network>>& blocks, const ById<TableHeader>& headers,
-                       const ById<std::vector<SymbolRow>>& locals, bool subroutine, RepairNotes& notes) {
+                       const ById<std::vector<SymbolRow>>& locals, bool subroutine, uint64_t blocksAt, RepairNotes& notes) {
   std::set<uint32_t> merged;
   for (const auto& [stored, networks] : blocks) {
     const TableHeader* header = FindLegacyEntry(headers, stored, subroutine);
     const std::vector<SymbolRow>* rows = FindLegacyEntry(locals, stored, subroutine);
-    if (!header || !rows) throw ExceptionParseStreamError();
+    if (!header || !rows) throw ExceptionLegacyBlockLacks(blocksAt, stored, !header);
     const uint32_t number = subroutine ? SubroutineNumber(stored) : static_cast<uint32_t>(stored);
     if (!table.defaults.contains(number)) {
       notes.TableDropped(NameTable(header->symbol, header->address, number));
@@ -126,8 +157,9 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
   });
   ProgramBlocks& blocks = project.programBlocks;
   blocks.viewMode = viewMode;
-  MergeLegacyBlocks(blocks.mainTable, mainBlocks, mainHeaders, mainLocals, false, notes);
-  MergeLegacyBlocks(blocks.subroutineTable, subroutines, subroutineHeaders, subroutineLocals, true, notes);
+  const uint64_t blocksAt = FirstStreamRecord(top, "ProgramBlock")->key;
+  MergeLegacyBlocks(blocks.mainTable, mainBlocks, mainHeaders, mainLocals, false, blocksAt, notes);
+  MergeLegacyBlocks(blocks.subroutineTable, subroutines, subroutineHeaders, subroutineLocals, true, blocksAt, notes);
 
   ById<std::vector<StatusChartCell>> chartCells;
   LoadSection(top, "StatusChart", [&](const StreamStruct& s) { s.VectorEntries("#1", chartCells, LoadStatusChartCell); });
@@ -137,137 +169,298 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
 // The top-level records of a project file of either version; of each, the first one counts.
 constexpr std::string_view kProjectKeys[] = {"FileVer",     "PlcType",   "SymbolVar",    "DataBlock",
                                               "SystemBlock", "SymbolFun", "ProgramBlock", "StatusChart"};
-// Far beyond the name of any record a project file holds.
-constexpr size_t kLongestKey = 255;
+// The version record of either version holds a text leaf of 26 bytes, and the PLC type's the
+// name of an installed type. Records up to this long are read, to say which version or type they
+// name; a longer one names none, and only its leaf's head is read.
+constexpr uint64_t kNameRecordRead = 7 + 64;
 
-std::u16string ByteOffset(uint64_t at) {
-  const std::string digits = std::to_string(at);
-  return std::u16string(digits.begin(), digits.end());
+// Where a fault lies, with its name when it has one: "The record "K" at byte N" and its forms.
+struct RecordWords {
+  std::u16string english, chinese, portuguese;
+};
+RecordWords RecordAtByte(std::string_view key, uint64_t at) {
+  const std::u16string byte = Decimal(at);
+  const std::u16string name = key.empty() ? u"" : u" " + Quoted(key);
+  return {u"The record" + name + u" at byte " + byte, u"第 " + byte + u" 字节处的记录" + name,
+          u"O registro" + name + u" no byte " + byte};
 }
 
-std::u16string Quoted(std::string_view key) { return u"\"" + std::u16string(key.begin(), key.end()) + u"\""; }
+// A record that claims more than what holds it has left: the file, or the record around it.
+std::u16string ClaimDetail(const ExceptionStreamFault& fault, bool inFile) {
+  const RecordWords r = RecordAtByte(fault.key, fault.at);
+  const std::u16string claimed = Decimal(fault.claimed), room = Decimal(fault.room);
+  return Detail(r.english + u" claims " + claimed + u" bytes, more than the " + room +
+                    (inFile ? u" bytes left in the file" : u" bytes left in the record that holds it"),
+                r.chinese + u" 声称有 " + claimed + (inFile ? u" 字节，超过文件所剩的 " : u" 字节，超过包含它的记录所剩的 ") +
+                    room + u" 字节",
+                r.portuguese + u" declara " + claimed + u" bytes, mais que os " + room +
+                    (inFile ? u" bytes que restam no arquivo" : u" bytes que restam no registro que o contém"));
+}
 
-enum class BadHead { NoName, LongName, Cut };
-
-[[noreturn]] void RefuseRecordAt(uint64_t at, BadHead why) {
-  std::u16string detail = u"\r\n  ";
-  const std::u16string byte = ByteOffset(at);
-  switch (why) {
-    case BadHead::Cut:
-      detail += SayInUiLanguage(u"The file ends inside the record at byte ", u"文件在第 ", u"O arquivo termina dentro do registro no byte ");
-      detail += byte;
-      detail += SayInUiLanguage(u"", u" 字节处的记录中途结束", u"");
-      break;
-    case BadHead::NoName:
-    case BadHead::LongName:
+// A top-level record whose head shows that the file is no project, or that runs past its end.
+[[noreturn]] void RefuseTopRecord(const ExceptionStreamFault& fault) {
+  using Kind = ExceptionStreamFault::Kind;
+  const std::u16string byte = Decimal(fault.at);
+  switch (fault.kind) {
+    case Kind::NoName:
+    case Kind::LongName: {
+      std::u16string detail = u"\r\n  ";
       detail += SayInUiLanguage(u"Not a project file: the record at byte ", u"不是项目文件：第 ",
                                 u"Não é um arquivo de projeto: o registro no byte ");
       detail += byte;
-      detail += why == BadHead::NoName
+      detail += fault.kind == Kind::NoName
                     ? SayInUiLanguage(u" does not begin with a name", u" 字节处的记录不以名称开头", u" não começa com um nome")
                     : SayInUiLanguage(u" has a name longer than 255 bytes", u" 字节处的记录名称超过 255 字节",
                                       u" tem um nome com mais de 255 bytes");
-      break;
-  }
-  throw ExceptionParseStreamError(detail);
-}
-
-// A top-level record kept for the load: where it lies in the file and in the bytes kept.
-struct KeptRecord {
-  uint64_t at;
-  uint64_t size;
-  uint64_t kept;
-};
-
-// The version is looked at as soon as its record is read: a file of another version is refused
-// before anything after that record is read.
-void CheckVersion(plat::ReadAhead& source, uint64_t begin, uint32_t length) {
-  StreamBytes value(length);
-  source.Read(begin, reinterpret_cast<char*>(value.data()), length);
-  std::u16string version;
-  LoadTextLeaf(WholeStream(value), version);
-  if (version != ProjectFileSignature && version != ProjectFileSignatureV10) throw ExceptionInitFileVerError();
-}
-
-// The top-level records that a project file uses (the first of each key), read from the source
-// into a record list of their own, and where each came from. Only the heads of the other records
-// are read: their values are skipped. The heads are read through a window read ahead, so that a
-// file of many small records costs few reads. A record that does not begin with a name (an empty
-// key, a byte that is not printable ASCII, a key longer than any a project uses) shows that the
-// file is no project and ends the reading at once, as does a record that runs past the end of
-// the file; so does a version record of another version. Every top-level record a project file
-// was ever written with is such a name.
-StreamBytes ReadProjectRecords(StreamSource& source, std::vector<KeptRecord>& kept) {
-  const uint64_t size = source.Size();
-  if (size == 0) throw ExceptionParseStreamError();
-  plat::ReadAhead file(size, [&](uint64_t offset, char* out, size_t count) {
-    source.Read(offset, reinterpret_cast<uint8_t*>(out), count);
-  });
-  kept.clear();
-  bool seen[std::size(kProjectKeys)] = {};
-  uint64_t keptSize = 0;
-  uint8_t head[kLongestKey + 5];
-  for (uint64_t at = 0; at < size;) {
-    const size_t room = size_t(std::min<uint64_t>(sizeof head, size - at));
-    file.Read(at, reinterpret_cast<char*>(head), room);
-    size_t keyLength = 0;
-    for (; keyLength < room && head[keyLength] != 0; ++keyLength) {
-      if (head[keyLength] < 0x20 || head[keyLength] > 0x7E) RefuseRecordAt(at, BadHead::NoName);
-      if (keyLength == kLongestKey) RefuseRecordAt(at, BadHead::LongName);
+      throw ExceptionParseStreamError(detail);
     }
-    if (keyLength == 0) RefuseRecordAt(at, BadHead::NoName);
-    if (room - keyLength < 5) RefuseRecordAt(at, BadHead::Cut);
-    const uint32_t length = StreamLengthAt(head + keyLength + 1);
-    const uint64_t valueBegin = at + keyLength + 5;
-    if (length > size - valueBegin) RefuseRecordAt(at, BadHead::Cut);
-    const std::string_view key(reinterpret_cast<const char*>(head), keyLength);
-    const auto known = std::find(std::begin(kProjectKeys), std::end(kProjectKeys), key);
-    if (known != std::end(kProjectKeys) && !seen[known - std::begin(kProjectKeys)]) {
-      seen[known - std::begin(kProjectKeys)] = true;
-      kept.push_back({at, valueBegin + length - at, keptSize});
-      keptSize += kept.back().size;
-      if (key == kProjectKeys[0]) CheckVersion(file, valueBegin, length);
-    }
-    at = valueBegin + length;
+    case Kind::Claims:
+      throw ExceptionParseStreamError(ClaimDetail(fault, true));
+    default:
+      throw ExceptionParseStreamError(Detail(u"The file ends inside the record at byte " + byte,
+                                             u"文件在第 " + byte + u" 字节处的记录中途结束",
+                                             u"O arquivo termina dentro do registro no byte " + byte));
   }
-  if (!seen[0]) {
-    throw ExceptionParseStreamError(
-        u"\r\n  " + std::u16string(SayInUiLanguage(u"Not a project file: it holds no version record",
-                                                    u"不是项目文件：没有版本记录",
-                                                    u"Não é um arquivo de projeto: não contém registro de versão")));
-  }
-  if (keptSize > std::numeric_limits<uint32_t>::max()) throw ExceptionParseStreamError();
-  StreamBytes records(static_cast<size_t>(keptSize));
-  for (const KeptRecord& record : kept)
-    file.Read(record.at, reinterpret_cast<char*>(records.data() + record.kept), static_cast<size_t>(record.size));
-  return records;
 }
 
-// Says where in the file a fault of its kept records lies, and which record it is.
-std::u16string FaultDetail(const ExceptionStreamFault& fault, const std::vector<KeptRecord>& kept) {
+// Says what is wrong with a record of a project file, and where in the file it lies (`at`).
+std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
+  using Kind = ExceptionStreamFault::Kind;
   if (!fault.placed) {
     return u"\r\n  " + std::u16string(SayInUiLanguage(u"The file holds no record ", u"文件中没有记录 ",
                                                        u"O arquivo não contém o registro ")) +
            Quoted(fault.missing);
   }
-  uint64_t at = fault.at;
-  for (const KeptRecord& record : kept)
-    if (fault.at >= record.kept && fault.at < record.kept + record.size) at = record.at + (fault.at - record.kept);
-  const std::u16string byte = ByteOffset(at);
-  const std::u16string name = fault.key.empty() ? u"" : u" " + Quoted(fault.key);
-  std::u16string english = u"The record" + name + u" at byte " + byte;
-  std::u16string chinese = u"第 " + byte + u" 字节处的记录" + name;
-  std::u16string portuguese = u"O registro" + name + u" no byte " + byte;
-  if (fault.missing.empty()) {
-    english += u" is damaged";
-    chinese += u" 已损坏";
-    portuguese += u" está danificado";
-  } else {
-    english += u" lacks its record " + Quoted(fault.missing);
-    chinese += u" 缺少记录 " + Quoted(fault.missing);
-    portuguese += u" não tem o registro " + Quoted(fault.missing);
+  fault.at = at;
+  if (fault.kind == Kind::Claims) return ClaimDetail(fault, false);
+  const RecordWords r = RecordAtByte(fault.key, at);
+  switch (fault.kind) {
+    case Kind::NoName:
+      return Detail(r.english + u" does not begin with a name", r.chinese + u"不以名称开头",
+                    r.portuguese + u" não começa com um nome");
+    case Kind::LongName:
+      return Detail(r.english + u" has a name longer than 255 bytes", r.chinese + u"名称超过 255 字节",
+                    r.portuguese + u" tem um nome com mais de 255 bytes");
+    default:
+      if (!fault.missing.empty()) {
+        return Detail(r.english + u" lacks its record " + Quoted(fault.missing), r.chinese + u" 缺少记录 " + Quoted(fault.missing),
+                      r.portuguese + u" não tem o registro " + Quoted(fault.missing));
+      }
+      return Detail(r.english + u" is damaged", r.chinese + u" 已损坏", r.portuguese + u" está danificado");
   }
-  return u"\r\n  " + std::u16string(SayInUiLanguage(english.c_str(), chinese.c_str(), portuguese.c_str()));
+}
+
+// A text leaf that must be one of a few known texts: read whole when it can be one of them
+// (`most` bytes at most), else only its head, which then says how long the text is. A value that
+// is no text leaf is a damaged record.
+struct ChosenText {
+  std::optional<std::u16string> text;  // none: longer than any known text
+  uint64_t bytes = 0;
+};
+ChosenText ReadChosenText(plat::ReadAhead& file, const StreamHead& record, uint64_t most) {
+  const uint64_t length = record.end - record.begin;
+  ChosenText chosen;
+  try {
+    if (length <= most) {
+      StreamBytes value(static_cast<size_t>(length));
+      file.Read(record.begin, reinterpret_cast<char*>(value.data()), value.size());
+      std::u16string text;
+      LoadTextLeaf(WholeStream(value), text);
+      chosen.text = std::move(text);
+      chosen.bytes = length - 7;
+      return chosen;
+    }
+    const StreamHead leaf = ReadStreamHead(file, record.begin, record.end);
+    if (leaf.Key() != ":s" || leaf.end != record.end) throw ExceptionParseStreamError();
+    chosen.bytes = leaf.end - leaf.begin;
+  } catch (const ExceptionParseStreamError&) {
+    throw ExceptionStreamFault(record.at, record.Key());
+  }
+  return chosen;
+}
+
+// A text from a file, for a message: quoted, with what is no printable character shown as "?".
+std::u16string QuotedText(std::u16string text) {
+  for (char16_t& c : text)
+    if (c < 0x20 || c == 0x7F) c = u'?';
+  return u"\"" + text + u"\"";
+}
+
+// The version is looked at as soon as its record is read: a file of another version is refused
+// before anything after that record is read. True for version 1.0.
+bool CheckVersion(plat::ReadAhead& file, const StreamHead& record) {
+  const ChosenText version = ReadChosenText(file, record, kNameRecordRead);
+  if (version.text == ProjectFileSignature) return false;
+  if (version.text == ProjectFileSignatureV10) return true;
+  const RecordWords r = RecordAtByte(record.Key(), record.at);
+  const std::u16string reads = u"\"" + std::u16string(ProjectFileSignature) + u"\"";
+  const std::u16string readsV10 = u"\"" + std::u16string(ProjectFileSignatureV10) + u"\"";
+  const std::u16string bytes = Decimal(version.bytes);
+  if (version.text) {
+    const std::u16string text = QuotedText(*version.text);
+    throw ExceptionInitFileVerError(Detail(
+        r.english + u" holds the version " + text + u"; this program reads " + reads + u" and " + readsV10,
+        r.chinese + u" 的版本为 " + text + u"；本程序读取 " + reads + u" 和 " + readsV10,
+        r.portuguese + u" contém a versão " + text + u"; este programa lê " + reads + u" e " + readsV10));
+  }
+  throw ExceptionInitFileVerError(Detail(
+      r.english + u" holds a text of " + bytes + u" bytes; this program reads " + reads + u" and " + readsV10,
+      r.chinese + u" 是一段 " + bytes + u" 字节的文本；本程序读取 " + reads + u" 和 " + readsV10,
+      r.portuguese + u" contém um texto de " + bytes + u" bytes; este programa lê " + reads + u" e " + readsV10));
+}
+
+// The PLC type is looked at before any section: its record holds the name of an installed type,
+// which is read only when it is no longer than the longest of their names (or a few bytes).
+void CheckPlcType(plat::ReadAhead& file, const StreamHead& record) {
+  const std::list<PlcType>& types = GetEnvironment().PlcTypes;
+  uint64_t most = kNameRecordRead;
+  for (const PlcType& type : types) {
+    try {
+      StreamBytes leaf;
+      SaveTextLeaf(type.Name, leaf);
+      most = std::max<uint64_t>(most, leaf.size());
+    } catch (const ExceptionParseStreamError&) {
+    }
+  }
+  const ChosenText name = ReadChosenText(file, record, most);
+  if (name.text && std::any_of(types.begin(), types.end(), [&](const PlcType& t) { return t.Name == *name.text; })) return;
+  const RecordWords r = RecordAtByte(record.Key(), record.at);
+  if (name.text) {
+    const std::u16string text = QuotedText(*name.text);
+    throw ExceptionInitPlcTypeError(Detail(r.english + u" names the PLC type " + text + u", which is not installed",
+                                           r.chinese + u" 指定的 PLC 类型 " + text + u" 未安装",
+                                           r.portuguese + u" indica o tipo de PLC " + text + u", que não está instalado"));
+  }
+  const std::u16string bytes = Decimal(name.bytes);
+  throw ExceptionInitPlcTypeError(
+      Detail(r.english + u" holds a text of " + bytes + u" bytes, longer than the name of any installed PLC type",
+             r.chinese + u" 是一段 " + bytes + u" 字节的文本，比任何已安装的 PLC 类型名称都长",
+             r.portuguese + u" contém um texto de " + bytes + u" bytes, mais longo que o nome de qualquer tipo de PLC instalado"));
+}
+
+// The sections of a version-1.0 file, as ReadLegacySections loads them.
+const StreamShape& LegacySectionsShape() {
+  static const StreamShapeRef shape = [] {
+    const StreamShapeRef block = StructShape({{"#1", false, IntLeafShape()},
+                                              {"#2", false, IntLeafShape()},
+                                              {"#3", false, FlagLeafShape()},
+                                              {"#4", true, NetworkShape()}});
+    const StreamShapeRef symbolTables = VectorEntryShape(SymbolRowShape());
+    const StreamShapeRef headers = MapEntryShape(TableHeaderShape());
+    const StreamShapeRef blocks = MapEntryShape(block);
+    return StructShape({
+        {"SymbolVar", false, StructShape({{"#1", true, symbolTables}, {"#2", true, symbolTables}, {"#3", true, symbolTables}})},
+        {"DataBlock", false, StructShape({{"#1", true, VectorEntryShape(DataBlockRowShape())}})},
+        {"SystemBlock", false, StructShape({{"#1", true, VectorEntryShape(ByteLeafShape())}})},
+        {"SymbolFun", false, StructShape({{"#1", true, headers}, {"#2", true, headers}})},
+        {"ProgramBlock", false,
+         StructShape({{"#1", false, IntLeafShape()}, {"#2", false, FlagLeafShape()}, {"#3", true, blocks}, {"#4", true, blocks}})},
+        {"StatusChart", false, StructShape({{"#1", true, VectorEntryShape(StatusChartCellShape())}})},
+    });
+  }();
+  return *shape;
+}
+
+// A top-level record to be kept, and how much of it: the version and the type whole (their
+// lengths are checked by now), a section what its shape uses.
+struct KeptRecord {
+  StreamHead head;
+  const StreamShape* shape = nullptr;
+  uint64_t value = 0;  // the bytes its value keeps
+};
+
+// The top-level records that a project file uses (the first of each key), read from the source
+// into a record list of their own; `places` says where each kept byte lies in the file. Only the
+// heads of the other records are read: their values are skipped. The heads are read through a
+// window read ahead, so that a file of many small records costs few reads. A record that does
+// not begin with a name (an empty key, a byte that is not printable ASCII, a key longer than any
+// a project uses) shows that the file is no project and ends the reading at once, as does a
+// record that runs past the end of the file; so does a version record of another version. Every
+// record a project file was ever written with has such a name.
+//
+// Nothing is held before it is checked against what its record can hold: the version record is
+// a text of a few bytes, the PLC type's the name of an installed type; a section is walked head
+// by head, down to its leaves, along the shape of what it stores, and only the records its
+// loader uses are kept (a record of another name, or another of a member that is taken once, is
+// skipped unread). Faults are thrown as ExceptionStreamFault with the file's byte.
+StreamBytes ReadProjectRecords(StreamSource& source, StreamPlaces& places) {
+  const uint64_t size = source.Size();
+  if (size == 0) {
+    throw ExceptionParseStreamError(u"\r\n  " + std::u16string(SayInUiLanguage(u"The file is empty", u"文件为空", u"O arquivo está vazio")));
+  }
+  plat::ReadAhead file(size, [&](uint64_t offset, char* out, size_t count) {
+    source.Read(offset, reinterpret_cast<uint8_t*>(out), count);
+  });
+  std::optional<StreamHead> found[std::size(kProjectKeys)];
+  bool legacy = false;
+  for (uint64_t at = 0; at < size;) {
+    StreamHead head;
+    try {
+      head = ReadStreamHead(file, at, size);
+    } catch (const ExceptionStreamFault& fault) {
+      RefuseTopRecord(fault);
+    }
+    at = head.end;
+    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), head.Key()) - std::begin(kProjectKeys));
+    if (known == std::size(kProjectKeys) || found[known]) continue;
+    if (known == 0) legacy = CheckVersion(file, head);
+    found[known] = std::move(head);
+  }
+  if (!found[0]) {
+    throw ExceptionParseStreamError(
+        u"\r\n  " + std::u16string(SayInUiLanguage(u"Not a project file: it holds no version record",
+                                                    u"不是项目文件：没有版本记录",
+                                                    u"Não é um arquivo de projeto: não contém registro de versão")));
+  }
+  if (!found[1]) throw ExceptionStreamFault::Missing(kProjectKeys[1]);
+  CheckPlcType(file, *found[1]);
+
+  std::vector<KeptRecord> kept;
+  for (size_t i = 0; i < 2; ++i) kept.push_back({*found[i], nullptr, found[i]->end - found[i]->begin});
+  StreamKeeper keeper(file);
+  auto placeAtSection = [](ExceptionStreamFault& fault, const StreamHead& section) {
+    if (fault.placed) return;
+    fault.placed = true;
+    fault.at = section.at;
+    fault.key = section.Key();
+  };
+  const StreamShape& sections = legacy ? LegacySectionsShape() : *ProjectSectionsShape();
+  for (const StreamShape::Member& section : sections.members) {
+    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), section.key) - std::begin(kProjectKeys));
+    if (!found[known]) continue;  // the loader says which section is missing
+    const StreamHead& head = *found[known];
+    try {
+      kept.push_back({head, section.shape.get(), keeper.Measure(head.begin, head.end, *section.shape)});
+    } catch (ExceptionStreamFault& fault) {
+      placeAtSection(fault, head);
+      throw;
+    }
+  }
+  uint64_t keptSize = 0;
+  for (const KeptRecord& record : kept) keptSize += record.head.keyLength + 5 + record.value;
+  if (keptSize > std::numeric_limits<uint32_t>::max()) {
+    throw ExceptionParseStreamError(u"\r\n  " + std::u16string(SayInUiLanguage(
+                                                    u"The project's records hold more than 4 GiB, more than a project file can",
+                                                    u"项目的记录超过 4 GiB，超出项目文件所能容纳的大小",
+                                                    u"Os registros do projeto ocupam mais de 4 GiB, mais do que um arquivo de projeto comporta")));
+  }
+  StreamBytes records(static_cast<size_t>(keptSize));
+  uint64_t at = 0;
+  for (const KeptRecord& record : kept) {
+    const StreamHead& head = record.head;
+    const uint64_t headSize = head.keyLength + 5;
+    places.Add(at, head.at);
+    if (record.value == head.end - head.begin) {
+      // Nothing of it skipped: read whole.
+      file.Read(head.at, reinterpret_cast<char*>(records.data() + at), static_cast<size_t>(headSize + record.value));
+    } else {
+      std::memcpy(records.data() + at, head.bytes, head.keyLength + 1);
+      for (int i = 0; i < 4; ++i) records[at + head.keyLength + 1 + size_t(i)] = static_cast<uint8_t>(record.value >> (8 * i));
+      keeper.Keep(head.begin, head.end, *record.shape, records.data() + at + headSize, at + headSize, places);
+    }
+    at += headSize + record.value;
+  }
+  return records;
 }
 
 // The project from its top-level records.
@@ -329,15 +522,30 @@ void WriteProjectFile(const std::u16string& path) {
 }
 
 void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
-  std::vector<KeptRecord> kept;
-  const StreamBytes records = ReadProjectRecords(source, kept);
   try {
-    LoadProjectRecords(records, notes);
-  } catch (const ExceptionStreamFault& fault) {
-    throw ExceptionParseStreamError(FaultDetail(fault, kept));
+    StreamPlaces places;
+    StreamBytes records;
+    try {
+      records = ReadProjectRecords(source, places);
+    } catch (const ExceptionStreamFault& fault) {
+      throw ExceptionParseStreamError(FaultDetail(fault, fault.at));
+    }
+    try {
+      LoadProjectRecords(records, notes);
+    } catch (const ExceptionStreamFault& fault) {
+      throw ExceptionParseStreamError(FaultDetail(fault, places.FileByte(fault.at)));
+    } catch (const ExceptionLegacyBlockLacks& lacks) {
+      throw ExceptionParseStreamError(LegacyBlockDetail(lacks, places.FileByte(lacks.at)));
+    }
+    // What the project holds, for the next save's room: its records, not the records skipped.
+    CurrentProject().fileBytes = records.size();
+  } catch (const std::bad_alloc&) {
+    // Whatever the reading took is given back by now; the caller drops the fresh project.
+    throw ExceptionParseStreamError(u"\r\n  " + std::u16string(SayInUiLanguage(
+                                                       u"There is not enough memory to open the project",
+                                                       u"内存不足，无法打开项目",
+                                                       u"Não há memória suficiente para abrir o projeto")));
   }
-  // What the project holds, for the next save's room: its records, not the records skipped.
-  CurrentProject().fileBytes = records.size();
 }
 
 void LoadProjectBytes(StreamView bytes, RepairNotes& notes) {

@@ -40,9 +40,20 @@ void WriteProjectFile(const std::u16string& path);
 // runs past the end of the file, a version record of another version. The message then says
 // which record it was; a file without a version record says so too, and so does one without a
 // section. A fault inside a record names the innermost record that holds it and the file's
-// byte where that record begins. Only the records the reader uses are held in memory, each once,
-// and the file is read through a window read ahead, in few reads however small its records.
-// The project's fileBytes become the size of the records kept.
+// byte where that record begins.
+//
+// Nothing of a record is held before it is checked against what a record of its kind can hold:
+// the version record is read only as far as a version can reach (a longer one is refused by the
+// head of its text, saying how long it is), the PLC type's only as far as the longest installed
+// type's name, and a section is walked head by head down to its leaves along what it stores
+// (names, lengths within the record that holds them, leaves of their kind and length) before
+// any of it is kept; inside it as at the top, a record of another name, or a second of a member
+// taken once, is skipped unread. The message of each refusal says what was found where and
+// what was expected, also for a version or PLC type not known (with the class's text first), a
+// file that becomes shorter while it is read, and memory that runs out while it is opened. Only
+// the records the loaders use are held in memory, each once, and the file is read through a
+// window read ahead, in few reads however small its records. The project's fileBytes become the
+// size of the records kept.
 void ReadProjectFile(const std::u16string& path, RepairNotes& notes);
 // The same from any source of bytes.
 void ReadProjectStream(StreamSource& source, RepairNotes& notes);

@@ -1,5 +1,7 @@
 #include "project/ProjectStream.h"
 
+#include <type_traits>
+
 #include "env/Helpers.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -125,6 +127,33 @@ class FieldReader {
 
  private:
   StreamStruct struct_;
+};
+
+// What the records of a stored type hold, from the same member lists: each member with the
+// shape of its records, the plain ones taken once and vectors and maps as often as they come.
+class FieldShaper {
+ public:
+  static constexpr bool Reading = false;
+
+  template <class T>
+  void Field(std::string_view key, const T&);
+  template <class T>
+  void List(std::string_view key, const std::vector<T>&);
+  template <class Map>
+  void Entries(std::string_view key, const Map&);
+  template <class Fields>
+  void Group(std::string_view key, Fields&& fields) {
+    FieldShaper group;
+    fields(group);
+    members.push_back({key, false, StructShape(std::move(group.members))});
+  }
+  void Flag(std::string_view key, const uint8_t&) { members.push_back({key, false, FlagLeafShape()}); }
+  void NumberedName(std::string_view key, const std::u16string&, const int32_t&) {
+    members.push_back({key, false, TextLeafShape()});
+  }
+  void Check(bool) {}
+
+  std::vector<StreamShape::Member> members;
 };
 
 template <class A>
@@ -319,6 +348,45 @@ void CellListFields(A& a, std::vector<LadElement>& elements) {
   a.List("#1", elements, [](A& e, LadElement& element) { ElementFields(e, element, -LadMaxCoordinate); });
 }
 
+// The shape of a stored type's records, made once from its member list (the value only names
+// the members: nothing is read from it).
+template <class T>
+const StreamShapeRef& ShapeOf() {
+  if constexpr (std::is_same_v<T, int32_t>) {
+    return IntLeafShape();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return FlagLeafShape();
+  } else if constexpr (std::is_same_v<T, uint8_t>) {
+    return ByteLeafShape();
+  } else if constexpr (std::is_same_v<T, std::u16string>) {
+    return TextLeafShape();
+  } else {
+    static const StreamShapeRef shape = [] {
+      FieldShaper a;
+      T value = StreamFresh<T>::Make();
+      Fields(a, value);
+      return StructShape(std::move(a.members));
+    }();
+    return shape;
+  }
+}
+
+template <class T>
+void FieldShaper::Field(std::string_view key, const T&) {
+  members.push_back({key, false, ShapeOf<T>()});
+}
+
+template <class T>
+void FieldShaper::List(std::string_view key, const std::vector<T>&) {
+  members.push_back({key, true, ShapeOf<T>()});
+}
+
+template <class Map>
+void FieldShaper::Entries(std::string_view key, const Map&) {
+  static const StreamShapeRef entry = MapEntryShape(ShapeOf<typename Map::mapped_type>());
+  members.push_back({key, true, entry});
+}
+
 template <class T>
 void Save(const T& value, StreamBytes& out) {
   FieldWriter a(out);
@@ -359,6 +427,13 @@ void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table) {
 
 void LoadProjectSections(const StreamRange& range, Project& project) { Load(range, project); }
 void SaveProjectSections(const Project& project, StreamBytes& out) { Save(project, out); }
+
+const StreamShapeRef& ProjectSectionsShape() { return ShapeOf<Project>(); }
+const StreamShapeRef& SymbolRowShape() { return ShapeOf<SymbolRow>(); }
+const StreamShapeRef& DataBlockRowShape() { return ShapeOf<DataBlockRow>(); }
+const StreamShapeRef& TableHeaderShape() { return ShapeOf<TableHeader>(); }
+const StreamShapeRef& NetworkShape() { return ShapeOf<Network>(); }
+const StreamShapeRef& StatusChartCellShape() { return ShapeOf<StatusChartCell>(); }
 
 void SaveNetworkList(const std::vector<Network>& networks, StreamBytes& out) {
   FieldWriter a(out);

@@ -60,6 +60,16 @@ void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table);
 void LoadProjectSections(const StreamRange& range, Project& project);
 void SaveProjectSections(const Project& project, StreamBytes& out);
 
+// What the records of the stored types hold (RecordStream.h), from the same member lists: the
+// five sections of a version-1.1 file as the members of one structure, and the types that the
+// sections of a version-1.0 file hold.
+const StreamShapeRef& ProjectSectionsShape();
+const StreamShapeRef& SymbolRowShape();
+const StreamShapeRef& DataBlockRowShape();
+const StreamShapeRef& TableHeaderShape();
+const StreamShapeRef& NetworkShape();
+const StreamShapeRef& StatusChartCellShape();
+
 // Clipboard payloads of the ladder editor: exactly one record whose key names the content.
 inline constexpr std::string_view ClipboardNetworksKey = "clipboard_editmix";
 inline constexpr std::string_view ClipboardCellsKey = "clipboard_ladunit";

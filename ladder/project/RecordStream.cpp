@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "env/Exceptions.h"
 #include "env/Helpers.h"
 #include "model/RepairNotes.h"
 #include "platform/os/ReadFile.h"
@@ -226,7 +227,7 @@ void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
   std::memcpy(out, bytes_.data() + offset, size);
 }
 
-StreamFileSource::StreamFileSource(const std::u16string& path) {
+StreamFileSource::StreamFileSource(const std::u16string& path) : path_(path) {
   size_t size = 0;
   mode_t type = 0;
   fd_ = plat::OpenRegularFile(plat::Utf16ToUtf8(path), size, &type);
@@ -241,9 +242,225 @@ StreamFileSource::StreamFileSource(const std::u16string& path) {
 StreamFileSource::~StreamFileSource() { plat::CloseFile(fd_); }
 
 void StreamFileSource::Read(uint64_t offset, uint8_t* out, size_t size) {
+  if (offset > size_ || size > size_ - offset) throw ExceptionParseStreamError();
+  const long got = plat::ReadUpToAt(fd_, offset, reinterpret_cast<char*>(out), size);
+  if (got == long(size)) return;
+  if (got < 0) RefuseFileToRead(path_, errno, S_IFREG);
   // A file that shrank since it was opened ends short of what its size promised.
-  if (offset > size_ || size > size_ - offset || plat::ReadUpToAt(fd_, offset, reinterpret_cast<char*>(out), size) != long(size))
-    throw ExceptionParseStreamError();
+  const int64_t now = plat::FileSizeNow(fd_);
+  throw ExceptionParseStreamError(u"\r\n  " +
+                                  ShrunkFileText(size_, now >= 0 && uint64_t(now) < size_ ? uint64_t(now) : offset + uint64_t(got)) +
+                                  u" : " + Quoted(path_));
+}
+
+std::u16string ShrunkFileText(uint64_t had, uint64_t now) {
+  const std::u16string before = plat::Utf8ToUtf16(std::to_string(had));
+  const std::u16string after = plat::Utf8ToUtf16(std::to_string(now));
+  return SayInUiLanguage(u"The file became shorter while it was read: it had ", u"读取时文件变短了：打开时有 ",
+                         u"O arquivo ficou mais curto durante a leitura: tinha ") +
+         before + SayInUiLanguage(u" bytes when opened, ", u" 字节，现在只有 ", u" bytes ao ser aberto, agora tem ") + after +
+         SayInUiLanguage(u" now", u" 字节", u"");
+}
+
+StreamHead ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t end) {
+  using Kind = ExceptionStreamFault::Kind;
+  StreamHead record;
+  record.at = at;
+  // Names are mostly a few bytes: a short read first, the rest of the head only for a longer one.
+  char* head = record.bytes;
+  const size_t room = size_t(std::min<uint64_t>(sizeof record.bytes, end - at));
+  size_t got = std::min<size_t>(room, 16);
+  file.Read(at, head, got);
+  auto have = [&](size_t count) {
+    if (count <= got) return true;
+    if (count > room) return false;
+    file.Read(at + got, head + got, room - got);
+    got = room;
+    return true;
+  };
+  size_t keyLength = 0;
+  for (;; ++keyLength) {
+    if (!have(keyLength + 1)) throw ExceptionStreamFault(at, {}, Kind::Cut);
+    const auto c = static_cast<uint8_t>(head[keyLength]);
+    if (c == 0) break;
+    if (c < 0x20 || c > 0x7E) throw ExceptionStreamFault(at, {}, Kind::NoName);
+    if (keyLength == StreamLongestKey) throw ExceptionStreamFault(at, {}, Kind::LongName);
+  }
+  if (keyLength == 0) throw ExceptionStreamFault(at, {}, Kind::NoName);
+  if (!have(keyLength + 5)) throw ExceptionStreamFault(at, {}, Kind::Cut);
+  record.keyLength = keyLength;
+  record.read = got;
+  record.begin = at + keyLength + 5;
+  const uint32_t length = StreamLengthAt(reinterpret_cast<const uint8_t*>(head) + keyLength + 1);
+  if (length > end - record.begin) throw ExceptionStreamFault::Claim(at, record.Key(), length, end - record.begin);
+  record.end = record.begin + length;
+  return record;
+}
+
+namespace {
+
+// Names are a few bytes: compared in place, not through a call for each.
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+StreamShapeRef Leaf(std::string_view key, int64_t length) {
+  auto shape = std::make_shared<StreamShape>();
+  shape->leaf = key;
+  shape->length = length;
+  return shape;
+}
+
+}  // namespace
+
+const StreamShapeRef& FlagLeafShape() {
+  static const StreamShapeRef shape = Leaf(":t", 1);
+  return shape;
+}
+
+const StreamShapeRef& ByteLeafShape() {
+  static const StreamShapeRef shape = Leaf(":b", 1);
+  return shape;
+}
+
+const StreamShapeRef& IntLeafShape() {
+  static const StreamShapeRef shape = Leaf(":d", 4);
+  return shape;
+}
+
+const StreamShapeRef& TextLeafShape() {
+  static const StreamShapeRef shape = Leaf(":s", -1);
+  return shape;
+}
+
+StreamShapeRef StructShape(std::vector<StreamShape::Member> members) {
+  // The keeper notes the members found in one 64-bit word.
+  if (members.size() > 64) throw ExceptionLogicError();
+  auto shape = std::make_shared<StreamShape>();
+  shape->members = std::move(members);
+  return shape;
+}
+
+StreamShapeRef MapEntryShape(StreamShapeRef value) {
+  return StructShape({{"key", false, IntLeafShape()}, {"value", false, std::move(value)}});
+}
+
+StreamShapeRef VectorEntryShape(StreamShapeRef element) {
+  return StructShape({{"key", false, IntLeafShape()}, {"value", true, std::move(element)}});
+}
+
+void StreamPlaces::Add(uint64_t kept, uint64_t file) {
+  // A piece that goes on where the last one lies (nothing skipped between) is part of it.
+  if (!pieces_.empty() && file - kept == pieces_.back().second - pieces_.back().first) return;
+  pieces_.emplace_back(kept, file);
+}
+
+uint64_t StreamPlaces::FileByte(uint64_t kept) const {
+  auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), kept,
+                                [](uint64_t k, const std::pair<uint64_t, uint64_t>& p) { return k < p.first; });
+  if (piece == pieces_.begin()) return kept;
+  --piece;
+  return piece->second + (kept - piece->first);
+}
+
+uint64_t StreamKeeper::Measure(uint64_t begin, uint64_t end, const StreamShape& shape) {
+  out_ = nullptr;
+  places_ = nullptr;
+  return Records(begin, end, shape);
+}
+
+void StreamKeeper::Keep(uint64_t begin, uint64_t end, const StreamShape& shape, uint8_t* out, uint64_t keptAt,
+                        StreamPlaces& places) {
+  out_ = out;
+  written_ = 0;
+  keptAt_ = keptAt;
+  places_ = &places;
+  Records(begin, end, shape);
+  out_ = nullptr;
+  places_ = nullptr;
+}
+
+uint64_t StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shape) {
+  uint64_t kept = 0;
+  uint64_t found = 0;  // the plain members found, a bit for each by its place in the shape
+  for (uint64_t at = begin; at < end;) {
+    const StreamHead head = ReadStreamHead(file_, at, end);
+    at = head.end;
+    size_t m = 0;
+    while (m < shape.members.size() && !SameKey(shape.members[m].key, head.Key())) ++m;
+    if (m == shape.members.size()) continue;
+    const StreamShape::Member& member = shape.members[m];
+    if (!member.every) {
+      if (found >> m & 1) continue;
+      found |= uint64_t(1) << m;
+    }
+    kept += Member(head, *member.shape);
+  }
+  for (size_t m = 0; m < shape.members.size(); ++m)
+    if (!shape.members[m].every && !(found >> m & 1)) throw ExceptionStreamFault::Missing(shape.members[m].key);
+  return kept;
+}
+
+uint64_t StreamKeeper::Member(const StreamHead& head, const StreamShape& shape) {
+  uint64_t lengthAt = 0;
+  if (out_) {
+    places_->Add(keptAt_ + written_, head.at);
+    Put(head.bytes, head.keyLength + 1);  // with the NUL that ends it
+    lengthAt = written_;
+    written_ += 4;
+  }
+  uint64_t value = 0;
+  try {
+    value = shape.leaf.empty() ? Records(head.begin, head.end, shape) : Leaf(head, shape);
+  } catch (ExceptionStreamFault& fault) {
+    if (!fault.placed) {
+      fault.placed = true;
+      fault.at = head.at;
+      fault.key = head.Key();
+    }
+    throw;
+  }
+  // No more than the record's own value, which its 32-bit length counts.
+  if (out_) {
+    for (int i = 0; i < 4; ++i) out_[lengthAt + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
+  }
+  return head.keyLength + 5 + value;
+}
+
+uint64_t StreamKeeper::Leaf(const StreamHead& member, const StreamShape& shape) {
+  // The member's value is exactly one leaf record, of the leaf's key and length. Its head came
+  // with the member's, mostly: a leaf's name is two bytes.
+  if (member.begin == member.end) throw ExceptionStreamFault(member.at, member.Key());
+  uint64_t length = 0;
+  const size_t leafHead = shape.leaf.size() + 5;
+  if (member.read >= member.keyLength + 5 + leafHead && member.end - member.begin >= leafHead) {
+    const char* head = member.bytes + member.keyLength + 5;
+    if (!SameKey({head, shape.leaf.size()}, shape.leaf) || head[shape.leaf.size()] != 0)
+      throw ExceptionStreamFault(member.at, member.Key());
+    length = StreamLengthAt(reinterpret_cast<const uint8_t*>(head) + shape.leaf.size() + 1);
+    const uint64_t room = member.end - member.begin - leafHead;
+    if (length > room) throw ExceptionStreamFault::Claim(member.begin, shape.leaf, length, room);
+    if (length != room) throw ExceptionStreamFault(member.at, member.Key());
+  } else {
+    const StreamHead leaf = ReadStreamHead(file_, member.begin, member.end);
+    if (leaf.end != member.end || !SameKey(leaf.Key(), shape.leaf)) throw ExceptionStreamFault(member.at, member.Key());
+    length = leaf.end - leaf.begin;
+  }
+  if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.Key());
+  const uint64_t size = member.end - member.begin;
+  if (out_) {
+    file_.Read(member.begin, reinterpret_cast<char*>(out_ + written_), size_t(size));
+    written_ += size;
+  }
+  return size;
+}
+
+void StreamKeeper::Put(const void* bytes, size_t size) {
+  std::memcpy(out_ + written_, bytes, size);
+  written_ += size;
 }
 
 void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path) {

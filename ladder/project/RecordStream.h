@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,10 @@
 #include <vector>
 
 #include "env/ExceptionBase.h"
+
+namespace plat {
+class ReadAhead;
+}
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -40,9 +45,18 @@ TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionParseStreamError, ExceptionError, u"Parse 
 // at the top of what was read) stays unplaced.
 class ExceptionStreamFault : public ExceptionParseStreamError {
  public:
+  // What is wrong with the record.
+  enum class Kind {
+    Damaged,   // its head or its value is not what a record of its kind holds
+    NoName,    // it does not begin with a name (ReadStreamHead)
+    LongName,  // its name is longer than StreamLongestKey
+    Cut,       // what holds it ends inside its head
+    Claims,    // its length claims more than what holds it has left: `claimed`, `room`
+  };
   // The record at `at` (an offset of the bytes read) is wrong; `key` is its name when it is one a
   // reader asked for, else empty.
-  ExceptionStreamFault(uint32_t at, std::string_view key) : placed(true), at(at), key(key) {}
+  ExceptionStreamFault(uint64_t at, std::string_view key, Kind kind = Kind::Damaged)
+      : placed(true), at(at), kind(kind), key(key) {}
   // A member that the structure being read lacks.
   static ExceptionStreamFault Missing(std::string_view member) {
     ExceptionStreamFault fault(0, {});
@@ -50,11 +64,21 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
     fault.missing = member;
     return fault;
   }
+  // The record at `at` claims `claimed` bytes where `room` are left.
+  static ExceptionStreamFault Claim(uint64_t at, std::string_view key, uint64_t claimed, uint64_t room) {
+    ExceptionStreamFault fault(at, key, Kind::Claims);
+    fault.claimed = claimed;
+    fault.room = room;
+    return fault;
+  }
 
   bool placed;
-  uint32_t at;
+  uint64_t at;
+  Kind kind;
   std::string key;
   std::string missing;  // the member lacking, or empty
+  uint64_t claimed = 0;
+  uint64_t room = 0;
 };
 
 using StreamBytes = std::vector<uint8_t>;
@@ -341,6 +365,9 @@ StreamBytes ReadProjectFileBytes(const std::u16string& path);
 // socket, a folder) in the user interface's language, for a type as stat gives it (S_IFIFO...).
 std::u16string NotAFileText(uint32_t type);
 
+// That a file became shorter while it was read, from `had` bytes when opened to `now`.
+std::u16string ShrunkFileText(uint64_t had, uint64_t now);
+
 // Where a stream is read from piece by piece, so that a reader takes only the bytes it needs: a
 // file, bytes in memory, or in a test a reader that counts what it is asked for.
 class StreamSource {
@@ -364,7 +391,8 @@ class StreamMemorySource final : public StreamSource {
 
 // A regular file, opened at once: ExceptionParseStreamError when it cannot be opened, is not a
 // regular file (nothing else is opened at all) or is empty, with the reason and the file in its
-// text. Its size is the one it had then.
+// text. Its size is the one it had then; a read that the file no longer holds (it became
+// shorter since) or that fails says so too.
 class StreamFileSource final : public StreamSource {
  public:
   explicit StreamFileSource(const std::u16string& path);
@@ -375,9 +403,99 @@ class StreamFileSource final : public StreamSource {
   void Read(uint64_t offset, uint8_t* out, size_t size) override;
 
  private:
+  std::u16string path_;
   int fd_ = -1;
   uint64_t size_ = 0;
 };
+// Reading a file record by record, for a reader that takes only the records its loaders use.
+
+// The longest name a record may have: far beyond the name of any record a file of ours holds.
+inline constexpr size_t StreamLongestKey = 255;
+
+// The head of a record of a file: where it begins, its name, and where its value lies.
+struct StreamHead {
+  uint64_t at = 0;
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  size_t keyLength = 0;
+  size_t read = 0;                    // the bytes read: the head, and what came of the value
+  char bytes[StreamLongestKey + 5];  // the head as read: the name, its NUL and the length
+  std::string_view Key() const { return {bytes, keyLength}; }
+};
+
+// The head of the record at `at`, which must lie whole before `end`: ExceptionStreamFault placed
+// at `at` when it does not begin with a name (printable ASCII: every record of a file of ours
+// has one), its name is longer than StreamLongestKey, `end` comes inside its head, or its value
+// runs past `end` (Kind::Claims, with its name). Reads the head and nothing of the value.
+StreamHead ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t end);
+
+// What the records of a stored type hold, as far as such a reader must know: a leaf of one key
+// (and one value length, unless any), or a structure of members, of each either the first record
+// with its key (a plain member) or every one (a vector or map member).
+struct StreamShape;
+using StreamShapeRef = std::shared_ptr<const StreamShape>;
+struct StreamShape {
+  struct Member {
+    std::string_view key;
+    bool every = false;
+    StreamShapeRef shape;
+  };
+  std::string_view leaf;  // ":t", ":b", ":d" or ":s"; empty for a structure
+  int64_t length = -1;    // the value length of a leaf, -1 for any
+  std::vector<Member> members;
+};
+const StreamShapeRef& FlagLeafShape();
+const StreamShapeRef& ByteLeafShape();
+const StreamShapeRef& IntLeafShape();
+const StreamShapeRef& TextLeafShape();
+StreamShapeRef StructShape(std::vector<StreamShape::Member> members);
+// An entry of a map member ("key", then its one "value"), and of a map whose values are vectors
+// ("key", then a "value" record per element).
+StreamShapeRef MapEntryShape(StreamShapeRef value);
+StreamShapeRef VectorEntryShape(StreamShapeRef element);
+
+// Where bytes kept from a file came from: pieces of kept bytes, each at a file's byte.
+class StreamPlaces {
+ public:
+  // The kept bytes from `kept` on lie in the file from `file` on (until the next piece).
+  void Add(uint64_t kept, uint64_t file);
+  // The file's byte of a kept byte.
+  uint64_t FileByte(uint64_t kept) const;
+
+ private:
+  std::vector<std::pair<uint64_t, uint64_t>> pieces_;
+};
+
+// Takes from the records of a structure in a file what its shape uses, walking their heads
+// through a window read ahead: records of other names, and all but the first of a plain member,
+// are skipped without their values being read. Every record is checked before anything of it is
+// kept: its head (ReadStreamHead, within the record that holds it), a leaf its key and its
+// length, and a structure's plain members being there (ExceptionStreamFault, placed as the
+// loaders place theirs, with the file's bytes). So a record that claims more than it can hold is
+// refused before memory is taken for it, and the loaders then find in what is kept exactly what
+// they would have found in the file.
+class StreamKeeper {
+ public:
+  explicit StreamKeeper(plat::ReadAhead& file) : file_(file) {}
+  // The size of what the records of [begin, end) keep, checking them all.
+  uint64_t Measure(uint64_t begin, uint64_t end, const StreamShape& shape);
+  // Writes what they keep to `out` (Measure's size, at the kept byte `keptAt`): the lengths of
+  // records whose content was skipped are made to fit; every kept piece goes to `places`.
+  void Keep(uint64_t begin, uint64_t end, const StreamShape& shape, uint8_t* out, uint64_t keptAt, StreamPlaces& places);
+
+ private:
+  uint64_t Records(uint64_t begin, uint64_t end, const StreamShape& shape);
+  uint64_t Member(const StreamHead& head, const StreamShape& shape);
+  uint64_t Leaf(const StreamHead& member, const StreamShape& shape);
+  void Put(const void* bytes, size_t size);
+
+  plat::ReadAhead& file_;
+  uint8_t* out_ = nullptr;  // null while measuring
+  uint64_t written_ = 0;
+  uint64_t keptAt_ = 0;
+  StreamPlaces* places_ = nullptr;
+};
+
 // The file then holds exactly the bytes. They go to a temporary file beside it that replaces the
 // old file only once completely written and flushed; every failure (an empty list, a folder
 // that cannot be written, a full disk, an error that shows only at flush or close, a path that

@@ -63,6 +63,11 @@ long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room) {
 
 void CloseFile(int fd) { close(fd); }
 
+int64_t FileSizeNow(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
 void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
   if (count == 0) return;
   if (offset >= begin_ && offset - begin_ <= length_ && count <= length_ - (offset - begin_)) {

@@ -24,6 +24,8 @@ long ReadUpTo(int fd, char* data, size_t room);
 // The same from an offset of the file, which the file's own position does not follow.
 long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room);
 void CloseFile(int fd);
+// The size the open file has now, or -1 with errno.
+int64_t FileSizeNow(int fd);
 
 // Small reads at rising offsets of a source (a file's head after head), served from a window of
 // the bytes read ahead: reading a run of many small records costs about what reading their bytes

@@ -15,7 +15,9 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/LockKeys.h"
@@ -678,6 +680,78 @@ TEST(ReadRegularFile, ReadsRegularFilesWholeAndRefusesAnythingElseAtOnce) {
   std::string bytes;
   EXPECT_FALSE(plat::ReadRegularFile((dir / "none").string(), bytes, 10, &error));
   EXPECT_EQ(error, ENOENT);
+}
+
+// The read-ahead reader gives every read exactly the bytes its source holds there, however the
+// read lies against the window it took: at every offset and length across the edges of each kind
+// of window (the first one, one grown by reads that go on, a small one taken after a jump with a
+// larger buffer behind it, one cut short by the end of the source). Each probe starts a reader
+// afresh and repeats the reads that made the window; the first wrong byte fails the test, and so
+// does a read of the source outside its size.
+TEST(ReadAhead, ReadsAcrossTheEdgesOfItsWindowGiveTheSourcesBytes) {
+  constexpr uint64_t kSize = 300000;
+  // A byte that differs from those near it and from those a window's length away.
+  auto byteAt = [](uint64_t offset) { return static_cast<char>(offset % 251); };
+  using Reads = std::vector<std::pair<uint64_t, size_t>>;
+  Reads onward;  // small reads one after the other, until the window is at its largest
+  for (uint64_t at = 0; at < 200000; at += 100) onward.emplace_back(at, 100);
+  Reads jump = onward;
+  jump.emplace_back(kSize - 40000, 1);
+  const std::pair<const char*, Reads> setups[] = {
+      {"the first window", {{1000, 1}}},
+      {"a window grown by reads that go on", onward},
+      {"a small window after a jump, a larger buffer behind it", jump},
+      {"a window cut short by the end of the source", {{kSize - 100, 1}}},
+  };
+  // Runs the reads on a fresh reader, checking each; the source's last fill is the window.
+  struct Run {
+    std::pair<uint64_t, size_t> window;
+    std::string fault;  // empty while every byte was right
+  };
+  auto run = [&](const Reads& reads) {
+    Run result;
+    plat::ReadAhead reader(kSize, [&](uint64_t offset, char* out, size_t count) {
+      if (offset > kSize || count > kSize - offset) throw std::out_of_range("a read of the source past its size");
+      for (size_t i = 0; i < count; ++i) out[i] = byteAt(offset + i);
+      result.window = {offset, count};
+    });
+    for (const auto& [offset, count] : reads) {
+      std::string got(count, '\0');
+      try {
+        reader.Read(offset, got.data(), count);
+      } catch (const std::out_of_range& e) {
+        result.fault = e.what();
+        return result;
+      }
+      for (size_t i = 0; i < count; ++i) {
+        if (got[i] != byteAt(offset + i)) {
+          result.fault = "byte " + std::to_string(offset + i) + " wrong";
+          return result;
+        }
+      }
+    }
+    return result;
+  };
+  for (const auto& [name, reads] : setups) {
+    SCOPED_TRACE(name);
+    const Run made = run(reads);
+    ASSERT_EQ(made.fault, "");
+    const auto [begin, length] = made.window;
+    const uint64_t end = begin + length;
+    std::vector<uint64_t> offsets;
+    for (uint64_t edge : {begin, end})
+      for (int64_t d = -2; d <= 2; ++d)
+        if (int64_t(edge) + d >= 0 && uint64_t(int64_t(edge) + d) < kSize) offsets.push_back(uint64_t(int64_t(edge) + d));
+    for (uint64_t offset : offsets) {
+      for (uint64_t last : {offset + 1, offset + 2, end - 1, end, end + 1, end + 2}) {
+        if (last <= offset || last > kSize) continue;
+        Reads probe = reads;
+        probe.emplace_back(offset, size_t(last - offset));
+        ASSERT_EQ(run(probe).fault, "") << "a read of " << last - offset << " bytes at " << offset << ", the window "
+                                        << begin << " to " << end;
+      }
+    }
+  }
 }
 
 TEST(LockKeys, ALitLedOfAnyKeyboardTurnsItsKeyOn) {

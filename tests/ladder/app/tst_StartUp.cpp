@@ -214,7 +214,28 @@ class TestStartUp : public QObject {
     QtUserPrompts prompts;
     CoreProjectFiles core(prompts);
     const std::u16string good = plat::Utf8ToUtf16((dir->Path() / "line1.qmw").string());
-    const std::u16string broken = plat::Utf8ToUtf16(dir->Write("broken.qmw", "not a project").string());
+    // Files that are no project: each refused with a box that says what was found where. The
+    // large ones are sparse files of gigabytes, whose records claim what their kind cannot hold.
+    using namespace std::string_literals;
+    const std::string version = "FileVer\0\x1a\0\0\0:s\0\x13\0\0\0QUARTZ-MERIDIAN 1.1"s;
+    const std::string type = "PlcType\0\x0e\0\0\0:s\0\x07\0\0\0FIX-STD"s;
+    const struct {
+      const char* name;
+      std::string bytes;
+      uint64_t size;  // the file's size, holes after the bytes
+      QString box;
+    } broken[] = {
+        // A text without the NUL that ends a record's name: the file ends inside its first record.
+        {"broken.qmw", "not a project", 13, "Parse Stream Error\n  The file ends inside the record at byte 0"},
+        {"empty-version.qmw", "FileVer\0\0\0\0\0"s, 12, "Parse Stream Error\n  The record \"FileVer\" at byte 0 is damaged"},
+        {"claims-4-gib.qmw", "FileVer\0\xff\xff\xff\xff:s\0"s, 15,
+         "Parse Stream Error\n  The record \"FileVer\" at byte 0 claims 4294967295 bytes, more than the 3 bytes left in the file"},
+        {"version-of-4-gib.qmw", "FileVer\0\xff\xff\xff\xff:s\0\xf8\xff\xff\xff"s, uint64_t(12) + 0xFFFFFFFFu,
+         "File Version Error\n  The record \"FileVer\" at byte 0 holds a text of 4294967288 bytes; this program reads "
+         "\"QUARTZ-MERIDIAN 1.1\" and \"QUARTZ-MERIDIAN 1.0\""},
+        {"symbols-of-2-gib.qmw", version + type + "SymbolVar\0\xff\xff\xff\x7f"s, 38 + 26 + 14 + uint64_t(0x7FFFFFFF),
+         "Parse Stream Error\n  The record at byte 78 does not begin with a name"},
+    };
     {
       VarnSoftApp run(FreshGlobalEnvironment(), core);
       run.StartDelay = 0ms;
@@ -233,18 +254,20 @@ class TestStartUp : public QObject {
       run.Frame()->hide();
       run.ExitInstance(0);
     }
-    {
+    for (const auto& file : broken) {
+      const fs::path path = dir->Write(file.name, file.bytes);
+      fs::resize_file(path, file.size);
       VarnSoftApp run(FreshGlobalEnvironment(), core);
       run.StartDelay = 0ms;
       varn_test::ModalScript script({IdOk});
-      QVERIFY(run.InitInstance({"varnsoft", Q(broken)}));
+      QVERIFY2(run.InitInstance({"varnsoft", QString::fromStdString(path.string())}), file.name);
       QCOMPARE(script.boxes.size(), size_t(1));
-      // A text without the NUL that ends a record's name: the file ends inside its first record.
-      QCOMPARE(script.boxes[0].text, QString("Parse Stream Error\n  The file ends inside the record at byte 0"));
+      QCOMPARE(script.boxes[0].text, file.box);
       QCOMPARE(run.Frame()->windowTitle(), QString("Varn Soft - []"));
       QCOMPARE(GetEnvironment().ProjectList.size(), size_t(1));
       run.Frame()->hide();
       run.ExitInstance(0);
+      fs::remove(path);
     }
     FreshGlobalEnvironment();
   }

@@ -3,6 +3,7 @@
 // of numbering a subroutine read.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -173,19 +174,27 @@ TEST_F(LegacyProjectFile, OpensWithDefaultHeadersAndTheBlocksOwnHeaders) {
 }
 
 TEST_F(LegacyProjectFile, ABlockWithoutHeaderOrLocalsFailsTheRead) {
-  // The message: the plain one for what lies between sections, else where the file fails.
-  using Message = std::u16string (*)(const StreamBytes&);
+  // The message: where the file fails, and for a block without its parts which block and what
+  // it lacks.
+  using Message = std::function<std::u16string(const StreamBytes&)>;
   struct Case {
     const char* name;
     void (*edit)(LegacyFile&);
     Message message;
   };
-  const Message plain = [](const StreamBytes&) -> std::u16string { return u"Parse Stream Error"; };
+  auto lacks = [](std::u16string block, std::u16string what) {
+    return [block, what](const StreamBytes& b) {
+      const std::string at = std::to_string(varn_test::RecordAt(b, {"ProgramBlock"}));
+      return u"Parse Stream Error\r\n  The program block " + block + u" in the record \"ProgramBlock\" at byte " +
+             plat::Utf8ToUtf16(at) + what;
+    };
+  };
+  const std::u16string noHeader = u" has no header in the record \"SymbolFun\"";
   const Case cases[] = {
       // Number 5 has no default block: it would be dropped, and still fails without a header.
-      {"no header", [](LegacyFile& f) { f.mainBlocks[5] = {}; }, plain},
-      {"no locals", [](LegacyFile& f) { f.mainLocals.erase(1); }, plain},
-      {"subroutine without header", [](LegacyFile& f) { f.subroutineHeaders.erase(0x10001); }, plain},
+      {"no header", [](LegacyFile& f) { f.mainBlocks[5] = {}; }, lacks(u"5", noHeader)},
+      {"no locals", [](LegacyFile& f) { f.mainLocals.erase(1); }, lacks(u"1", u" has no local variables in the record \"SymbolVar\"")},
+      {"subroutine without header", [](LegacyFile& f) { f.subroutineHeaders.erase(0x10001); }, lacks(u"65537", noHeader)},
       {"no SymbolFun section", [](LegacyFile& f) { f.withSymbolFun = false; },
        [](const StreamBytes&) -> std::u16string { return u"Parse Stream Error\r\n  The file holds no record \"SymbolFun\""; }},
       {"view mode 3", [](LegacyFile& f) { f.viewMode = 3; },

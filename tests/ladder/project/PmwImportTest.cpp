@@ -14,6 +14,7 @@
 #include "platform/text/Text.h"
 #include "project/FxCodeTable.h"
 #include "project/ProgramImage.h"
+#include "support/ChildProcess.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
 
@@ -97,6 +98,34 @@ TEST_F(PmwImport, ProgramSliceAndFileSizes) {
   // What is no regular file is refused at once: a device that never ends is not read.
   EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(u"/dev/zero"); }),
             u"Parse PMW Binary Error\r\n  Open file error : \"/dev/zero\"");
+
+  // Of a file of 64 MiB (holes but for the program at its head) only as far as a program can
+  // reach is read: where the process may take 16 MiB more, its program comes whole.
+  varn_test::TempDir dir;
+  const std::filesystem::path large = dir / "large.pmw";
+  WriteFile(large, PmwFile(Rungs(3)));
+  std::filesystem::resize_file(large, uint64_t(64) << 20);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  const varn_test::ChildEnd read = varn_test::RunInChild([&] {
+    varn_test::LimitAddressSpace(size_t(16) << 20);
+    return ReadPmwFile(plat::Utf8ToUtf16(large.string())) == ProgramBytes(Rungs(3)) ? 0 : 1;
+  });
+  EXPECT_TRUE(read.exited && read.code == 0) << read.Describe();
+#endif
+  EXPECT_EQ(ReadPmwFile(plat::Utf8ToUtf16(large.string())), ProgramBytes(Rungs(3)));
+
+  // A file that holds fewer bytes than its size said when it was opened (as the system's files
+  // of settings do) says so.
+  for (const char* shrinking : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/power/state", "/sys/kernel/profiling"}) {
+    std::error_code error;
+    if (std::filesystem::file_size(shrinking, error) != 4096) continue;
+    const std::u16string name = plat::Utf8ToUtf16(shrinking);
+    const std::u16string text = varn_test::ErrorText([&] { ReadPmwFile(name); });
+    EXPECT_TRUE(text.starts_with(u"Parse PMW Binary Error\r\n  The file became shorter while it was read: it had 4096 bytes when opened, "))
+        << plat::Utf16ToUtf8(text);
+    EXPECT_TRUE(text.ends_with(u" now : \"" + name + u"\"")) << plat::Utf16ToUtf8(text);
+    break;
+  }
 }
 
 TEST_F(PmwImport, InstructionWordsAndOperands) {

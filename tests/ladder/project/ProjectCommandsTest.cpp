@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -265,23 +266,38 @@ TEST_F(ProjectCommands, ASaveReservesTheRecordsItWasOpenedFromOrLastSavedTo) {
   EXPECT_TRUE(saved.exited && saved.code == 0) << saved.Describe();
   EXPECT_EQ(std::filesystem::file_size(dir / "copy.qmw"), unreserved.size());
 
-  // Memory that runs out in the middle of a save (a comment of 48 MiB to convert, where the
-  // process may take 16 MiB more): the save is refused, saying so, the old file is whole and the
-  // project stays modified.
+  // A command run where the process may take 16 MiB more: refused with the message, and then
+  // what must hold still holds. The child's exit code says what went wrong.
+  auto runsOutOfMemory = [](const std::function<bool(RecordingPrompts&)>& command, const std::u16string& message,
+                            const std::function<bool()>& holds) {
+    const varn_test::ChildEnd end = varn_test::RunInChild([&] {
+      varn_test::LimitAddressSpace(size_t(16) << 20);
+      RecordingPrompts childPrompts;
+      if (command(childPrompts)) return 1;
+      if (childPrompts.messages.size() != 1 || childPrompts.messages[0].text != message) return 2;
+      return holds() ? 0 : 3;
+    });
+    EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: done, 2: another message, 3: does not hold)";
+  };
+
+  // Memory that runs out in the middle of a save (a comment of 48 MiB to convert): the save is
+  // refused, saying so, the old file is whole and the project stays modified.
   const std::string before = varn_test::ReadBytes(dir / "a.qmw");
   CurrentProject().symbolTables.tables.current.begin()->second.rows.at(0).comment = std::u16string(size_t(24) << 20, u'x');
   GetEnvironment().ProjectModified = true;
-  const varn_test::ChildEnd refused = varn_test::RunInChild([&] {
-    varn_test::LimitAddressSpace(size_t(16) << 20);
-    RecordingPrompts childPrompts;
-    if (SaveProjectFile(path, childPrompts)) return 1;
-    if (childPrompts.messages.size() != 1 ||
-        childPrompts.messages[0].text != u"Parse Stream Error\r\n  There is not enough memory to save the project")
-      return 2;
-    return GetEnvironment().ProjectModified ? 0 : 3;
-  });
-  EXPECT_TRUE(refused.exited && refused.code == 0) << refused.Describe() << " (1: saved, 2: another message, 3: not modified)";
+  runsOutOfMemory([&](RecordingPrompts& p) { return SaveProjectFile(path, p); },
+                  u"Parse Stream Error\r\n  There is not enough memory to save the project",
+                  [] { return GetEnvironment().ProjectModified; });
   EXPECT_EQ(varn_test::ReadBytes(dir / "a.qmw"), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+
+  // Memory that runs out while a project is opened (its comment of 24 MiB in the file): the open
+  // is refused, saying so, and the project stays.
+  const std::u16string big = plat::Utf8ToUtf16((dir / "big.qmw").string());
+  ASSERT_TRUE(SaveProjectFile(big, prompts));
+  const Project* current = &CurrentProject();
+  runsOutOfMemory([&](RecordingPrompts& p) { return OpenProjectFile(big, p); },
+                  u"Parse Stream Error\r\n  There is not enough memory to open the project",
+                  [&] { return &CurrentProject() == current && GetEnvironment().ProjectList.size() == 1; });
 #endif
 }

@@ -3,6 +3,7 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 #include "project/ProjectStream.h"
+#include "support/ChildProcess.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
 
@@ -57,6 +59,14 @@ StreamBytes TextValue(std::u16string_view text) {
   return out;
 }
 
+StreamBytes IntValue(int32_t value) {
+  StreamBytes out;
+  SaveIntLeaf(value, out);
+  return out;
+}
+
+std::u16string Decimal(uint64_t value) { return plat::Utf8ToUtf16(std::to_string(value)); }
+
 void Set(Records& records, const std::string& key, StreamBytes value) {
   for (auto& [k, v] : records)
     if (k == key) v = value;
@@ -66,21 +76,56 @@ void Remove(Records& records, const std::string& key) {
   std::erase_if(records, [&](const auto& r) { return r.first == key; });
 }
 
-// A file that counts the bytes read from it, and the reads.
+// A file that counts the bytes read from it and the reads, and fails at once a read past the
+// bytes or the reads it allows, so that a reader that reads too much fails its test on the spot
+// instead of reading on through a file of gigabytes. It can cut the file short after the first
+// read, as a file that shrinks while it is read.
 class CountingSource : public StreamSource {
  public:
-  explicit CountingSource(const std::u16string& path) : file_(path) {}
+  CountingSource(const std::filesystem::path& path, uint64_t mostRead, uint64_t mostReads, int64_t cutTo = -1)
+      : path_(path), file_(plat::Utf8ToUtf16(path.string())), mostRead_(mostRead), mostReads_(mostReads), cutTo_(cutTo) {}
   uint64_t Size() const override { return file_.Size(); }
   void Read(uint64_t offset, uint8_t* out, size_t size) override {
+    if (size > mostRead_ - read || reads == mostReads_) {
+      overBudget = true;
+      throw ExceptionParseStreamError(u"\r\n  (the test's source: read past what it allows)");
+    }
     read += size;
     ++reads;
+    if (cutTo_ >= 0 && reads == 2) std::filesystem::resize_file(path_, uint64_t(cutTo_));
     file_.Read(offset, out, size);
   }
   uint64_t read = 0;
   uint64_t reads = 0;
+  bool overBudget = false;
 
  private:
+  std::filesystem::path path_;
   StreamFileSource file_;
+  uint64_t mostRead_, mostReads_;
+  int64_t cutTo_;
+};
+
+// While it lives, the process may take at most `more` bytes of address space beyond what it
+// holds, so that a reader that takes memory for a record before checking it fails at once
+// instead of filling gigabytes. Not under a sanitizer, whose allocator reserves far more address
+// space than it uses.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(size_t more) {
+    getrlimit(RLIMIT_AS, &saved_);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    varn_test::LimitAddressSpace(more);
+#else
+    (void)more;
+#endif
+  }
+  ~MemoryBudget() { setrlimit(RLIMIT_AS, &saved_); }
+  MemoryBudget(const MemoryBudget&) = delete;
+  MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+ private:
+  rlimit saved_{};
 };
 
 class ProjectFile : public varn_test::ModelTest {
@@ -134,6 +179,12 @@ TEST_F(ProjectFile, TopLevelRecordsAreFoundByKeyInAnyOrder) {
   records.insert(records.begin() + 2, {"Extra", TextValue(u"nobody reads this")});
   // Only the first record of a key counts.
   records.push_back({"StatusChart", TextValue(u"a second, broken chart section")});
+  // Inside the sections too: a record nobody asks for, and a second of a member that is taken
+  // once, broken, are skipped.
+  for (auto& [key, value] : records) {
+    if (key == "SymbolVar") SaveStreamMember(value, "Extra", std::u16string(u"nobody reads this either"), SaveTextValue);
+    if (key == "ProgramBlock") SaveStreamMember(value, "#1", std::u16string(u"a second view mode"), SaveTextValue);
+  }
   WriteFile(Join(records));
   EXPECT_EQ(Open(true), u"");
   varn_test::ExpectSameStoredProject(saved, CurrentProject());
@@ -155,14 +206,30 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
     Edit edit;
     Error error;
   };
+  const std::u16string reads = u"; this program reads \"QUARTZ-MERIDIAN 1.1\" and \"QUARTZ-MERIDIAN 1.0\"";
+  const std::u16string versionAt0 = u"File Version Error\r\n  The record \"FileVer\" at byte 0 holds ";
+  const std::u16string typeAt38 = u"PLC Type Error\r\n  The record \"PlcType\" at byte 38 ";
   const Case cases[] = {
       {"blank after the version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.1 ")); },
-       is(u"File Version Error")},
-      {"other version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.2")); }, is(u"File Version Error")},
+       is(versionAt0 + u"the version \"QUARTZ-MERIDIAN 1.1 \"" + reads)},
+      {"other version", [](Records& r) { Set(r, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.2")); },
+       is(versionAt0 + u"the version \"QUARTZ-MERIDIAN 1.2\"" + reads)},
+      // Longer than any version's record: only the head of its text is read.
+      {"a version of 300 bytes", [](Records& r) { Set(r, "FileVer", TextValue(std::u16string(300, u'v'))); },
+       is(versionAt0 + u"a text of 300 bytes" + reads)},
+      {"an empty version record", [](Records& r) { Set(r, "FileVer", {}); },
+       is(u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 is damaged")},
+      {"a number for the version", [](Records& r) { Set(r, "FileVer", IntValue(11)); },
+       is(u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 is damaged")},
       {"no version", [](Records& r) { Remove(r, "FileVer"); },
        is(u"Parse Stream Error\r\n  Not a project file: it holds no version record")},
-      {"unknown type", [](Records& r) { Set(r, "PlcType", TextValue(u"FIX-NONE")); }, is(u"PLC Type Error")},
-      {"type name differs in case", [](Records& r) { Set(r, "PlcType", TextValue(u"fix-std")); }, is(u"PLC Type Error")},
+      {"unknown type", [](Records& r) { Set(r, "PlcType", TextValue(u"FIX-NONE")); },
+       is(typeAt38 + u"names the PLC type \"FIX-NONE\", which is not installed")},
+      {"type name differs in case", [](Records& r) { Set(r, "PlcType", TextValue(u"fix-std")); },
+       is(typeAt38 + u"names the PLC type \"fix-std\", which is not installed")},
+      {"a type name longer than any installed", [](Records& r) { Set(r, "PlcType", TextValue(std::u16string(65, u't'))); },
+       is(typeAt38 + u"holds a text of 65 bytes, longer than the name of any installed PLC type")},
+      {"no type", [](Records& r) { Remove(r, "PlcType"); }, is(u"Parse Stream Error\r\n  The file holds no record \"PlcType\"")},
       {"no status charts", [](Records& r) { Remove(r, "StatusChart"); },
        is(u"Parse Stream Error\r\n  The file holds no record \"StatusChart\"")},
       // The FX type is selected before the section turns out to be missing.
@@ -173,13 +240,40 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
        },
        is(u"Parse Stream Error\r\n  The file holds no record \"DataBlock\"")},
       {"broken section", [](Records& r) { Set(r, "ProgramBlock", {'#'}); }, headInside("ProgramBlock")},
-      // A length inside a section that runs past the section.
+      // A length inside a section that runs past the section: refused before the section is read.
       {"a nested length fault",
        [](Records& r) {
          for (auto& [key, value] : r)
            if (key == "SymbolVar") value[6] = 0x7F;  // the length of its first record, "#1"
        },
-       headInside("SymbolVar")},
+       [](const StreamBytes& b) {
+         const int64_t section = varn_test::RecordAt(b, {"SymbolVar"});
+         const uint32_t length = StreamLengthAt(b.data() + section + 10);
+         return u"Parse Stream Error\r\n  The record \"#1\" at byte " + Decimal(section + 14) + u" claims " +
+                Decimal(StreamLengthAt(b.data() + section + 17)) + u" bytes, more than the " + Decimal(length - 7) +
+                u" bytes left in the record that holds it";
+       }},
+      // A number whose leaf claims more than its member holds.
+      {"a number that claims 2 GiB",
+       [](Records& r) {
+         for (auto& [key, value] : r)
+           if (key == "ProgramBlock") value[10] = value[11] = value[12] = 0xFF, value[13] = 0x7F;  // the leaf of "#1"
+       },
+       [](const StreamBytes& b) {
+         return u"Parse Stream Error\r\n  The record \":d\" at byte " + Decimal(varn_test::RecordAt(b, {"ProgramBlock", "#1"}) + 7) +
+                u" claims 2147483647 bytes, more than the 4 bytes left in the record that holds it";
+       }},
+      // A section that goes on after its records with bytes that are no record.
+      {"zero bytes at the end of a section",
+       [](Records& r) {
+         for (auto& [key, value] : r)
+           if (key == "DataBlock") value.resize(value.size() + 64);
+       },
+       [](const StreamBytes& b) {
+         const int64_t section = varn_test::RecordAt(b, {"DataBlock"});
+         return u"Parse Stream Error\r\n  The record at byte " +
+                Decimal(section + 14 + StreamLengthAt(b.data() + section + 10) - 64) + u" does not begin with a name";
+       }},
       // A member missing deep inside: the record that lacks it is named.
       {"a member missing inside a section",
        [](Records& r) {
@@ -243,9 +337,12 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
 }
 
 // A file that is no project is refused at its first record that shows it, and the reader reads
-// no further; records nobody uses are skipped without their values being read, and a run of
-// small ones costs few reads. The files are a gigabyte each, mostly holes that take no disk; a
-// reader that counts shows how far it went and how often it read.
+// no further; a record that claims more than its kind can hold is refused before it is read;
+// records nobody uses are skipped without their values being read, at the top and inside the
+// sections, and a run of small ones costs few reads. The files are a gigabyte or more each,
+// mostly holes that take no disk; a reader that counts shows how far it went and how often it
+// read, and stops a reader that reads more than its row allows at once, as a limit on the
+// process's memory stops one that takes memory for what it has not checked.
 TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
   const Project saved = varn_test::PushSampleProject();
   const StreamBytes project = Saved();
@@ -272,6 +369,24 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
   StreamBytes tinyThenProject;
   for (size_t i = 0; i < (size_t(1) << 20) / kTiny; ++i) tinyThenProject.insert(tinyThenProject.end(), {'t', 0, 0, 0, 0, 0});
   tinyThenProject.insert(tinyThenProject.end(), project.begin(), project.end());
+  // Version records of 4 GiB: of a text, and of zero bytes.
+  const StreamBytes hugeVersion = {'F', 'i', 'l', 'e', 'V', 'e', 'r', 0, 0xFF, 0xFF, 0xFF, 0xFF, ':', 's', 0, 0xF8, 0xFF, 0xFF, 0xFF};
+  const StreamBytes hugeZeroVersion(hugeVersion.begin(), hugeVersion.begin() + 12);
+  // The version and the type, then a symbol section of 2 GiB of zero bytes.
+  const Records records = Split(project);
+  ASSERT_EQ(records.at(2).first, "SymbolVar");
+  StreamBytes typed = Join({records[0], records[1]});
+  StreamBytes hugeSection = typed;
+  hugeSection.insert(hugeSection.end(), {'S', 'y', 'm', 'b', 'o', 'l', 'V', 'a', 'r', 0, 0xFF, 0xFF, 0xFF, 0x7F});
+  // The same section holding, before its tables, a record of a gigabyte that nobody uses.
+  const StreamBytes& symbols = records[2].second;
+  const uint32_t holding = uint32_t(10 + kGiB + symbols.size());
+  StreamBytes holdingHead = typed;
+  holdingHead.insert(holdingHead.end(), {'S', 'y', 'm', 'b', 'o', 'l', 'V', 'a', 'r', 0, uint8_t(holding), uint8_t(holding >> 8),
+                                         uint8_t(holding >> 16), uint8_t(holding >> 24), 'E', 'x', 't', 'r', 'a', 0, 0, 0, 0, 0x40});
+  StreamBytes holdingTail = symbols;
+  const StreamBytes rest = Join(Records(records.begin() + 3, records.end()));
+  holdingTail.insert(holdingTail.end(), rest.begin(), rest.end());
   struct Case {
     const char* name;
     std::vector<std::pair<uint64_t, StreamBytes>> pieces;  // written over a file of zero bytes
@@ -279,80 +394,129 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
     std::u16string error;  // empty: the project opens
     uint64_t mostRead;
     uint64_t mostReads = 64;
+    int64_t cutTo = -1;  // the size the file is cut to after its first read
   };
   const std::u16string notAProject = u"Parse Stream Error\r\n  Not a project file: the record at byte ";
+  const std::u16string file = plat::Utf8ToUtf16((dir / "large.qmw").string());
   const Case cases[] = {
       {"a gigabyte of zero bytes", {}, kGiB, notAProject + u"0 does not begin with a name", 512},
       {"random bytes", {{0, random}}, kGiB, notAProject + u"0 does not begin with a name", 512},
       {"a record longer than the rest of the file", {{0, runsPast}}, kGiB,
-       u"Parse Stream Error\r\n  The file ends inside the record at byte 38", 1024},
-      {"another version", {{0, otherVersion}}, kGiB, u"File Version Error", 1024},
+       u"Parse Stream Error\r\n  The record \"PlcType\" at byte 38 claims 2147483647 bytes, more than the " +
+           Decimal(kGiB - 50) + u" bytes left in the file",
+       1024},
+      {"another version", {{0, otherVersion}}, kGiB,
+       u"File Version Error\r\n  The record \"FileVer\" at byte 0 holds the version \"QUARTZ-MERIDIAN 2.0\"; this program "
+       u"reads \"QUARTZ-MERIDIAN 1.1\" and \"QUARTZ-MERIDIAN 1.0\"",
+       1024},
+      {"a version record of a 4 GiB text", {{0, hugeVersion}}, uint64_t(12) + 0xFFFFFFFFu,
+       u"File Version Error\r\n  The record \"FileVer\" at byte 0 holds a text of 4294967288 bytes; this program reads "
+       u"\"QUARTZ-MERIDIAN 1.1\" and \"QUARTZ-MERIDIAN 1.0\"",
+       1024},
+      {"a version record of 4 GiB of zero bytes", {{0, hugeZeroVersion}}, uint64_t(12) + 0xFFFFFFFFu,
+       u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 is damaged", 1024},
+      {"a symbol section of 2 GiB of zero bytes", {{0, hugeSection}}, hugeSection.size() + 0x7FFFFFFFu,
+       u"Parse Stream Error\r\n  The record at byte " + Decimal(hugeSection.size()) + u" does not begin with a name", 4096},
       {"no version record", {{0, onlyUnused}}, onlyUnused.size(),
        u"Parse Stream Error\r\n  Not a project file: it holds no version record", 1024},
       {"a name of 256 bytes", {{0, named(256)}}, kGiB,
        notAProject + u"0 has a name longer than 255 bytes", 1024},
-      // (The project's records are read once for their heads, once to be kept.)
+      // (The project's records are walked head by head, then read to be kept.)
       {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
-       unused.size() + kGiB + project.size(), u"", 2 * project.size() + 4096},
+       unused.size() + kGiB + project.size(), u"", 3 * project.size() + 4096},
       {"a record of a 255-byte name before the project", {{0, named(255)}, {260, project}}, 260 + project.size(), u"",
-       2 * project.size() + 4096},
+       3 * project.size() + 4096},
+      {"a gigabyte nobody uses inside a section", {{0, holdingHead}, {holdingHead.size() + kGiB, holdingTail}},
+       holdingHead.size() + kGiB + holdingTail.size(), u"", 3 * project.size() + 4096},
       {"a megabyte of tiny records before the project", {{0, tinyThenProject}}, tinyThenProject.size(), u"",
-       tinyThenProject.size() + project.size() + 4096, tinyThenProject.size() / (64 * 1024) + 16},
+       tinyThenProject.size() + 2 * project.size() + 4096, tinyThenProject.size() / (64 * 1024) + 16},
+      {"a file cut short while it is read", {{0, project}}, project.size(),
+       u"Parse Stream Error\r\n  The file became shorter while it was read: it had " + Decimal(project.size()) +
+           u" bytes when opened, 100 now : \"" + file + u"\"",
+       3 * project.size(), 64, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::filesystem::path file = dir / "large.qmw";
+    const std::filesystem::path path = dir / "large.qmw";
     {
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
     }
-    std::filesystem::resize_file(file, c.size);
+    std::filesystem::resize_file(path, c.size);
     {
-      std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+      std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
       for (const auto& [at, bytes] : c.pieces) {
         out.seekp(std::streamoff(at));
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
       }
     }
-    CountingSource source(plat::Utf8ToUtf16(file.string()));
+    CountingSource source(path, c.mostRead, c.mostReads, c.cutTo);
     PushNewProject();
     RepairNotes notes;
-    EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.error);
-    EXPECT_LE(source.read, c.mostRead);
-    EXPECT_LE(source.reads, c.mostReads);
+    {
+      const MemoryBudget budget(size_t(256) << 20);
+      EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.error);
+    }
+    EXPECT_FALSE(source.overBudget) << "read past " << c.mostRead << " bytes or " << c.mostReads << " reads";
     if (c.error.empty()) varn_test::ExpectSameStoredProject(saved, CurrentProject());
     PopNewProject();
   }
   // The messages speak the user interface's language: a file that is no project, a record
-  // damaged or lacking one inside, a section missing.
-  StreamBytes damaged = project, lacking = project, noCharts = project;
+  // damaged or lacking one inside, a section missing, a record that claims more than the file
+  // or the record that holds it has left, another version, a PLC type not installed.
+  StreamBytes damaged = project, lacking = project, noCharts = project, claims = project;
   const int64_t programBlock = varn_test::RecordAt(project, {"ProgramBlock"});
   damaged[size_t(programBlock) + 12 + 5 + 3 + 4 + 1] = 's';  // its "#1" holds ":s" in place of ":d"
   const int64_t number = varn_test::RecordAt(project, {"ProgramBlock", "#1"});
   lacking[size_t(programBlock) + 12 + 5 + 1] = '9';  // its "#1" becomes "#9"
   noCharts[size_t(varn_test::RecordAt(project, {"StatusChart"}))] = 'X';
+  const int64_t symbolTable = varn_test::RecordAt(project, {"SymbolVar", "#1"});
+  claims[size_t(symbolTable) + 6] = 0x7F;  // the length of the first symbol table
+  const std::u16string claimed = Decimal(StreamLengthAt(claims.data() + symbolTable + 3));
+  const std::u16string left = Decimal(StreamLengthAt(project.data() + symbolTable - 4) - 7);
+  Records edited = records;
+  Set(edited, "FileVer", TextValue(u"QUARTZ-MERIDIAN 1.2"));
+  const StreamBytes otherVersionFile = Join(edited);
+  edited = records;
+  Set(edited, "PlcType", TextValue(u"FIX-NONE"));
+  const StreamBytes otherType = Join(edited);
   const std::u16string numberAt = plat::Utf8ToUtf16(std::to_string(number));
   const std::u16string blockAt = plat::Utf8ToUtf16(std::to_string(programBlock));
+  const std::u16string tableAt = Decimal(symbolTable);
+  const std::u16string versions = u"\"QUARTZ-MERIDIAN 1.1\"";
+  const std::u16string versionsV10 = u"\"QUARTZ-MERIDIAN 1.0\"";
+  const std::vector<StreamBytes> files = {StreamBytes(16, 0), damaged, lacking, noCharts, claims, runsPast, otherVersionFile, otherType};
   struct Language {
     int language;
-    std::u16string notAProject, damaged, lacking, noCharts;
+    std::vector<std::u16string> texts;  // one for each file
   };
   const Language languages[] = {
-      {LangChinese, u"解析流错误\r\n  不是项目文件：第 0 字节处的记录不以名称开头",
-       u"解析流错误\r\n  第 " + numberAt + u" 字节处的记录 \"#1\" 已损坏",
-       u"解析流错误\r\n  第 " + blockAt + u" 字节处的记录 \"ProgramBlock\" 缺少记录 \"#1\"",
-       u"解析流错误\r\n  文件中没有记录 \"StatusChart\""},
-      {LangPortuguese, u"Erro de analisar fluxo\r\n  Não é um arquivo de projeto: o registro no byte 0 não começa com um nome",
-       u"Erro de analisar fluxo\r\n  O registro \"#1\" no byte " + numberAt + u" está danificado",
-       u"Erro de analisar fluxo\r\n  O registro \"ProgramBlock\" no byte " + blockAt + u" não tem o registro \"#1\"",
-       u"Erro de analisar fluxo\r\n  O arquivo não contém o registro \"StatusChart\""}};
+      {LangChinese,
+       {u"解析流错误\r\n  不是项目文件：第 0 字节处的记录不以名称开头", u"解析流错误\r\n  第 " + numberAt + u" 字节处的记录 \"#1\" 已损坏",
+        u"解析流错误\r\n  第 " + blockAt + u" 字节处的记录 \"ProgramBlock\" 缺少记录 \"#1\"",
+        u"解析流错误\r\n  文件中没有记录 \"StatusChart\"",
+        u"解析流错误\r\n  第 " + tableAt + u" 字节处的记录 \"#1\" 声称有 " + claimed + u" 字节，超过包含它的记录所剩的 " + left + u" 字节",
+        u"解析流错误\r\n  第 38 字节处的记录 \"PlcType\" 声称有 2147483647 字节，超过文件所剩的 0 字节",
+        u"文件版本错误\r\n  第 0 字节处的记录 \"FileVer\" 的版本为 \"QUARTZ-MERIDIAN 1.2\"；本程序读取 " + versions + u" 和 " + versionsV10,
+        u"PLC类型错误\r\n  第 38 字节处的记录 \"PlcType\" 指定的 PLC 类型 \"FIX-NONE\" 未安装"}},
+      {LangPortuguese,
+       {u"Erro de analisar fluxo\r\n  Não é um arquivo de projeto: o registro no byte 0 não começa com um nome",
+        u"Erro de analisar fluxo\r\n  O registro \"#1\" no byte " + numberAt + u" está danificado",
+        u"Erro de analisar fluxo\r\n  O registro \"ProgramBlock\" no byte " + blockAt + u" não tem o registro \"#1\"",
+        u"Erro de analisar fluxo\r\n  O arquivo não contém o registro \"StatusChart\"",
+        u"Erro de analisar fluxo\r\n  O registro \"#1\" no byte " + tableAt + u" declara " + claimed + u" bytes, mais que os " + left +
+            u" bytes que restam no registro que o contém",
+        u"Erro de analisar fluxo\r\n  O registro \"PlcType\" no byte 38 declara 2147483647 bytes, mais que os 0 bytes que restam "
+        u"no arquivo",
+        u"Erro de Versão do Arquivo\r\n  O registro \"FileVer\" no byte 0 contém a versão \"QUARTZ-MERIDIAN 1.2\"; este programa lê " +
+            versions + u" e " + versionsV10,
+        u"Erro de tipo PLC\r\n  O registro \"PlcType\" no byte 38 indica o tipo de PLC \"FIX-NONE\", que não está instalado"}}};
   for (const Language& l : languages) {
     SetUiLanguage(l.language);
-    const std::pair<StreamBytes, std::u16string> files[] = {
-        {StreamBytes(16, 0), l.notAProject}, {damaged, l.damaged}, {lacking, l.lacking}, {noCharts, l.noCharts}};
-    for (const auto& [bytes, text] : files) {
+    ASSERT_EQ(l.texts.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
       PushNewProject();
       RepairNotes notes;
-      EXPECT_EQ(varn_test::ErrorText([&] { LoadProjectBytes(bytes, notes); }), text);
+      EXPECT_EQ(varn_test::ErrorText([&] { LoadProjectBytes(files[i], notes); }), l.texts[i]) << "file " << i;
       PopNewProject();
     }
   }
