@@ -258,7 +258,7 @@ std::u16string NetworksAsText(const Pou& pou, std::vector<Network> networks, int
 
 }  // namespace
 
-bool Pou::CutNetworksBut(const std::vector<UnconvertedNetwork>& staying) {
+bool Pou::CutNetworksBut(std::vector<UnconvertedNetwork>& staying) {
   if (!HasNetworkRange()) return false;
   const int32_t first = state.selectionFirst, end = state.selectionEnd;
   std::vector<Network> kept;
@@ -267,6 +267,10 @@ bool Pou::CutNetworksBut(const std::vector<UnconvertedNetwork>& staying) {
   if (kept.size() == size_t(end - first)) return false;
   const bool pushed = history.Push(NetworkChange(first, std::vector<Network>(size_t(end - first)), std::move(kept)));
   state.ClearSelection();
+  // The networks that stayed close up at the start of the range, in their order.
+  int32_t at = first;
+  for (UnconvertedNetwork& network : staying)
+    if (network.index >= first && network.index < end) network.index = at++;
   return pushed;
 }
 

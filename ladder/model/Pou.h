@@ -80,17 +80,18 @@ class Pou {
   // The same with the networks as STL program text (text in and out, with the separator). In
   // the LAD view the text holds each network as the LAD -> STL conversion writes it (operands in
   // the block's addressing form); a network that does not convert is left out of the text and
-  // listed in `withoutStl`, and Cut takes only the networks the text holds. Pasted text is pasted
-  // as PasteNetworks does: in the LAD view each network is converted back to LAD, and one that
-  // does not convert stays in STL form.
+  // listed in `withoutStl`, and Cut takes only the networks the text holds (and lists them by
+  // the index they have after the cut). Pasted text is pasted as PasteNetworks does: in the LAD
+  // view each network is converted back to LAD, and one that does not convert stays in STL form.
   bool CutNetworksAsText(std::u16string& text, std::u16string_view separator,
                          std::vector<UnconvertedNetwork>* withoutStl = nullptr);
   bool CopyNetworksAsText(std::u16string& text, std::u16string_view separator,
                           std::vector<UnconvertedNetwork>* withoutStl = nullptr) const;
   bool PasteNetworksFromText(std::u16string& text, std::u16string_view separator);
   // Cut of the network range but for the listed networks, which stay in the block (one undo
-  // step); a plain Cut when none is listed, nothing when all are.
-  bool CutNetworksBut(const std::vector<UnconvertedNetwork>& staying);
+  // step); a plain Cut when none is listed, nothing when all are. After a cut each listed
+  // network of the range carries the index it has now.
+  bool CutNetworksBut(std::vector<UnconvertedNetwork>& staying);
 
   // Refuses with ExceptionNetworkLimitError, before anything changes, an edit that would leave
   // the block with `total` networks, beyond the limit the current project's PLC type sets for

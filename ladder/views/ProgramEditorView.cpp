@@ -544,6 +544,7 @@ void CProgramEditorMainView::TextMode(Pou& pou, int number) {
       const bool changed = pou.CopyNetworksAsText(text, kLineSeparator, &withoutStl);
       if (number == CmdCopyText) EndCommand(changed);
       const bool put = !text.empty() && SetClipboardText(text);
+      // After a cut the networks left are named by the numbers they have now.
       if (put && number == CmdCutText) EndCommand(pou.CutNetworksBut(withoutStl));
       if (!withoutStl.empty())
         ShowUnconvertedNetworks(number == CmdCutText ? "TextCutWithoutStl" : "TextCopyWithoutStl", withoutStl);

@@ -323,7 +323,9 @@ TEST_F(NetworkCommandsTest, TextCommandsInTheLadView) {
   withoutStl.clear();
   EXPECT_TRUE(pou_->CutNetworksAsText(text, u"\r\n", &withoutStl));
   EXPECT_EQ(text, copied);
-  EXPECT_EQ(withoutStl.size(), 1u);
+  // The network left is named by the index it has after the cut.
+  ASSERT_EQ(withoutStl.size(), 1u);
+  EXPECT_EQ(withoutStl[0].index, 1);
   EXPECT_EQ(Marks(*pou_), "ac");
   EXPECT_EQ(pou_->history.networks[1], networks[2]);
   EXPECT_TRUE(pou_->Undo());

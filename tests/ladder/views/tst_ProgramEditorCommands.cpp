@@ -368,7 +368,8 @@ class TestProgramEditorCommands : public QObject {
       QVERIFY2(text.startsWith(command == CmdCutText ? "These networks have no STL form and were not cut:"
                                                      : "These networks have no STL form and were not copied:"),
                qPrintable(text));
-      QVERIFY2(text.contains("NETWORK 1: LAD"), qPrintable(text));
+      // Cut names the network that stayed by its number after the cut.
+      QVERIFY2(text.contains(command == CmdCutText ? "NETWORK 0: LAD" : "NETWORK 1: LAD"), qPrintable(text));
       std::u16string copied;
       QVERIFY(GetClipboardText(copied));
       QCOMPARE(QString::fromStdU16String(copied),
