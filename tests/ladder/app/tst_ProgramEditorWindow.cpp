@@ -412,6 +412,23 @@ class TestProgramEditorWindow : public QObject {
     QCOMPARE(editor->GetActivePouId(), blockBefore);
     QCOMPARE(state.selectionFirst, before.selectionFirst);
     QCOMPARE(state.selectionEnd, before.selectionEnd);
+
+    // The note goes when a row that still holds opens its place, and on Refresh.
+    int holds = -1;
+    for (size_t i = 0; i < rows.size() && holds < 0; ++i)
+      if (rows[i].IsCurrent(*project)) holds = int(i);
+    QVERIFY(holds >= 0);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
+                       view.viewport()->mapTo(frame.get(), view.CellRect(holds, 0).center()));
+    QCoreApplication::processEvents();
+    QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::ProgramEditor));
+    QCOMPARE(frame->statusBar()->currentMessage(), QString());
+    frame->MdiArea()->setActiveSubWindow(xrefWindow);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(frame->statusBar()->currentMessage(), older);
+    frame->RunCommand(CmdRefresh);
+    QCOMPARE(frame->statusBar()->currentMessage(), QString());
   }
 
   // The input dialog opened with an element's text places its line in the active view; a line
