@@ -16,22 +16,19 @@ namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
-// Alt with a character does nothing while an editor has the focus: it neither types nor reaches
-// a menu's mnemonic.
+// Alt with a character never types into an editor. It still reaches the menus: Alt+E opens the
+// Edit menu as it does from the view, and the Edit commands then act on the editor's text.
 bool IsAltCharacter(const QKeyEvent* key) {
   return (key->modifiers() & Qt::AltModifier) && !key->text().isEmpty() && key->text().at(0).isPrint();
 }
 
-bool SwallowsShortcut(QEvent* event) {
-  if (event->type() != QEvent::ShortcutOverride || !IsAltCharacter(static_cast<QKeyEvent*>(event))) return false;
-  event->accept();
-  return true;
-}
-
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// A context menu of the editor's own takes the focus for a moment; that does not end the edit.
-bool EndsOnFocusLoss(const QFocusEvent* event) { return event->reason() != Qt::PopupFocusReason; }
+// A popup (a context menu of the editor's own, an open menu) or the menu bar walked with the
+// keys takes the focus for a moment, and gives it back; that does not end the edit.
+bool EndsOnFocusLoss(const QFocusEvent* event) {
+  return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason;
+}
 
 // Every editor that exists, for EndOpenInplaceEdits (editors live on the GUI thread only).
 std::vector<InplaceBase*>& LiveEditors() {
@@ -138,7 +135,6 @@ void CInplaceEdit::Cancel() {
 
 
 bool CInplaceEdit::event(QEvent* event) {
-  if (SwallowsShortcut(event)) return true;
   if (wantsAllKeys_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -238,10 +234,6 @@ void CInplaceEditComment::TextChanged() {
   Report(InplaceGrew);
 }
 
-bool CInplaceEditComment::event(QEvent* event) {
-  if (SwallowsShortcut(event)) return true;
-  return QPlainTextEdit::event(event);
-}
 
 void CInplaceEditComment::keyPressEvent(QKeyEvent* event) {
   if (IsAltCharacter(event)) return event->accept();

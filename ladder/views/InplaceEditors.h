@@ -155,7 +155,6 @@ class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
   std::u16string Text() const;
 
  protected:
-  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

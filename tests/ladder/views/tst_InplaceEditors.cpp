@@ -105,6 +105,8 @@ class TestInplaceEditors : public QObject {
     QVERIFY(!edit.isVisible());
   }
 
+  // Alt with a character types nothing, but the editors leave it to the menus' keys (a shortcut
+  // override they do not take), so that Alt+E opens the Edit menu over an open editor.
   void AltCharactersDoNothingAndTabStaysInTheProgramEditorsBox() {
     Fixture f;
     CInplaceEdit edit(&f.owner, 1);
@@ -115,6 +117,17 @@ class TestInplaceEditors : public QObject {
     QCOMPARE(edit.text(), QString());
     QVERIFY(edit.hasFocus());
     QVERIFY(f.owner.results.empty());
+    CInplaceEditComment comment(&f.owner, 3);
+    comment.SetHandler(f.owner.Handler());
+    comment.Show({}, QRect(0, 20, 100, 17), u"");
+    QTest::keyClick(&comment, Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(comment.toPlainText(), QString());
+    for (QWidget* editor : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&comment)}) {
+      QKeyEvent menuKey(QEvent::ShortcutOverride, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
+      menuKey.setAccepted(false);
+      QApplication::sendEvent(editor, &menuKey);
+      QVERIFY(!menuKey.isAccepted());
+    }
   }
 
   void CommentEditorCaretAndGrowth() {
