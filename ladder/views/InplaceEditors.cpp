@@ -1,6 +1,7 @@
 #include "views/InplaceEditors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "env/LadMetrics.h"
+#include "views/CommandTarget.h"
 #include "views/QtText.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -24,12 +26,6 @@ bool IsAltCharacter(const QKeyEvent* key) {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// A popup (a context menu of the editor's own, an open menu) or the menu bar walked with the
-// keys takes the focus for a moment, and gives it back; that does not end the edit.
-bool EndsOnFocusLoss(const QFocusEvent* event) {
-  return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason;
-}
-
 // Every editor that exists, for EndOpenInplaceEdits (editors live on the GUI thread only).
 std::vector<InplaceBase*>& LiveEditors() {
   static std::vector<InplaceBase*> editors;
@@ -42,7 +38,10 @@ InplaceBase::InplaceBase(QWidget* self, int controlId) : self_(self), controlId_
   LiveEditors().push_back(this);
 }
 
-InplaceBase::~InplaceBase() { std::erase(LiveEditors(), this); }
+InplaceBase::~InplaceBase() {
+  QObject::disconnect(menuBarWatch_);
+  std::erase(LiveEditors(), this);
+}
 
 void EndOpenInplaceEdits() {
   // An owner may open or destroy editors while it takes a result: end a copy of the list, and
@@ -91,7 +90,20 @@ void InplaceBase::End(int key) {
   Finish();
 }
 
+void InplaceBase::FocusLost(const QFocusEvent* event) {
+  if (event->reason() == Qt::PopupFocusReason) return;
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (event->reason() != Qt::MenuBarFocusReason || !app) return End(InplaceEnter);
+  QObject::disconnect(menuBarWatch_);
+  menuBarWatch_ = QObject::connect(app, &QApplication::focusChanged, self_, [this](QWidget*, QWidget* now) {
+    if (IsMenu(now)) return;
+    QObject::disconnect(menuBarWatch_);
+    if (now != self_) End(InplaceEnter);
+  });
+}
+
 void InplaceBase::Close() {
+  QObject::disconnect(menuBarWatch_);
   QWidget* owner = Owner();
   if (self_->hasFocus() && owner) owner->setFocus(Qt::OtherFocusReason);
   session_ = InplaceSession{};
@@ -162,7 +174,7 @@ void CInplaceEdit::keyPressEvent(QKeyEvent* event) {
 
 void CInplaceEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+  FocusLost(event);
 }
 
 CExtendInplaceEdit::CExtendInplaceEdit(QWidget* parent, int controlId) : CInplaceEdit(parent, controlId) {
@@ -269,7 +281,7 @@ void CInplaceEditComment::keyPressEvent(QKeyEvent* event) {
 
 void CInplaceEditComment::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
-  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+  FocusLost(event);
 }
 
 void CInplaceEditComment::wheelEvent(QWheelEvent* event) {
@@ -346,7 +358,7 @@ void CInplaceList::keyPressEvent(QKeyEvent* event) {
 
 void CInplaceList::focusOutEvent(QFocusEvent* event) {
   QListWidget::focusOutEvent(event);
-  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+  FocusLost(event);
 }
 
 void CInplaceList::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,8 @@
 // and anything else keeps the editor open, the comment editor's growth and its caret leaving
 // the text, and the wheel going to the owner.
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <vector>
@@ -128,6 +130,35 @@ class TestInplaceEditors : public QObject {
       QApplication::sendEvent(editor, &menuKey);
       QVERIFY(!menuKey.isAccepted());
     }
+  }
+
+  // The menu bar walked with the keys (Alt, Alt+E) holds the focus for a while: the edit goes on
+  // when the focus comes back to the editor, and ends when it goes on to another widget.
+  void TheMenuBarEndsTheEditOnlyWhenTheFocusMovesOn() {
+    Fixture f;
+    QMenuBar bar(&f.owner);
+    bar.addMenu(QStringLiteral("Edit"));
+    QLineEdit other(&f.owner);
+    bar.show();
+    other.show();
+    CInplaceEditComment comment(&f.owner, 3);
+    comment.SetHandler(f.owner.Handler());
+    comment.Show({}, QRect(0, 20, 100, 17), u"a");
+    bar.setFocus(Qt::MenuBarFocusReason);
+    QCOMPARE(QApplication::focusWidget(), &bar);
+    comment.setFocus(Qt::MenuBarFocusReason);
+    QVERIFY(comment.isVisible());
+    QVERIFY(f.owner.results.empty());
+    bar.setFocus(Qt::MenuBarFocusReason);
+    QVERIFY(comment.isVisible());
+    other.setFocus(Qt::MouseFocusReason);
+    QCOMPARE(f.owner.results.size(), size_t(1));
+    QCOMPARE(f.owner.results[0].closingKey, int(InplaceEnter));
+    QVERIFY(!comment.isVisible());
+    // A later edit is not ended by what the menu bar did before.
+    comment.Show({}, QRect(0, 20, 100, 17), u"b");
+    other.setFocus(Qt::MouseFocusReason);
+    QCOMPARE(f.owner.results.size(), size_t(2));
   }
 
   void CommentEditorCaretAndGrowth() {
