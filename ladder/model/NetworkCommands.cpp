@@ -126,6 +126,28 @@ std::u16string Decimal(int64_t value) {
   return std::u16string(text.begin(), text.end());
 }
 
+// Brings each network not in the target form into it, as the block's change of view would where
+// the network stands (at first + its position); one that does not convert keeps its form and is
+// listed with its conversion's error. Networks already in the form are left as they are.
+void ConvertNetworksTo(const Pou& pou, int32_t target, std::vector<Network>& networks, int32_t first,
+                       std::vector<UnconvertedNetwork>* failed) {
+  if (target != FormStl && target != FormLad) return;
+  if (std::all_of(networks.begin(), networks.end(), [&](const Network& n) { return n.form == target; })) return;
+  OperationReport quiet(0, 0, 100);
+  const NetworkViewStep step(uint32_t(pou.state.blockNumber), true, target, pou.state.symbolic != 0, quiet);
+  for (size_t i = 0; i < networks.size(); ++i) {
+    if (networks[i].form == target) continue;
+    const int32_t index = first + int32_t(i);
+    std::exception_ptr failure;
+    if (step.Convert(networks[i], index, &failure) || !failed) continue;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const ExceptionError& error) {
+      failed->push_back({index, error.Message()});
+    }
+  }
+}
+
 }  // namespace
 
 void Pou::CheckRoomFor(size_t added) const {
@@ -151,15 +173,17 @@ void Pou::CheckNetworkLimit(size_t total) const {
   throw ExceptionNetworkLimitError(detail);
 }
 
-bool Pou::PasteNetworks(const std::vector<Network>& networks) {
+bool Pou::PasteNetworks(std::vector<Network> networks, std::vector<UnconvertedNetwork>* unconverted) {
   if (networks.empty()) return false;
   int32_t first = 0;
   if (!PastePlace(*this, first)) return false;
   CheckRoomFor(networks.size());
-  const bool pushed = history.Push(NetworkChange(first, {}, networks));
+  ConvertNetworksTo(*this, state.viewForm, networks, first, unconverted);
+  const int32_t count = int32_t(networks.size());
+  const bool pushed = history.Push(NetworkChange(first, {}, std::move(networks)));
   state.ClearSelection();
   state.selectionFirst = first;
-  state.selectionEnd = first + int32_t(networks.size());
+  state.selectionEnd = first + count;
   return pushed;
 }
 
@@ -225,50 +249,38 @@ EditorState InStlView(const EditorState& state) {
 // LAD view each as the LAD -> STL conversion writes it, a network that does not convert being
 // left out and listed.
 std::u16string NetworksAsText(const Pou& pou, std::vector<Network> networks, int32_t first,
-                              std::u16string_view separator, std::vector<NetworkWithoutStl>* withoutStl) {
+                              std::u16string_view separator, std::vector<UnconvertedNetwork>* withoutStl) {
   if (pou.state.viewForm != FormLad) return WriteStlProgramText(networks, pou.state, separator);
-  OperationReport quiet(0, 0, 100);
-  const NetworkViewStep step(uint32_t(pou.state.blockNumber), true, FormStl, pou.state.symbolic != 0, quiet);
-  std::vector<Network> converted;
-  converted.reserve(networks.size());
-  for (size_t i = 0; i < networks.size(); ++i) {
-    const int32_t index = first + int32_t(i);
-    std::exception_ptr failure;
-    if (step.Convert(networks[i], index, &failure)) {
-      converted.push_back(std::move(networks[i]));
-      continue;
-    }
-    if (!withoutStl) continue;
-    try {
-      std::rethrow_exception(failure);
-    } catch (const ExceptionError& error) {
-      withoutStl->push_back({index, error.Message()});
-    }
-  }
-  return WriteStlProgramText(converted, InStlView(pou.state), separator);
+  ConvertNetworksTo(pou, FormStl, networks, first, withoutStl);
+  std::erase_if(networks, [](const Network& network) { return network.form != FormStl; });
+  return WriteStlProgramText(networks, InStlView(pou.state), separator);
 }
 
 }  // namespace
 
-bool Pou::CutNetworksBut(const std::vector<NetworkWithoutStl>& staying) {
+bool Pou::CutNetworksBut(std::vector<UnconvertedNetwork>& staying) {
   if (!HasNetworkRange()) return false;
   const int32_t first = state.selectionFirst, end = state.selectionEnd;
   std::vector<Network> kept;
-  for (const NetworkWithoutStl& network : staying)
+  for (const UnconvertedNetwork& network : staying)
     if (network.index >= first && network.index < end) kept.push_back(history.networks[size_t(network.index)]);
   if (kept.size() == size_t(end - first)) return false;
   const bool pushed = history.Push(NetworkChange(first, std::vector<Network>(size_t(end - first)), std::move(kept)));
   state.ClearSelection();
+  // The networks that stayed close up at the start of the range, in their order.
+  int32_t at = first;
+  for (UnconvertedNetwork& network : staying)
+    if (network.index >= first && network.index < end) network.index = at++;
   return pushed;
 }
 
 bool Pou::CutNetworksAsText(std::u16string& text, std::u16string_view separator,
-                            std::vector<NetworkWithoutStl>* withoutStl) {
+                            std::vector<UnconvertedNetwork>* withoutStl) {
   if (!HasNetworkRange()) {
     text = WriteStlProgramText(ReadStlProgramText(text, separator, state), state, separator);
     return false;
   }
-  std::vector<NetworkWithoutStl> left;
+  std::vector<UnconvertedNetwork> left;
   CopyNetworksAsText(text, separator, &left);
   const bool result = CutNetworksBut(left);
   if (withoutStl) *withoutStl = std::move(left);
@@ -276,7 +288,7 @@ bool Pou::CutNetworksAsText(std::u16string& text, std::u16string_view separator,
 }
 
 bool Pou::CopyNetworksAsText(std::u16string& text, std::u16string_view separator,
-                             std::vector<NetworkWithoutStl>* withoutStl) const {
+                             std::vector<UnconvertedNetwork>* withoutStl) const {
   std::vector<Network> networks = ReadStlProgramText(text, separator, state);
   const bool result = CopyNetworks(networks);
   if (HasNetworkRange())
@@ -289,15 +301,7 @@ bool Pou::CopyNetworksAsText(std::u16string& text, std::u16string_view separator
 bool Pou::PasteNetworksFromText(std::u16string& text, std::u16string_view separator) {
   std::vector<Network> networks = ReadStlProgramText(text, separator, state);
   text = WriteStlProgramText(networks, InStlView(state), separator);
-  // In the LAD view the networks are converted where they will stand; PasteNetworks checks the
-  // place and the block's limit.
-  int32_t first = 0;
-  if (state.viewForm == FormLad && PastePlace(*this, first)) {
-    OperationReport quiet(0, 0, 100);
-    const NetworkViewStep step(uint32_t(state.blockNumber), true, FormLad, state.symbolic != 0, quiet);
-    for (size_t i = 0; i < networks.size(); ++i) step.Convert(networks[i], first + int32_t(i));
-  }
-  return PasteNetworks(networks);
+  return PasteNetworks(std::move(networks));
 }
 
 } }  // namespace Tovra::VarnSoft

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "env/Exceptions.h"
 
@@ -94,6 +95,43 @@ void NetworkHistory::ReplaceNetworks(std::vector<Network> replacement) {
   networks = std::move(replacement);
   steps.clear();
   position = 0;
+}
+
+namespace {
+
+// How many networks a step adds when it is applied (less than 0 when it removes).
+int64_t Growth(const NetworkStep& step) {
+  int64_t growth = 0;
+  for (const NetworkChange& change : step) growth += int64_t(change.putIn.size()) - int64_t(change.takenOut.size());
+  return growth;
+}
+
+}  // namespace
+
+void NetworkHistory::KeepWithin(size_t limit) {
+  const int64_t cap = int64_t(std::min<size_t>(limit, size_t(INT64_MAX)));
+  const size_t applied = static_cast<size_t>(position);
+  size_t firstKept = 0;
+  int64_t count = int64_t(networks.size());
+  for (size_t i = applied; i-- > 0;) {
+    count -= Growth(steps[i]);
+    if (count > cap) {
+      firstKept = i + 1;
+      break;
+    }
+  }
+  size_t endKept = steps.size();
+  count = int64_t(networks.size());
+  for (size_t i = applied; i < steps.size(); ++i) {
+    count += Growth(steps[i]);
+    if (count > cap) {
+      endKept = i;
+      break;
+    }
+  }
+  steps.erase(steps.begin() + std::ptrdiff_t(endKept), steps.end());
+  steps.erase(steps.begin(), steps.begin() + std::ptrdiff_t(firstKept));
+  position -= static_cast<int32_t>(firstKept);
 }
 
 } }  // namespace Tovra::VarnSoft

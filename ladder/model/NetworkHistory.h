@@ -53,6 +53,10 @@ class NetworkHistory {
 
   // Replaces the networks wholesale (loading, conversion, STL text import): no steps remain.
   void ReplaceNetworks(std::vector<Network> replacement);
+  // Keeps undo and redo within `limit` networks (a smaller limit after a change of PLC type): the
+  // first undo step whose undoing would leave more networks goes with every step before it, the
+  // first redo step that would goes with every step after it. The networks stay as they are.
+  void KeepWithin(size_t limit);
 
   void Apply(NetworkChange& change);
   void Revert(NetworkChange& change);

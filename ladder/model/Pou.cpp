@@ -175,6 +175,9 @@ bool ProgramBlocks::CheckBlock(PouTable& table, uint32_t number, int32_t network
     entry.pou.history.ReplaceNetworks(std::move(kept));
     notes.NetworksCut(name, networkCap, total);
   }
+  // Nor may undo or redo take the block past it later (the history came along with the block
+  // from a type with a larger limit).
+  entry.pou.history.KeepWithin(networkCap);
   const size_t localCap = static_cast<size_t>(std::max(localLimit, 0));
   std::vector<SymbolRow>& locals = entry.pou.locals;
   if (locals.size() > localCap) {

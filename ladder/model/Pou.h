@@ -19,13 +19,14 @@ namespace Tovra { inline namespace VarnSoft {
 
 class OperationReport;
 
-// A network of a text command's range that has no STL form: its index in the block and the
+// A network that a command could not bring into the other form (the text commands' networks
+// without an STL form, pasted networks that keep theirs): its index in the block and the
 // conversion's error.
-struct NetworkWithoutStl {
+struct UnconvertedNetwork {
   int32_t index = 0;
   std::u16string error;
 
-  bool operator==(const NetworkWithoutStl&) const = default;
+  bool operator==(const UnconvertedNetwork&) const = default;
 };
 
 class Pou {
@@ -64,8 +65,11 @@ class Pou {
   bool CutNetworks(std::vector<Network>& out);
   bool CopyNetworks(std::vector<Network>& out) const;
   // Inserts the (non-empty) list before the selected or current network, or at 0 in a block
-  // without networks, and selects it.
-  bool PasteNetworks(const std::vector<Network>& networks);
+  // without networks, and selects it. Each network not in the form of the block's view is
+  // converted into it where it will stand; one that does not convert keeps its form (the view
+  // shows it as invalid, as after a change of view) and is listed in `unconverted` by the index
+  // it gets. Still one undo step.
+  bool PasteNetworks(std::vector<Network> networks, std::vector<UnconvertedNetwork>* unconverted = nullptr);
   // The network range, or the current network.
   bool DeleteNetworks();
   // An empty network in the block's view form before the selection (at 0 without one), or
@@ -76,17 +80,18 @@ class Pou {
   // The same with the networks as STL program text (text in and out, with the separator). In
   // the LAD view the text holds each network as the LAD -> STL conversion writes it (operands in
   // the block's addressing form); a network that does not convert is left out of the text and
-  // listed in `withoutStl`, and Cut takes only the networks the text holds. Pasted text in the
-  // LAD view is converted back to LAD, network by network; one that does not convert stays in
-  // STL form, as after a change of view.
+  // listed in `withoutStl`, and Cut takes only the networks the text holds (and lists them by
+  // the index they have after the cut). Pasted text is pasted as PasteNetworks does: in the LAD
+  // view each network is converted back to LAD, and one that does not convert stays in STL form.
   bool CutNetworksAsText(std::u16string& text, std::u16string_view separator,
-                         std::vector<NetworkWithoutStl>* withoutStl = nullptr);
+                         std::vector<UnconvertedNetwork>* withoutStl = nullptr);
   bool CopyNetworksAsText(std::u16string& text, std::u16string_view separator,
-                          std::vector<NetworkWithoutStl>* withoutStl = nullptr) const;
+                          std::vector<UnconvertedNetwork>* withoutStl = nullptr) const;
   bool PasteNetworksFromText(std::u16string& text, std::u16string_view separator);
   // Cut of the network range but for the listed networks, which stay in the block (one undo
-  // step); a plain Cut when none is listed, nothing when all are.
-  bool CutNetworksBut(const std::vector<NetworkWithoutStl>& staying);
+  // step); a plain Cut when none is listed, nothing when all are. After a cut each listed
+  // network of the range carries the index it has now.
+  bool CutNetworksBut(std::vector<UnconvertedNetwork>& staying);
 
   // Refuses with ExceptionNetworkLimitError, before anything changes, an edit that would leave
   // the block with `total` networks, beyond the limit the current project's PLC type sets for

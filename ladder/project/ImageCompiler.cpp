@@ -332,8 +332,10 @@ void CompileProgramBlockImage(OperationReport& report, ProgramImage& image) {
     // takes no copy of the program. The compiler reads addresses only, so the copy is in
     // absolute form whatever the symbolic-addressing setting. What the network compile fails
     // on is listed after the conversion's errors, and only when the block converted whole, as
-    // when the block is converted first and compiled after.
-    const NetworkViewStep step(number, pou.state.viewForm != FormStl, FormStl, false, report);
+    // when the block is converted first and compiled after. Every network that is not in STL
+    // form converts, whatever view its block is shown in: a block shown as STL may hold LAD
+    // networks (pasted from the LAD view, or left by a failed change of view).
+    const NetworkViewStep step(number, true, FormStl, false, report);
     const size_t poolBefore = pool.Size();
     ImageWords words;
     std::vector<std::pair<int32_t, std::exception_ptr>> failed;

@@ -9,8 +9,6 @@ namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
-bool IsMenu(const QWidget* widget) { return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget); }
-
 struct FocusTrack {
   QPointer<QApplication> app;     // the application whose focus changes are followed
   QPointer<QWidget> beforeMenus;  // the last focus widget that was no menu
@@ -38,6 +36,8 @@ void TrackFocus() {
 Q_COREAPP_STARTUP_FUNCTION(TrackFocus)
 
 }  // namespace
+
+bool IsMenu(const QWidget* widget) { return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget); }
 
 QWidget* WorkFocusWidget() {
   TrackFocus();

@@ -31,5 +31,7 @@ class CommandTarget {
 QWidget* WorkFocusWidget();
 // The work focus is the widget or inside it.
 bool WorkFocusWithin(const QWidget* widget);
+// A menu bar or a menu: what holds the keyboard while the user walks the menus.
+bool IsMenu(const QWidget* widget);
 
 } }  // namespace Tovra::VarnSoft

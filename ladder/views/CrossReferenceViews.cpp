@@ -85,6 +85,8 @@ bool CCrossReferBaseView::QueryCommand(int number, bool& enabled) {
 void CCrossReferBaseView::DoCommand(int number) {
   if (number != CmdRefresh) return;
   RebuildCrossReference();
+  // The rows are as new: no note of an older table stays.
+  ClearStatusLine(UiText("TableOlderThanProgram"));
   NotifyMainFrame(kEventRefreshed, 0);
 }
 
@@ -113,6 +115,7 @@ void CCrossReferView::DoCommand(int number) {
   // The table changes only on Refresh: a row whose place no longer holds its use (deleted, moved
   // away, edited, or a new block in its place) goes nowhere, rather than to whatever is there now.
   if (!row.IsCurrent(CurrentProject())) return ShowStatusLine(UiText("TableOlderThanProgram"));
+  ClearStatusLine(UiText("TableOlderThanProgram"));
   // The location lives in the table for the whole call.
   NotifyMainFrame(kEventLocation, reinterpret_cast<GuiDatum>(&row.location));
 }

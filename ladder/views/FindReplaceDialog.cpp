@@ -178,6 +178,7 @@ void CFindAndReplaceDlg::ShowCurrentRow() {
   // moved away, edited, or a new block in its place) goes nowhere, rather than to whatever is
   // there now.
   if (!row.IsCurrent(env_.ProjectList.back())) return ShowStatusLine(UiText("TableOlderThanProgram"));
+  ClearStatusLine(UiText("TableOlderThanProgram"));
   // The event is handled before the call returns; the copy stays whatever the handler does.
   const ProgramLocation location = row.location;
   NotifyMainFrame(0xA03, reinterpret_cast<GuiDatum>(&location));

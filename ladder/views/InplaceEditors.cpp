@@ -1,6 +1,7 @@
 #include "views/InplaceEditors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -10,28 +11,20 @@
 #include <vector>
 
 #include "env/LadMetrics.h"
+#include "views/CommandTarget.h"
 #include "views/QtText.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
 namespace {
 
-// Alt with a character does nothing while an editor has the focus: it neither types nor reaches
-// a menu's mnemonic.
+// Alt with a character never types into an editor. It still reaches the menus: Alt+E opens the
+// Edit menu as it does from the view, and the Edit commands then act on the editor's text.
 bool IsAltCharacter(const QKeyEvent* key) {
   return (key->modifiers() & Qt::AltModifier) && !key->text().isEmpty() && key->text().at(0).isPrint();
 }
 
-bool SwallowsShortcut(QEvent* event) {
-  if (event->type() != QEvent::ShortcutOverride || !IsAltCharacter(static_cast<QKeyEvent*>(event))) return false;
-  event->accept();
-  return true;
-}
-
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-
-// A context menu of the editor's own takes the focus for a moment; that does not end the edit.
-bool EndsOnFocusLoss(const QFocusEvent* event) { return event->reason() != Qt::PopupFocusReason; }
 
 // Every editor that exists, for EndOpenInplaceEdits (editors live on the GUI thread only).
 std::vector<InplaceBase*>& LiveEditors() {
@@ -45,7 +38,10 @@ InplaceBase::InplaceBase(QWidget* self, int controlId) : self_(self), controlId_
   LiveEditors().push_back(this);
 }
 
-InplaceBase::~InplaceBase() { std::erase(LiveEditors(), this); }
+InplaceBase::~InplaceBase() {
+  QObject::disconnect(menuBarWatch_);
+  std::erase(LiveEditors(), this);
+}
 
 void EndOpenInplaceEdits() {
   // An owner may open or destroy editors while it takes a result: end a copy of the list, and
@@ -94,7 +90,20 @@ void InplaceBase::End(int key) {
   Finish();
 }
 
+void InplaceBase::FocusLost(const QFocusEvent* event) {
+  if (event->reason() == Qt::PopupFocusReason) return;
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (event->reason() != Qt::MenuBarFocusReason || !app) return End(InplaceEnter);
+  QObject::disconnect(menuBarWatch_);
+  menuBarWatch_ = QObject::connect(app, &QApplication::focusChanged, self_, [this](QWidget*, QWidget* now) {
+    if (IsMenu(now)) return;
+    QObject::disconnect(menuBarWatch_);
+    if (now != self_) End(InplaceEnter);
+  });
+}
+
 void InplaceBase::Close() {
+  QObject::disconnect(menuBarWatch_);
   QWidget* owner = Owner();
   if (self_->hasFocus() && owner) owner->setFocus(Qt::OtherFocusReason);
   session_ = InplaceSession{};
@@ -138,7 +147,6 @@ void CInplaceEdit::Cancel() {
 
 
 bool CInplaceEdit::event(QEvent* event) {
-  if (SwallowsShortcut(event)) return true;
   if (wantsAllKeys_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -166,7 +174,7 @@ void CInplaceEdit::keyPressEvent(QKeyEvent* event) {
 
 void CInplaceEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+  FocusLost(event);
 }
 
 CExtendInplaceEdit::CExtendInplaceEdit(QWidget* parent, int controlId) : CInplaceEdit(parent, controlId) {
@@ -238,10 +246,6 @@ void CInplaceEditComment::TextChanged() {
   Report(InplaceGrew);
 }
 
-bool CInplaceEditComment::event(QEvent* event) {
-  if (SwallowsShortcut(event)) return true;
-  return QPlainTextEdit::event(event);
-}
 
 void CInplaceEditComment::keyPressEvent(QKeyEvent* event) {
   if (IsAltCharacter(event)) return event->accept();
@@ -277,7 +281,7 @@ void CInplaceEditComment::keyPressEvent(QKeyEvent* event) {
 
 void CInplaceEditComment::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
-  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+  FocusLost(event);
 }
 
 void CInplaceEditComment::wheelEvent(QWheelEvent* event) {
@@ -354,7 +358,7 @@ void CInplaceList::keyPressEvent(QKeyEvent* event) {
 
 void CInplaceList::focusOutEvent(QFocusEvent* event) {
   QListWidget::focusOutEvent(event);
-  if (EndsOnFocusLoss(event)) End(InplaceEnter);
+  FocusLost(event);
 }
 
 void CInplaceList::mousePressEvent(QMouseEvent* event) {

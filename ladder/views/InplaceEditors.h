@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <QMetaObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPoint>
@@ -89,6 +90,11 @@ class InplaceBase {
   void End(int key);
   // Hides the editor at an empty rectangle and hands the focus back to the owner when it had it.
   void Close();
+  // What a loss of focus does: a popup (a context menu of the editor's own, an open menu) gives
+  // the focus back, so the edit goes on; the menu bar walked with the keys (Alt, Alt+E) holds it
+  // for a while, and the edit ends only when the focus goes on from there to another widget
+  // than the editor; any other loss ends the edit (closing key 13).
+  void FocusLost(const QFocusEvent* event);
   virtual void FillValue(InplaceResult& result) const = 0;
   virtual void Empty() = 0;
   void Finish() { session_.ending = false; }
@@ -98,6 +104,7 @@ class InplaceBase {
   InplaceHandler handler_;
   QPointer<QWidget> owner_;
   InplaceSession session_;
+  QMetaObject::Connection menuBarWatch_;  // while the menu bar holds the focus taken from the editor
 };
 
 // The single-line edit box of the program editor. It wants every key: Tab stays in it.
@@ -155,7 +162,6 @@ class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
   std::u16string Text() const;
 
  protected:
-  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

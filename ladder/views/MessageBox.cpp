@@ -133,6 +133,11 @@ void ShowStatusLine(const QString& text) {
   if (auto* window = qobject_cast<QMainWindow*>(DialogOwner())) window->statusBar()->showMessage(text);
 }
 
+void ClearStatusLine(const QString& text) {
+  auto* window = qobject_cast<QMainWindow*>(DialogOwner());
+  if (window && window->statusBar()->currentMessage() == text) window->statusBar()->clearMessage();
+}
+
 int RunMessageBox(int templateNumber, int icon, std::u16string_view text) {
   // Closing the box without a button (Escape, the close box) counts as Cancel.
   int result = IdCancel;

@@ -65,5 +65,8 @@ int AskYesNoCancel(std::u16string_view question);
 // A short note in the status line of the owner's main window, where no answer is needed. GUI
 // thread only.
 void ShowStatusLine(const QString& text);
+// Takes the note away again once it no longer holds: when the status line still shows this text,
+// it is cleared (as the next status text would replace it). GUI thread only.
+void ClearStatusLine(const QString& text);
 
 } }  // namespace Tovra::VarnSoft

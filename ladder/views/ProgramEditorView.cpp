@@ -521,7 +521,10 @@ void CProgramEditorMainView::Paste(Pou& pou) {
   setFocus();
   const ClipboardPayload record = ReadEditorClipboard();
   if (record.kind == ClipboardPayload::Kind::Networks && !record.networks.empty()) {
-    EndCommand(pou.PasteNetworks(record.networks));
+    std::vector<UnconvertedNetwork> unconverted;
+    EndCommand(pou.PasteNetworks(record.networks, &unconverted));
+    if (!unconverted.empty())
+      ShowUnconvertedNetworks(pou.state.viewForm == FormLad ? "PasteWithoutLad" : "PasteWithoutStl", unconverted);
   } else if (place == ClipboardPlace::Cells && record.kind == ClipboardPayload::Kind::Cells &&
              !record.elements.empty()) {
     CheckCellsFitAt(record.elements, pou.state.cursorColumn, pou.state.cursorRow);
@@ -537,12 +540,14 @@ void CProgramEditorMainView::TextMode(Pou& pou, int number) {
     case CmdCutText:
     case CmdCopyText: {
       // Cut takes out exactly what the clipboard took: not the networks left out of the text.
-      std::vector<NetworkWithoutStl> withoutStl;
+      std::vector<UnconvertedNetwork> withoutStl;
       const bool changed = pou.CopyNetworksAsText(text, kLineSeparator, &withoutStl);
       if (number == CmdCopyText) EndCommand(changed);
       const bool put = !text.empty() && SetClipboardText(text);
+      // After a cut the networks left are named by the numbers they have now.
       if (put && number == CmdCutText) EndCommand(pou.CutNetworksBut(withoutStl));
-      if (!withoutStl.empty()) ShowNetworksWithoutStl(withoutStl, number == CmdCutText);
+      if (!withoutStl.empty())
+        ShowUnconvertedNetworks(number == CmdCutText ? "TextCutWithoutStl" : "TextCopyWithoutStl", withoutStl);
       break;
     }
     case CmdPasteText:
@@ -554,10 +559,11 @@ void CProgramEditorMainView::TextMode(Pou& pou, int number) {
   }
 }
 
-// Names the networks that a text-mode Cut or Copy left out, and why.
-void CProgramEditorMainView::ShowNetworksWithoutStl(const std::vector<NetworkWithoutStl>& networks, bool cut) {
-  std::u16string text = UiText(cut ? "TextCutWithoutStl" : "TextCopyWithoutStl").toStdU16String();
-  for (const NetworkWithoutStl& network : networks) {
+// Names the networks that a text-mode Cut or Copy left out, or a paste could not convert, and why.
+void CProgramEditorMainView::ShowUnconvertedNetworks(const char* heading,
+                                                     const std::vector<UnconvertedNetwork>& networks) {
+  std::u16string text = UiText(heading).toStdU16String();
+  for (const UnconvertedNetwork& network : networks) {
     text += u"\r\n  ";
     text += NetworkWord();
     text += u' ';

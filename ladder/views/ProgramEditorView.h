@@ -30,7 +30,7 @@ namespace Tovra { inline namespace VarnSoft {
 
 class BlockEditor;
 class Pou;
-struct NetworkWithoutStl;
+struct UnconvertedNetwork;
 
 // The commands the program editor serves (the language's command base is added to them); the
 // clipboard, Select All and block commands share their numbers with the table windows.
@@ -197,7 +197,7 @@ class CProgramEditorMainView : public CScrollWnd, public FrameActionTarget, publ
   void CutOrCopy(Pou& pou, bool cut);
   void Paste(Pou& pou);
   void TextMode(Pou& pou, int number);
-  void ShowNetworksWithoutStl(const std::vector<NetworkWithoutStl>& networks, bool cut);
+  void ShowUnconvertedNetworks(const char* heading, const std::vector<UnconvertedNetwork>& networks);
   void Zoom(int percent);
   void SetTool(int32_t mode);
   void MoveOpenEditor();

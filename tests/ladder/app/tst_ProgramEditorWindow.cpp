@@ -3,6 +3,7 @@
 // project unmodified while an edit marks it, and new and deleted blocks coming back to the tabs
 // and the local variables through the frame's routing.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMenu>
@@ -174,26 +175,37 @@ class TestProgramEditorWindow : public QObject {
 
   // The menus act on the view the user works in however they are opened. Walked with the keys,
   // the menu bar holds the keyboard while its Edit menu is open; Undo is still offered there and
-  // undoes what was typed in the view.
+  // undoes what was typed in the view. With the comment editor still open the menu keys work as
+  // well: the editor stays open under the menu, and Cut takes its text, not the network.
   void KeyboardMenusActOnTheViewTheUserWorksIn_data() {
     QTest::addColumn<bool>("altLetter");  // Alt+E, else Alt and the arrows to the Edit menu
-    QTest::newRow("Alt+E") << true;
-    QTest::newRow("Alt, Right, Down") << false;
+    QTest::addColumn<bool>("inEditor");   // the keys typed in the open comment editor
+    QTest::newRow("Alt+E") << true << false;
+    QTest::newRow("Alt, Right, Down") << false << false;
+    QTest::newRow("Alt+E in the comment editor") << true << true;
+    QTest::newRow("Alt, Right, Down in the comment editor") << false << true;
   }
   void KeyboardMenusActOnTheViewTheUserWorksIn() {
     QFETCH(bool, altLetter);
+    QFETCH(bool, inEditor);
     CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
     const QPoint comment = QPoint(80, BlockEditor(*view.Block(), *project).NetworkTop(0) + 17 + 6) - view.ScrollOrigin();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, comment);
     QTest::keyClicks(&view.CommentEdit(), "pump");
-    QTest::keyClick(&view.CommentEdit(), Qt::Key_Up);
     const std::vector<std::u16string>& comments = view.Block()->history.networks[0].commentLines;
-    QCOMPARE(comments, std::vector<std::u16string>{u"pump"});
-    QCOMPARE(QApplication::focusWidget(), &view);
-    if (altLetter) {
-      QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    QWidget* typedIn = &view.CommentEdit();
+    if (inEditor) {
+      view.CommentEdit().selectAll();
     } else {
-      QTest::keyClick(&view, Qt::Key_Alt, Qt::AltModifier);
+      QTest::keyClick(&view.CommentEdit(), Qt::Key_Up);
+      QCOMPARE(comments, std::vector<std::u16string>{u"pump"});
+      typedIn = &view;
+    }
+    QCOMPARE(QApplication::focusWidget(), typedIn);
+    if (altLetter) {
+      QTest::keyClick(typedIn, Qt::Key_E, Qt::AltModifier);
+    } else {
+      QTest::keyClick(typedIn, Qt::Key_Alt, Qt::AltModifier);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     }
@@ -203,6 +215,21 @@ class TestProgramEditorWindow : public QObject {
     QCOMPARE(edit->actions().value(0), frame->Action(CmdUndo));
     // As the frame's poll of the commands finds it while the user reads the menu.
     frame->UpdateCommandUi();
+    if (inEditor) {
+      QVERIFY(view.CommentEdit().isVisible());
+      QVERIFY(frame->Action(CmdCut)->isEnabled());
+      edit->setActiveAction(frame->Action(CmdCut));
+      QTest::keyClick(edit, Qt::Key_Return);
+      QVERIFY(!QApplication::activePopupWidget());
+      QCOMPARE(QApplication::focusWidget(), typedIn);
+      QVERIFY(view.CommentEdit().isVisible());
+      QCOMPARE(view.CommentEdit().toPlainText(), QString());
+      QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pump"));
+      QVERIFY(comments.empty());
+      QTest::keyClick(typedIn, Qt::Key_Escape);
+      QVERIFY(!view.CommentEdit().isVisible());
+      return;
+    }
     QVERIFY(frame->Action(CmdUndo)->isEnabled());
     QCOMPARE(edit->activeAction(), frame->Action(CmdUndo));
     QTest::keyClick(edit, Qt::Key_Return);
@@ -412,6 +439,23 @@ class TestProgramEditorWindow : public QObject {
     QCOMPARE(editor->GetActivePouId(), blockBefore);
     QCOMPARE(state.selectionFirst, before.selectionFirst);
     QCOMPARE(state.selectionEnd, before.selectionEnd);
+
+    // The note goes when a row that still holds opens its place, and on Refresh.
+    int holds = -1;
+    for (size_t i = 0; i < rows.size() && holds < 0; ++i)
+      if (rows[i].IsCurrent(*project)) holds = int(i);
+    QVERIFY(holds >= 0);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
+                       view.viewport()->mapTo(frame.get(), view.CellRect(holds, 0).center()));
+    QCoreApplication::processEvents();
+    QCOMPARE(frame->MdiArea()->activeSubWindow(), frame->ChildFrame(ChildKind::ProgramEditor));
+    QCOMPARE(frame->statusBar()->currentMessage(), QString());
+    frame->MdiArea()->setActiveSubWindow(xrefWindow);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(frame->statusBar()->currentMessage(), older);
+    frame->RunCommand(CmdRefresh);
+    QCOMPARE(frame->statusBar()->currentMessage(), QString());
   }
 
   // The input dialog opened with an element's text places its line in the active view; a line

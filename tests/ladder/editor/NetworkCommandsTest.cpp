@@ -198,6 +198,65 @@ TEST_F(NetworkCommandsTest, NewNetworksTakeTheViewForm) {
   EXPECT_EQ(pou_->state.selectionEnd, 6);
 }
 
+// Pasted networks take the form of the view they land in, each converted where it will stand;
+// one that does not convert keeps its form and is listed by the index it gets. One undo step
+// takes the whole paste back; networks already in the view's form come in as they were.
+TEST_F(NetworkCommandsTest, PastedNetworksTakeTheViewForm) {
+  const ManagerFun& library = varn_test::FixtureLibrary();
+  auto lad = [&](const char* rung) {
+    Network network = Marked(u"l");
+    network.lad = varn_test::ParseLad(library, {rung});
+    return network;
+  };
+  auto stl = [](std::vector<StlLine> lines) {
+    Network network = Marked(u"s", FormStl);
+    network.stlLines = std::move(lines);
+    return network;
+  };
+  const StlLine ld{u"LD", 0, {u"I0.0"}, {}}, out{u"=", 0, {u"V0.0"}, {}};
+  struct Case {
+    const char* what;
+    int32_t view;
+    std::vector<Network> pasted;
+    std::vector<int32_t> forms;  // of the pasted networks in the block
+    std::vector<UnconvertedNetwork> unconverted;
+  };
+  const Case cases[] = {
+      {"LAD into the STL view", FormStl, {lad("NO(I0.0) OUT(V0.0)"), stl({ld, out})}, {FormStl, FormStl}, {}},
+      {"STL into the LAD view", FormLad, {stl({ld, out}), lad("NO(I0.0) OUT(V0.0)")}, {FormLad, FormLad}, {}},
+      {"a rung without output keeps its form", FormStl, {stl({ld, out}), lad("NO(I0.1)")}, {FormStl, FormLad},
+       {{2, u"LAD, No Output Element"}}},
+      {"lines without output keep theirs", FormLad, {stl({ld})}, {FormStl}, {{1, u"STL, No Output Element"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    pou_->state.viewForm = c.view;
+    Range(1, 2);
+    const std::vector<Network> before = pou_->history.networks;
+    std::vector<UnconvertedNetwork> unconverted;
+    ASSERT_TRUE(pou_->PasteNetworks(c.pasted, &unconverted));
+    EXPECT_EQ(unconverted, c.unconverted);
+    ASSERT_EQ(pou_->NetworkCount(), int32_t(before.size() + c.pasted.size()));
+    for (size_t i = 0; i < c.pasted.size(); ++i) {
+      const Network& pasted = pou_->history.networks[1 + i];
+      EXPECT_EQ(pasted.form, c.forms[i]) << i;
+      EXPECT_EQ(pasted.commentLines, c.pasted[i].commentLines) << i;
+      if (pasted.form == c.pasted[i].form) {
+        EXPECT_EQ(pasted, c.pasted[i]) << i;
+      }
+    }
+    const Network& converted = pou_->history.networks[1];
+    if (c.view == FormStl && c.forms[0] == FormStl) {
+      EXPECT_EQ(converted.stlLines, (std::vector<StlLine>{ld, out}));
+    } else if (c.view == FormLad && c.forms[0] == FormLad) {
+      EXPECT_EQ(FormatLad(converted.lad), (std::vector<std::string>{"NO(I0.0) OUT(V0.0)"}));
+    }
+    EXPECT_TRUE(pou_->Undo());
+    EXPECT_EQ(pou_->history.networks, before);
+  }
+}
+
 TEST_F(NetworkCommandsTest, PasteIntoABlockWithoutNetworks) {
   pou_->history.ReplaceNetworks({});
   pou_->state.ClearSelection();
@@ -252,7 +311,7 @@ TEST_F(NetworkCommandsTest, TextCommandsInTheLadView) {
   pou_->history.ReplaceNetworks(networks);
   Range(1, 4);
   std::u16string text;
-  std::vector<NetworkWithoutStl> withoutStl;
+  std::vector<UnconvertedNetwork> withoutStl;
   EXPECT_FALSE(pou_->CopyNetworksAsText(text, u"\r\n", &withoutStl));
   const std::u16string copied = u"NETWORK\r\n//b\r\nLD  I0.0\r\n=  V0.0\r\nNETWORK\r\n//d\r\nLDN  I0.2\r\n=  V0.2\r\n";
   EXPECT_EQ(text, copied);
@@ -264,7 +323,9 @@ TEST_F(NetworkCommandsTest, TextCommandsInTheLadView) {
   withoutStl.clear();
   EXPECT_TRUE(pou_->CutNetworksAsText(text, u"\r\n", &withoutStl));
   EXPECT_EQ(text, copied);
-  EXPECT_EQ(withoutStl.size(), 1u);
+  // The network left is named by the index it has after the cut.
+  ASSERT_EQ(withoutStl.size(), 1u);
+  EXPECT_EQ(withoutStl[0].index, 1);
   EXPECT_EQ(Marks(*pou_), "ac");
   EXPECT_EQ(pou_->history.networks[1], networks[2]);
   EXPECT_TRUE(pou_->Undo());

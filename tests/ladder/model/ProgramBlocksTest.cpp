@@ -196,6 +196,17 @@ TEST_F(ProgramBlocksTest, RepairKeepsWhatFitsAndReportsTheRest) {
   notAllowed.pou.locals = {SymbolRow(SectionIn)};
   notAllowed.pou.locals[0].type = 40;  // dropped with its block, so not refused
   blocks.subroutineTable.GetOrAdd(Sbr(2)).header = TableHeader{u"MOVW", u"SBR2", {}};  // name not allowed
+  // SBR_1's history from a type with a larger limit: 3 networks, 9 more (12), 10 cut (2), one
+  // inserted (3) and 6 more (9), the last two undone. Undoing the cut and redoing the 6 would
+  // pass the limit of 8.
+  NetworkHistory& history = sbr.pou.history;
+  history.ReplaceNetworks(std::vector<Network>(3));
+  for (const NetworkChange& change : {NetworkChange(0, {}, std::vector<Network>(9)),
+                                      NetworkChange(0, std::vector<Network>(10), {}), NetworkChange(0, {}, {Network()}),
+                                      NetworkChange(0, {}, std::vector<Network>(6))})
+    history.Push(change);
+  history.Undo();
+  history.Undo();
 
   RepairNotes notes;
   blocks.RepairAfterLoad(notes);
@@ -205,6 +216,15 @@ TEST_F(ProgramBlocksTest, RepairKeepsWhatFitsAndReportsTheRest) {
   ASSERT_EQ(FindPou(0, blocks).NetworkCount(), 8);
   EXPECT_EQ(FindPou(0, blocks).history.networks[7].commentLines[0], u"h");
   EXPECT_EQ(FindPou(Sbr(1), blocks).locals.size(), 16u);
+  // Only the insertion of one network stays in its history, to redo.
+  NetworkHistory& kept = FindPou(Sbr(1), blocks).history;
+  EXPECT_EQ(kept.networks.size(), 2u);
+  EXPECT_FALSE(kept.CanUndo());
+  ASSERT_TRUE(kept.Redo());
+  EXPECT_EQ(kept.networks.size(), 3u);
+  EXPECT_FALSE(kept.CanRedo());
+  EXPECT_TRUE(kept.Undo());
+  EXPECT_FALSE(kept.Undo());
   EXPECT_EQ(GetPouSymbol(blocks, Sbr(2)), u"SBR_2");
   EXPECT_EQ(FindPou(Sbr(1), blocks).state.blockNumber, static_cast<int32_t>(Sbr(1)));
   const std::u16string text = notes.Text();

@@ -335,19 +335,28 @@ TEST_F(ImageCompiler, SymbolsAreCompiledAsAddressesWithSymbolicAddressingOn) {
   EXPECT_TRUE(CurrentProject().dataBlocks == before.dataBlocks);
 }
 
+// Also in a block shown as STL: a LAD network there (pasted from the LAD view) converts as well.
 TEST_F(ImageCompiler, LadderNetworksAreConvertedOnACopy) {
-  Project& project = PushStdProject();
-  SetStl(project, 0, u"LD I0.0\n= V0.0\n");
-  Pou& pou = FindPou(0, project.programBlocks);
-  OperationReport report(0, 0, 100);
-  pou.ConvertTo(FormLad, report, false);
-  project.programBlocks.viewMode = FormLad;
-  ASSERT_EQ(pou.history.networks[0].form, FormLad);
-  const Project before = project;
-  const auto [image, count] = Compile();
-  ASSERT_EQ(count, 0);
-  EXPECT_EQ(image.instructionPages.at(0).size(), 5u);
-  EXPECT_TRUE(CurrentProject().programBlocks == before.programBlocks);
+  for (const int32_t view : {FormLad, FormStl}) {
+    SCOPED_TRACE(view);
+    Project& project = PushStdProject();
+    SetStl(project, 0, u"LD I0.0\n= V0.0\nNETWORK\nLD I0.1\n= V0.1\n");
+    Pou& pou = FindPou(0, project.programBlocks);
+    if (view == FormLad) {
+      OperationReport report(0, 0, 100);
+      ConvertAllPous(report, project.programBlocks, FormLad);
+    } else {
+      pou.history.networks[0].ConvertToLad();
+    }
+    ASSERT_EQ(pou.history.networks[0].form, FormLad);
+    ASSERT_EQ(pou.state.viewForm, view);
+    const Project before = project;
+    varn_test::RecordingSinkLines lines;
+    const auto [image, count] = Compile(&lines.sink);
+    ASSERT_EQ(count, 0) << lines.Dump();
+    EXPECT_EQ(image.instructionPages.at(0).size(), 10u);
+    EXPECT_TRUE(CurrentProject().programBlocks == before.programBlocks);
+  }
 }
 
 // The networks are converted and compiled one by one, yet a block with a network that does not

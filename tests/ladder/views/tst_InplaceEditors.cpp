@@ -2,6 +2,8 @@
 // and anything else keeps the editor open, the comment editor's growth and its caret leaving
 // the text, and the wheel going to the owner.
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <vector>
@@ -105,6 +107,8 @@ class TestInplaceEditors : public QObject {
     QVERIFY(!edit.isVisible());
   }
 
+  // Alt with a character types nothing, but the editors leave it to the menus' keys (a shortcut
+  // override they do not take), so that Alt+E opens the Edit menu over an open editor.
   void AltCharactersDoNothingAndTabStaysInTheProgramEditorsBox() {
     Fixture f;
     CInplaceEdit edit(&f.owner, 1);
@@ -115,6 +119,46 @@ class TestInplaceEditors : public QObject {
     QCOMPARE(edit.text(), QString());
     QVERIFY(edit.hasFocus());
     QVERIFY(f.owner.results.empty());
+    CInplaceEditComment comment(&f.owner, 3);
+    comment.SetHandler(f.owner.Handler());
+    comment.Show({}, QRect(0, 20, 100, 17), u"");
+    QTest::keyClick(&comment, Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(comment.toPlainText(), QString());
+    for (QWidget* editor : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&comment)}) {
+      QKeyEvent menuKey(QEvent::ShortcutOverride, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
+      menuKey.setAccepted(false);
+      QApplication::sendEvent(editor, &menuKey);
+      QVERIFY(!menuKey.isAccepted());
+    }
+  }
+
+  // The menu bar walked with the keys (Alt, Alt+E) holds the focus for a while: the edit goes on
+  // when the focus comes back to the editor, and ends when it goes on to another widget.
+  void TheMenuBarEndsTheEditOnlyWhenTheFocusMovesOn() {
+    Fixture f;
+    QMenuBar bar(&f.owner);
+    bar.addMenu(QStringLiteral("Edit"));
+    QLineEdit other(&f.owner);
+    bar.show();
+    other.show();
+    CInplaceEditComment comment(&f.owner, 3);
+    comment.SetHandler(f.owner.Handler());
+    comment.Show({}, QRect(0, 20, 100, 17), u"a");
+    bar.setFocus(Qt::MenuBarFocusReason);
+    QCOMPARE(QApplication::focusWidget(), &bar);
+    comment.setFocus(Qt::MenuBarFocusReason);
+    QVERIFY(comment.isVisible());
+    QVERIFY(f.owner.results.empty());
+    bar.setFocus(Qt::MenuBarFocusReason);
+    QVERIFY(comment.isVisible());
+    other.setFocus(Qt::MouseFocusReason);
+    QCOMPARE(f.owner.results.size(), size_t(1));
+    QCOMPARE(f.owner.results[0].closingKey, int(InplaceEnter));
+    QVERIFY(!comment.isVisible());
+    // A later edit is not ended by what the menu bar did before.
+    comment.Show({}, QRect(0, 20, 100, 17), u"b");
+    other.setFocus(Qt::MouseFocusReason);
+    QCOMPARE(f.owner.results.size(), size_t(2));
   }
 
   void CommentEditorCaretAndGrowth() {

@@ -179,6 +179,29 @@ class TestProgramEditorCommands : public QObject {
     QCOMPARE(w.Networks(kSbr0).size(), 6);
     QCOMPARE(w.Networks(kSbr0)[0], QStringLiteral("NO(I0.0) OUT(V0.0)"));
     QCOMPARE(w.EventCount(kEventBlockEdited), 2);
+
+    // Pasted into a block shown as STL, each network is converted to STL; one that does not
+    // convert keeps its diagram, and the box names it by its number in the block. One undo step.
+    w.SetNetworks({{"NO(I0.0) OUT(V0.0)"}, {"NO(I0.1)"}});
+    v.Select(0, 2);
+    Run(v.view, CmdCopy);
+    w.Block(kSbr0).state.viewForm = FormStl;
+    sbr.Select(1, 2);
+    {
+      varn_test::ModalScript script({IdOk});
+      Run(sbr.view, CmdPaste);
+      QCOMPARE(script.boxes.size(), size_t(1));
+      QCOMPARE(script.boxes[0].text, QStringLiteral("These networks could not be converted to STL and were pasted as "
+                                                    "LAD:\n  NETWORK 2: LAD, No Output Element"));
+    }
+    const Pou& stlBlock = w.Block(kSbr0);
+    QCOMPARE(stlBlock.NetworkCount(), 8);
+    QCOMPARE(stlBlock.history.networks[1].form, FormStl);
+    QCOMPARE(stlBlock.history.networks[1].stlLines.size(), size_t(2));
+    QCOMPARE(stlBlock.history.networks[2].form, FormLad);
+    QCOMPARE(w.EventCount(kEventBlockEdited), 3);
+    Run(sbr.view, CmdUndo);
+    QCOMPARE(w.Networks(kSbr0).size(), 6);
   }
 
   // Cells travel as "clipboard_ladunit", placed relative to the cursor; they are not pasted over
@@ -345,7 +368,8 @@ class TestProgramEditorCommands : public QObject {
       QVERIFY2(text.startsWith(command == CmdCutText ? "These networks have no STL form and were not cut:"
                                                      : "These networks have no STL form and were not copied:"),
                qPrintable(text));
-      QVERIFY2(text.contains("NETWORK 1: LAD"), qPrintable(text));
+      // Cut names the network that stayed by its number after the cut.
+      QVERIFY2(text.contains(command == CmdCutText ? "NETWORK 0: LAD" : "NETWORK 1: LAD"), qPrintable(text));
       std::u16string copied;
       QVERIFY(GetClipboardText(copied));
       QCOMPARE(QString::fromStdU16String(copied),
