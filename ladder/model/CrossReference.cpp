@@ -172,26 +172,101 @@ std::u16string ContextOf(const Place& place) {
   return {};
 }
 
-// The row notes what its place holds now, for IsCurrent.
-void NoteContent(CrossReferenceRow& row, const Project& project) {
-  Place place;
-  if (!FindPlace(row.location, project, place)) return;
-  row.block = place.block;
-  if (place.text) row.held = *place.text;
+// The operand definitions of the unit that the library identifies for a line or an element;
+// null when it identifies none.
+const std::vector<FunOperand>* StlDefinitions(const Project& project, const StlLine& line) {
+  std::u16string mnemonic = line.mnemonic;
+  project.programBlocks.subroutineTable.EntryNameToAddress(mnemonic);
+  const int32_t unit = project.managerFun.FindStlUnit(mnemonic, int32_t(line.operands.size()));
+  return unit < 0 ? nullptr : &project.managerFun.StlUnits[size_t(unit)].Operands;
+}
+
+const FunLadUnit* LadUnit(const Project& project, const LadElement& element) {
+  std::u16string name = element.name;
+  project.programBlocks.subroutineTable.EntryNameToDefaultName(name);
+  const int32_t found =
+      project.managerFun.FindLadUnit(name, element.kind, int32_t(element.operandsId.size()),
+                                     int32_t(element.operandsIn.size()), int32_t(element.operandsOut.size()));
+  return found < 0 ? nullptr : &project.managerFun.LadUnits[size_t(found)];
+}
+
+// The access key of a data-block row's data type, for a row that gives a use; null for one that
+// does not.
+const std::u16string* DataRowKey(const DataBlockTable& data, const DataBlockRow& row) {
+  if (row.flags != DataFullyValid || row.type < 0 || size_t(row.type) >= data.accessKeys.size()) return nullptr;
+  return &data.accessKeys[size_t(row.type)];
+}
+
+// The code of a data-block row's address (a global symbol resolved) checked under its key;
+// false when the library does not accept it.
+bool DataRowCode(const DataBlockRow& row, const std::u16string& key, const Project& project, uint32_t& code) {
+  std::u16string address = row.address;
+  FindAddressForSymbol(address, project.symbolTables, NoTable);
+  return OperandTextToCodeForKey(address, project.managerVar, key, code);
+}
+
+// The same for an operand of a program block, its symbols resolved in that block.
+bool ProgramOperandCode(std::u16string operand, uint32_t block, const std::u16string& key, const Project& project,
+                        uint32_t& code) {
+  SymbolToAddress(operand, project.symbolTables, block);
+  return OperandTextToCodeForKey(operand, project.managerVar, key, code);
+}
+
+// The code of the use that the collectors would find at a place now; false when they would find
+// none there.
+bool UseCodeAt(const ProgramLocation& l, const Place& place, const Project& project, uint32_t& code) {
+  if (place.row) {
+    const std::u16string* key = DataRowKey(project.dataBlocks, *place.row);
+    return key && DataRowCode(*place.row, *key, project, code);
+  }
+  const std::u16string* key = nullptr;
+  if (place.line) {
+    const std::vector<FunOperand>* definitions = StlDefinitions(project, *place.line);
+    if (definitions) key = &(*definitions)[size_t(l[4])].Capacity;
+  } else if (const FunLadUnit* unit = place.element ? LadUnit(project, *place.element) : nullptr) {
+    const std::vector<FunOperand>* lists[] = {&unit->OperandId, &unit->OperandIn, &unit->OperandOut};
+    for (size_t k = 0; k < 3 && !key; ++k)
+      if (l[5 + k] != -1) key = &(*lists[k])[size_t(l[5 + k])].Capacity;
+  }
+  return key && ProgramOperandCode(*place.text, uint32_t(l[1]), *key, project, code);
 }
 
 }  // namespace
 
-std::optional<PlaceContent> ProgramLocation::Content(const Project& project) const {
-  Place place;
-  if (!FindPlace(*this, project, place)) return std::nullopt;
-  return PlaceContent{place.block, place.text ? *place.text : std::u16string(), ContextOf(place)};
+void BlockIdentities::Note(const Project& project) {
+  blocks.clear();
+  pages.clear();
+  const ProgramBlocks& program = project.programBlocks;
+  for (const PouTable* table : {&program.mainTable, &program.subroutineTable})
+    for (const auto& [number, entry] : table->current) blocks.emplace_back(number, entry.identity.Value());
+  for (const auto& [number, page] : project.dataBlocks.pages.current) pages.emplace_back(number, page.identity.Value());
 }
 
-bool CrossReferenceRow::IsCurrent(const Project& project) const {
+bool BlockIdentities::Noted(const ProgramLocation& location, uint64_t identity) const {
+  if (location.size() < 2 || location[1] < 0) return false;
+  const std::vector<std::pair<uint32_t, uint64_t>>& list = location[0] == 0 ? pages : blocks;
+  return std::find(list.begin(), list.end(), std::pair(uint32_t(location[1]), identity)) != list.end();
+}
+
+bool CrossReferenceTable::RowIsCurrent(size_t index, const Project& project) const {
+  if (index >= rows.size()) return false;
+  const CrossReferenceRow& row = rows[index];
   Place place;
-  return FindPlace(location, project, place) && place.block == block &&
-         (place.text ? *place.text : std::u16string()) == held && ContextOf(place) == context;
+  uint32_t code = 0;
+  return FindPlace(row.location, project, place) && rowBlocks.Noted(row.location, place.block) &&
+         ContextOf(place) == row.context && UseCodeAt(row.location, place, project, code) && code == row.code;
+}
+
+bool CrossReferenceTable::SearchRowIsCurrent(size_t index, const Project& project) const {
+  if (index >= searchRows.size()) return false;
+  const CrossReferenceRow& row = searchRows[index];
+  Place place;
+  if (!FindPlace(row.location, project, place) || !place.text || !searchBlocks.Noted(row.location, place.block) ||
+      ContextOf(place) != row.context)
+    return false;
+  auto replaced = std::find_if(replacements.begin(), replacements.end(),
+                               [index](const std::pair<size_t, std::u16string>& r) { return r.first == index; });
+  return SameTextIgnoringCase(*place.text, replaced == replacements.end() ? searchText : replaced->second);
 }
 
 bool ProgramLocationLess(const ProgramLocation& a, const ProgramLocation& b) {
@@ -221,6 +296,7 @@ void CrossReferenceTable::Clear() {
   byteRows = decltype(byteRows)();
   bitCells = decltype(bitCells)();
   byteCells = decltype(byteCells)();
+  rowBlocks = BlockIdentities();
 }
 
 void CrossReferenceTable::CollectDataBlockUses(const Project& project) {
@@ -228,55 +304,41 @@ void CrossReferenceTable::CollectDataBlockUses(const Project& project) {
   for (const auto& [page, entry] : data.pages.current) {
     for (size_t r = 0; r < entry.rows.size(); ++r) {
       const DataBlockRow& row = entry.rows[r];
-      if (row.flags != DataFullyValid || row.type < 0 || size_t(row.type) >= data.accessKeys.size()) continue;
-      std::u16string address = row.address;
-      FindAddressForSymbol(address, project.symbolTables, NoTable);
-      const std::u16string& key = data.accessKeys[size_t(row.type)];
+      const std::u16string* key = DataRowKey(data, row);
       uint32_t code = 0;
-      if (!OperandTextToCodeForKey(address, project.managerVar, key, code)) continue;
-      uses.emplace(MakeOperandKey(code, project.managerVar),
-                   UseRecord{{0, int32_t(page), int32_t(r)}, row.value, key});
+      if (!key || !DataRowCode(row, *key, project, code)) continue;
+      uses.emplace(MakeOperandKey(code, project.managerVar), UseRecord{{0, int32_t(page), int32_t(r)}, row.value, *key});
     }
   }
 }
 
 void CrossReferenceTable::CollectProgramUses(const Project& project) {
-  const ManagerFun& library = project.managerFun;
   const ManagerVar& memory = project.managerVar;
-  const PouTable& subroutines = project.programBlocks.subroutineTable;
-  auto addUse = [&](std::u16string operand, uint32_t block, const std::u16string& key, ProgramLocation location,
+  auto addUse = [&](const std::u16string& operand, uint32_t block, const std::u16string& key, ProgramLocation location,
                     const std::u16string& context) {
-    SymbolToAddress(operand, project.symbolTables, block);
     uint32_t code = 0;
-    if (!OperandTextToCodeForKey(operand, memory, key, code)) return;
+    if (!ProgramOperandCode(operand, block, key, project, code)) return;
     uses.emplace(MakeOperandKey(code, memory), UseRecord{std::move(location), context, key});
   };
   ForEachShownNetwork(project, [&](int32_t block, int32_t n, const Network& network) {
     if (network.form == FormStl) {
       for (size_t l = 0; l < network.stlLines.size(); ++l) {
         const StlLine& line = network.stlLines[l];
-        std::u16string mnemonic = line.mnemonic;
-        subroutines.EntryNameToAddress(mnemonic);
-        const int32_t unit = library.FindStlUnit(mnemonic, int32_t(line.operands.size()));
-        if (unit < 0) continue;
-        const std::vector<FunOperand>& definitions = library.StlUnits[size_t(unit)].Operands;
+        const std::vector<FunOperand>* definitions = StlDefinitions(project, line);
+        if (!definitions) continue;
         for (size_t i = 0; i < line.operands.size(); ++i)
-          addUse(line.operands[i], uint32_t(block), definitions[i].Capacity,
+          addUse(line.operands[i], uint32_t(block), (*definitions)[i].Capacity,
                  {2, block, n, int32_t(l), int32_t(i)}, line.mnemonic);
       }
       return;
     }
     for (const LadElement& element : network.lad.elements) {
-      std::u16string name = element.name;
-      subroutines.EntryNameToDefaultName(name);
-      const int32_t found = library.FindLadUnit(name, element.kind, int32_t(element.operandsId.size()),
-                                                int32_t(element.operandsIn.size()), int32_t(element.operandsOut.size()));
-      if (found < 0) continue;
-      const FunLadUnit& unit = library.LadUnits[size_t(found)];
+      const FunLadUnit* unit = LadUnit(project, element);
+      if (!unit) continue;
       const std::u16string context = ElementContext(element);
-      const PinList lists[] = {{&element.operandsId, &unit.OperandId},
-                               {&element.operandsIn, &unit.OperandIn},
-                               {&element.operandsOut, &unit.OperandOut}};
+      const PinList lists[] = {{&element.operandsId, &unit->OperandId},
+                               {&element.operandsIn, &unit->OperandIn},
+                               {&element.operandsOut, &unit->OperandOut}};
       for (size_t k = 0; k < 3; ++k)
         for (size_t i = 0; i < lists[k].pins->size(); ++i)
           addUse((*lists[k].pins)[i].text, uint32_t(block), (*lists[k].definitions)[i].Capacity,
@@ -298,9 +360,9 @@ void CrossReferenceTable::BuildRows(const Project& project) {
     if (AddressToSymbol(symbol, project.symbolTables, NoTable)) row.symbol = std::move(symbol);
     use.location.ToText(row.place, project);
     row.context = use.context;
-    NoteContent(row, project);
     rows.push_back(std::move(row));
   }
+  rowBlocks.Note(project);
 
   bitRows.clear();
   byteRows.clear();
@@ -387,13 +449,14 @@ void CrossReferenceTable::BuildSearchRows(const Project& project) {
     row.location = hit.location;
     hit.location.ToText(row.place, project);
     row.context = hit.context;
-    NoteContent(row, project);
     searchRows.push_back(std::move(row));
   }
   std::stable_sort(searchRows.begin(), searchRows.end(), [](const CrossReferenceRow& a, const CrossReferenceRow& b) {
     return ProgramLocationLess(a.location, b.location);
   });
   resultCursor = searchRows.size();
+  searchBlocks.Note(project);
+  replacements.clear();
 }
 
 void CrossReferenceTable::SeekBefore(const ProgramLocation& location) {
@@ -438,6 +501,7 @@ void FindInProgram(CrossReferenceTable& table, std::u16string_view text, const P
   table.searchUses.clear();
   table.searchRows.clear();
   table.resultCursor = 0;
+  table.searchText = text;
   SearchProgram(text, table, project);
   table.BuildSearchRows(project);
   if (up) table.SeekBefore(from);
@@ -456,8 +520,8 @@ bool ReplaceStep(CrossReferenceTable& table, std::u16string_view text, std::u16s
     if (entry && entry->pou.ReplaceAt(location, text, replacement)) {
       replaced = true;
       status = StatusReplaced;
-      // The row knows what it put there: it still opens its place.
-      table.searchRows[table.resultCursor].held = replacement;
+      // What it put there is what the row's place holds now: it still opens it.
+      table.replacements.emplace_back(table.resultCursor, replacement);
     }
   }
   if (up) table.StepBack(status);

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Tovra { inline namespace VarnSoft {
@@ -17,18 +17,6 @@ namespace Tovra { inline namespace VarnSoft {
 class ManagerVar;
 class Project;
 Project& CurrentProject();
-
-// What a place holds: the identity of its program block or data-block page, the text there (an
-// operand as stored, a data-block row's address) and the text the tables show beside it (the
-// line's mnemonic as stored, the element drawn as its symbol, the row's value). A network holds
-// no texts.
-struct PlaceContent {
-  uint64_t block = 0;
-  std::u16string text;
-  std::u16string context;
-
-  bool operator==(const PlaceContent&) const = default;
-};
 
 // A place in the project: the kind first, then its numbers.
 //   {0, data block page, row}                      a data-block row
@@ -42,11 +30,6 @@ struct ProgramLocation : std::vector<int32_t> {
   // "BLOCK (ADDR)  NETWORK n  Ln l", "...  Col c  Row r", "PAGE (ADDR)  Ln r"; false, text
   // untouched, for a kind or size outside the table above.
   bool ToText(std::u16string& text, const Project& project = CurrentProject()) const;
-  // What the place holds; none when it is not there: no such data-block page or row, or program
-  // block and network, or in the network no such line or element and operand (an STL location in
-  // a ladder network, or the other way round, included). A table made before an edit may name a
-  // place that is gone.
-  std::optional<PlaceContent> Content(const Project& project = CurrentProject()) const;
 };
 
 // The order of search results: by kind, then block, network, line and operand (STL) or column,
@@ -84,16 +67,23 @@ struct CrossReferenceRow {
   std::u16string symbol;
   std::u16string place;    // the location's text
   std::u16string context;
-  // What the place held when the row was made (with the context above): its block's identity and
-  // its text.
-  uint64_t block = 0;
-  std::u16string held;
 
   bool operator==(const CrossReferenceRow&) const = default;
+};
 
-  // Whether the place still holds what the row shows: the same block (not a new one that took its
-  // number), and there the same text and context. A row made before an edit may not.
-  bool IsCurrent(const Project& project = CurrentProject()) const;
+// The identity of every program block and data-block page when rows were made from them, so that
+// a row can tell its block from a new one that took its number since. A few entries a table, not
+// one a row: the rows of a large program are many.
+struct BlockIdentities {
+  std::vector<std::pair<uint32_t, uint64_t>> blocks;  // program block number, identity
+  std::vector<std::pair<uint32_t, uint64_t>> pages;   // data-block page number, identity
+
+  bool operator==(const BlockIdentities&) const = default;
+
+  void Note(const Project& project);
+  // Whether the block or page that the location names (a data-block page for kind 0) had that
+  // identity when noted.
+  bool Noted(const ProgramLocation& location, uint64_t identity) const;
 };
 
 // One row of a usage map: the address of its first bit or byte and one mark per bit (8) or byte
@@ -113,9 +103,14 @@ class CrossReferenceTable {
   std::vector<UsageRow> byteRows;
   std::vector<std::vector<uint8_t>> bitCells;   // which marks of a row belong to its region
   std::vector<std::vector<uint8_t>> byteCells;
+  BlockIdentities rowBlocks;  // when the rows were made
   std::vector<UseRecord> searchUses;  // the hits in the order they were found
   std::vector<CrossReferenceRow> searchRows;
   size_t resultCursor = 0;  // a position in searchRows; its size means no current result
+  std::u16string searchText;  // what the last Find searched for
+  BlockIdentities searchBlocks;  // when the search rows were made
+  // The search rows that a replace step dealt with by replacing, with what it put there.
+  std::vector<std::pair<size_t, std::u16string>> replacements;
 
   bool operator==(const CrossReferenceTable&) const = default;
 
@@ -133,6 +128,16 @@ class CrossReferenceTable {
   void CollectProgramUses(const Project& project = CurrentProject());
   // The list of uses in map order and the usage maps of the input, output and memory regions.
   void BuildRows(const Project& project = CurrentProject());
+
+  // Whether row i of the list of uses still finds at its place what it shows: the block the row
+  // was made from (not a new one in its number), and there a use of the row's operand (its text
+  // taken with the symbols as they are now) with the row's context. A table made before an edit
+  // may name a place that has changed or is gone (no such block, network, line, element or
+  // operand, or data-block page or row).
+  bool RowIsCurrent(size_t index, const Project& project = CurrentProject()) const;
+  // The same for search row i: its block, and there its context and the text searched for
+  // (compared as the search compares), or what a replace step put there.
+  bool SearchRowIsCurrent(size_t index, const Project& project = CurrentProject()) const;
 
   // The search part. The rows of the hits, sorted, with the cursor at the end.
   void BuildSearchRows(const Project& project = CurrentProject());
@@ -155,8 +160,9 @@ void SearchProgram(std::u16string_view text, CrossReferenceTable& table, const P
 // The find dialog's steps. Find empties the results, searches (an empty text searches nothing)
 // and puts the cursor on the hit before (up) or after (down) the location. A replace step gives
 // the current row without status "Failed", or "Replaced" when its block replaced the operand
-// (the row then holds the replacement), and steps on; true when it replaced. Replace All repeats it while the current row has no status;
-// true when anything was replaced. A row whose block is gone fails.
+// (noting the replacement for the row), and steps on; true when it replaced. Replace All repeats
+// it while the current row has no status; true when anything was replaced. A row whose block is
+// gone fails.
 void FindInProgram(CrossReferenceTable& table, std::u16string_view text, const ProgramLocation& from, bool up,
                    Project& project = CurrentProject());
 bool ReplaceStep(CrossReferenceTable& table, std::u16string_view text, std::u16string_view replacement, bool up,

@@ -16,13 +16,9 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
-namespace {
-
 bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && ToUpperCopy(a) == ToUpperCopy(b);
 }
-
-}  // namespace
 
 const std::u16string* StlOperandAt(const std::vector<StlLine>& lines, const ProgramLocation& location) {
   if (location.size() != 5) return nullptr;

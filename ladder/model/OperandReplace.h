@@ -12,6 +12,9 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
+// Whether an operand is the text searched for: as a whole, letters a to z compared upper-cased.
+bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
+
 // The operand {2, block, network, line, operand} of the lines; null when they have none there.
 const std::u16string* StlOperandAt(const std::vector<StlLine>& lines, const ProgramLocation& location);
 // The element in the cell {3, block, network, column, row, ...} of the diagram, and its operand pin

@@ -45,29 +45,43 @@ void SymbolIndex::EnsureBuilt(const TableSet<SymbolTable>& tables) {
   if (built_.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(mutex_);
   if (built_.load(std::memory_order_relaxed)) return;
-  byName_.clear();
-  byAddress_.clear();
+  // The entries are brought up to date where they are instead of being made anew: an edit
+  // changes one or two of them, and giving the memory of all of them back and taking it again
+  // costs several times the walk over the rows in a program's large heap.
+  const uint64_t build = ++builds_;
   for (const auto& [id, table] : tables.current) {
     for (const SymbolRow& row : table.rows) {
       if (row.flags != RowFullyValid) continue;
-      byName_.try_emplace(row.name, row.address);
-      byAddress_.try_emplace(row.address, row.name);
+      Note(byName_, row.name, row.address, build);
+      Note(byAddress_, row.address, row.name, build);
     }
   }
+  // What no row holds any more goes.
+  auto gone = [build](const Map::value_type& entry) { return entry.second.build != build; };
+  std::erase_if(byName_, gone);
+  std::erase_if(byAddress_, gone);
   built_.store(true, std::memory_order_release);
+}
+
+// The first row of a build that holds the key decides its text.
+void SymbolIndex::Note(Map& map, const std::u16string& key, const std::u16string& text, uint64_t build) {
+  Entry& entry = map.try_emplace(key).first->second;
+  if (entry.build == build) return;
+  if (entry.text != text) entry.text = text;
+  entry.build = build;
 }
 
 // Stale entries (a validation since the build) find nothing, as if they were gone.
 const std::u16string* SymbolIndex::AddressOf(std::u16string_view name) const {
   if (!built_.load(std::memory_order_acquire)) return nullptr;
   auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : &it->second;
+  return it == byName_.end() ? nullptr : &it->second.text;
 }
 
 const std::u16string* SymbolIndex::NameOf(std::u16string_view address) const {
   if (!built_.load(std::memory_order_acquire)) return nullptr;
   auto it = byAddress_.find(address);
-  return it == byAddress_.end() ? nullptr : &it->second;
+  return it == byAddress_.end() ? nullptr : &it->second.text;
 }
 
 bool IsSymbolNameValid(std::u16string_view name) {

@@ -37,12 +37,11 @@ struct TextHash {
   using is_transparent = void;
   size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
 };
-using TextMap = std::unordered_map<std::u16string, std::u16string, TextHash, std::equal_to<>>;
 
 // Lookups between the names and the addresses of the fully valid symbol rows, built on first
 // use after a validation; never copied (a copy builds its own). The first use may come from a
 // worker and a window at once (both only read the project), so the build runs under a lock;
-// validations, which drop it, run only while nothing else reads the project.
+// validations, which mark it stale, run only while nothing else reads the project.
 class SymbolIndex {
  public:
   SymbolIndex() = default;
@@ -52,18 +51,27 @@ class SymbolIndex {
     return *this;
   }
 
-  // Only marks the lookups stale: their entries are given back by the next build, which walks all
-  // rows anyway, so that an edit of one row stays as cheap after a build as before it.
+  // Only marks the lookups stale, so that an edit of one row stays as cheap after a build as
+  // before it; the next build brings the entries up to date.
   void Invalidate() { built_.store(false, std::memory_order_relaxed); }
   void EnsureBuilt(const TableSet<SymbolTable>& tables);
   const std::u16string* AddressOf(std::u16string_view name) const;
   const std::u16string* NameOf(std::u16string_view address) const;
 
  private:
+  // A text looked up, with the build that last found it in a row.
+  struct Entry {
+    std::u16string text;
+    uint64_t build = 0;
+  };
+  using Map = std::unordered_map<std::u16string, Entry, TextHash, std::equal_to<>>;
+  static void Note(Map& map, const std::u16string& key, const std::u16string& text, uint64_t build);
+
   std::atomic<bool> built_{false};
   std::mutex mutex_;
-  TextMap byName_;
-  TextMap byAddress_;
+  uint64_t builds_ = 0;
+  Map byName_;
+  Map byAddress_;
 };
 
 class SymbolTables {

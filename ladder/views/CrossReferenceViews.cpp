@@ -111,11 +111,12 @@ void CCrossReferView::DoCommand(int number) {
   if (number != CmdLocation) return CCrossReferBaseView::DoCommand(number);
   const std::vector<CrossReferenceRow>& rows = Table().rows;
   if (!HasCursor() || CursorRecord() >= int32_t(rows.size())) return;
-  const CrossReferenceRow& row = rows[size_t(CursorRecord())];
+  const size_t index = size_t(CursorRecord());
   // The table changes only on Refresh: a row whose place no longer holds its use (deleted, moved
   // away, edited, or a new block in its place) goes nowhere, rather than to whatever is there now.
-  if (!row.IsCurrent(CurrentProject())) return ShowStatusLine(UiText("TableOlderThanProgram"));
+  if (!Table().RowIsCurrent(index, CurrentProject())) return ShowStatusLine(UiText("TableOlderThanProgram"));
   ClearStatusLine(UiText("TableOlderThanProgram"));
+  const CrossReferenceRow& row = rows[index];
   // The location lives in the table for the whole call.
   NotifyMainFrame(kEventLocation, reinterpret_cast<GuiDatum>(&row.location));
 }

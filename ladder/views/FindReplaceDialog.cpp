@@ -177,7 +177,8 @@ void CFindAndReplaceDlg::ShowCurrentRow() {
   // The rows stay as the search found them: one whose place no longer holds its hit (deleted,
   // moved away, edited, or a new block in its place) goes nowhere, rather than to whatever is
   // there now.
-  if (!row.IsCurrent(env_.ProjectList.back())) return ShowStatusLine(UiText("TableOlderThanProgram"));
+  if (!table.SearchRowIsCurrent(table.resultCursor, env_.ProjectList.back()))
+    return ShowStatusLine(UiText("TableOlderThanProgram"));
   ClearStatusLine(UiText("TableOlderThanProgram"));
   // The event is handled before the call returns; the copy stays whatever the handler does.
   const ProgramLocation location = row.location;

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -404,16 +405,59 @@ void TimeEachTurn(benchmark::State& state, Prepare&& prepare, Run&& run) {
 }
 
 // The cross-reference window of the whole program opened through its command and closed again,
-// as a user looks up the uses and goes back to the program.
+// as a user looks up the uses after Compile All and goes back to the program (window_ms), against
+// the same table built by the core alone and emptied again (work_ms); the two take turns at going
+// first. Counters rows: the uses listed; table_MiB: the heap that the table built by the core
+// holds (uses, rows and usage maps); window_heap_MiB and window_rss_MiB: the heap in use and the
+// resident set of the process while the window is open, over before it was opened.
 void CrossReferenceWindow(benchmark::State& state) {
   Program& program = TheProgram();
   program.NewProject(state.range(0));
   program.Run(20165);
-  TimeEachTurn(state, [] {}, [&] {
+  program.Run(20187);
+  auto openAndClose = [&](const std::function<void()>& whileOpen) {
     program.Run(20168);
+    whileOpen();
     if (QMdiSubWindow* cross = program.Frame().ChildFrame(ChildKind::CrossReference)) cross->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+  };
+  CrossReferenceTable& table = CurrentProject().crossReference;
+  auto buildAlone = [&] {
+    table.Clear();
+    table.CollectDataBlockUses();
+    table.CollectProgramUses();
+    table.BuildRows();
+  };
+  Cost window, alone;
+  int64_t turn = 0;
+  for (auto _ : state) {
+    const bool workFirst = turn++ % 2 == 0;
+    if (workFirst) alone += CostWithoutWindows([&] {
+      buildAlone();
+      table.Clear();
+    });
+    const Cost once = CostOf([&] { openAndClose([] {}); });
+    window += once;
+    if (!workFirst) alone += CostWithoutWindows([&] {
+      buildAlone();
+      table.Clear();
+    });
+    state.SetIterationTime(once.wall);
+  }
+  SetRatioCounters(state, "", window, alone);
+  // Outside the time: what the table and the open window hold.
+  constexpr double kMiB = 1024.0 * 1024.0;
+  const double heapBefore = double(plat::CurrentHeapUse().used);
+  buildAlone();
+  state.counters["rows"] = double(table.rows.size());
+  state.counters["table_MiB"] = (double(plat::CurrentHeapUse().used) - heapBefore) / kMiB;
+  table.Clear();
+  const double heapClosed = double(plat::CurrentHeapUse().used);
+  const double rssClosed = ResidentMiB();
+  openAndClose([&] {
+    state.counters["window_heap_MiB"] = (double(plat::CurrentHeapUse().used) - heapClosed) / kMiB;
+    state.counters["window_rss_MiB"] = ResidentMiB() - rssClosed;
   });
 }
 
@@ -561,10 +605,27 @@ void SymbolCellEdit(benchmark::State& state) {
     afterIndex += firstEdit(true);
     afterSwitch += firstEdit(false);
   }
+  // Then an edit and the index rebuild that the next lookup of a symbol makes (as a visible
+  // program editor does when it repaints its symbolic names), each timed: edit_after_index_us is
+  // the edit right after a rebuild (against the edits of the loop above, which follow edits),
+  // index_us the rebuild, edit_and_index_us the two together.
+  constexpr int kIndexTurns = 200;
+  double editAfterIndex = 0, rebuild = 0;
+  for (int turn = 0; turn < kIndexTurns; ++turn) {
+    const std::string name = "Index" + std::to_string(turn % 2);
+    const std::u16string text(name.begin(), name.end());
+    editAfterIndex += Seconds(TimeOf([&] { view->SetEditText({rows / 2, 0, 0, 1}, text); }));
+    rebuild += Seconds(TimeOf([&] { benchmark::DoNotOptimize(&CurrentProject().symbolTables.Index()); }));
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+  }
   state.counters["rows"] = rows;
   state.counters["paint_ms"] = painted * 1000 / double(std::max<int64_t>(1, state.iterations()));
   state.counters["first_after_index_us"] = afterIndex * 1e6 / kFirstTurns;
   state.counters["first_after_switch_us"] = afterSwitch * 1e6 / kFirstTurns;
+  state.counters["edit_after_index_us"] = editAfterIndex * 1e6 / kIndexTurns;
+  state.counters["index_us"] = rebuild * 1e6 / kIndexTurns;
+  state.counters["edit_and_index_us"] = (editAfterIndex + rebuild) * 1e6 / kIndexTurns;
   state.SetComplexityN(rows);
 }
 
@@ -634,7 +695,7 @@ void LargeProjectMemory(benchmark::State& state) {
 BENCHMARK(CompileAll)->Arg(10000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Compile)->Arg(10000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndSave)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(CrossReferenceWindow)->Arg(10000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CrossReferenceWindow)->Arg(10000)->Arg(100000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAfterCompileAll)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ReplaceAll)->Arg(100000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolCellEdit)->Arg(2000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);

@@ -443,7 +443,7 @@ class TestProgramEditorWindow : public QObject {
     // The note goes when a row that still holds opens its place, and on Refresh.
     int holds = -1;
     for (size_t i = 0; i < rows.size() && holds < 0; ++i)
-      if (rows[i].IsCurrent(*project)) holds = int(i);
+      if (project->crossReference.RowIsCurrent(i, *project)) holds = int(i);
     QVERIFY(holds >= 0);
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
                        view.viewport()->mapTo(frame.get(), view.CellRect(holds, 0).center()));

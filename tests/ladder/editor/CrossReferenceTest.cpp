@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 
 #include "EditorFixture.h"
 #include "ModelTest.h"
@@ -181,44 +180,60 @@ TEST_F(CrossReferenceTest, LocationTexts) {
   for (const Case& c : cases) EXPECT_EQ(Text(c.location), c.text);
 }
 
-// A table made before an edit may name a place that is gone: a place holds its block and, while
-// its line or element and operand (or its data-block row) are there, their texts.
-TEST_F(CrossReferenceTest, WhatPlacesHold) {
-  const uint64_t main = project_->programBlocks.FindEntry(0)->identity.Value();
-  const uint64_t sbr = project_->programBlocks.FindEntry(kSbr0)->identity.Value();
-  const uint64_t page = project_->dataBlocks.pages.Get(0).identity.Value();
+// A table made before an edit may name a place that is gone or holds another use: a row opens
+// only a place where the collectors would find its use again (operand and context) in a block it
+// was made from. Each case gives one row of the table another location.
+TEST_F(CrossReferenceTest, ARowOpensOnlyAPlaceThatHoldsItsUse) {
+  // In the LAD view, rows 0 I0.0 -|NC|-, 1 I0.0 in SBR0, 2 Pump (V0.0), 3 V10.3, 4 VB10 in the
+  // data block, 6 VW0 and 7 VW2 of MOV_W; in the STL view row 0 I0.1 of MAIN network 1.
   struct Case {
+    const char* what;
+    int32_t form;
+    size_t row;
     ProgramLocation location;
-    std::optional<PlaceContent> content;
+    bool current;
   };
+  const int32_t sbr = int32_t(kSbr0);
   const Case cases[] = {
-      {{1, 0, 2}, PlaceContent{main, u"", u""}},
-      {{2, 0, 1, 0, 0}, PlaceContent{main, u"I0.1", u"LD"}},
-      {{3, int32_t(kSbr0), 0, 0, 0, 0, -1, -1}, PlaceContent{sbr, u"I0.0", u"-|NO|-"}},
-      {{3, 0, 0, 2, 0, 0, -1, -1}, PlaceContent{main, u"Pump", u"-(S)"}},
-      {{3, 0, 2, 0, 0, -1, -1, 0}, PlaceContent{main, u"VW2", u"-[MOV_W]"}},
-      {{0, 0, 0}, PlaceContent{page, u"VB10", u"16#05"}},
-      {{1, 0, 3}, std::nullopt},                          // past the last network
-      {{1, 0, -1}, std::nullopt},
-      {{2, 99, 0, 0, 0}, std::nullopt},                   // no such block
-      {{2, 0, 1, 1, 0}, std::nullopt},                    // past the last line
-      {{2, 0, 1, 0, 1}, std::nullopt},                    // past the line's operands
-      {{2, 0, 0, 0, 0}, std::nullopt},                    // a statement place in a ladder network
-      {{3, 0, 1, 0, 0, 0, -1, -1}, std::nullopt},         // a ladder place in a statement network
-      {{3, 0, 0, 5, 0, 0, -1, -1}, std::nullopt},         // no element in the cell
-      {{3, 0, 2, 0, 0, -1, -1, 1}, std::nullopt},         // past the element's operands
-      {{0, 7, 0}, std::nullopt},                          // no such data-block page
-      {{0, 0, 100000}, std::nullopt},                     // past the page's last row
-      {{3, 0, 0, 0, 0}, std::nullopt},                    // too short for its kind
-      {{4, 0, 0}, std::nullopt},
-      {{}, std::nullopt},
+      {"its own place", FormLad, 1, {3, sbr, 0, 0, 0, 0, -1, -1}, true},
+      {"a place holding a symbol", FormLad, 2, {3, 0, 0, 2, 0, 0, -1, -1}, true},
+      {"an output pin", FormLad, 7, {3, 0, 2, 0, 0, -1, -1, 0}, true},
+      {"a data-block row", FormLad, 4, {0, 0, 0}, true},
+      {"a statement operand", FormStl, 0, {2, 0, 1, 0, 0}, true},
+      {"the same operand in another context", FormLad, 0, {3, sbr, 0, 0, 0, 0, -1, -1}, false},
+      {"the same element, another operand", FormLad, 6, {3, 0, 2, 0, 0, -1, -1, 0}, false},
+      {"a network", FormLad, 1, {1, sbr, 0}, false},
+      {"past the last network", FormLad, 1, {3, sbr, 1, 0, 0, 0, -1, -1}, false},
+      {"no such block", FormStl, 0, {2, 99, 1, 0, 0}, false},
+      {"past the last line", FormStl, 0, {2, 0, 1, 1, 0}, false},
+      {"past the line's operands", FormStl, 0, {2, 0, 1, 0, 1}, false},
+      {"a statement place in a ladder network", FormStl, 0, {2, 0, 0, 0, 0}, false},
+      {"a ladder place in a statement network", FormLad, 3, {3, 0, 1, 0, 0, 0, -1, -1}, false},
+      {"no element in the cell", FormLad, 3, {3, 0, 0, 5, 0, 0, -1, -1}, false},
+      {"past the element's operands", FormLad, 7, {3, 0, 2, 0, 0, -1, -1, 1}, false},
+      {"no such data-block page", FormLad, 4, {0, 7, 0}, false},
+      {"before the page's first row", FormLad, 4, {0, 0, -1}, false},
+      {"past the page's last row", FormLad, 4, {0, 0, 100000}, false},
+      {"too short for its kind", FormLad, 3, {3, 0, 0, 0, 0}, false},
+      {"an unknown kind", FormLad, 4, {4, 0, 0}, false},
+      {"no place", FormLad, 4, {}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.location.Content(), c.content) << ::testing::PrintToString(c.location);
+  CrossReferenceTable& table = project_->crossReference;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    project_->programBlocks.viewMode = c.form;
+    Rebuild();
+    ASSERT_LT(c.row, table.rows.size());
+    table.rows[c.row].location = c.location;
+    EXPECT_EQ(table.RowIsCurrent(c.row), c.current);
+  }
+  EXPECT_FALSE(table.RowIsCurrent(table.rows.size()));
 }
 
 // A row opens its place while the place holds what the row shows: the same block, and there the
-// same operand and context. Networks that moved, an edited operand or data row, and a new block
-// in a deleted one's number, even with the same program, make the rows there stale.
+// same operand (however written) and context. Networks that moved, an edited operand or data row,
+// a symbol that no longer names the row's address, and a new block in a deleted one's number,
+// even with the same program, make the rows there stale.
 TEST_F(CrossReferenceTest, RowsAreCurrentWhileTheirPlacesHoldTheirUses) {
   const struct {
     const char* label;
@@ -235,6 +250,11 @@ TEST_F(CrossReferenceTest, RowsAreCurrentWhileTheirPlacesHoldTheirUses) {
          Network& network = FindPou(0, p.programBlocks).history.networks[0];
          network.lad.elements[0].operandsId[0].text = u"V10.4";
        }, {"V10.3|MAIN (INT0)  NETWORK 0  Col 0  Row 0"}},
+      {"an operand written in other letters", [](Project& p) {
+         FindPou(0, p.programBlocks).history.networks[0].lad.elements[0].operandsId[0].text = u"v10.3";
+       }, {}},
+      {"the symbol a place uses renamed", [](Project& p) { p.symbolTables.SetRowName(0, 0, u"Motor"); },
+       {"V0.0|MAIN (INT0)  NETWORK 0  Col 2  Row 0"}},
       {"a data row's value edited", [](Project& p) { p.dataBlocks.SetRowValue(0, 0, u"6"); }, {"VB10|DAT_0 (DAT0)  Ln 0"}},
       {"the only subroutine deleted, a new one written the same",
        [](Project& p) {
@@ -249,9 +269,10 @@ TEST_F(CrossReferenceTest, RowsAreCurrentWhileTheirPlacesHoldTheirUses) {
     Rebuild();
     ASSERT_EQ(project_->crossReference.rows.size(), 8u);
     c.edit(*project_);
+    const CrossReferenceTable& table = project_->crossReference;
     std::vector<std::string> stale;
-    for (const CrossReferenceRow& row : project_->crossReference.rows)
-      if (!row.IsCurrent()) stale.push_back(N(row.address) + "|" + N(row.place));
+    for (size_t i = 0; i < table.rows.size(); ++i)
+      if (!table.RowIsCurrent(i)) stale.push_back(N(table.rows[i].address) + "|" + N(table.rows[i].place));
     EXPECT_EQ(stale, c.stale);
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "EditorFixture.h"
@@ -173,7 +174,7 @@ TEST_F(FindReplaceTest, ReplaceStepsAndTheirStatus) {
     EXPECT_EQ(ReplaceStep(Table(), u"VW10", c.replacement, false), c.status == "Replaced");
     EXPECT_EQ(N(Table().searchRows[0].address), c.status);
     EXPECT_EQ(main_->history.networks[1].stlLines[0].operands[0], c.stored);
-    EXPECT_TRUE(Table().searchRows[0].IsCurrent());  // the row holds what it put there
+    EXPECT_TRUE(Table().SearchRowIsCurrent(0));  // the row holds what it put there
     EXPECT_EQ(Current(), (ProgramLocation{2, 0, 5, 0, 1}));
   }
   // Find next passes over rows with a status.
@@ -191,6 +192,52 @@ TEST_F(FindReplaceTest, ARowOfAVanishedBlockFails) {
   EXPECT_EQ(Table().resultCursor, row + 1);
   EXPECT_TRUE(ReplaceAllInProgram(Table(), u"VW10", u"VW11", false));
   EXPECT_EQ(N(Table().searchRows[row].address), "Failed");
+}
+
+// A search row opens its place while the place holds its hit: the same block, and there the
+// context and the text searched for, compared as the search compares (a row that a replace step
+// dealt with: what it put there). Hits are in MAIN networks 1 and 5 (Vw10 and VW10) and SBR0.
+TEST_F(FindReplaceTest, SearchRowsAreCurrentWhileTheirPlacesHoldTheirHits) {
+  const struct {
+    const char* label;
+    std::function<void(CrossReferenceTable&, Project&)> edit;
+    std::vector<std::string> stale;  // the places of the rows that no longer hold their hit
+  } cases[] = {
+      {"nothing changed", [](CrossReferenceTable&, Project&) {}, {}},
+      {"a hit written in other letters", [](CrossReferenceTable&, Project& p) {
+         FindPou(0, p.programBlocks).history.networks[1].stlLines[0].operands[0] = u"vW10";
+       }, {}},
+      {"a hit edited", [](CrossReferenceTable&, Project& p) {
+         FindPou(0, p.programBlocks).history.networks[1].stlLines[0].operands[0] = u"VW11";
+       }, {"MAIN (INT0)  NETWORK 1  Ln 0"}},
+      {"a line's instruction edited", [](CrossReferenceTable&, Project& p) {
+         FindPou(0, p.programBlocks).history.networks[1].stlLines[0].mnemonic = u"MOVD";
+       }, {"MAIN (INT0)  NETWORK 1  Ln 0"}},
+      {"two hits replaced, one of them edited again", [](CrossReferenceTable& t, Project& p) {
+         ReplaceStep(t, u"VW10", u"VW30", false, p);
+         ReplaceStep(t, u"VW10", u"vw40", false, p);
+         FindPou(0, p.programBlocks).history.networks[5].stlLines[0].operands[1] = u"VW10";
+       }, {"MAIN (INT0)  NETWORK 5  Ln 0"}},
+      {"a network inserted in front of network 5", [](CrossReferenceTable&, Project& p) {
+         FindPou(0, p.programBlocks).history.Push(NetworkChange(5, {}, {Stl({})}));
+       }, {"MAIN (INT0)  NETWORK 5  Ln 0", "MAIN (INT0)  NETWORK 5  Ln 1"}},
+      {"the subroutine deleted, a new one written the same", [](CrossReferenceTable&, Project& p) {
+         p.programBlocks.DeleteSubroutine(kSbr0);
+         FindPou(kSbr0, p.programBlocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW4"}})});
+       }, {"SBR_0 (SBR0)  NETWORK 0  Ln 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    FindInProgram(Table(), u"vw10", {2, 0, 0, 0, 0}, false);
+    ASSERT_EQ(Table().searchRows.size(), 4u);
+    c.edit(Table(), *project_);
+    std::vector<std::string> stale;
+    for (size_t i = 0; i < Table().searchRows.size(); ++i)
+      if (!Table().SearchRowIsCurrent(i)) stale.push_back(N(Table().searchRows[i].place));
+    EXPECT_EQ(stale, c.stale);
+  }
+  EXPECT_FALSE(Table().SearchRowIsCurrent(Table().searchRows.size()));
 }
 
 TEST_F(FindReplaceTest, ReplaceAtOnlyAWholeEqualOperand) {

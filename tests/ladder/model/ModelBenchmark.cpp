@@ -104,15 +104,18 @@ void BM_DataBlockEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_DataBlockEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// One edit of a symbol row: all symbol rows are validated again.
+// One edit of a symbol row: all symbol rows are validated again. With 1, each edit is followed by
+// the rebuild of the symbol index that the next lookup of a name or address makes.
 void BM_SymbolEdit(benchmark::State& state) {
   SymbolTables& symbols = BigTables().symbolTables;
+  const bool lookup = state.range(0) != 0;
   bool flip = false;
   for (auto _ : state) {
     symbols.SetRowName(2, 1000, (flip = !flip) ? u"Renamed" : u"S5000");
+    if (lookup) benchmark::DoNotOptimize(&symbols.Index());
   }
 }
-BENCHMARK(BM_SymbolEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SymbolEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The first validation of the same tables, with nothing computed before (as after loading).
 void BM_FullValidation(benchmark::State& state) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "ModelTest.h"
 #include "model/LocalVariables.h"
 #include "model/SymbolResolve.h"
@@ -72,4 +76,47 @@ TEST_F(SymbolResolveTest, OnlyFullyValidRowsTakePart) {
   symbols.SetRowName(0, 2, u"Valve");
   EXPECT_TRUE(SymbolToAddress(text, symbols, NoTable));
   EXPECT_EQ(text, u"V0.0");
+}
+
+// Edits after a lookup built the index: the next lookup finds the rows as they are now, not what
+// the last build found.
+TEST_F(SymbolResolveTest, EditsAfterTheIndexWasBuilt) {
+  struct Case {
+    const char* what;
+    std::function<void(SymbolTables&)> edit;
+    std::vector<std::pair<std::u16string, std::u16string>> names;  // name -> address ("" none)
+    std::vector<std::pair<std::u16string, std::u16string>> addresses;  // address -> name ("" none)
+  };
+  const Case cases[] = {
+      {"Pump renamed Motor", [](SymbolTables& s) { s.SetRowName(0, 0, u"Motor"); },
+       {{u"Pump", u""}, {u"Motor", u"V0.0"}, {u"Twin", u"V0.2"}}, {{u"V0.0", u"Motor"}, {u"V0.2", u"Twin"}}},
+      {"Pump given another address", [](SymbolTables& s) { s.SetRowAddress(0, 0, u"V0.1"); },
+       {{u"Pump", u"V0.1"}}, {{u"V0.0", u""}, {u"V0.1", u"Pump"}}},
+      {"Pump's row deleted", [](SymbolTables& s) { s.DeleteRows(0, 0, 1); },
+       {{u"Pump", u""}, {u"Twin", u"V0.2"}}, {{u"V0.0", u""}, {u"V0.2", u"Twin"}}},
+      {"Pump and Twin swap names", [](SymbolTables& s) {
+         s.SetRowName(0, 0, u"Swap");
+         s.SetRowName(0, 1, u"Pump");
+         s.SetRowName(0, 0, u"Twin");
+       },
+       {{u"Pump", u"V0.2"}, {u"Twin", u"V0.0"}, {u"Swap", u""}}, {{u"V0.0", u"Twin"}, {u"V0.2", u"Pump"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    SymbolTables& symbols = project_->symbolTables;
+    std::u16string built = u"Pump";
+    ASSERT_TRUE(SymbolToAddress(built, symbols, NoTable));
+    c.edit(symbols);
+    for (const auto& [name, address] : c.names) {
+      std::u16string text = name;
+      EXPECT_EQ(SymbolToAddress(text, symbols, NoTable), !address.empty()) << std::string(name.begin(), name.end());
+      EXPECT_EQ(text, address.empty() ? name : address);
+    }
+    for (const auto& [address, name] : c.addresses) {
+      std::u16string text = address;
+      EXPECT_EQ(AddressToSymbol(text, symbols, NoTable), !name.empty()) << std::string(address.begin(), address.end());
+      EXPECT_EQ(text, name.empty() ? address : name);
+    }
+  }
 }
