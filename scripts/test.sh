@@ -34,11 +34,12 @@ stage() {
   [ "$status" = ok ] || { failed=1; return 1; }
 }
 
-# tree DIR TARGET CMAKE-OPTION...: configures and builds one build tree.
+# tree DIR TARGET CMAKE-OPTION...: configures and builds one build tree. A warning in the
+# project's own code fails the build, even in a tree where it was turned off by hand.
 tree() {
   local dir=$1 target=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$JOBS" --target "$target"
+  cmake -S . -B "$dir" -G Ninja -DVARN_WERROR=ON "$@" >/dev/null && cmake --build "$dir" -j "$JOBS" --target "$target"
 }
 
 for s in $STAGES; do

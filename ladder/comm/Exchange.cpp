@@ -42,7 +42,7 @@ FrameTransfer& LinkOf(ExchangeContext& context) {
 // The CRC check of every reply: removes the two CRC bytes.
 void StripCrc(std::vector<uint8_t>& reply) {
   if (!FrameCrcMatches(reply)) throw ExceptionExchCrcUnpackError();
-  reply.resize(reply.size() - 2);
+  reply.erase(reply.end() - 2, reply.end());
 }
 
 bool StationMatches(const std::vector<uint8_t>& reply, int32_t linkStation) {

@@ -14,14 +14,13 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
-// Colours of the ladder body.
-enum LadPaintColour : int32_t {
-  LadBackground = 19,
-  LadSelectedBackground = 21,
-  LadCursor = 14,
-  LadWire = 7,
-  LadOutline = 21,
-};
+// Colours of the ladder body: indices into the one colour table, as plain numbers, since a
+// painter chooses between one of them and a text colour (PaintColour).
+constexpr int32_t LadBackground = 19;
+constexpr int32_t LadSelectedBackground = 21;
+constexpr int32_t LadCursor = 14;
+constexpr int32_t LadWire = 7;
+constexpr int32_t LadOutline = 21;
 
 void PaintLadNetwork(QPainter& painter, const LadDiagram& diagram, Point origin, const EditorState& state,
                      const LiveValues& values = NoLiveValues(), const Project& project = CurrentProject());

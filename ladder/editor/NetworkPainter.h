@@ -14,17 +14,17 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
-// Colours of the network parts that the ladder painter does not have.
-enum NetworkPaintColour : int32_t {
-  MarginStrip = 18,      // the break-point column
-  BreakPointPen = 16,
-  BreakPointFill = 15,
-  StepHeader = 16,       // header of the network holding the debug step; its texts in 15
-  CommentBack = 20,
-  CommentText = 1,
-  CaretBack = 14,
-  InvalidText = 11,
-};
+// Colours of the network parts that the ladder painter does not have: indices into the one
+// colour table, as plain numbers, since a painter chooses between one of them and a text colour
+// (PaintColour).
+constexpr int32_t MarginStrip = 18;  // the break-point column
+constexpr int32_t BreakPointPen = 16;
+constexpr int32_t BreakPointFill = 15;
+constexpr int32_t StepHeader = 16;  // header of the network holding the debug step; its texts in 15
+constexpr int32_t CommentBack = 20;
+constexpr int32_t CommentText = 1;
+constexpr int32_t CaretBack = 14;
+constexpr int32_t InvalidText = 11;
 
 void PaintNetworkMargin(QPainter& painter, Point origin, const Network& network, const EditorState& state);
 void PaintNetworkRightStrip(QPainter& painter, Point origin, const Network& network, const EditorState& state);

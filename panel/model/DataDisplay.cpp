@@ -21,7 +21,8 @@ namespace {
 template <size_t... I>
 std::optional<Unit> DefaultUnitAt(size_t index, std::index_sequence<I...>) {
   std::optional<Unit> unit;
-  ((index == I ? (unit.emplace(std::in_place_index<I>), true) : false) || ...);
+  // The fold stops at the alternative that the index names; its value is not needed.
+  static_cast<void>(((index == I ? (unit.emplace(std::in_place_index<I>), true) : false) || ...));
   return unit;
 }
 

@@ -187,14 +187,23 @@ class TestStartUp : public QObject {
     QVERIFY(!app->Frame());
   }
 
+  // A project that the repair after reading changed differs from its file: it shows as modified,
+  // as after File > Open, so that closing asks before the file is written without what was cut.
+  void aProjectOnTheCommandLine_data() {
+    QTest::addColumn<bool>("repaired");
+    QTest::newRow("as stored") << false;
+    QTest::newRow("changed by the repair") << true;
+  }
   void aProjectOnTheCommandLine() {
+    QFETCH(bool, repaired);
     Install(1);
+    files->repairOnOpen = repaired;
     const QString relative = "line1.qmw";
     const std::u16string absolute = QFileInfo(relative).absoluteFilePath().toStdU16String();
     QVERIFY(app->InitInstance({"varnsoft", relative}));
     QCOMPARE(files->calls, (std::vector<std::u16string>{u"new", u"open " + absolute}));
-    QCOMPARE(app->Frame()->windowTitle(), "Varn Soft - [" + Q(absolute) + "]");
-    QVERIFY(!env->ProjectModified);
+    QCOMPARE(app->Frame()->windowTitle(), "Varn Soft - [" + Q(absolute) + (repaired ? "*]" : "]"));
+    QCOMPARE(env->ProjectModified, repaired);
     QCOMPARE(Q(env->ProjectPath), Q(absolute));
   }
 

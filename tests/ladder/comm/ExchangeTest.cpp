@@ -80,7 +80,7 @@ TEST(PlcFrame, ParseRefusesBadFrames) {
   Bytes swapped = good;
   std::swap(swapped[swapped.size() - 1], swapped[swapped.size() - 2]);
   Bytes longLength = good;
-  longLength.resize(longLength.size() - 2);
+  longLength.erase(longLength.end() - 2, longLength.end());
   longLength[3] += 1;
   AppendFrameCrc(longLength);
   for (const Bytes& bad : {swapped, longLength, Bytes{0x01}, WithCrc({0x00, 0x0E, 0x00, 0x00})})

@@ -54,7 +54,7 @@ class CrossReferenceTest : public varn_test::ModelTest {
     Pou& main = FindPou(0, project_->programBlocks);
     main.history.ReplaceNetworks({LadNetwork({"NO(V10.3) NC(I0.0) S(Pump,VB10)"}),
                                   StlNetwork({{u"LD", 0, {u"I0.1"}, {}}}),
-                                  LadNetwork({"MOV_W(VW0,VW2) OUT(???)"})});
+                                  LadNetwork({"MOV_W(VW0,VW2) OUT(??\?)"})});
     Pou& sbr = FindPou(kSbr0, project_->programBlocks);
     sbr.history.ReplaceNetworks({LadNetwork({"NO(I0.0)"})});
   }

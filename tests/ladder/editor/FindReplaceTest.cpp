@@ -263,7 +263,7 @@ TEST_F(FindReplaceTest, ReplaceAtOnlyAWholeEqualOperand) {
     SetUp();
     const std::vector<Network> before = main_->history.networks;
     EXPECT_EQ(main_->ReplaceAt(c.location, c.text, u"VW12"), c.replaced);
-    if (!c.replaced) EXPECT_EQ(main_->history.networks, before);
+    if (!c.replaced) { EXPECT_EQ(main_->history.networks, before); }
   }
   // In the LAD view a ladder location replaces the pin's text and recomputes the extent.
   SetUp();

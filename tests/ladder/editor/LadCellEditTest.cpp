@@ -50,8 +50,6 @@ struct Command {
   std::function<bool(const Pou&)> dry;  // empty when the command has no dry run
 };
 
-Command Cut(LadCellList& cells) { return {[&cells](Pou& p) { return CutCells(p, cells); }, {}}; }
-Command Paste(LadCellList cells) { return {[cells](Pou& p) { return PasteCells(p, cells); }, {}}; }
 Command Text(std::u16string text) {
   return {[text](Pou& p) { return InsertElementFromText(p, text); },
           [text](const Pou& p) { return CanInsertElementFromText(p, text); }};
@@ -222,13 +220,13 @@ TEST_F(LadCellEditTest, ElementsFromTheLibraryAndTheFxForm) {
   Load({}, 0, 0);
   EXPECT_TRUE(InsertElementById(*pou_, 0));
   EXPECT_FALSE(InsertElementById(*pou_, -1));
-  EXPECT_EQ(FormatLad(Diagram()), (Rows{"NO(???)"}));
+  EXPECT_EQ(FormatLad(Diagram()), (Rows{"NO(??\?)"}));
   // In the FX form a drag is measured in its narrower cells.
   SetLadMetrics(100, true);
   pou_->state.selectedCells = {{0, 0, 1}};
   pou_->state.dragPoint = {41, 0};
   EXPECT_TRUE(MoveCells(*pou_));
-  EXPECT_EQ(FormatLad(Diagram()), (Rows{". NO(???)"}));
+  EXPECT_EQ(FormatLad(Diagram()), (Rows{". NO(??\?)"}));
 }
 
 TEST_F(LadCellEditTest, LayoutChecks) {

@@ -54,7 +54,7 @@ TEST_F(LadElementTextTest, ParseText) {
   };
   const Case cases[] = {
       {u"LAD_NO I0.0", false, true, "NO(I0.0)0,0 k2"},
-      {u"LAD_NO", false, true, "NO(???)0,0 k2"},
+      {u"LAD_NO", false, true, "NO(??\?)0,0 k2"},
       {u"LAD_NO I0.0 I0.1", false, true, "NO(I0.0)0,0 k2"},
       {u"  LAD_NO,, I0.0", false, true, "NO(I0.0)0,0 k2"},
       {u"LAD_NO, I0.0", false, true, "NO(I0.0)0,0 k2"},
@@ -66,7 +66,7 @@ TEST_F(LadElementTextTest, ParseText) {
       {u"LAD_MOVW 16#ff vw0", false, true, "MOV_W(16#00FF,VW0)0,0 k4"},
       {u"LAD_MOVW 255 VW0", false, true, "MOV_W(255,VW0)0,0 k4"},
       {u"LAD_NO I00.0", false, true, "NO(I0.0)0,0 k2"},
-      {u"LAD_ADDI VW0", false, true, "ADD_I(VW0,???,???)0,0 k4"},
+      {u"LAD_ADDI VW0", false, true, "ADD_I(VW0,???,??\?)0,0 k4"},
       {u"Fill", false, true, "SBR_0()0,0 k4"},
       {u"Fill", true, true, "Fill()0,0 k4"},
       {u"SBR0", false, true, "SBR_0()0,0 k4"},
@@ -110,7 +110,7 @@ TEST_F(LadElementTextTest, FromLibraryIndex) {
   EXPECT_FALSE(BuildElementFromLibrary(-1, element, BlockState(FormLad)));
   EXPECT_FALSE(BuildElementFromLibrary(count, element, BlockState(FormLad)));
   ASSERT_TRUE(BuildElementFromLibrary(0, element, BlockState(FormLad)));
-  EXPECT_EQ(Summary(element), "NO(???)0,0 k2");
+  EXPECT_EQ(Summary(element), "NO(??\?)0,0 k2");
   // The subroutine entries come after the library's own; a symbolic block shows the current name.
   int32_t sbr = -1;
   for (int32_t i = 0; i < count; ++i)
@@ -187,14 +187,14 @@ TEST_F(LadElementTextTest, OperandEditedInPlace) {
     LadDiagram diagram({contact, box, stranger});
     const LadDiagram before = diagram;
     EditorState state = BlockState(FormLad, c.symbolic);
-    state.operandEdit = {1, c.column, 0, c.id, c.in, c.out};
+    state.operandEdit = {1, c.column, 0, c.id, c.in, c.out, {}, {}, {}, {}};
     EXPECT_EQ(SetElementOperand(diagram, state, c.text), c.stored);
     if (c.stored) EXPECT_EQ(varn_test::Describe(diagram), c.diagram);
     else EXPECT_EQ(diagram, before);
   }
   LadDiagram diagram({contact});
   EditorState state = BlockState(FormLad);
-  state.operandEdit = {1, 0, 0, -1, -1, -1};
+  state.operandEdit = {1, 0, 0, -1, -1, -1, {}, {}, {}, {}};
   EXPECT_THROW(SetElementOperand(diagram, state, u"I0.1"), ExceptionLogicError);
 }
 

@@ -71,7 +71,7 @@ TEST_F(NetworkGeometryTest, Extents) {
     EXPECT_EQ(NetworkHeight(c.network, c.state), c.height);
     EXPECT_EQ(NetworkRowCount(c.network, c.state), c.rows);
     EXPECT_EQ(NetworkLineCount(c.network, c.state), c.lines);
-    if (!c.state.IsCursorInDrawnNetwork()) EXPECT_EQ(PlainNetworkHeight(c.network, c.state.viewForm), c.height);
+    if (!c.state.IsCursorInDrawnNetwork()) { EXPECT_EQ(PlainNetworkHeight(c.network, c.state.viewForm), c.height); }
   }
 }
 
@@ -182,7 +182,7 @@ TEST_F(NetworkGeometryTest, CursorPlacement) {
     PlaceCursorAt(network, state, c.rect);
     EXPECT_EQ(state.cursorColumn, c.column);
     EXPECT_EQ(state.cursorRow, c.row);
-    if (c.viewForm == network.form) EXPECT_EQ(state.selectedCells, c.selected);
+    if (c.viewForm == network.form) { EXPECT_EQ(state.selectedCells, c.selected); }
   }
 }
 

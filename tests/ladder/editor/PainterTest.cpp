@@ -129,7 +129,7 @@ TEST_F(PainterTest, BoxTitlesAndPinNamesAreWholeAtZoom100) {
     QStringList wholes{title, "EN", "ENO"};
     for (const auto* pins : {&element.operandsIn, &element.operandsOut})
       for (const PinText& pin : *pins) wholes << QString::fromStdU16String(pin.name);
-    if (title == "MOV_W_ENO") EXPECT_EQ(wholes, (QStringList{"MOV_W_ENO", "EN", "ENO", "IN", "OUT"}));
+    if (title == "MOV_W_ENO") { EXPECT_EQ(wholes, (QStringList{"MOV_W_ENO", "EN", "ENO", "IN", "OUT"})); }
     for (const QString& whole : wholes) EXPECT_TRUE(texts.contains(whole)) << texts.join('|').toStdString();
     for (const QString& text : texts) EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
 
@@ -234,7 +234,7 @@ TEST_F(PainterTest, FxContactsByNameAndTheFxCoil) {
     EXPECT_EQ(inked(m.CellWidth - 2, mid), row.rightLead);
     if (row.kind != LadKindFxContact) continue;
     EXPECT_EQ(inked(cx - m.ContactWidth, top), row.wide);
-    if (!row.text) EXPECT_EQ(inked(cx - 1, mid), row.edge);
+    if (!row.text) { EXPECT_EQ(inked(cx - 1, mid), row.edge); }
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(StlTextTest, ParseLine) {
   const Case cases[] = {
       {u"LD I0.0 //start", false, true, "LD(I0.0)//start"},
       {u"//note", false, false, "()//note"},
-      {u"MOVW VW0", false, true, "MOVW(VW0|???)"},
+      {u"MOVW VW0", false, true, "MOVW(VW0|??\?)"},
       {u"MOVW VW0 ,, VW2", false, true, "MOVW(VW0|VW2)"},
       {u"MOVW\tVW0,\tVW2", false, true, "MOVW(VW0|VW2)"},
       {u"LD I0.0 I0.1 I0.2", false, true, "LD(I0.0)"},
@@ -286,7 +286,7 @@ TEST(StlTextShipped, EveryInstructionRoundTrips) {
       lines.push_back(line);
     }
     EXPECT_GT(lines.size(), 40u);
-    if (std::string(type) == "ZR50-TLMQV81") EXPECT_GT(strings, 0);
+    if (std::string(type) == "ZR50-TLMQV81") { EXPECT_GT(strings, 0); }
     const std::vector<Network> networks = {StlNetwork(lines, {u"all"}), StlNetwork({lines.front()})};
     const std::u16string text = WriteStlProgramText(networks, state, u"\r\n");
     EXPECT_EQ(ReadStlProgramText(text, u"\r\n", state), networks);

@@ -28,6 +28,14 @@ std::vector<int32_t> Formats(const std::vector<StatusChartCandidate>& candidates
   return formats;
 }
 
+// A cell as the file holds it: its format and address; the rest is worked out from them.
+StatusChartCell StoredCell(int32_t format, std::u16string address) {
+  StatusChartCell cell;
+  cell.format = format;
+  cell.address = std::move(address);
+  return cell;
+}
+
 }  // namespace
 
 TEST_F(StatusCharts, ResetBuildsTemplatesAndANewProjectGetsItsInitialCharts) {
@@ -84,14 +92,14 @@ TEST_F(StatusCharts, RepairAfterLoadFitsChartsToTheType) {
   big.header.address = u"WRONG";
   big.header.symbol = u"Mine";
   big.cells.resize(300);
-  big.cells[0] = {0, u"v0.0"};
-  big.cells[1] = {2, u"VW0"};
-  big.cells[2] = {9, u"VW2"};  // format outside the candidates
-  big.cells[3] = {0, u"Q9.9"};  // no such area
-  big.cells[290] = {0, u"I0.1"};  // beyond the chart's cells
+  big.cells[0] = StoredCell(0, u"v0.0");
+  big.cells[1] = StoredCell(2, u"VW0");
+  big.cells[2] = StoredCell(9, u"VW2");  // format outside the candidates
+  big.cells[3] = StoredCell(0, u"Q9.9");  // no such area
+  big.cells[290] = StoredCell(0, u"I0.1");  // beyond the chart's cells
   current[1] = big;
   StatusChartPage small = charts_->charts.defaults.at(2);
-  small.cells = {StatusChartCell{1, u"VB3"}};
+  small.cells = {StoredCell(1, u"VB3")};
   current[2] = small;
   current[7] = charts_->charts.defaults.at(0);
 
@@ -127,7 +135,7 @@ TEST_F(StatusCharts, TheMonitorCacheIsLaidOutOverTheMemoryAreas) {
   cache.mark = 1;
   cache.run.status = 1;
   cache.breakPoints.values[3] = 7;
-  cache.indirect.assign(3, IndirectEntry{5});
+  cache.indirect.assign(3, IndirectEntry{5, {}, {}, {}});
   cache.Layout();
   // FIX-STD: I (Di, 16 bytes) slot 0, V (Ro, 1024) slot 1, L (Local, 64) slot 2, C (Const) slot
   // 3, SM (Ri, 200) slot 4.

@@ -137,7 +137,7 @@ TEST_F(ModelWorkersTest, CompileAllListsTheImageAndKeepsTheView) {
     EXPECT_EQ(lines.back(), u"Total 1 Error(s)");
     EXPECT_EQ(FirstNetwork().form, FormLad);
     EXPECT_EQ(FirstNetwork().lad, drawn);  // the network the compiler refused keeps its diagram
-    if (view == FormStl) EXPECT_EQ(TheProject().programBlocks, before);
+    if (view == FormStl) { EXPECT_EQ(TheProject().programBlocks, before); }
   }
   EXPECT_TRUE(prompts.Messages().empty());
 }

@@ -18,6 +18,7 @@ std::u16string Text(const std::string& s) { return std::u16string(s.begin(), s.e
 // A window on a fake clock: a delivery that is asked for runs when it is due; it keeps what it
 // was shown and when.
 struct FakeWindow {
+  explicit FakeWindow(ProgressCoalescer& coalescer) : coalescer(coalescer) {}
   ProgressCoalescer& coalescer;
   uint32_t now = 0;
   bool arranged = false;

@@ -240,7 +240,8 @@ TEST_F(TransferTest, RefusalsAndQuestionsStopTheDownloadBeforeTheErase) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     simulator.Update([&](plcsim::SimState& s) {
-      s = plcsim::SimState{type};
+      s = plcsim::SimState();
+      s.Type = type;
       plcsim::ResetForType(s);
       row.plc(s);
     });

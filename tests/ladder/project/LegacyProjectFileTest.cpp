@@ -56,7 +56,7 @@ struct LegacyFile {
   ById<std::vector<SymbolRow>> symbolTables = {{0, {Row(u"Start", u"I0.0")}}, {7, {Row(u"Lost", u"I0.1")}}};
   ById<std::vector<SymbolRow>> mainLocals = {{0, {Row(u"t", u"", SectionTemp)}}, {1, {}}};
   ById<std::vector<SymbolRow>> subroutineLocals = {{2, {Row(u"speed", u"", SectionIn)}}, {0x10001, {}}};
-  ById<std::vector<DataBlockRow>> dataPages = {{0, {DataBlockRow{0, 1, u"VB4", u"7", u"seven"}}}, {9, {}}};
+  ById<std::vector<DataBlockRow>> dataPages = {{0, {DataBlockRow{0, 1, u"VB4", u"7", u"seven", {}}}}, {9, {}}};
   ById<std::vector<uint8_t>> systemPages = {{2, {}}};
   ById<TableHeader> mainHeaders = {{0, Header(u"Haupt", u"INT0", u"main block")},
                                    {1, Header(u"INT_1", u"INT1")},
@@ -66,7 +66,7 @@ struct LegacyFile {
   int32_t viewMode = FormStl;
   ById<std::vector<Network>> mainBlocks = {{0, {StlNetwork(u"I0.0"), StlNetwork(u"I0.1")}}, {1, {}}};
   ById<std::vector<Network>> subroutines = {{2, {StlNetwork(u"I0.2")}}, {0x10001, {StlNetwork(u"I0.3")}}};
-  ById<std::vector<StatusChartCell>> charts = {{1, {StatusChartCell{0, u"I0.5"}}}, {9, {}}};
+  ById<std::vector<StatusChartCell>> charts = {{1, {StatusChartCell{0, u"I0.5", -1, {}, {}, {}}}}, {9, {}}};
   bool withSymbolFun = true;
 
   StreamBytes Bytes() const {

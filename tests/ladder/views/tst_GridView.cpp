@@ -161,7 +161,8 @@ class TestGridView : public QObject {
     QCOMPARE(QApplication::activePopupWidget(), &menu);
     menu.close();
     // The platform's context-menu request stops at the grid: no window behind opens a menu.
-    QContextMenuEvent request(QContextMenuEvent::Mouse, view.PointOf(1, 1));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, view.PointOf(1, 1),
+                              view.viewport()->mapToGlobal(view.PointOf(1, 1)));
     request.ignore();
     QApplication::sendEvent(view.viewport(), &request);
     QVERIFY(request.isAccepted());

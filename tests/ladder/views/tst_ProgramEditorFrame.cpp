@@ -157,7 +157,7 @@ class TestProgramEditorFrame : public QObject {
     QVERIFY(out != units.end());
     BlockEditor(w.Block(kSbr0), *w.project).SelectRange(0, 0, 3, 0);
     f.frame.InsertLibraryElement(int32_t(out - units.begin()));
-    QCOMPARE(w.Networks(kSbr0), (QStringList{"NO(I0.0) . . OUT(???)"}));
+    QCOMPARE(w.Networks(kSbr0), (QStringList{"NO(I0.0) . . OUT(??\?)"}));
     QVERIFY(w.Block(kSbr0).history.CanUndo());
     QCOMPARE(w.EventCount(kEventBlockEdited), 1);
   }

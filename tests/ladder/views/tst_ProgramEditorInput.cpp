@@ -157,7 +157,7 @@ class TestProgramEditorInput : public QObject {
     v.Key(Qt::Key_F4);
     list.setCurrentRow(2);  // "NO"
     QTest::keyClick(&list, Qt::Key_Return);
-    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.0) OUT(V1.0) NO(???)"));
+    QCOMPARE(w.Networks()[2], QStringLiteral("NC(I1.0) OUT(V1.0) NO(??\?)"));
 
     // F6 lists the coils; clicking elsewhere inserts the highlighted one.
     v.Select(0, 0, 3, 0);
@@ -166,7 +166,7 @@ class TestProgramEditorInput : public QObject {
     QCOMPARE(list.item(0)->text(), QString("OUT"));
     v.view.setFocus();
     QVERIFY(!list.IsOpen());
-    QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.0) OUT(V0.0) . OUT(???)"));
+    QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.0) OUT(V0.0) . OUT(??\?)"));
     QCOMPARE(w.EventCount(kEventBlockEdited), 2);
 
     // A library without units of the look opens an empty list two pixels high; Enter there

@@ -362,12 +362,12 @@ class TestProgramEditorView : public QObject {
     QCOMPARE(w.EventCount(kEventBlockEdited), 0);
     pou.state.viewForm = FormLad;
     v.view.OnFrameAction(0x8A04, out);
-    QCOMPARE(w.Networks(), (QStringList{"NO(I0.0) . . OUT(???)"}));
+    QCOMPARE(w.Networks(), (QStringList{"NO(I0.0) . . OUT(??\?)"}));
     QCOMPARE(w.EventCount(kEventBlockEdited), 1);
     const std::u16string typed = u"LAD_NC I0.1";
     BlockEditor(pou, *w.project).SelectRange(0, 0, 0, 1);
     v.view.OnFrameAction(0x8A05, TextDatum(typed.c_str()));
-    QCOMPARE(w.Networks(), (QStringList{"NO(I0.0) . . OUT(???) / NC(I0.1)"}));
+    QCOMPARE(w.Networks(), (QStringList{"NO(I0.0) . . OUT(??\?) / NC(I0.1)"}));
     QCOMPARE(w.EventCount(kEventBlockEdited), 2);
     // Text the library cannot read changes nothing and sends nothing.
     const std::u16string bad = u"NOSUCH I0.1";

@@ -54,8 +54,8 @@ bool HungUp(int fd) {
 
 // A frame as TCP carries it: the 6-byte header in place of its CRC.
 Bytes TcpRequest(Bytes frame) {
-  const size_t length = frame.size() - 2;
-  frame.resize(length);
+  frame.erase(frame.end() - 2, frame.end());
+  const size_t length = frame.size();
   const uint8_t header[6] = {0, 0, 0, 0, uint8_t(length >> 8), uint8_t(length)};
   frame.insert(frame.begin(), header, header + 6);
   return frame;

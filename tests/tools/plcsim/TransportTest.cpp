@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 Bytes WithoutCrc(Bytes frame) {
-  frame.resize(frame.size() - 2);
+  frame.erase(frame.end() - 2, frame.end());
   return frame;
 }
 
