@@ -266,30 +266,28 @@ StreamHead ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t end) {
   using Kind = ExceptionStreamFault::Kind;
   StreamHead record;
   record.at = at;
-  // Names are mostly a few bytes: a short read first, the rest of the head only for a longer one.
-  char* head = record.bytes;
+  // Looked at where the window holds it. Names are mostly a few bytes: a short view first, the
+  // rest of the head only for a longer one.
   const size_t room = size_t(std::min<uint64_t>(sizeof record.bytes, end - at));
   size_t got = std::min<size_t>(room, 16);
-  file.Read(at, head, got);
-  auto have = [&](size_t count) {
-    if (count <= got) return true;
-    if (count > room) return false;
-    file.Read(at + got, head + got, room - got);
-    got = room;
-    return true;
-  };
+  const char* head = file.View(at, got);
   size_t keyLength = 0;
   for (;; ++keyLength) {
-    if (!have(keyLength + 1)) throw ExceptionStreamFault(at, {}, Kind::Cut);
+    if (keyLength == got) {
+      if (got == room) throw ExceptionStreamFault(at, {}, Kind::Cut);
+      got = room;
+      head = file.View(at, got);
+    }
     const auto c = static_cast<uint8_t>(head[keyLength]);
     if (c == 0) break;
     if (c < 0x20 || c > 0x7E) throw ExceptionStreamFault(at, {}, Kind::NoName);
     if (keyLength == StreamLongestKey) throw ExceptionStreamFault(at, {}, Kind::LongName);
   }
   if (keyLength == 0) throw ExceptionStreamFault(at, {}, Kind::NoName);
-  if (!have(keyLength + 5)) throw ExceptionStreamFault(at, {}, Kind::Cut);
+  if (keyLength + 5 > room) throw ExceptionStreamFault(at, {}, Kind::Cut);
+  if (keyLength + 5 > got) head = file.View(at, keyLength + 5);
+  std::memcpy(record.bytes, head, keyLength + 5);
   record.keyLength = keyLength;
-  record.read = got;
   record.begin = at + keyLength + 5;
   const uint32_t length = StreamLengthAt(reinterpret_cast<const uint8_t*>(head) + keyLength + 1);
   if (length > end - record.begin) throw ExceptionStreamFault::Claim(at, record.Key(), length, end - record.begin);
@@ -384,31 +382,60 @@ void StreamKeeper::Keep(uint64_t begin, uint64_t end, const StreamShape& shape, 
 }
 
 uint64_t StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shape) {
+  // Most heads are a short name and its length, looked at where the window holds them; a longer
+  // name, or a head that is no name, is read as ReadStreamHead reads it (which says what is wrong).
+  constexpr size_t kQuick = 32;
   uint64_t kept = 0;
   uint64_t found = 0;  // the plain members found, a bit for each by its place in the shape
+  const size_t count = shape.members.size();
+  size_t next = 0;  // records come mostly in the order of the shape: the search starts there
   for (uint64_t at = begin; at < end;) {
-    const StreamHead head = ReadStreamHead(file_, at, end);
-    at = head.end;
-    size_t m = 0;
-    while (m < shape.members.size() && !SameKey(shape.members[m].key, head.Key())) ++m;
-    if (m == shape.members.size()) continue;
+    const size_t look = size_t(std::min<uint64_t>(kQuick, end - at));
+    const char* view = file_.View(at, look);
+    size_t keyLength = 0;
+    while (keyLength < look && static_cast<uint8_t>(view[keyLength]) - 0x20u < 0x5Fu) ++keyLength;
+    char quick[kQuick];
+    StreamHead slow;
+    StreamRecordAt record;
+    record.at = at;
+    if (keyLength > 0 && keyLength + 5 <= look && view[keyLength] == 0) {
+      if (look == kQuick) {
+        std::memcpy(quick, view, kQuick);
+      } else {
+        std::memcpy(quick, view, look);
+      }
+      record.key = {quick, keyLength};
+      record.begin = at + keyLength + 5;
+      const uint32_t length = StreamLengthAt(reinterpret_cast<const uint8_t*>(quick) + keyLength + 1);
+      if (length > end - record.begin) throw ExceptionStreamFault::Claim(at, record.key, length, end - record.begin);
+      record.end = record.begin + length;
+    } else {
+      slow = ReadStreamHead(file_, at, end);
+      record = {slow.at, slow.begin, slow.end, slow.Key()};
+    }
+    at = record.end;
+    size_t m = next;
+    for (size_t tried = 0; tried < count && !SameKey(shape.members[m].key, record.key); ++tried) m = m + 1 == count ? 0 : m + 1;
+    if (count == 0 || !SameKey(shape.members[m].key, record.key)) continue;
+    next = shape.members[m].every ? m : (m + 1 == count ? 0 : m + 1);
     const StreamShape::Member& member = shape.members[m];
     if (!member.every) {
       if (found >> m & 1) continue;
       found |= uint64_t(1) << m;
     }
-    kept += Member(head, *member.shape);
+    kept += Member(record, *member.shape);
   }
   for (size_t m = 0; m < shape.members.size(); ++m)
     if (!shape.members[m].every && !(found >> m & 1)) throw ExceptionStreamFault::Missing(shape.members[m].key);
   return kept;
 }
 
-uint64_t StreamKeeper::Member(const StreamHead& head, const StreamShape& shape) {
+uint64_t StreamKeeper::Member(const StreamRecordAt& head, const StreamShape& shape) {
   uint64_t lengthAt = 0;
   if (out_) {
     places_->Add(keptAt_ + written_, head.at);
-    Put(head.bytes, head.keyLength + 1);  // with the NUL that ends it
+    Put(head.key.data(), head.key.size());
+    Put("", 1);  // the NUL that ends the name
     lengthAt = written_;
     written_ += 4;
   }
@@ -419,7 +446,7 @@ uint64_t StreamKeeper::Member(const StreamHead& head, const StreamShape& shape) 
     if (!fault.placed) {
       fault.placed = true;
       fault.at = head.at;
-      fault.key = head.Key();
+      fault.key = head.key;
     }
     throw;
   }
@@ -427,29 +454,28 @@ uint64_t StreamKeeper::Member(const StreamHead& head, const StreamShape& shape) 
   if (out_) {
     for (int i = 0; i < 4; ++i) out_[lengthAt + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
   }
-  return head.keyLength + 5 + value;
+  return head.key.size() + 5 + value;
 }
 
-uint64_t StreamKeeper::Leaf(const StreamHead& member, const StreamShape& shape) {
-  // The member's value is exactly one leaf record, of the leaf's key and length. Its head came
-  // with the member's, mostly: a leaf's name is two bytes.
-  if (member.begin == member.end) throw ExceptionStreamFault(member.at, member.Key());
-  uint64_t length = 0;
+uint64_t StreamKeeper::Leaf(const StreamRecordAt& member, const StreamShape& shape) {
+  // The member's value is exactly one leaf record, of the leaf's key and length: its head is
+  // looked at in place, and read as a record's head (which says what is wrong) when it is not
+  // the leaf's.
   const size_t leafHead = shape.leaf.size() + 5;
-  if (member.read >= member.keyLength + 5 + leafHead && member.end - member.begin >= leafHead) {
-    const char* head = member.bytes + member.keyLength + 5;
-    if (!SameKey({head, shape.leaf.size()}, shape.leaf) || head[shape.leaf.size()] != 0)
-      throw ExceptionStreamFault(member.at, member.Key());
+  uint64_t length = 0;
+  const char* head = member.end - member.begin >= leafHead ? file_.View(member.begin, leafHead) : nullptr;
+  if (head && SameKey({head, shape.leaf.size()}, shape.leaf) && head[shape.leaf.size()] == 0) {
     length = StreamLengthAt(reinterpret_cast<const uint8_t*>(head) + shape.leaf.size() + 1);
     const uint64_t room = member.end - member.begin - leafHead;
     if (length > room) throw ExceptionStreamFault::Claim(member.begin, shape.leaf, length, room);
-    if (length != room) throw ExceptionStreamFault(member.at, member.Key());
+    if (length != room) throw ExceptionStreamFault(member.at, member.key);
   } else {
+    if (member.begin == member.end) throw ExceptionStreamFault(member.at, member.key);
     const StreamHead leaf = ReadStreamHead(file_, member.begin, member.end);
-    if (leaf.end != member.end || !SameKey(leaf.Key(), shape.leaf)) throw ExceptionStreamFault(member.at, member.Key());
+    if (leaf.end != member.end || !SameKey(leaf.Key(), shape.leaf)) throw ExceptionStreamFault(member.at, member.key);
     length = leaf.end - leaf.begin;
   }
-  if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.Key());
+  if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.key);
   const uint64_t size = member.end - member.begin;
   if (out_) {
     file_.Read(member.begin, reinterpret_cast<char*>(out_ + written_), size_t(size));

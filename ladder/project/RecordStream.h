@@ -418,7 +418,6 @@ struct StreamHead {
   uint64_t begin = 0;
   uint64_t end = 0;
   size_t keyLength = 0;
-  size_t read = 0;                    // the bytes read: the head, and what came of the value
   char bytes[StreamLongestKey + 5];  // the head as read: the name, its NUL and the length
   std::string_view Key() const { return {bytes, keyLength}; }
 };
@@ -484,9 +483,16 @@ class StreamKeeper {
   void Keep(uint64_t begin, uint64_t end, const StreamShape& shape, uint8_t* out, uint64_t keptAt, StreamPlaces& places);
 
  private:
+  // A record walked: where it begins, its name, and where its value lies.
+  struct StreamRecordAt {
+    uint64_t at = 0;
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    std::string_view key;
+  };
   uint64_t Records(uint64_t begin, uint64_t end, const StreamShape& shape);
-  uint64_t Member(const StreamHead& head, const StreamShape& shape);
-  uint64_t Leaf(const StreamHead& member, const StreamShape& shape);
+  uint64_t Member(const StreamRecordAt& head, const StreamShape& shape);
+  uint64_t Leaf(const StreamRecordAt& member, const StreamShape& shape);
   void Put(const void* bytes, size_t size);
 
   plat::ReadAhead& file_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace plat {
 
@@ -70,14 +71,15 @@ int64_t FileSizeNow(int fd) {
 
 void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
   if (count == 0) return;
-  if (offset >= begin_ && offset - begin_ <= length_ && count <= length_ - (offset - begin_)) {
-    std::memcpy(out, window_.data() + (offset - begin_), count);
-    return;
-  }
-  if (count > kMost / 2) {
+  if (count > kMost / 2 && !(offset >= begin_ && offset - begin_ <= length_ && count <= length_ - (offset - begin_))) {
     fill_(offset, out, count);
     return;
   }
+  std::memcpy(out, View(offset, count), count);
+}
+
+const char* ReadAhead::Fetch(uint64_t offset, size_t count) {
+  if (count > kMost) throw std::length_error("a view larger than the read-ahead window");
   // Near the end of the window (a run of records read one after the other): a larger one.
   const bool onward = length_ > 0 && offset >= begin_ && offset - begin_ < 2 * uint64_t(length_) + kFirst;
   next_ = onward ? std::min(next_ * 2, kMost) : kFirst;
@@ -87,7 +89,7 @@ void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
   fill_(offset, window_.data(), length);
   begin_ = offset;
   length_ = length;
-  std::memcpy(out, window_.data(), count);
+  return window_.data();
 }
 
 }  // namespace plat

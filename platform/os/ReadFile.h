@@ -39,10 +39,20 @@ class ReadAhead {
   ReadAhead(uint64_t size, Fill fill) : size_(size), fill_(std::move(fill)) {}
   // The `count` bytes at `offset`, which lie within the size.
   void Read(uint64_t offset, char* out, size_t count);
+  // The same bytes where they lie in the window, read into it when they are not there yet; valid
+  // until the next call. For a reader that looks at a record's head in place instead of copying
+  // it out: `count` is at most kMost.
+  const char* View(uint64_t offset, size_t count) {
+    if (offset >= begin_ && offset - begin_ <= length_ && count <= length_ - (offset - begin_))
+      return window_.data() + (offset - begin_);
+    return Fetch(offset, count);
+  }
+  static constexpr size_t kMost = 64 * 1024;
 
  private:
+  const char* Fetch(uint64_t offset, size_t count);
+
   static constexpr size_t kFirst = 512;
-  static constexpr size_t kMost = 64 * 1024;
   uint64_t size_;
   Fill fill_;
   std::vector<char> window_;
