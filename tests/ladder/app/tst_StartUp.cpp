@@ -33,6 +33,7 @@
 #include "platform/os/ProgramFolder.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
+#include "support/FileDialogUser.h"
 #include "support/FixtureTypes.h"
 #include "support/HeapGrowth.h"
 #include "support/ModalScript.h"
@@ -325,8 +326,20 @@ class TestStartUp : public QObject {
     MainFrame& frame = *run.Frame();
     auto open = [&](const std::u16string& path) {
       varn_test::ModalScript script;
+      bool shown = false;
       script.onFileDialog = [&](QFileDialog* dialog) {
-        dialog->selectFile(Q(path));
+        // The dialog opens on the current project, chosen in its list. The other file is named in
+        // the field as a user pastes it there, the old choice in the list let go (selectFile
+        // leaves the field as it is while the field has the focus, and the list, which reads
+        // the folder on a thread of its own, may choose the old name again): named until the
+        // dialog's own choice is the file, as the user sees it before clicking Open.
+        shown = QTest::qWaitFor(
+            [&] {
+              varn_test::FileList(dialog)->selectionModel()->clear();
+              varn_test::FileNameField(dialog)->setText(Q(path));
+              return dialog->selectedFiles() == QStringList{Q(path)};
+            },
+            int(varn_test::kWaitLimit.count()));
         dialog->grab();  // what the user sees of it before choosing
         static_cast<QDialog*>(dialog)->accept();
       };
@@ -334,7 +347,7 @@ class TestStartUp : public QObject {
       frame.Action(20102)->trigger();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QCoreApplication::processEvents();
-      return script.fileDialogs == 1 && global.ProjectPath == path;
+      return shown && script.fileDialogs == 1 && global.ProjectPath == path;
     };
     constexpr int kWarmUp = 8;
     constexpr int kRounds = 10;
