@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -471,12 +472,16 @@ class FileWalk {
   // file's top level (no name, `at` -1).
   void Records(qint64 begin, qint64 end, const RecordRules& rules, QByteArrayView name, qint64 at) {
     uint64_t seen = 0;  // bit i: a record of rule i was read
+    const size_t count = rules.size();
+    size_t next = 0;  // records come mostly in the order of the rules: the search starts there
     for (qint64 position = begin; position < end;) {
       const Head head = ReadHead(position, end, name);
       const QByteArrayView key(head.bytes, head.keyLength);
-      size_t i = 0;
-      while (i < rules.size() && !SameKey(rules[i].key, key)) ++i;
-      const RecordRule* rule = i < rules.size() && (rules[i].repeated || !(seen >> i & 1)) ? &rules[i] : nullptr;
+      size_t i = next;
+      for (size_t tried = 0; tried < count && !SameKey(rules[i].key, key); ++tried) i = i + 1 == count ? 0 : i + 1;
+      if (count == 0 || !SameKey(rules[i].key, key)) i = count;
+      if (i < count) next = rules[i].repeated ? i : (i + 1 == count ? 0 : i + 1);
+      const RecordRule* rule = i < count && (rules[i].repeated || !(seen >> i & 1)) ? &rules[i] : nullptr;
       // What its kind holds first, then what its room holds.
       if (rule && rule->most >= 0 && head.length > rule->most) {
         Refuse("StreamRecordTooLongError", key, position, LengthLine(head.length, rule->most));
@@ -532,7 +537,13 @@ class FileWalk {
     Head head;
     qsizetype& got = head.got;
     got = qsizetype(std::min<qint64>(kFirstRead, end - at));
-    file_.Read(uint64_t(at), head.bytes, size_t(got));
+    // Copied from where the window holds it: mostly the whole first read, of a size known here.
+    const char* view = file_.View(uint64_t(at), size_t(got));
+    if (got == kFirstRead) {
+      std::memcpy(head.bytes, view, kFirstRead);
+    } else {
+      std::memcpy(head.bytes, view, size_t(got));
+    }
     qsizetype& n = head.keyLength;
     for (;; ++n) {
       if (n == got) {
@@ -572,7 +583,8 @@ class FileWalk {
       leaf = read;
     }
     if (length == 0) Refuse("StreamSectionAmountError", key, at, ExpectedLeaf(rule.leaf));
-    if (length < 3 || QByteArrayView(leaf, 2) != rule.leaf || leaf[2] != 0) {
+    // A leaf's name is two bytes: compared in place.
+    if (length < 3 || leaf[0] != rule.leaf[0] || leaf[1] != rule.leaf[1] || leaf[2] != 0) {
       Refuse("StreamSectionNameError", key, at, ExpectedLeaf(rule.leaf));
     }
     if (length < kLeafHead) Refuse("StreamGetSectionLengthError", key, at, DetailLine("xExpectedLengthField"));
