@@ -21,6 +21,18 @@ namespace varn_test {
 inline QLineEdit* FileNameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 inline QListView* FileList(QFileDialog* dialog) { return dialog->findChild<QListView*>(QStringLiteral("listView")); }
 
+// Chooses the file `path` as the dialog's one choice, as the user does who clicks elsewhere in
+// the dialog and then picks it. The dialog may open with another file chosen in its list and its
+// field holding the focus: selectFile lets the list's choice go, but leaves a field that has the
+// focus as it stands, and the name there would be chosen again (more often the busier the
+// machine, since the list reads its folder on a thread of its own). So the focus leaves the field
+// first. True when the dialog's own choice is then the file.
+[[nodiscard]] inline bool ChooseFile(QFileDialog* dialog, const QString& path) {
+  if (QLineEdit* field = FileNameField(dialog)) field->clearFocus();
+  dialog->selectFile(path);
+  return dialog->selectedFiles() == QStringList{path};
+}
+
 // The field's text for the names: one name as it stands, several each in quotes.
 inline QString FileNamesText(const QStringList& names) {
   if (names.size() == 1) return names.front();

@@ -53,6 +53,7 @@
 #include "platform/threads/Threads.h"
 #include "project/ProgramImage.h"
 #include "project/ProjectCommands.h"
+#include "support/FileDialogUser.h"
 #include "support/ModalScript.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
@@ -263,7 +264,7 @@ class Program {
     varn_test::ModalScript script;
     const QString file = QString::fromStdU16String(path);
     script.onFileDialog = [file](QFileDialog* dialog) {
-      dialog->selectFile(file);
+      if (!varn_test::ChooseFile(dialog, file)) qWarning("the file dialog did not choose %s", qPrintable(file));
       static_cast<QDialog*>(dialog)->accept();
     };
     GetEnvironment().ProjectModified = false;

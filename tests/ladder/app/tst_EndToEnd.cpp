@@ -19,6 +19,7 @@
 #include "comm/OnlineWrites.h"
 #include "model/Pou.h"
 #include "model/StlText.h"
+#include "support/FileDialogUser.h"
 #include "views/OutputPane.h"
 #include "views/ProgramEditorFrame.h"
 #include "views/ProgramEditorView.h"
@@ -53,7 +54,7 @@ OperandCode Code(std::u16string_view text) {
 // Answers the next file dialog with the path.
 void ChooseFile(varn_test::ModalScript& script, const QString& path) {
   script.onFileDialog = [path](QFileDialog* dialog) {
-    dialog->selectFile(path);
+    if (!varn_test::ChooseFile(dialog, path)) qWarning("the file dialog did not choose %s", qPrintable(path));
     static_cast<QDialog*>(dialog)->accept();
   };
 }

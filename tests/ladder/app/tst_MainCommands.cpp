@@ -13,6 +13,7 @@
 #include "env/Environment.h"
 #include "env/Language.h"
 #include "model/Project.h"
+#include "support/FileDialogUser.h"
 #include "support/ModalScript.h"
 #include "support/TempDir.h"
 
@@ -147,8 +148,9 @@ class TestMainCommands : public QObject {
     {
       varn_test::ModalScript script;
       script.onFileDialog = [&](QFileDialog* dialog) {
-        dialog->selectFile(path);
+        const bool chosen = varn_test::ChooseFile(dialog, path);
         static_cast<QDialog*>(dialog)->accept();
+        QVERIFY(chosen);
       };
       env.OnlineState = 6;
       QVERIFY(frame->CommandUiOf(20109).enabled);

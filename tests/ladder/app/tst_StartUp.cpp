@@ -328,18 +328,7 @@ class TestStartUp : public QObject {
       varn_test::ModalScript script;
       bool shown = false;
       script.onFileDialog = [&](QFileDialog* dialog) {
-        // The dialog opens on the current project, chosen in its list. The other file is named in
-        // the field as a user pastes it there, the old choice in the list let go (selectFile
-        // leaves the field as it is while the field has the focus, and the list, which reads
-        // the folder on a thread of its own, may choose the old name again): named until the
-        // dialog's own choice is the file, as the user sees it before clicking Open.
-        shown = QTest::qWaitFor(
-            [&] {
-              varn_test::FileList(dialog)->selectionModel()->clear();
-              varn_test::FileNameField(dialog)->setText(Q(path));
-              return dialog->selectedFiles() == QStringList{Q(path)};
-            },
-            int(varn_test::kWaitLimit.count()));
+        shown = varn_test::ChooseFile(dialog, Q(path));
         dialog->grab();  // what the user sees of it before choosing
         static_cast<QDialog*>(dialog)->accept();
       };

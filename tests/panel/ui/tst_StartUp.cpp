@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "PanelUiTestSupport.h"
+#include "support/FileDialogUser.h"
 #include "support/HeapGrowth.h"
 #include "support/ToolkitTexts.h"
 #include "lib/PanelUtil.h"
@@ -362,7 +363,7 @@ class TestStartUp : public QObject {
           modal->close();
           return;
         }
-        dialog->selectFile(path);
+        if (!varn_test::ChooseFile(dialog, path)) qWarning("the file dialog did not choose %s", qPrintable(path));
         for (int paint = 0; paint < kPaints; ++paint) dialog->grab();
         chosen = true;
         static_cast<QDialog*>(dialog)->accept();
