@@ -203,17 +203,13 @@ std::u16string ClaimDetail(const ExceptionStreamFault& fault, bool inFile) {
   const std::u16string byte = Decimal(fault.at);
   switch (fault.kind) {
     case Kind::NoName:
-    case Kind::LongName: {
-      std::u16string detail = u"\r\n  ";
-      detail += SayInUiLanguage(u"Not a project file: the record at byte ", u"不是项目文件：第 ",
-                                u"Não é um arquivo de projeto: o registro no byte ");
-      detail += byte;
-      detail += fault.kind == Kind::NoName
-                    ? SayInUiLanguage(u" does not begin with a name", u" 字节处的记录不以名称开头", u" não começa com um nome")
-                    : SayInUiLanguage(u" has a name longer than 255 bytes", u" 字节处的记录名称超过 255 字节",
-                                      u" tem um nome com mais de 255 bytes");
-      throw ExceptionParseStreamError(detail);
-    }
+      throw ExceptionParseStreamError(Detail(u"Not a project file: the record at byte " + byte + u" does not begin with a name",
+                                             u"不是项目文件：第 " + byte + u" 字节处的记录不以名称开头",
+                                             u"Não é um arquivo de projeto: o registro no byte " + byte + u" não começa com um nome"));
+    case Kind::LongName:
+      throw ExceptionParseStreamError(Detail(u"Not a project file: the record at byte " + byte + u" has a name longer than 255 bytes",
+                                             u"不是项目文件：第 " + byte + u" 字节处的记录名称超过 255 字节",
+                                             u"Não é um arquivo de projeto: o registro no byte " + byte + u" tem um nome com mais de 255 bytes"));
     case Kind::Claims:
       throw ExceptionParseStreamError(ClaimDetail(fault, true));
     default:
@@ -227,9 +223,8 @@ std::u16string ClaimDetail(const ExceptionStreamFault& fault, bool inFile) {
 std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
   using Kind = ExceptionStreamFault::Kind;
   if (!fault.placed) {
-    return u"\r\n  " + std::u16string(SayInUiLanguage(u"The file holds no record ", u"文件中没有记录 ",
-                                                       u"O arquivo não contém o registro ")) +
-           Quoted(fault.missing);
+    const std::u16string missing = Quoted(fault.missing);
+    return Detail(u"The file holds no record " + missing, u"文件中没有记录 " + missing, u"O arquivo não contém o registro " + missing);
   }
   fault.at = at;
   if (fault.kind == Kind::Claims) return ClaimDetail(fault, false);
@@ -366,7 +361,7 @@ const StreamShape& LegacySectionsShape() {
 struct KeptRecord {
   StreamHead head;
   const StreamShape* shape = nullptr;
-  uint64_t value = 0;  // the bytes its value keeps
+  uint64_t size = 0;  // the bytes it keeps, its head included
 };
 
 // The top-level records that a project file uses (the first of each key), read from the source
@@ -386,7 +381,7 @@ struct KeptRecord {
 StreamBytes ReadProjectRecords(StreamSource& source, StreamPlaces& places) {
   const uint64_t size = source.Size();
   if (size == 0) {
-    throw ExceptionParseStreamError(u"\r\n  " + std::u16string(SayInUiLanguage(u"The file is empty", u"文件为空", u"O arquivo está vazio")));
+    throw ExceptionParseStreamError(Detail(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
   }
   plat::ReadAhead file(size, [&](uint64_t offset, char* out, size_t count) {
     source.Read(offset, reinterpret_cast<uint8_t*>(out), count);
@@ -407,58 +402,40 @@ StreamBytes ReadProjectRecords(StreamSource& source, StreamPlaces& places) {
     found[known] = std::move(head);
   }
   if (!found[0]) {
-    throw ExceptionParseStreamError(
-        u"\r\n  " + std::u16string(SayInUiLanguage(u"Not a project file: it holds no version record",
-                                                    u"不是项目文件：没有版本记录",
-                                                    u"Não é um arquivo de projeto: não contém registro de versão")));
+    throw ExceptionParseStreamError(Detail(u"Not a project file: it holds no version record", u"不是项目文件：没有版本记录",
+                                           u"Não é um arquivo de projeto: não contém registro de versão"));
   }
   if (!found[1]) throw ExceptionStreamFault::Missing(kProjectKeys[1]);
   CheckPlcType(file, *found[1]);
 
   std::vector<KeptRecord> kept;
-  for (size_t i = 0; i < 2; ++i) kept.push_back({*found[i], nullptr, found[i]->end - found[i]->begin});
+  for (size_t i = 0; i < 2; ++i) kept.push_back({*found[i], nullptr, found[i]->end - found[i]->at});
   StreamKeeper keeper(file);
-  auto placeAtSection = [](ExceptionStreamFault& fault, const StreamHead& section) {
-    if (fault.placed) return;
-    fault.placed = true;
-    fault.at = section.at;
-    fault.key = section.Key();
-  };
   const StreamShape& sections = legacy ? LegacySectionsShape() : *ProjectSectionsShape();
   for (const StreamShape::Member& section : sections.members) {
     const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), section.key) - std::begin(kProjectKeys));
     if (!found[known]) continue;  // the loader says which section is missing
-    const StreamHead& head = *found[known];
-    try {
-      kept.push_back({head, section.shape.get(), keeper.Measure(head.begin, head.end, *section.shape)});
-    } catch (ExceptionStreamFault& fault) {
-      placeAtSection(fault, head);
-      throw;
-    }
+    kept.push_back({*found[known], section.shape.get(), keeper.Measure(*found[known], *section.shape)});
   }
   uint64_t keptSize = 0;
-  for (const KeptRecord& record : kept) keptSize += record.head.keyLength + 5 + record.value;
+  for (const KeptRecord& record : kept) keptSize += record.size;
   if (keptSize > std::numeric_limits<uint32_t>::max()) {
-    throw ExceptionParseStreamError(u"\r\n  " + std::u16string(SayInUiLanguage(
-                                                    u"The project's records hold more than 4 GiB, more than a project file can",
-                                                    u"项目的记录超过 4 GiB，超出项目文件所能容纳的大小",
-                                                    u"Os registros do projeto ocupam mais de 4 GiB, mais do que um arquivo de projeto comporta")));
+    throw ExceptionParseStreamError(Detail(u"The project's records hold more than 4 GiB, more than a project file can",
+                                           u"项目的记录超过 4 GiB，超出项目文件所能容纳的大小",
+                                           u"Os registros do projeto ocupam mais de 4 GiB, mais do que um arquivo de projeto comporta"));
   }
   StreamBytes records(static_cast<size_t>(keptSize));
   uint64_t at = 0;
   for (const KeptRecord& record : kept) {
     const StreamHead& head = record.head;
-    const uint64_t headSize = head.keyLength + 5;
-    places.Add(at, head.at);
-    if (record.value == head.end - head.begin) {
+    if (record.size == head.end - head.at) {
       // Nothing of it skipped: read whole.
-      file.Read(head.at, reinterpret_cast<char*>(records.data() + at), static_cast<size_t>(headSize + record.value));
+      places.Add(at, head.at);
+      file.Read(head.at, reinterpret_cast<char*>(records.data() + at), static_cast<size_t>(record.size));
     } else {
-      std::memcpy(records.data() + at, head.bytes, head.keyLength + 1);
-      for (int i = 0; i < 4; ++i) records[at + head.keyLength + 1 + size_t(i)] = static_cast<uint8_t>(record.value >> (8 * i));
-      keeper.Keep(head.begin, head.end, *record.shape, records.data() + at + headSize, at + headSize, places);
+      keeper.Keep(head, *record.shape, records.data() + at, at, places);
     }
-    at += headSize + record.value;
+    at += record.size;
   }
   return records;
 }
@@ -541,10 +518,8 @@ void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
     CurrentProject().fileBytes = records.size();
   } catch (const std::bad_alloc&) {
     // Whatever the reading took is given back by now; the caller drops the fresh project.
-    throw ExceptionParseStreamError(u"\r\n  " + std::u16string(SayInUiLanguage(
-                                                       u"There is not enough memory to open the project",
-                                                       u"内存不足，无法打开项目",
-                                                       u"Não há memória suficiente para abrir o projeto")));
+    throw ExceptionParseStreamError(Detail(u"There is not enough memory to open the project", u"内存不足，无法打开项目",
+                                           u"Não há memória suficiente para abrir o projeto"));
   }
 }
 

@@ -364,19 +364,19 @@ uint64_t StreamPlaces::FileByte(uint64_t kept) const {
   return piece->second + (kept - piece->first);
 }
 
-uint64_t StreamKeeper::Measure(uint64_t begin, uint64_t end, const StreamShape& shape) {
+uint64_t StreamKeeper::Measure(const StreamHead& record, const StreamShape& shape) {
   out_ = nullptr;
   places_ = nullptr;
-  return Records(begin, end, shape);
+  return Member({record.at, record.begin, record.end, record.Key()}, shape);
 }
 
-void StreamKeeper::Keep(uint64_t begin, uint64_t end, const StreamShape& shape, uint8_t* out, uint64_t keptAt,
+void StreamKeeper::Keep(const StreamHead& record, const StreamShape& shape, uint8_t* out, uint64_t keptAt,
                         StreamPlaces& places) {
   out_ = out;
   written_ = 0;
   keptAt_ = keptAt;
   places_ = &places;
-  Records(begin, end, shape);
+  Member({record.at, record.begin, record.end, record.Key()}, shape);
   out_ = nullptr;
   places_ = nullptr;
 }

@@ -476,11 +476,12 @@ class StreamPlaces {
 class StreamKeeper {
  public:
   explicit StreamKeeper(plat::ReadAhead& file) : file_(file) {}
-  // The size of what the records of [begin, end) keep, checking them all.
-  uint64_t Measure(uint64_t begin, uint64_t end, const StreamShape& shape);
-  // Writes what they keep to `out` (Measure's size, at the kept byte `keptAt`): the lengths of
-  // records whose content was skipped are made to fit; every kept piece goes to `places`.
-  void Keep(uint64_t begin, uint64_t end, const StreamShape& shape, uint8_t* out, uint64_t keptAt, StreamPlaces& places);
+  // The size of what `record` of that shape keeps, its head included, checking all its records;
+  // a fault that no record inside placed is placed at `record`.
+  uint64_t Measure(const StreamHead& record, const StreamShape& shape);
+  // Writes what it keeps to `out` (Measure's size, at the kept byte `keptAt`): its head and the
+  // lengths of records whose content was skipped made to fit; every kept piece goes to `places`.
+  void Keep(const StreamHead& record, const StreamShape& shape, uint8_t* out, uint64_t keptAt, StreamPlaces& places);
 
  private:
   // A record walked: where it begins, its name, and where its value lies.
