@@ -71,7 +71,7 @@ int64_t FileSizeNow(int fd) {
 
 void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
   if (count == 0) return;
-  if (count > kMost / 2 && !(offset >= begin_ && offset - begin_ <= length_ && count <= length_ - (offset - begin_))) {
+  if (count > kMost / 2 && !Holds(offset, count)) {
     fill_(offset, out, count);
     return;
   }

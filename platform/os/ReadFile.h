@@ -41,18 +41,19 @@ class ReadAhead {
   void Read(uint64_t offset, char* out, size_t count);
   // The same bytes where they lie in the window, read into it when they are not there yet; valid
   // until the next call. For a reader that looks at a record's head in place instead of copying
-  // it out: `count` is at most kMost.
+  // it out: `count` is at most the window's largest size, 64 KiB.
   const char* View(uint64_t offset, size_t count) {
-    if (offset >= begin_ && offset - begin_ <= length_ && count <= length_ - (offset - begin_))
-      return window_.data() + (offset - begin_);
-    return Fetch(offset, count);
+    return Holds(offset, count) ? window_.data() + (offset - begin_) : Fetch(offset, count);
   }
-  static constexpr size_t kMost = 64 * 1024;
 
  private:
+  bool Holds(uint64_t offset, size_t count) const {
+    return offset >= begin_ && offset - begin_ <= length_ && count <= length_ - (offset - begin_);
+  }
   const char* Fetch(uint64_t offset, size_t count);
 
   static constexpr size_t kFirst = 512;
+  static constexpr size_t kMost = 64 * 1024;
   uint64_t size_;
   Fill fill_;
   std::vector<char> window_;
