@@ -40,12 +40,12 @@ Link RoundTrip(EditCommSettingWidget& dialog, const Link& in, const QString& par
   return out;
 }
 
-// A picture file of the size, white with black pixels at the points.
-QString PictureFile(const QTemporaryDir& dir, const QString& name, QSize size, const QList<QPoint>& black) {
+// A picture file of the size in the folder, white with black pixels at the points.
+QString PictureFile(const QString& folder, const QString& name, QSize size, const QList<QPoint>& black) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   for (const QPoint& p : black) image.setPixel(p, qRgb(0, 0, 0));
-  const QString path = dir.filePath(name);
+  const QString path = folder + u'/' + name;
   return image.save(path, "PNG") ? path : QString();
 }
 
@@ -185,7 +185,7 @@ class TestDialogs : public QObject {
   // A picture packs column by column, (height + 7) / 8 bytes each, bit 0 the top row.
   void ImportPacksColumns() {
     QTemporaryDir dir;
-    const QString path = PictureFile(dir, QStringLiteral("p.png"), QSize(20, 10), {QPoint(3, 9), QPoint(0, 0), QPoint(19, 7)});
+    const QString path = PictureFile(dir.path(), QStringLiteral("p.png"), QSize(20, 10), {QPoint(3, 9), QPoint(0, 0), QPoint(19, 7)});
     EditBitmapLibraryWidget dialog;
     dialog.importFiles({path});
     std::vector<LibraryBitmap> library;
@@ -208,8 +208,8 @@ class TestDialogs : public QObject {
   // current row at the end. Names stay unique; a file that is no picture is reported and skipped.
   void ImportPlacesAndNames() {
     QTemporaryDir dir;
-    const QString a = PictureFile(dir, QStringLiteral("a.png"), QSize(2, 2), {});
-    const QString b = PictureFile(dir, QStringLiteral("b.png"), QSize(3, 1), {});
+    const QString a = PictureFile(dir.path(), QStringLiteral("a.png"), QSize(2, 2), {});
+    const QString b = PictureFile(dir.path(), QStringLiteral("b.png"), QSize(3, 1), {});
     const QString bad = dir.filePath(QStringLiteral("<bad>.png"));
     QFile file(bad);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -240,6 +240,55 @@ class TestDialogs : public QObject {
     QCOMPARE(dialog.listWidgetBitmap->currentRow(), 7);
   }
 
+  // A picture whose bitmap is larger than a panel carries (its pixel bytes and its width and
+  // height in one block of at most 65535 bytes) is refused before it is decoded, and so is one
+  // the toolkit cannot read; the box names the file and why, and the files chosen with it still
+  // come.
+  void ImportTellsWhyAPictureIsRefused_data() {
+    QTest::addColumn<QSize>("size");  // empty: a file that is no picture
+    QTest::addColumn<QString>("why");  // empty: taken
+    const QString tooLarge = QStringLiteral("The picture is %1 x %2 pixels, a bitmap of %3 bytes; a panel carries bitmaps of at most 65531 bytes.");
+    QTest::newRow("the largest bitmap, wide") << QSize(65531, 1) << QString();
+    QTest::newRow("the largest bitmap, tall") << QSize(1, 524248) << QString();
+    QTest::newRow("one byte more, wide") << QSize(65532, 1) << tooLarge.arg(65532).arg(1).arg(65532);
+    QTest::newRow("one byte more, tall") << QSize(1, 524249) << tooLarge.arg(1).arg(524249).arg(65532);
+    // Beyond the 128 MB the toolkit decodes, were it 32 bits a pixel.
+    QTest::newRow("6000 x 6000") << QSize(6000, 6000) << tooLarge.arg(6000).arg(6000).arg(4500000);
+    QTest::newRow("no picture") << QSize() << "Unsupported image format";
+  }
+  void ImportTellsWhyAPictureIsRefused() {
+    QFETCH(QSize, size);
+    QFETCH(QString, why);
+    const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
+    QTemporaryDir dir;
+    const QString first = PictureFile(dir.path(), QStringLiteral("first.png"), QSize(2, 2), {});
+    const QString last = PictureFile(dir.path(), QStringLiteral("last.png"), QSize(3, 1), {});
+    const QString path = dir.filePath(QStringLiteral("chosen.png"));
+    if (size.isEmpty()) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("not a picture");
+    } else {
+      // One bit a pixel: the file and its making stay small.
+      QImage image(size, QImage::Format_Mono);
+      image.fill(1);
+      QVERIFY(image.save(path, "PNG"));
+    }
+    paneltest::ScriptedPrompts prompts;
+    EditBitmapLibraryWidget dialog(GlobalEnvironment(), prompts);
+    dialog.importFiles({first, path, last});
+    QStringList rows{"first.png (2x2)", "last.png (3x1)"};
+    if (why.isEmpty()) {
+      QVERIFY(prompts.shown.empty());
+      rows.insert(1, QStringLiteral("chosen.png (%1x%2)").arg(size.width()).arg(size.height()));
+    } else {
+      QCOMPARE(prompts.shown.size(), size_t(1));
+      QCOMPARE(prompts.shown[0].kind, QStringLiteral("critical"));
+      QCOMPARE(prompts.shown[0].text, QStringLiteral("Load Bitmap File Failed:%1\r\n%2").arg(path, why));
+    }
+    QCOMPARE(Rows(dialog), rows);
+  }
+
   // Add Bitmap takes every file the user names in the file dialog, however they are named: typed
   // key by key (several in quotes, or one as it stands), pasted in one go, or picked in the list.
   // A file that is no picture gets its box and the others still come.
@@ -262,9 +311,9 @@ class TestDialogs : public QObject {
     QFETCH(QStringList, named);
     QFETCH(QStringList, rows);
     QTemporaryDir dir;
-    QVERIFY(!PictureFile(dir, QStringLiteral("box.png"), QSize(8, 8), {}).isEmpty());
-    QVERIFY(!PictureFile(dir, QStringLiteral("arrow.png"), QSize(5, 7), {QPoint(2, 0)}).isEmpty());
-    QVERIFY(!PictureFile(dir, QStringLiteral("dot20x10.png"), QSize(20, 10), {QPoint(3, 9)}).isEmpty());
+    QVERIFY(!PictureFile(dir.path(), QStringLiteral("box.png"), QSize(8, 8), {}).isEmpty());
+    QVERIFY(!PictureFile(dir.path(), QStringLiteral("arrow.png"), QSize(5, 7), {QPoint(2, 0)}).isEmpty());
+    QVERIFY(!PictureFile(dir.path(), QStringLiteral("dot20x10.png"), QSize(20, 10), {QPoint(3, 9)}).isEmpty());
     QFile notes(dir.filePath(QStringLiteral("notes.png")));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("no picture");
