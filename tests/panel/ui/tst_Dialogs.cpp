@@ -290,31 +290,52 @@ class TestDialogs : public QObject {
   }
 
   // Add Bitmap takes every file the user names in the file dialog, however they are named: typed
-  // key by key (several in quotes, or one as it stands), pasted in one go, or picked in the list.
-  // A file that is no picture gets its box and the others still come.
+  // key by key (several in quotes, or one as it stands), pasted in one go, picked in the list
+  // (with Ctrl from the second on, or for each one) or as a Shift range; in the pictures' folder
+  // as the dialog shows it, or once the user went there by typing its path and Enter or by a
+  // double click in the folder above. They come in the order the user named them (a range in the
+  // list's order), also when the dialog sorts its list again before Open. A file that is no
+  // picture gets its box and the others still come.
   void AddTakesEveryFileNamed_data() {
+    QTest::addColumn<QString>("folder");  // "shown", "typed" or "double-clicked"
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("named");
-    QTest::addColumn<QStringList>("rows");  // in name order
-    const QStringList three{"box.png", "arrow.png", "dot20x10.png"};
-    const QStringList threeRows{"arrow.png (5x7)", "box.png (8x8)", "dot20x10.png (20x10)"};
-    QTest::newRow("typed, three") << "typed" << three << threeRows;
-    QTest::newRow("typed, one") << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"};
-    QTest::newRow("typed, one no picture") << "typed" << QStringList{"box.png", "notes.png", "dot20x10.png"}
+    QTest::addColumn<QStringList>("rows");
+    // Not the list's order: arrow.png, box.png, dot20x10.png, notes.png.
+    const QStringList three{"dot20x10.png", "arrow.png", "box.png"};
+    const QStringList threeRows{"dot20x10.png (20x10)", "arrow.png (5x7)", "box.png (8x8)"};
+    const QStringList range{"arrow.png", "dot20x10.png"};
+    const QStringList rangeRows{"arrow.png (5x7)", "box.png (8x8)", "dot20x10.png (20x10)"};
+    QTest::newRow("typed, three") << "shown" << "typed" << three << threeRows;
+    QTest::newRow("typed, one") << "shown" << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"};
+    QTest::newRow("typed, one no picture") << "shown" << "typed" << QStringList{"box.png", "notes.png", "dot20x10.png"}
                                            << QStringList{"box.png (8x8)", "dot20x10.png (20x10)"};
-    QTest::newRow("pasted") << "pasted" << three << threeRows;
-    QTest::newRow("picked") << "picked" << three << threeRows;
-    QTest::newRow("picked, one no picture") << "picked" << QStringList{"notes.png", "arrow.png"} << QStringList{"arrow.png (5x7)"};
+    QTest::newRow("pasted") << "shown" << "pasted" << three << threeRows;
+    QTest::newRow("picked") << "shown" << "picked" << three << threeRows;
+    QTest::newRow("picked with Ctrl") << "shown" << "picked with Ctrl" << three << threeRows;
+    QTest::newRow("picked, one no picture") << "shown" << "picked" << QStringList{"notes.png", "arrow.png"} << QStringList{"arrow.png (5x7)"};
+    QTest::newRow("range") << "shown" << "range" << range << rangeRows;
+    QTest::newRow("folder typed, picked with Ctrl") << "typed" << "picked with Ctrl" << three << threeRows;
+    QTest::newRow("folder typed, one picked with Ctrl") << "typed" << "picked with Ctrl" << QStringList{"box.png"} << QStringList{"box.png (8x8)"};
+    QTest::newRow("folder typed, picked") << "typed" << "picked" << three << threeRows;
+    QTest::newRow("folder typed, names typed") << "typed" << "typed" << three << threeRows;
+    QTest::newRow("folder typed, pasted") << "typed" << "pasted" << three << threeRows;
+    QTest::newRow("folder typed, range") << "typed" << "range" << range << rangeRows;
+    QTest::newRow("folder double-clicked, picked with Ctrl") << "double-clicked" << "picked with Ctrl" << three << threeRows;
+    QTest::newRow("folder double-clicked, range") << "double-clicked" << "range" << range << rangeRows;
   }
   void AddTakesEveryFileNamed() {
+    QFETCH(QString, folder);
     QFETCH(QString, how);
     QFETCH(QStringList, named);
     QFETCH(QStringList, rows);
     QTemporaryDir dir;
-    QVERIFY(!PictureFile(dir.path(), QStringLiteral("box.png"), QSize(8, 8), {}).isEmpty());
-    QVERIFY(!PictureFile(dir.path(), QStringLiteral("arrow.png"), QSize(5, 7), {QPoint(2, 0)}).isEmpty());
-    QVERIFY(!PictureFile(dir.path(), QStringLiteral("dot20x10.png"), QSize(20, 10), {QPoint(3, 9)}).isEmpty());
-    QFile notes(dir.filePath(QStringLiteral("notes.png")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
+    const QString pictures = dir.filePath(QStringLiteral("pictures"));
+    QVERIFY(!PictureFile(pictures, QStringLiteral("box.png"), QSize(8, 8), {}).isEmpty());
+    QVERIFY(!PictureFile(pictures, QStringLiteral("arrow.png"), QSize(5, 7), {QPoint(2, 0)}).isEmpty());
+    QVERIFY(!PictureFile(pictures, QStringLiteral("dot20x10.png"), QSize(20, 10), {QPoint(3, 9)}).isEmpty());
+    QFile notes(pictures + QStringLiteral("/notes.png"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("no picture");
     notes.close();
@@ -324,9 +345,14 @@ class TestDialogs : public QObject {
     script.Then([&](QWidget* modal) {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
-      files->setDirectory(dir.path());  // the user goes to the pictures' folder
-      if (varn_test::ShowsFiles(files, {"box.png", "arrow.png", "dot20x10.png", "notes.png"})) {
+      // The user goes to the pictures' folder.
+      if (folder == QLatin1String("shown")) files->setDirectory(pictures);
+      if (folder == QLatin1String("double-clicked")) files->setDirectory(dir.path());
+      if ((folder == QLatin1String("shown") || varn_test::EnterFolder(files, folder, pictures)) &&
+          varn_test::ShowsFiles(files, {"box.png", "arrow.png", "dot20x10.png", "notes.png"})) {
+        varn_test::SortListAgain(files);  // the list as the user sees it once the dialog sorted it
         varn_test::NameFiles(files, how, named);
+        varn_test::SortListAgain(files);
         varn_test::PressAccept(files);
       }
       if (files->isVisible()) files->reject();
@@ -335,10 +361,8 @@ class TestDialogs : public QObject {
     if (named.contains(QStringLiteral("notes.png"))) script.Then(paneltest::ReadMessageBox(reported));
     dialog.pushButtonAdd->click();
     QVERIFY(script.Done());
-    QStringList added = Rows(dialog);
-    added.sort();
-    QCOMPARE(added, rows);
-    QCOMPARE(reported.contains(dir.filePath(QStringLiteral("notes.png"))), named.contains(QStringLiteral("notes.png")));
+    QCOMPARE(Rows(dialog), rows);
+    QCOMPARE(reported.contains(pictures + QStringLiteral("/notes.png")), named.contains(QStringLiteral("notes.png")));
   }
 
   // Open and Save As take the name typed into the file dialog key by key; Save As gives a bare
