@@ -8,6 +8,7 @@
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
 #include "model/LcdImage.h"
+#include "platform/widgets/SteadyPictures.h"
 #include "ui/ListFields.h"
 #include "ui/PanelPrompts.h"
 
@@ -97,6 +98,12 @@ EditBitmapLibraryWidget::EditBitmapLibraryWidget(QWidget* parent)
 EditBitmapLibraryWidget::EditBitmapLibraryWidget(const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent)
     : QDialog(parent), environment(environment), prompts(prompts) {
   setupUi(this);
+  // The same icons at every opening: the cache keeps what it painted of each icon.
+  setWindowIcon(plat::SteadyIcon(QStringLiteral(":/res/ViewBitmapLibrary.png")));
+  const std::pair<QPushButton*, const char*> icons[] = {
+      {pushButtonAdd, ":/res/EditAdd.png"},       {pushButtonRemove, ":/res/EditRemove.png"}, {pushButtonMoveUp, ":/res/EditMoveUp.png"},
+      {pushButtonMoveDown, ":/res/EditMoveDown.png"}, {pushButtonZoomIn, ":/res/ViewZoomIn.png"}, {pushButtonZoomOut, ":/res/ViewZoomOut.png"}};
+  for (const auto& [button, file] : icons) button->setIcon(plat::SteadyIcon(QString::fromLatin1(file)));
   labelPreview = new QLabel;
   labelPreview->setObjectName(QStringLiteral("labelPreview"));
   labelPreview->setBackgroundRole(QPalette::Base);
