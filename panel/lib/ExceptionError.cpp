@@ -19,6 +19,15 @@ bool KeyEquals(const QByteArray& key, const char* text) {
 
 QString DetailLine(const char* nameKey, const QString& value) { return TranslateKey(nameKey) + value + QLatin1String("\r\n"); }
 
+QString QuotedText(const QString& text) {
+  QString shown(u'"');
+  for (const QChar c : text) {
+    if (c == u' ' || (c.isPrint() && !c.isSpace())) shown += c;
+    else shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+  }
+  return shown + u'"';
+}
+
 namespace {
 
 QString XmlPositionLines(const QString& path, const QXmlStreamReader& reader) {

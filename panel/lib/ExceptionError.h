@@ -30,6 +30,11 @@ bool KeyEquals(const QByteArray& key, const char* text);
 
 // One line of a detail text: the translated name (such as "File Name: "), the value and CR LF.
 QString DetailLine(const char* nameKey, const QString& value = QString());
+// A text that a file holds, as a message shows it: in double quotes, so that blanks at its ends
+// show, and every character that draws nothing or breaks the line (a control or format
+// character, a blank other than the plain one) written as \u and four hexadecimal digits. Two
+// texts that differ look different.
+QString QuotedText(const QString& text);
 
 // Raises the key with the detail "File Name: <path>\r\n".
 [[noreturn]] void ThrowFileError(const QString& path, const char* key);

@@ -33,6 +33,8 @@ enum LcdTag : uint16_t {
 constexpr int kBlockHeaderSize = 8;
 // The largest own content and glyph record that their length fields can hold.
 constexpr int kMaxOwnLength = 0xFFFF;
+// A bitmap block's own content is its width and height, two bytes each, then its pixel bytes.
+constexpr int kMostBitmapPixelBytes = kMaxOwnLength - 4;
 constexpr int kMaxGlyphRecordSize = 0xFF;
 constexpr int kGlyphRecordHeadSize = 4;
 // Group mask of the password page that every image carries after the project's pages.

@@ -364,10 +364,11 @@ bool Reads(Read&& read, QString* why = nullptr) {
 constexpr qsizetype kShownVersionLength = 64;
 
 // A file of another version is refused, naming the version it holds (and, when known, where).
+// Both versions are shown quoted, so that one that differs only in blanks looks different.
 void RequireProjectVersion(const QString& version, const QString& where = QString()) {
   if (version != QLatin1String(kProjectSignature)) {
-    throw ExceptionError("StreamFileVersionError", DetailLine("xFileVersion", version.left(kShownVersionLength)) + where +
-                                                       DetailLine("xExpectedVersion", QLatin1String(kProjectSignature)));
+    throw ExceptionError("StreamFileVersionError", DetailLine("xFileVersion", QuotedText(version.left(kShownVersionLength))) + where +
+                                                       DetailLine("xExpectedVersion", QuotedText(QLatin1String(kProjectSignature))));
   }
 }
 

@@ -1,10 +1,14 @@
 #include "ui/EditBitmapLibraryWidget.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
+#include "model/LcdImage.h"
+#include "platform/widgets/SteadyPictures.h"
 #include "ui/ListFields.h"
 #include "ui/PanelPrompts.h"
 
@@ -17,6 +21,37 @@ constexpr int kMaxZoom = 4;
 QString Text(const char* key) { return QCoreApplication::translate("EditBitmapLibraryWidget", key); }
 
 int BytesPerColumn(int height) { return (height + 7) / 8; }
+
+// True, with the reason in why, when a picture of that size makes a bitmap larger than a panel
+// image can carry.
+bool TooLargeForAPanel(QSize size, QString& why) {
+  if (!size.isValid()) return false;
+  const int64_t bytes = BitmapByteCount(size.width(), size.height());
+  if (bytes <= kMostBitmapPixelBytes) return false;
+  why = Text("xPictureTooLarge%1%2%3%4")
+            .arg(QString::number(size.width()), QString::number(size.height()), QString::number(bytes),
+                 QString::number(kMostBitmapPixelBytes));
+  return true;
+}
+
+// A picture file as an image; a null image, with the reason in why where one is known, when it
+// cannot be one. The size its header tells is checked before any pixel is decoded, so a picture
+// far too large for a panel (and beyond what the toolkit reads) is refused at once.
+QImage ReadPicture(const QString& path, QString& why) {
+  // Read as a regular file first: a FIFO or a device is refused instead of blocking the window.
+  QByteArray bytes;
+  if (!ReadWholeFile(path, bytes)) return {};
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  if (TooLargeForAPanel(reader.size(), why)) return {};
+  QImage image;
+  if (!reader.read(&image)) {
+    why = reader.errorString();
+    return {};
+  }
+  if (TooLargeForAPanel(image.size(), why)) return {};
+  return image;
+}
 
 }  // namespace
 
@@ -63,6 +98,12 @@ EditBitmapLibraryWidget::EditBitmapLibraryWidget(QWidget* parent)
 EditBitmapLibraryWidget::EditBitmapLibraryWidget(const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent)
     : QDialog(parent), environment(environment), prompts(prompts) {
   setupUi(this);
+  // The same icons at every opening: the cache keeps what it painted of each icon.
+  setWindowIcon(plat::SteadyIcon(QStringLiteral(":/res/ViewBitmapLibrary.png")));
+  const std::pair<QPushButton*, const char*> icons[] = {
+      {pushButtonAdd, ":/res/EditAdd.png"},       {pushButtonRemove, ":/res/EditRemove.png"}, {pushButtonMoveUp, ":/res/EditMoveUp.png"},
+      {pushButtonMoveDown, ":/res/EditMoveDown.png"}, {pushButtonZoomIn, ":/res/ViewZoomIn.png"}, {pushButtonZoomOut, ":/res/ViewZoomOut.png"}};
+  for (const auto& [button, file] : icons) button->setIcon(plat::SteadyIcon(QString::fromLatin1(file)));
   labelPreview = new QLabel;
   labelPreview->setObjectName(QStringLiteral("labelPreview"));
   labelPreview->setBackgroundRole(QPalette::Base);
@@ -129,12 +170,11 @@ void EditBitmapLibraryWidget::importFiles(const QStringList& paths) {
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString& path = paths[i];
     if (path.isEmpty()) continue;
-    // Read as a regular file first: a FIFO or a device is refused instead of blocking the window.
-    QByteArray bytes;
-    QImage image;
-    if (!ReadWholeFile(path, bytes) ||
-        !image.loadFromData(bytes)) {
-      prompts.Critical(this, windowTitle(), Text("xLoadFailed%1").arg(path));
+    QString why;
+    const QImage image = ReadPicture(path, why);
+    if (image.isNull()) {
+      const QString failed = Text("xLoadFailed%1").arg(path);
+      prompts.Critical(this, windowTitle(), why.isEmpty() ? failed : failed + QStringLiteral("\r\n") + why);
       continue;
     }
     const int current = listWidgetBitmap->currentRow();

@@ -45,7 +45,8 @@ class EditBitmapLibraryWidget : public QDialog, public Ui::EditBitmapLibraryWidg
   // Asks for a new name; true, with it in name, when the user confirmed a different text.
   bool askName(QString& name);
   // Imports the picture files in their order at the current row (or at the end), the last one
-  // becoming current; a file that does not read as a picture is reported and skipped.
+  // becoming current; a file that does not read as a picture, or whose bitmap is larger than a
+  // panel carries, is reported with the reason where one is known and skipped.
   void importFiles(const QStringList& paths);
 
   int zoomFactor() const { return zoom; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/widgets/SteadyPictures.h"
+
 namespace Tovra { inline namespace VarnPanel {
 
 namespace {
@@ -42,6 +44,7 @@ EditCommSettingWidget::EditCommSettingWidget(const QList<PanelSerialPort>& seria
                                              const std::vector<KvaserChannel>& kvaserChannels, QWidget* parent)
     : QDialog(parent), serialPorts(serialPorts), kvaserChannels(kvaserChannels) {
   setupUi(this);
+  setWindowIcon(plat::SteadyIcon(QStringLiteral(":/res/ViewCommSetting.png")));  // the same at every opening
   for (int n = 1; n <= 4; ++n) {
     pipes.append({QStringLiteral("\\\\.\\PIPE\\TovraSim%1").arg(n), QStringLiteral("PIPE\\TovraSim%1").arg(n)});
     comboBoxPipeName->addItem(pipes.last().Name);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "lib/PanelEnvironment.h"
+#include "platform/widgets/SteadyPictures.h"
 #include "ui/FontFields.h"
 #include "ui/PanelPrompts.h"
 #include "ui/PanelTextValidator.h"
@@ -14,6 +15,7 @@ EditHardwareWidget::EditHardwareWidget(QWidget* parent) : EditHardwareWidget(Glo
 EditHardwareWidget::EditHardwareWidget(const PanelEnvironment& environment, PanelPrompts& prompts, QWidget* parent)
     : QDialog(parent), environment(environment), prompts(prompts) {
   setupUi(this);
+  setWindowIcon(plat::SteadyIcon(QStringLiteral(":/res/ViewHardware.png")));  // the same at every opening
   FillFontLists(comboBoxFontFamily, comboBoxFontSize);
   // The panel draws the title: line breaks and tabs become the blanks it shows.
   lineEditPassTitle->setValidator(new PanelTextValidator(lineEditPassTitle));

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "platform/widgets/SteadyPictures.h"
+
 namespace Tovra { inline namespace VarnPanel {
 
 namespace {
@@ -18,6 +20,7 @@ QString LinkAddress(const QString& richText) {
 
 MainAboutWidget::MainAboutWidget(QWidget* parent) : QDialog(parent) {
   setupUi(this);
+  setWindowIcon(plat::SteadyIcon(QStringLiteral(":/res/HelpAbout.png")));  // the same at every opening
   labelCompileDate->setText(labelCompileDate->text() + QStringLiteral(" : <span style=\"color:olive\"> 1.2 ( Jul 20 2017 )</span>"));
   labelWebLink->setToolTip(LinkAddress(labelWebLink->text()));
   labelMailLink->setToolTip(LinkAddress(labelMailLink->text()));

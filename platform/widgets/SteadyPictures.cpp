@@ -75,6 +75,13 @@ class SteadyIconStyle : public QProxyStyle {
 
 }  // namespace
 
+QIcon SteadyIcon(const QString& file) {
+  static std::map<QString, QIcon> icons;
+  QIcon& icon = icons[file];
+  if (icon.isNull()) icon = QIcon(file);
+  return icon;
+}
+
 void UseSteadyIcons() {
   if (dynamic_cast<SteadyIconStyle*>(QApplication::style())) return;
   // The same style as the application's (its own, or the one the command line chose).

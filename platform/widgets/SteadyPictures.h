@@ -7,6 +7,9 @@
 // after use.
 #pragma once
 
+#include <QIcon>
+#include <QString>
+
 namespace plat {
 
 // Puts a style in front of the application's style, once: the same style, but one icon for each
@@ -16,5 +19,11 @@ namespace plat {
 // the desktop gives some widget classes of their own over a font the program set for all widgets,
 // so this goes in before the program sets its font.
 void UseSteadyIcons();
+
+// The icon of a picture file (one of the program's resources), one for each file, handed out at
+// every call: a dialog made anew for each use shows the same icons on its buttons and as its
+// window's icon, whose pictures the cache holds already, where icons made anew from the file
+// would each leave theirs behind. GUI thread only.
+QIcon SteadyIcon(const QString& file);
 
 }  // namespace plat

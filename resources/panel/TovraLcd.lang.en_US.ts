@@ -1475,6 +1475,10 @@
         <translation>Load Bitmap File Failed:%1</translation>
     </message>
     <message>
+        <source>xPictureTooLarge%1%2%3%4</source>
+        <translation>The picture is %1 x %2 pixels, a bitmap of %3 bytes; a panel carries bitmaps of at most %4 bytes.</translation>
+    </message>
+    <message>
         <source>xBitmapName</source>
         <translation>Bitmap Name</translation>
     </message>

@@ -1475,6 +1475,10 @@
         <translation>Falha ao carregar o arquivo de bitmap:%1</translation>
     </message>
     <message>
+        <source>xPictureTooLarge%1%2%3%4</source>
+        <translation>A imagem tem %1 x %2 pixels, um bitmap de %3 bytes; um painel comporta bitmaps de no máximo %4 bytes.</translation>
+    </message>
+    <message>
         <source>xBitmapName</source>
         <translation>Nome do bitmap</translation>
     </message>

@@ -1475,6 +1475,10 @@
         <translation>加载位图文件失败：%1</translation>
     </message>
     <message>
+        <source>xPictureTooLarge%1%2%3%4</source>
+        <translation>图片为 %1 x %2 像素，位图占 %3 字节；面板最多可容纳 %4 字节的位图。</translation>
+    </message>
+    <message>
         <source>xBitmapName</source>
         <translation>位图名称</translation>
     </message>

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -67,28 +69,67 @@ inline QModelIndex FileListEntry(QFileDialog* dialog, const QString& name) {
       int(kWaitLimit.count()));
 }
 
-// Names the files in the dialog: "typed" (the field emptied, then the names key by key), "pasted"
-// (the field emptied, the names pasted with Ctrl+V) or "picked" (clicked in the list).
-inline void NameFiles(QFileDialog* dialog, const QString& how, const QStringList& names) {
+// Empties the file-name field and types the text into it key by key.
+inline void TypeIntoField(QFileDialog* dialog, const QString& text) {
   QLineEdit* field = FileNameField(dialog);
-  if (how == QLatin1String("picked")) {
-    QListView* list = FileList(dialog);
-    list->setFocus(Qt::MouseFocusReason);  // as the first click gives it
-    for (qsizetype i = 0; i < names.size(); ++i) {
-      const QRect place = list->visualRect(FileListEntry(dialog, names[i]));
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, place.center());
-    }
-    return;
-  }
   field->setFocus();
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, text);
+}
+
+// Names the files in the dialog: "typed" (the field emptied, then the names key by key), "pasted"
+// (the field emptied, the names pasted with Ctrl+V), "picked" (clicked in the list, Ctrl held from
+// the second on), "picked with Ctrl" (Ctrl held for every one, the first included) or "range" (the
+// first clicked, the last Shift+clicked).
+inline void NameFiles(QFileDialog* dialog, const QString& how, const QStringList& names) {
+  QLineEdit* field = FileNameField(dialog);
+  if (how.startsWith(QLatin1String("picked")) || how == QLatin1String("range")) {
+    QListView* list = FileList(dialog);
+    list->setFocus(Qt::MouseFocusReason);  // as the first click gives it
+    const Qt::KeyboardModifier more = how == QLatin1String("range") ? Qt::ShiftModifier : Qt::ControlModifier;
+    const Qt::KeyboardModifier first = how == QLatin1String("picked with Ctrl") ? Qt::ControlModifier : Qt::NoModifier;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const QRect place = list->visualRect(FileListEntry(dialog, names[i]));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? first : more, place.center());
+    }
+    return;
+  }
   if (how == QLatin1String("pasted")) {
+    TypeIntoField(dialog, QString());
     QApplication::clipboard()->setText(FileNamesText(names));
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
   } else {
-    QTest::keyClicks(field, FileNamesText(names));
+    TypeIntoField(dialog, FileNamesText(names));
   }
+}
+
+// Goes into the folder `path` as the user does: "typed" (its path typed into the file-name field
+// and Enter pressed) or "double-clicked" (its entry in the list of the folder above, which the
+// dialog shows). True once the dialog shows that folder.
+[[nodiscard]] inline bool EnterFolder(QFileDialog* dialog, const QString& how, const QString& path) {
+  if (how == QLatin1String("typed")) {
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, int(kWaitLimit.count()))) return false;
+    TypeIntoField(dialog, path);
+    QTest::keyClick(FileNameField(dialog), Qt::Key_Return);
+  } else {
+    const QString name = QFileInfo(path).fileName();
+    if (!ShowsFiles(dialog, {name})) return false;
+    QListView* list = FileList(dialog);
+    const QPoint place = list->visualRect(FileListEntry(dialog, name)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place);
+  }
+  return QTest::qWaitFor([&] { return dialog->directory() == QDir(path); }, int(kWaitLimit.count()));
+}
+
+// Sorts the dialog's list again, as the dialog does on its own whenever the files' details
+// arrive from its file system thread: the entries end in their places, the choice is listed
+// anew. (The model sorts only for another order, so it is sorted the other way first.)
+inline void SortListAgain(QFileDialog* dialog) {
+  QAbstractItemModel* model = FileList(dialog)->model();
+  model->sort(0, Qt::DescendingOrder);
+  model->sort(0, Qt::AscendingOrder);
 }
 
 // Presses the dialog's Open or Save button.

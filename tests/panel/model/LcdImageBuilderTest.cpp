@@ -432,7 +432,7 @@ TEST_F(PanelImage, ErrorsSelectTheUnitThatCausedThem) {
       {"bitmap block over 65535 bytes",
        [&] {
          DataDisplay d = Project({{ok, StaticBitmap(QStringLiteral("big"))}});
-         d.Bitmaps = {LibraryBitmap{QStringLiteral("big"), 1024, 512, QByteArray(1024 * 64, '\0')}};
+         d.Bitmaps = {LibraryBitmap{QStringLiteral("big"), kMostBitmapPixelBytes + 1, 1, QByteArray(kMostBitmapPixelBytes + 1, '\0')}};
          return d;
        },
        true, "BinaryBitmapLengthError", 0, 1, MakeSelection(0, 1), Lines({bitmapLine + "big", pageLine + "1", unitLine + "2"})},
@@ -457,6 +457,14 @@ TEST_F(PanelImage, ErrorsSelectTheUnitThatCausedThem) {
     for (const QString& drawn : rasterizer.drawn) EXPECT_TRUE(drawn.size() < 3000 && !drawn.contains(u'#')) << c.name;
     for (int32_t size : rasterizer.measured) EXPECT_LE(size, kMaxFontSize) << c.name;
   }
+}
+
+// The largest bitmap a block holds, which the bitmap library takes and no larger.
+TEST_F(PanelImage, TheLargestBitmapBuilds) {
+  DataDisplay display = Project({{StaticBitmap(QStringLiteral("big"))}});
+  display.Bitmaps = {LibraryBitmap{QStringLiteral("big"), kMostBitmapPixelBytes, 1, QByteArray(kMostBitmapPixelBytes, '\x5A')}};
+  const QByteArray image = Compile(display, library_.get());
+  EXPECT_TRUE(image.contains(QByteArray(kMostBitmapPixelBytes, '\x5A')));
 }
 
 TEST(PanelImageShippedType, EveryAddressWithItsFieldsClass) {

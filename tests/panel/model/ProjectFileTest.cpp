@@ -231,9 +231,10 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
   auto in = [&](const char* record, const std::vector<QByteArray>& path) {
     return QStringLiteral("\r\nRecord: %1\r\nAt Byte: %2").arg(QLatin1String(record)).arg(RecordOffset(bytes, path));
   };
+  // Both versions quoted: blanks at the end show.
   auto version = [](const QString& found) {
-    return "Not a Project File of This Version\r\nFile Version: " + found +
-           "\r\nRecord: FileVer\r\nAt Byte: 0\r\nExpected Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.2";
+    return "Not a Project File of This Version\r\nFile Version: \"" + found +
+           "\"\r\nRecord: FileVer\r\nAt Byte: 0\r\nExpected Version: \"QUARTZ-MERIDIAN (LCD EDITOR) 1.2\"";
   };
   const qsizetype page = RecordOffset(bytes, {"DataDisplay", "#8"});
   const QString expectName = "Expected: A Record Name (Printable Characters Ended by a Zero Byte)";
@@ -249,6 +250,10 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
       {"signature of another version", WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")),
        version("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")},
       {"signature cut short", WithSignature(good, signature.left(31)), version("QUARTZ-MERIDIAN (LCD EDITOR) 1.")},
+      {"signature and two blanks", WithSignature(good, signature + "  "), version("QUARTZ-MERIDIAN (LCD EDITOR) 1.2  ")},
+      // What draws nothing or breaks the line shows as its code.
+      {"signature with a tab, a line break and a wide blank", WithSignature(good, "QUARTZ-MERIDIAN\t(LCD EDITOR)\r\n1.2\u3000"),
+       version("QUARTZ-MERIDIAN\\u0009(LCD EDITOR)\\u000d\\u000a1.2\\u3000")},
       {"a long version shown cut", WithSignature(good, QString(100, u'v')), version(QString(64, u'v'))},
       // A version record holds the longest version a message shows: 64 characters of 4 bytes.
       {"a version of 256 bytes", WithSignature(good, QString(64, QChar(0x4E2D)) + QString(64, u'v')), version(QString(64, QChar(0x4E2D)))},
@@ -415,8 +420,8 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
       {"a gigabyte of zero bytes", {}, kGiB, "StreamGetSectionNameError", "Project File Get Section Name Error\r\nAt Byte: 0" + expectName, 512},
       {"another version", {{0, WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")).left(51)}}, kGiB,
        "StreamFileVersionError",
-       "Not a Project File of This Version\r\nFile Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.1\r\nRecord: FileVer\r\nAt Byte: 0\r\n"
-       "Expected Version: QUARTZ-MERIDIAN (LCD EDITOR) 1.2",
+       "Not a Project File of This Version\r\nFile Version: \"QUARTZ-MERIDIAN (LCD EDITOR) 1.1\"\r\nRecord: FileVer\r\nAt Byte: 0\r\n"
+       "Expected Version: \"QUARTZ-MERIDIAN (LCD EDITOR) 1.2\"",
        1024},
       // A version record holds a few bytes, however large the file.
       {"a version record of 4 GiB", {{0, versionOf(0xFFFFFFFF)}}, 12 + 0xFFFFFFFFLL, "StreamRecordTooLongError",

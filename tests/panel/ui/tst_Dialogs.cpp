@@ -40,12 +40,12 @@ Link RoundTrip(EditCommSettingWidget& dialog, const Link& in, const QString& par
   return out;
 }
 
-// A picture file of the size, white with black pixels at the points.
-QString PictureFile(const QTemporaryDir& dir, const QString& name, QSize size, const QList<QPoint>& black) {
+// A picture file of the size in the folder, white with black pixels at the points.
+QString PictureFile(const QString& folder, const QString& name, QSize size, const QList<QPoint>& black) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   for (const QPoint& p : black) image.setPixel(p, qRgb(0, 0, 0));
-  const QString path = dir.filePath(name);
+  const QString path = folder + u'/' + name;
   return image.save(path, "PNG") ? path : QString();
 }
 
@@ -185,7 +185,7 @@ class TestDialogs : public QObject {
   // A picture packs column by column, (height + 7) / 8 bytes each, bit 0 the top row.
   void ImportPacksColumns() {
     QTemporaryDir dir;
-    const QString path = PictureFile(dir, QStringLiteral("p.png"), QSize(20, 10), {QPoint(3, 9), QPoint(0, 0), QPoint(19, 7)});
+    const QString path = PictureFile(dir.path(), QStringLiteral("p.png"), QSize(20, 10), {QPoint(3, 9), QPoint(0, 0), QPoint(19, 7)});
     EditBitmapLibraryWidget dialog;
     dialog.importFiles({path});
     std::vector<LibraryBitmap> library;
@@ -208,8 +208,8 @@ class TestDialogs : public QObject {
   // current row at the end. Names stay unique; a file that is no picture is reported and skipped.
   void ImportPlacesAndNames() {
     QTemporaryDir dir;
-    const QString a = PictureFile(dir, QStringLiteral("a.png"), QSize(2, 2), {});
-    const QString b = PictureFile(dir, QStringLiteral("b.png"), QSize(3, 1), {});
+    const QString a = PictureFile(dir.path(), QStringLiteral("a.png"), QSize(2, 2), {});
+    const QString b = PictureFile(dir.path(), QStringLiteral("b.png"), QSize(3, 1), {});
     const QString bad = dir.filePath(QStringLiteral("<bad>.png"));
     QFile file(bad);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -240,32 +240,102 @@ class TestDialogs : public QObject {
     QCOMPARE(dialog.listWidgetBitmap->currentRow(), 7);
   }
 
+  // A picture whose bitmap is larger than a panel carries (its pixel bytes and its width and
+  // height in one block of at most 65535 bytes) is refused before it is decoded, and so is one
+  // the toolkit cannot read; the box names the file and why, and the files chosen with it still
+  // come.
+  void ImportTellsWhyAPictureIsRefused_data() {
+    QTest::addColumn<QSize>("size");  // empty: a file that is no picture
+    QTest::addColumn<QString>("why");  // empty: taken
+    const QString tooLarge = QStringLiteral("The picture is %1 x %2 pixels, a bitmap of %3 bytes; a panel carries bitmaps of at most 65531 bytes.");
+    QTest::newRow("the largest bitmap, wide") << QSize(65531, 1) << QString();
+    QTest::newRow("the largest bitmap, tall") << QSize(1, 524248) << QString();
+    QTest::newRow("one byte more, wide") << QSize(65532, 1) << tooLarge.arg(65532).arg(1).arg(65532);
+    QTest::newRow("one byte more, tall") << QSize(1, 524249) << tooLarge.arg(1).arg(524249).arg(65532);
+    // Beyond the 128 MB the toolkit decodes, were it 32 bits a pixel.
+    QTest::newRow("6000 x 6000") << QSize(6000, 6000) << tooLarge.arg(6000).arg(6000).arg(4500000);
+    QTest::newRow("no picture") << QSize() << "Unsupported image format";
+  }
+  void ImportTellsWhyAPictureIsRefused() {
+    QFETCH(QSize, size);
+    QFETCH(QString, why);
+    const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
+    QTemporaryDir dir;
+    const QString first = PictureFile(dir.path(), QStringLiteral("first.png"), QSize(2, 2), {});
+    const QString last = PictureFile(dir.path(), QStringLiteral("last.png"), QSize(3, 1), {});
+    const QString path = dir.filePath(QStringLiteral("chosen.png"));
+    if (size.isEmpty()) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("not a picture");
+    } else {
+      // One bit a pixel: the file and its making stay small.
+      QImage image(size, QImage::Format_Mono);
+      image.fill(1);
+      QVERIFY(image.save(path, "PNG"));
+    }
+    paneltest::ScriptedPrompts prompts;
+    EditBitmapLibraryWidget dialog(GlobalEnvironment(), prompts);
+    dialog.importFiles({first, path, last});
+    QStringList rows{"first.png (2x2)", "last.png (3x1)"};
+    if (why.isEmpty()) {
+      QVERIFY(prompts.shown.empty());
+      rows.insert(1, QStringLiteral("chosen.png (%1x%2)").arg(size.width()).arg(size.height()));
+    } else {
+      QCOMPARE(prompts.shown.size(), size_t(1));
+      QCOMPARE(prompts.shown[0].kind, QStringLiteral("critical"));
+      QCOMPARE(prompts.shown[0].text, QStringLiteral("Load Bitmap File Failed:%1\r\n%2").arg(path, why));
+    }
+    QCOMPARE(Rows(dialog), rows);
+  }
+
   // Add Bitmap takes every file the user names in the file dialog, however they are named: typed
-  // key by key (several in quotes, or one as it stands), pasted in one go, or picked in the list.
-  // A file that is no picture gets its box and the others still come.
+  // key by key (several in quotes, or one as it stands), pasted in one go, picked in the list
+  // (with Ctrl from the second on, or for each one) or as a Shift range; in the pictures' folder
+  // as the dialog shows it, or once the user went there by typing its path and Enter or by a
+  // double click in the folder above. They come in the order the user named them (a range in the
+  // list's order), also when the dialog sorts its list again before Open. A file that is no
+  // picture gets its box and the others still come.
   void AddTakesEveryFileNamed_data() {
+    QTest::addColumn<QString>("folder");  // "shown", "typed" or "double-clicked"
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("named");
-    QTest::addColumn<QStringList>("rows");  // in name order
-    const QStringList three{"box.png", "arrow.png", "dot20x10.png"};
-    const QStringList threeRows{"arrow.png (5x7)", "box.png (8x8)", "dot20x10.png (20x10)"};
-    QTest::newRow("typed, three") << "typed" << three << threeRows;
-    QTest::newRow("typed, one") << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"};
-    QTest::newRow("typed, one no picture") << "typed" << QStringList{"box.png", "notes.png", "dot20x10.png"}
+    QTest::addColumn<QStringList>("rows");
+    // Not the list's order: arrow.png, box.png, dot20x10.png, notes.png.
+    const QStringList three{"dot20x10.png", "arrow.png", "box.png"};
+    const QStringList threeRows{"dot20x10.png (20x10)", "arrow.png (5x7)", "box.png (8x8)"};
+    const QStringList range{"arrow.png", "dot20x10.png"};
+    const QStringList rangeRows{"arrow.png (5x7)", "box.png (8x8)", "dot20x10.png (20x10)"};
+    QTest::newRow("typed, three") << "shown" << "typed" << three << threeRows;
+    QTest::newRow("typed, one") << "shown" << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"};
+    QTest::newRow("typed, one no picture") << "shown" << "typed" << QStringList{"box.png", "notes.png", "dot20x10.png"}
                                            << QStringList{"box.png (8x8)", "dot20x10.png (20x10)"};
-    QTest::newRow("pasted") << "pasted" << three << threeRows;
-    QTest::newRow("picked") << "picked" << three << threeRows;
-    QTest::newRow("picked, one no picture") << "picked" << QStringList{"notes.png", "arrow.png"} << QStringList{"arrow.png (5x7)"};
+    QTest::newRow("pasted") << "shown" << "pasted" << three << threeRows;
+    QTest::newRow("picked") << "shown" << "picked" << three << threeRows;
+    QTest::newRow("picked with Ctrl") << "shown" << "picked with Ctrl" << three << threeRows;
+    QTest::newRow("picked, one no picture") << "shown" << "picked" << QStringList{"notes.png", "arrow.png"} << QStringList{"arrow.png (5x7)"};
+    QTest::newRow("range") << "shown" << "range" << range << rangeRows;
+    QTest::newRow("folder typed, picked with Ctrl") << "typed" << "picked with Ctrl" << three << threeRows;
+    QTest::newRow("folder typed, one picked with Ctrl") << "typed" << "picked with Ctrl" << QStringList{"box.png"} << QStringList{"box.png (8x8)"};
+    QTest::newRow("folder typed, picked") << "typed" << "picked" << three << threeRows;
+    QTest::newRow("folder typed, names typed") << "typed" << "typed" << three << threeRows;
+    QTest::newRow("folder typed, pasted") << "typed" << "pasted" << three << threeRows;
+    QTest::newRow("folder typed, range") << "typed" << "range" << range << rangeRows;
+    QTest::newRow("folder double-clicked, picked with Ctrl") << "double-clicked" << "picked with Ctrl" << three << threeRows;
+    QTest::newRow("folder double-clicked, range") << "double-clicked" << "range" << range << rangeRows;
   }
   void AddTakesEveryFileNamed() {
+    QFETCH(QString, folder);
     QFETCH(QString, how);
     QFETCH(QStringList, named);
     QFETCH(QStringList, rows);
     QTemporaryDir dir;
-    QVERIFY(!PictureFile(dir, QStringLiteral("box.png"), QSize(8, 8), {}).isEmpty());
-    QVERIFY(!PictureFile(dir, QStringLiteral("arrow.png"), QSize(5, 7), {QPoint(2, 0)}).isEmpty());
-    QVERIFY(!PictureFile(dir, QStringLiteral("dot20x10.png"), QSize(20, 10), {QPoint(3, 9)}).isEmpty());
-    QFile notes(dir.filePath(QStringLiteral("notes.png")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
+    const QString pictures = dir.filePath(QStringLiteral("pictures"));
+    QVERIFY(!PictureFile(pictures, QStringLiteral("box.png"), QSize(8, 8), {}).isEmpty());
+    QVERIFY(!PictureFile(pictures, QStringLiteral("arrow.png"), QSize(5, 7), {QPoint(2, 0)}).isEmpty());
+    QVERIFY(!PictureFile(pictures, QStringLiteral("dot20x10.png"), QSize(20, 10), {QPoint(3, 9)}).isEmpty());
+    QFile notes(pictures + QStringLiteral("/notes.png"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("no picture");
     notes.close();
@@ -275,9 +345,14 @@ class TestDialogs : public QObject {
     script.Then([&](QWidget* modal) {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
-      files->setDirectory(dir.path());  // the user goes to the pictures' folder
-      if (varn_test::ShowsFiles(files, {"box.png", "arrow.png", "dot20x10.png", "notes.png"})) {
+      // The user goes to the pictures' folder.
+      if (folder == QLatin1String("shown")) files->setDirectory(pictures);
+      if (folder == QLatin1String("double-clicked")) files->setDirectory(dir.path());
+      if ((folder == QLatin1String("shown") || varn_test::EnterFolder(files, folder, pictures)) &&
+          varn_test::ShowsFiles(files, {"box.png", "arrow.png", "dot20x10.png", "notes.png"})) {
+        varn_test::SortListAgain(files);  // the list as the user sees it once the dialog sorted it
         varn_test::NameFiles(files, how, named);
+        varn_test::SortListAgain(files);
         varn_test::PressAccept(files);
       }
       if (files->isVisible()) files->reject();
@@ -286,10 +361,8 @@ class TestDialogs : public QObject {
     if (named.contains(QStringLiteral("notes.png"))) script.Then(paneltest::ReadMessageBox(reported));
     dialog.pushButtonAdd->click();
     QVERIFY(script.Done());
-    QStringList added = Rows(dialog);
-    added.sort();
-    QCOMPARE(added, rows);
-    QCOMPARE(reported.contains(dir.filePath(QStringLiteral("notes.png"))), named.contains(QStringLiteral("notes.png")));
+    QCOMPARE(Rows(dialog), rows);
+    QCOMPARE(reported.contains(pictures + QStringLiteral("/notes.png")), named.contains(QStringLiteral("notes.png")));
   }
 
   // Open and Save As take the name typed into the file dialog key by key; Save As gives a bare

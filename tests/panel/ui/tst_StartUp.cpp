@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include "PanelUiTestSupport.h"
 #include "support/FileDialogUser.h"
@@ -304,21 +305,33 @@ class TestStartUp : public QObject {
 
   // Opening projects again and again through the window's File > Open keeps the heap in use
   // flat: nothing of each project opened, nor of each box and dialog shown on the way, stays
-  // behind. Each round edits the project first, so that Open asks whether to save it, and paints
-  // each file dialog a few times as the user sees it (the mouse over it, a resize). The heap grows
-  // in the first rounds, while caches fill (the heap's own among them); after them it settles
+  // behind; so does opening the bitmap library and the link settings again and again. Each
+  // round of Open edits the project first, so that Open asks whether to save it, and each dialog
+  // is painted a few times as the user sees it (the mouse over it, a resize). The heap grows in
+  // the first rounds, while caches fill (the heap's own among them); after them it settles
   // within a kilobyte a round. The standard icons of each new file dialog kept in Qt's pixmap
-  // cache were some 40 KB a round, the blank header picture of each paint some 10 KB more.
-  void OpeningProjectsAgainAndAgainKeepsTheHeapFlat() {
+  // cache were some 40 KB a round, the blank header picture of each paint some 10 KB more; the
+  // icons of each new bitmap library some 11 KB.
+  void OpeningAgainAndAgainKeepsTheHeapFlat_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("File > Open") << "open";
+    QTest::newRow("Bitmap Library") << "bitmaps";
+    QTest::newRow("Communication Settings") << "link";
+    QTest::newRow("LCD Settings") << "display";
+    QTest::newRow("About") << "about";
+  }
+  void OpeningAgainAndAgainKeepsTheHeapFlat() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     QSKIP("the sanitizer's allocator is not glibc's heap");
 #endif
+    QFETCH(QString, command);
     LanguageGuard guard;
     Installation installation;
     Run run(installation.places());
     run.Start();
     QVERIFY(run.catalogueLoaded);
-    // A project of one empty page, and one of eight pages of texts and variables.
+    // A project of one empty page, and one of eight pages of texts and variables and a bitmap
+    // in its library.
     const QString small = installation.temp.filePath(QStringLiteral("small.qmx"));
     const QString large = installation.temp.filePath(QStringLiteral("large.qmx"));
     DataDisplay display;
@@ -337,6 +350,7 @@ class TestStartUp : public QObject {
         QVERIFY(display.InsertUnit(variable));
       }
     }
+    display.Bitmaps = {LibraryBitmap{QStringLiteral("logo"), 16, 16, QByteArray(32, '\x5A')}};
     QVERIFY(SaveProject(display, large));
 
     // The program's own boxes and dialogs, answered as a user would.
@@ -344,6 +358,10 @@ class TestStartUp : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     constexpr int kPaints = 8;
+    auto settle = [] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    };
     auto open = [&](const QString& path, size_t lastPageUnits) {
       window.actionEditStaticText->trigger();
       paneltest::ModalScript script;
@@ -369,18 +387,49 @@ class TestStartUp : public QObject {
         static_cast<QDialog*>(dialog)->accept();
       });
       window.actionFileOpen->trigger();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
+      settle();
       return asked && chosen && window.currentFileName() == path && display.Pages.back().Units.size() == lastPageUnits;
     };
+    // The dialog of the command, painted with its window's icon and closed with OK.
+    auto showDialog = [&](QAction* action, const char* dialogClass) {
+      paneltest::ModalScript script;
+      bool shown = false;
+      script.Then([&](QWidget* modal) {
+        shown = modal->inherits(dialogClass);
+        for (int paint = 0; shown && paint < kPaints; ++paint) modal->grab();
+        // As the window system reads the icon to show it (offscreen, none does).
+        const QIcon icon = modal->windowIcon();
+        for (const QSize& size : icon.availableSizes()) icon.pixmap(size);
+        static_cast<QDialog*>(modal)->accept();
+      });
+      action->trigger();
+      settle();
+      return shown && script.Done();
+    };
+    const std::map<QString, std::pair<QAction*, const char*>> dialogs = {
+        {"bitmaps", {window.actionViewBitmapLibary, "Tovra::VarnPanel::EditBitmapLibraryWidget"}},
+        {"link", {window.actionViewCommSetting, "Tovra::VarnPanel::EditCommSettingWidget"}},
+        {"display", {window.actionViewHardware, "Tovra::VarnPanel::EditHardwareWidget"}},
+        {"about", {window.actionHelpAbout, "Tovra::VarnPanel::MainAboutWidget"}}};
+    // A dialog leaves less behind than an Open: it opens a few times a round, so that what it
+    // leaves stands out of the heap's own ups and downs.
+    constexpr int kDialogsARound = 4;
+    auto round = [&] {
+      if (command == QLatin1String("open")) return open(large, 8) && open(small, 0);
+      const auto& [action, dialogClass] = dialogs.at(command);
+      for (int i = 0; i < kDialogsARound; ++i)
+        if (!showDialog(action, dialogClass)) return false;
+      return true;
+    };
+    if (command != QLatin1String("open")) QVERIFY(open(large, 8));
     constexpr int kWarmUp = 10;
-    constexpr int kRounds = 12;
+    constexpr int kRounds = 20;
     varn_test::HeapGrowth heap;
-    for (int round = 0; round < kWarmUp + kRounds; ++round) {
-      QVERIFY(open(large, 8));
-      QVERIFY(open(small, 0));
-      if (round >= kWarmUp) heap.Sample();
+    for (int i = 0; i < kWarmUp + kRounds; ++i) {
+      QVERIFY(round());
+      if (i >= kWarmUp) heap.Sample();
     }
+    window.setWindowModified(false);  // the dialogs' OK marked it: no question at the close
     window.close();
     // The growth a round after the warm-up.
     const double perRound = heap.PerRound();
