@@ -326,11 +326,15 @@ std::string Parent(const std::string& folder) {
   return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
+// A sticky folder that others may write, as /tmp: only there does a link's owner decide whether
+// it is followed.
+bool SharedSticky(mode_t folderMode) { return (folderMode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH); }
+
 }  // namespace
 
 bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t follower) {
   if (linkOwner == follower) return true;
-  if ((folderMode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  if (!SharedSticky(folderMode)) return true;
   return linkOwner == folderOwner;
 }
 
@@ -340,7 +344,9 @@ namespace {
 // current folder or the root, every symbolic link on the way (in the folders of the path as well
 // as at its end) followed to the name it holds, relative to the link's own folder, at most 40 of
 // them in all. Each part is looked at once: a run of folders without links is opened in one
-// call, a link costs a look and a read. A link in a shared sticky folder that the system would
+// call, a run that holds a link is opened in parts up to the link, which is then read without a
+// look of its own (its owner is looked up only in a shared sticky folder), and a link at the end
+// of the path costs a look and a read. A link in a shared sticky folder that the system would
 // not follow (MayFollowLink) is refused with EACCES, whether or not the system's own protection
 // is switched on. A link of /proc that stands for an open file (/proc/self/fd/N) is followed only
 // while the name it shows still leads to that file: one whose file was deleted or replaced is
@@ -415,18 +421,38 @@ class PathWalk {
     return onProc_;
   }
 
-  // Opens the next `count` parts, folders (or "." and ".."), in one call where none of them is
-  // a link. 0, or the error (ELOOP: a link among them).
+  // Opens the next `count` parts, folders (or "." and ".."), in as few calls as it can: all at
+  // once where none of them is a link, else parts of the run that holds the link, until the link
+  // is the next part (linkNext_). 0, or the error.
   int OpenFolders(size_t count) {
-    std::string path = folder_.Open() || !fromRoot_ ? "" : "/";
     size_t taken = 0;
+    int code = OpenRun(count, taken);
+    if (code != ELOOP) return code;
+    // The run but its last part is tried first (a linked folder that holds the file is the last
+    // of its run), then halves. A run opened is passed: the link lies in the rest, or in the run
+    // that failed.
+    for (size_t holding = taken, tried = holding - 1; holding > 1; tried = holding / 2) {
+      code = OpenRun(tried, taken);
+      if (code == 0) holding -= taken;
+      else if (code == ELOOP) holding = taken;
+      else return code;
+    }
+    linkNext_ = true;
+    return 0;
+  }
+
+  // Opens the next `count` parts in one call, or as many of them as a path shorter than PATH_MAX
+  // holds (taken). 0, or the error (ELOOP: a link among them).
+  int OpenRun(size_t count, size_t& taken) {
+    std::string path = folder_.Open() || !fromRoot_ ? "" : "/";
+    taken = 0;
     for (; taken < count; ++taken) {
       const std::string& part = rest_[taken];
       if (path.size() + part.size() + 1 >= PATH_MAX) break;
       if (taken > 0) path += '/';
       path += part;
     }
-    if (taken == 0) return ELOOP;  // walked part by part
+    if (taken == 0) return ENAMETOOLONG;  // a name longer than any the system takes
     open_how how{};
     how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS;
@@ -449,14 +475,20 @@ class PathWalk {
   int Step() {
     size_t folders = rest_.size() - 1;
     if (!openFiles_.empty()) folders = std::min(folders, rest_.size() - openFiles_.back().rest);
-    if (folders > 0 && !partByPart_ && g_openFoldersAtOnce.load()) {
+    if (folders > 0 && !linkNext_ && !partByPart_ && g_openFoldersAtOnce.load()) {
       const int code = OpenFolders(folders);
-      if (code != ELOOP && code != ENOSYS && code != EPERM) return code;
-      partByPart_ = true;  // up to the link among them
+      if (code != ENOSYS && code != EPERM) return code;
+      partByPart_ = true;  // the system cannot open a run of folders at once
     }
     const std::string name = std::move(rest_.front());
     rest_.pop_front();
     if (const int code = OpenOrigin()) return code;
+    if (std::exchange(linkNext_, false)) {
+      std::string text;
+      const int code = ReadLink(name, 0, text);
+      if (code == 0) return Follow(name, nullptr, text);
+      if (code != EINVAL) return code;  // else no link any more: looked at as any part
+    }
     if (name == ".") {
       at_ = At::Folder;
       return 0;
@@ -483,7 +515,11 @@ class PathWalk {
       at_ = At::Missing;
       return 0;
     }
-    if (S_ISLNK(st.st_mode)) return Follow(name, st);
+    if (S_ISLNK(st.st_mode)) {
+      std::string text;
+      const int code = ReadLink(name, st.st_size, text);
+      return code != 0 ? code : Follow(name, &st, text);
+    }
     if (!last) return ENOTDIR;
     name_ = name;
     node_ = st;
@@ -491,33 +527,54 @@ class PathWalk {
     return 0;
   }
 
-  int Follow(const std::string& name, const struct stat& link) {
-    if (++links_ > kMostLinks) return ELOOP;
-    if (euid_ == uid_t(-1)) euid_ = geteuid();
-    if (link.st_uid != euid_) {
-      const struct stat* folder = FolderStat();
-      if (!folder) return errno;
-      if (!MayFollowLink(link.st_uid, folder->st_mode, folder->st_uid, euid_)) return EACCES;
-    }
-    std::vector<char> text(size_t(link.st_size > 0 ? link.st_size : 255) + 1);
+  // The text of the link `name` of folder_, its size known (from a look) or 0. 0, or the error
+  // (EINVAL: not a link).
+  int ReadLink(const std::string& name, off_t size, std::string& text) {
+    text.resize(size_t(size > 0 ? size : 255) + 1);
     ssize_t length;
     while ((length = readlinkat(folder_.Get(), name.c_str(), text.data(), text.size())) == ssize_t(text.size()))
       text.resize(text.size() * 2);
     if (length < 0) return errno;
     if (length == 0) return ENOENT;
+    text.resize(size_t(length));
+    return 0;
+  }
+
+  // 0 when the link `name` of folder_ may be followed, else EACCES (or the error of a look).
+  // Without a look at the link (null), its owner is looked up only where it decides.
+  int MayFollow(const std::string& name, const struct stat* link) {
+    if (link && link->st_uid == Euid()) return 0;
+    const struct stat* folder = FolderStat();
+    if (!folder) return errno;
+    if (!SharedSticky(folder->st_mode)) return 0;
+    struct stat looked {};
+    if (!link) {
+      if (fstatat(folder_.Get(), name.c_str(), &looked, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+      link = &looked;
+    }
+    return MayFollowLink(link->st_uid, folder->st_mode, folder->st_uid, Euid()) ? 0 : EACCES;
+  }
+
+  uid_t Euid() {
+    if (euid_ == uid_t(-1)) euid_ = geteuid();
+    return euid_;
+  }
+
+  // Goes on with the link's text in place of its name.
+  int Follow(const std::string& name, const struct stat* link, const std::string& text) {
+    if (++links_ > kMostLinks) return ELOOP;
+    if (const int code = MayFollow(name, link)) return code;
     if (FolderOnProc()) {
       struct stat file {};
       if (fstatat(folder_.Get(), name.c_str(), &file, 0) == 0) openFiles_.push_back({rest_.size(), file.st_dev, file.st_ino});
     }
-    const std::string held(text.data(), size_t(length));
-    const std::deque<std::string> parts = PathParts(held);
+    const std::deque<std::string> parts = PathParts(text);
     rest_.insert(rest_.begin(), parts.begin(), parts.end());
-    if (held[0] == '/') {
+    if (text[0] == '/') {
       fromRoot_ = true;
       EnterFolder(Fd(), "/");
     }
     at_ = At::Folder;  // where a link to "/" leaves the walk
-    partByPart_ = false;
     return 0;
   }
 
@@ -545,7 +602,8 @@ class PathWalk {
   struct stat node_ {};
   int links_ = 0;
   uid_t euid_ = uid_t(-1);
-  bool partByPart_ = false;
+  bool partByPart_ = false;  // the system cannot open a run of folders at once
+  bool linkNext_ = false;    // the next part is a link: a run of folders stopped there
   std::vector<OpenFile> openFiles_;
 };
 

@@ -173,11 +173,11 @@ TEST_P(SaveFileModes, FollowsLinksWhereTheSystemWouldAndRefusesWhatTheUserMayNot
   const bool root = geteuid() == 0;
   constexpr uid_t kNobody = varn_test::AsNormalUser::kNobody;
 
-  // A chain of links c0 -> c1 -> ... -> plain.xml.
-  auto chain = [](int links) {
+  // A chain of links c0 -> c1 -> ... -> plain.xml (or another end, as the folder real).
+  auto chain = [](int links, const std::string& end = "plain.xml") {
     std::vector<std::pair<std::string, std::string>> out;
     for (int i = 0; i < links; ++i)
-      out.emplace_back("c" + std::to_string(i), i + 1 < links ? "c" + std::to_string(i + 1) : "plain.xml");
+      out.emplace_back("c" + std::to_string(i), i + 1 < links ? "c" + std::to_string(i + 1) : end);
     return out;
   };
   // Each row works in a folder of its own: plain.xml and real/target.xml hold "old" with mode
@@ -201,6 +201,10 @@ TEST_P(SaveFileModes, FollowsLinksWhereTheSystemWouldAndRefusesWhatTheUserMayNot
       {"a chain, each link relative to its own folder",
        {{"a.xml", "real/b.xml"}, {"real/b.xml", "target.xml"}}, "a.xml", "real/target.xml", 0},
       {"a folder of the path that is a link", {{"linked", "real"}}, "linked/target.xml", "real/target.xml", 0},
+      {"folders of the path that are links, first, amid and last in their runs, with . and ..",
+       {{"top", "."}, {"real/in", "../real"}}, "top/top/real/in/in/target.xml", "real/target.xml", 0},
+      {"a chain of 40 linked folders", chain(40, "real"), "c0/target.xml", "real/target.xml", 0},
+      {"a chain of 41 linked folders", chain(41, "real"), "c0/target.xml", nullptr, ELOOP},
       {"a link onto another file system", {{"link.xml", "^/target.xml"}}, "link.xml", "^/target.xml", 0},
       {"a link whose file is not there yet", {{"link.xml", "real/new.xml"}}, "link.xml", "real/new.xml", 0},
       {"a chain of 40 links", chain(40), "c0", "plain.xml", 0},
@@ -219,6 +223,8 @@ TEST_P(SaveFileModes, FollowsLinksWhereTheSystemWouldAndRefusesWhatTheUserMayNot
        true},
       {"the folder owner's link in a shared sticky folder", {{"shared/link.xml", "%/plain.xml"}}, "shared/link.xml",
        "plain.xml", 0, false, 0, 01777, true, true},
+      {"the folder owner's link as a folder of the path in a shared sticky folder", {{"shared/linked", "%/real"}},
+       "shared/linked/target.xml", "real/target.xml", 0, false, 0, 01777, true, true},
       {"the user's own link in another user's shared sticky folder", {{"shared/link.xml", "%/plain.xml"}},
        "shared/link.xml", "plain.xml", 0, false, 0, 01777, true, false},
       {"another user's link in a sticky folder that others may not write", {{"shared/link.xml", "%/plain.xml"}},
@@ -640,6 +646,39 @@ TEST_P(SaveFileModes, ARaceOnTheFolderLeavesNoTemporaryFileBehind) {
     }
     EXPECT_EQ(ReadBytes(dir / "other" / "a.qmw"), "other");
     EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+  }
+}
+
+// The same for a folder that the process holds open, as a folder of the path
+// (/proc/self/fd/N/a.qmw): once the folder is deleted, the link shows "<folder> (deleted)", and a
+// folder of that name is not the one the link stands for.
+TEST_P(SaveFileModes, AnOpenFolderIsSavedIntoThroughProcOnlyWhileItIsThere) {
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "the folder was deleted" : "the folder is there");
+    TempDir dir;
+    std::filesystem::create_directory(dir / "work");
+    const auto path = dir.Write("work/a.qmw", "old");
+    const int fd = open((dir / "work").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto lookalike = dir / "work (deleted)";
+    if (deleted) {
+      std::filesystem::remove_all(dir / "work");
+      std::filesystem::create_directory(lookalike);
+      dir.Write("work (deleted)/a.qmw", "other");
+    }
+    plat::SaveFailure failure;
+    const bool saved = plat::SaveFileReplacing("/proc/self/fd/" + std::to_string(fd) + "/a.qmw", "new", &failure);
+    close(fd);
+    EXPECT_EQ(saved, !deleted) << failure.Reason();
+    if (deleted) {
+      EXPECT_EQ(failure.code, ENOENT);
+      EXPECT_FALSE(failure.created);
+      EXPECT_EQ(ReadBytes(lookalike / "a.qmw"), "other");
+      EXPECT_EQ(Entries(lookalike), std::vector<std::string>{"a.qmw"});
+    } else {
+      EXPECT_EQ(ReadBytes(path), "new");
+      EXPECT_EQ(Entries(dir / "work"), std::vector<std::string>{"a.qmw"});
+    }
   }
 }
 
