@@ -243,9 +243,14 @@ EditorState InStlView(const EditorState& state) {
 
 // The text of networks taken from the block at `first`: in the STL view as they stand; in the
 // LAD view each as the LAD -> STL conversion writes it, a network that does not convert being
-// left out and listed.
+// left out and listed. Either way the operands are written in the addressing form the block is
+// shown in, also those of a network held in STL form that were written in the other one (an
+// address given a symbol since), as the conversion writes those of a converted network.
 std::u16string NetworksAsText(const Pou& pou, std::vector<Network> networks, int32_t first,
                               std::u16string_view separator, std::vector<UnconvertedNetwork>* withoutStl) {
+  for (Network& network : networks)
+    if (network.form == FormStl)
+      ApplyAddressingToNetwork(pou.state.symbolic != 0, uint32_t(pou.state.blockNumber), network);
   if (pou.state.viewForm != FormLad) return WriteStlProgramText(networks, pou.state, separator);
   ConvertNetworksTo(pou, FormStl, networks, first, withoutStl);
   std::erase_if(networks, [](const Network& network) { return network.form != FormStl; });

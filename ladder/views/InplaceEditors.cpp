@@ -173,7 +173,15 @@ void CInplaceEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void CInplaceEdit::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
+  // The menu bar walked with the keys holds the focus only while the user picks a command, and
+  // Cut, Copy and Paste from its Edit menu then act on what is selected here: the box keeps its
+  // selection, as it does for a popup (QLineEdit drops it for any other loss of focus).
+  if (event->reason() == Qt::MenuBarFocusReason) {
+    QFocusEvent keeping(QEvent::FocusOut, Qt::PopupFocusReason);
+    QLineEdit::focusOutEvent(&keeping);
+  } else {
+    QLineEdit::focusOutEvent(event);
+  }
   FocusLost(event);
 }
 

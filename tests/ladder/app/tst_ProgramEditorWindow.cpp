@@ -1,14 +1,17 @@
 // The program editor inside the main frame: opened from its View command and by a location,
-// the Edit commands reaching the view through the frame while it has the focus, Copy leaving the
+// the Edit commands reaching the view (or the open editor of it or of a grid) through the frame
+// while it has the focus, also from the menus walked with the keys, Copy leaving the
 // project unmodified while an edit marks it, and new and deleted blocks coming back to the tabs
 // and the local variables through the frame's routing.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -32,6 +35,8 @@
 #include "views/MessageBox.h"
 #include "views/ProgramEditorFrame.h"
 #include "views/ProgramEditorView.h"
+#include "views/StatusChartViews.h"
+#include "views/SymbolTableViews.h"
 #include "views/TableView.h"
 
 using namespace Tovra;
@@ -57,6 +62,21 @@ class TestProgramEditorWindow : public QObject {
   }
   void SelectNetworks(CProgramEditorMainView& view, int32_t first, int32_t end) {
     BlockEditor(*view.Block(), *project).SelectRange(first, end, -1, -1);
+  }
+  // The Edit menu opened with the keys from the widget that has the keyboard: Alt+E, or Alt and the
+  // arrows; the menu bar then holds the keyboard. The commands are polled as the frame does while
+  // the user reads the menu.
+  QMenu* OpenEditMenu(QWidget* from, bool altLetter) {
+    if (altLetter) {
+      QTest::keyClick(from, Qt::Key_E, Qt::AltModifier);
+    } else {
+      QTest::keyClick(from, Qt::Key_Alt, Qt::AltModifier);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    }
+    if (!qobject_cast<QMenuBar*>(QApplication::focusWidget())) return nullptr;
+    frame->UpdateCommandUi();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
   }
 
  private slots:
@@ -175,67 +195,145 @@ class TestProgramEditorWindow : public QObject {
 
   // The menus act on the view the user works in however they are opened. Walked with the keys,
   // the menu bar holds the keyboard while its Edit menu is open; Undo is still offered there and
-  // undoes what was typed in the view. With the comment editor still open the menu keys work as
-  // well: the editor stays open under the menu, and Cut takes its text, not the network.
+  // undoes what was typed in the view.
   void KeyboardMenusActOnTheViewTheUserWorksIn_data() {
     QTest::addColumn<bool>("altLetter");  // Alt+E, else Alt and the arrows to the Edit menu
-    QTest::addColumn<bool>("inEditor");   // the keys typed in the open comment editor
-    QTest::newRow("Alt+E") << true << false;
-    QTest::newRow("Alt, Right, Down") << false << false;
-    QTest::newRow("Alt+E in the comment editor") << true << true;
-    QTest::newRow("Alt, Right, Down in the comment editor") << false << true;
+    QTest::newRow("Alt+E") << true;
+    QTest::newRow("Alt, Right, Down") << false;
   }
   void KeyboardMenusActOnTheViewTheUserWorksIn() {
     QFETCH(bool, altLetter);
-    QFETCH(bool, inEditor);
     CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
     const QPoint comment = QPoint(80, BlockEditor(*view.Block(), *project).NetworkTop(0) + 17 + 6) - view.ScrollOrigin();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, comment);
     QTest::keyClicks(&view.CommentEdit(), "pump");
+    QTest::keyClick(&view.CommentEdit(), Qt::Key_Up);
     const std::vector<std::u16string>& comments = view.Block()->history.networks[0].commentLines;
-    QWidget* typedIn = &view.CommentEdit();
-    if (inEditor) {
-      view.CommentEdit().selectAll();
-    } else {
-      QTest::keyClick(&view.CommentEdit(), Qt::Key_Up);
-      QCOMPARE(comments, std::vector<std::u16string>{u"pump"});
-      typedIn = &view;
-    }
-    QCOMPARE(QApplication::focusWidget(), typedIn);
-    if (altLetter) {
-      QTest::keyClick(typedIn, Qt::Key_E, Qt::AltModifier);
-    } else {
-      QTest::keyClick(typedIn, Qt::Key_Alt, Qt::AltModifier);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    }
-    QVERIFY(qobject_cast<QMenuBar*>(QApplication::focusWidget()));
-    auto* edit = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QCOMPARE(comments, std::vector<std::u16string>{u"pump"});
+    QCOMPARE(QApplication::focusWidget(), &view);
+    QMenu* edit = OpenEditMenu(&view, altLetter);
     QVERIFY(edit);
     QCOMPARE(edit->actions().value(0), frame->Action(CmdUndo));
-    // As the frame's poll of the commands finds it while the user reads the menu.
-    frame->UpdateCommandUi();
-    if (inEditor) {
-      QVERIFY(view.CommentEdit().isVisible());
-      QVERIFY(frame->Action(CmdCut)->isEnabled());
-      edit->setActiveAction(frame->Action(CmdCut));
-      QTest::keyClick(edit, Qt::Key_Return);
-      QVERIFY(!QApplication::activePopupWidget());
-      QCOMPARE(QApplication::focusWidget(), typedIn);
-      QVERIFY(view.CommentEdit().isVisible());
-      QCOMPARE(view.CommentEdit().toPlainText(), QString());
-      QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pump"));
-      QVERIFY(comments.empty());
-      QTest::keyClick(typedIn, Qt::Key_Escape);
-      QVERIFY(!view.CommentEdit().isVisible());
-      return;
-    }
     QVERIFY(frame->Action(CmdUndo)->isEnabled());
     QCOMPARE(edit->activeAction(), frame->Action(CmdUndo));
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(comments.empty());
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(QApplication::focusWidget(), &view);
+  }
+
+  // Over every in-place editor of the program editor and of the grids, the Edit menu opened with
+  // the keys and its item chosen by its letter act on the editor's text and selection as Ctrl+X,
+  // Ctrl+C, Ctrl+V and Ctrl+A do there: "Pump" selected backwards in "TankPump" (as Shift+Home
+  // selects) is cut, copied or replaced by the clipboard's "Valve". The editor stays open with the
+  // keyboard, and the program and the tables are left alone.
+  void KeyboardMenusActOnTheOpenEditor_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("altLetter");  // Alt+E, else Alt and the arrows to the Edit menu
+    QTest::addColumn<char>("item");       // the letter of the Edit menu's item
+    QTest::addColumn<QString>("text");    // the editor's text afterwards
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("selected");
+    struct Item {
+      const char* name;
+      char letter;
+      const char* text;
+      const char* clipboard;
+      const char* selected;
+    };
+    const Item items[] = {{"Cut", 't', "Tank", "Pump", ""},
+                          {"Copy", 'c', "TankPump", "Pump", "Pump"},
+                          {"Paste", 'p', "TankValve", "Valve", ""}};
+    const Item selectAll{"Select All", 'a', "TankPump", "Valve", "TankPump"};
+    for (const char* editor : {"comment", "STL", "operand", "symbol cell", "status chart cell"}) {
+      for (const Item& item : items)
+        QTest::addRow("%s, Alt+E, %s", editor, item.name)
+            << editor << true << item.letter << item.text << item.clipboard << item.selected;
+      // The program editor's Select All selects its networks; a grid's selects the box's text.
+      if (QString(editor).endsWith("cell"))
+        QTest::addRow("%s, Alt+E, %s", editor, selectAll.name)
+            << editor << true << selectAll.letter << selectAll.text << selectAll.clipboard << selectAll.selected;
+    }
+    QTest::newRow("comment, Alt, Right, Down, Cut") << "comment" << false << 't' << "Tank" << "Pump" << "";
+    QTest::newRow("symbol cell, Alt, Right, Down, Copy") << "symbol cell" << false << 'c' << "TankPump" << "Pump"
+                                                         << "Pump";
+  }
+  void KeyboardMenusActOnTheOpenEditor() {
+    QFETCH(QString, editor);
+    QFETCH(bool, altLetter);
+    QFETCH(char, item);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, selected);
+    InstallTableWindows(*frame);
+    if (editor == "STL") {
+      StampPouSettings(false, FormStl, project->programBlocks.mainTable);
+      Network network;
+      network.form = FormStl;
+      network.stlLines = {{u"LD", 0, {u"I0.0"}, {}}};
+      FindPou(0, project->programBlocks).history.ReplaceNetworks({network});
+    }
+    const NetworkHistory history = FindPou(0, project->programBlocks).history;
+    QWidget* box = nullptr;
+    if (editor.endsWith("cell")) {
+      CGridView* grid = nullptr;
+      if (editor == "symbol cell") {
+        frame->RunCommand(20167);
+        grid = dynamic_cast<CSymbolVarFrm*>(frame->ChildFrame(ChildKind::VariableSymbol)->widget())->ActiveView();
+      } else {
+        grid = dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget())->ActiveView();
+      }
+      QVERIFY(grid);
+      // The name of the first symbol, the address of the chart's first row.
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, editor == "symbol cell" ? 2 : 1).center());
+      QTest::keyClick(grid, 'T');
+      box = &grid->EditBox();
+      QVERIFY(box->isVisible());
+      QTest::keyClicks(box, "ankPump");
+    } else {
+      CProgramEditorMainView& view = *Open()->MainPane().ActiveView();
+      BlockEditor engine(*view.Block(), *project);
+      if (editor == "operand") {
+        // Enter on the contact selects it, the next Enter opens its operand with the text selected.
+        view.setFocus();
+        engine.SelectRange(0, 0, 0, 0);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTest::keyClick(&view, Qt::Key_Return);
+        box = &view.OperandEdit();
+      } else {
+        // The comment area lies below the header (17); the STL body below the comment area (17).
+        const int y = engine.NetworkTop(0) + 17 + (editor == "STL" ? 17 + 2 : 0) + 6;
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(80, y) - view.ScrollOrigin());
+        box = editor == "STL" ? static_cast<QWidget*>(&view.StlTextEdit()) : &view.CommentEdit();
+        QMetaObject::invokeMethod(box, "selectAll");
+      }
+      QVERIFY(box->isVisible());
+      QTest::keyClicks(box, "TankPump");
+    }
+    auto* line = qobject_cast<QLineEdit*>(box);
+    auto* lines = qobject_cast<QPlainTextEdit*>(box);
+    auto boxText = [&] { return line ? line->text() : lines->toPlainText(); };
+    auto boxSelection = [&] { return line ? line->selectedText() : lines->textCursor().selectedText(); };
+    QCOMPARE(boxText(), QString("TankPump"));
+    for (int i = 0; i < 4; ++i) QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(boxSelection(), QString("Pump"));
+    QGuiApplication::clipboard()->setText("Valve");
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    QMenu* edit = OpenEditMenu(box, altLetter);
+    QVERIFY(edit);
+    QVERIFY(box->isVisible());
+    QTest::keyClick(edit, item);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(boxText(), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(boxSelection(), selected);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QVERIFY(FindPou(0, project->programBlocks).history.networks == history.networks);
+    QVERIFY(!GetEnvironment().ProjectModified);
   }
 
   void NewAndDeletedBlocksComeBackThroughTheRouting() {

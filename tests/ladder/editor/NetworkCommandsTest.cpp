@@ -347,6 +347,51 @@ TEST_F(NetworkCommandsTest, TextCommandsInTheLadView) {
   EXPECT_EQ(pou_->NetworkCount(), 6);
 }
 
+// Text Mode Copy and Cut write every network's operands in the addressing form the block is shown
+// in, whatever form the network is held in and whichever form its operands were written in (an
+// address given a symbol since, a symbol kept while addresses are shown); the text pasted back
+// reads the same.
+TEST_F(NetworkCommandsTest, TextCommandsWriteTheAddressingFormShown) {
+  struct Case {
+    const char* what;
+    int32_t view;
+    bool symbolic;
+    int32_t form;  // the network is held in
+    std::u16string held, written;
+  };
+  const Case cases[] = {
+      {"STL held with the address, LAD view with symbols", FormLad, true, FormStl, u"V0.0", u"Motor"},
+      {"STL held with the address, STL view with symbols", FormStl, true, FormStl, u"V0.0", u"Motor"},
+      {"LAD held with the address, LAD view with symbols", FormLad, true, FormLad, u"V0.0", u"Motor"},
+      {"STL held with the symbol, LAD view with addresses", FormLad, false, FormStl, u"Motor", u"V0.0"},
+      {"STL held with the symbol, STL view with addresses", FormStl, false, FormStl, u"Motor", u"V0.0"},
+      {"STL held with the symbol, LAD view with symbols", FormLad, true, FormStl, u"Motor", u"Motor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    project_->symbolTables.SetRowName(0, 0, u"Motor");
+    project_->symbolTables.SetRowAddress(0, 0, u"V0.0");
+    pou_->state = varn_test::BlockState(c.view, c.symbolic);
+    Network network = Marked(u"m", c.form);
+    if (c.form == FormStl)
+      network.stlLines = {{u"LD", 0, {u"I0.0"}, {}}, {u"=", 0, {c.held}, {}}};
+    else
+      network.lad = varn_test::ParseLad(varn_test::FixtureLibrary(), {"NO(I0.0) OUT(" + varn_test::N(c.held) + ")"});
+    pou_->history.ReplaceNetworks({Marked(u"a", c.view), network});
+    Range(1, 2);
+    const std::u16string copied = u"NETWORK\r\n//m\r\nLD  I0.0\r\n=  " + c.written + u"\r\n";
+    std::u16string text;
+    EXPECT_FALSE(pou_->CopyNetworksAsText(text, u"\r\n"));
+    EXPECT_EQ(text, copied);
+    EXPECT_TRUE(pou_->CutNetworksAsText(text, u"\r\n"));
+    EXPECT_EQ(text, copied);
+    Range(0, 1);
+    EXPECT_TRUE(pou_->PasteNetworksFromText(text, u"\r\n"));
+    EXPECT_EQ(text, copied);
+  }
+}
+
 TEST_F(NetworkCommandsTest, ScriptedSessionUndoneAndRedone) {
   pou_->history.ReplaceNetworks({Marked(u"a"), Marked(u"b")});
   pou_->history.networks[1].lad = varn_test::ParseLad(varn_test::FixtureLibrary(), {"NO(I0.0) OUT(V0.0)"});

@@ -207,6 +207,13 @@ TEST_F(ProgramBlocksTest, RepairKeepsWhatFitsAndReportsTheRest) {
     history.Push(change);
   history.Undo();
   history.Undo();
+  // SBR2's: 8 networks, 5 cut (3) and 5 pasted (8), the paste undone. Undoing the cut and redoing
+  // the paste each reach the limit exactly, so both stay.
+  NetworkHistory& full = blocks.subroutineTable.GetOrAdd(Sbr(2)).pou.history;
+  full.ReplaceNetworks(std::vector<Network>(8));
+  full.Push(NetworkChange(0, std::vector<Network>(5), {}));
+  full.Push(NetworkChange(0, {}, std::vector<Network>(5)));
+  full.Undo();
 
   RepairNotes notes;
   blocks.RepairAfterLoad(notes);
@@ -225,6 +232,13 @@ TEST_F(ProgramBlocksTest, RepairKeepsWhatFitsAndReportsTheRest) {
   EXPECT_FALSE(kept.CanRedo());
   EXPECT_TRUE(kept.Undo());
   EXPECT_FALSE(kept.Undo());
+  NetworkHistory& atLimit = FindPou(Sbr(2), blocks).history;
+  EXPECT_EQ(atLimit.networks.size(), 3u);
+  ASSERT_TRUE(atLimit.Undo());
+  EXPECT_EQ(atLimit.networks.size(), 8u);
+  ASSERT_TRUE(atLimit.Redo());
+  ASSERT_TRUE(atLimit.Redo());
+  EXPECT_EQ(atLimit.networks.size(), 8u);
   EXPECT_EQ(GetPouSymbol(blocks, Sbr(2)), u"SBR_2");
   EXPECT_EQ(FindPou(Sbr(1), blocks).state.blockNumber, static_cast<int32_t>(Sbr(1)));
   const std::u16string text = notes.Text();

@@ -4,8 +4,10 @@
 // resizing.
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -15,6 +17,7 @@
 #include "platform/widgets/DialogUnits.h"
 #include "support/ModalScript.h"
 #include "views/FindReplaceDialog.h"
+#include "views/MessageBox.h"
 
 using namespace Tovra;
 
@@ -85,6 +88,7 @@ class TestFindReplaceDialog : public QObject {
     dialog->show();
   }
   void cleanup() {
+    SetDialogOwner(nullptr);
     dialog.reset();
     GetEnvironment().OnlineState = 0;
   }
@@ -283,7 +287,8 @@ class TestFindReplaceDialog : public QObject {
 
   // A row whose place no longer holds its hit after the search goes nowhere: its block or
   // network deleted, its operand edited, or a new block made in its block's number (even with the
-  // same program). The others still go to their use, also in networks put back equal.
+  // same program), and the main window's status line says why. The others still go to their use,
+  // also in networks put back equal, and take that note away.
   void aRowWhosePlaceChangedGoesNowhere_data() {
     QTest::addColumn<bool>("renewed");  // SBR1 made again, else only deleted
     QTest::newRow("block deleted") << false;
@@ -298,20 +303,28 @@ class TestFindReplaceDialog : public QObject {
       QCOMPARE(blocks.InsertSubroutine(), kSbr1);
       FindPou(kSbr1, blocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW6"}})});
     }
-    // Each row double-clicked in turn: the places it went to.
-    auto shown = [this] {
+    QMainWindow owner;
+    SetDialogOwner(&owner);
+    // Each row double-clicked in turn: the places it went to, and whether the note stood after it.
+    std::vector<bool> noted;
+    auto shown = [&] {
       Events events;
+      noted.clear();
       for (int row : {0, 1, 2, 3}) {
         QTreeWidgetItem* item = dialog->Results()->topLevelItem(row);
         dialog->Results()->setCurrentItem(item);
         emit dialog->Results()->itemDoubleClicked(item, 0);
+        noted.push_back(owner.statusBar()->currentMessage() ==
+                        "The table is older than the program: this place has changed since the table was made.");
       }
       return events.locations;
     };
     FindPou(0, blocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW0"}}), Stl({{u"VW2", u"VW4"}}), Stl({{u"VW10", u"VW12"}})});
     QCOMPARE(shown(), (std::vector<ProgramLocation>{At(0, 0, 0, 0), At(0, 2, 0, 0)}));
+    QCOMPARE(noted, (std::vector<bool>{false, false, true, true}));
     FindPou(0, blocks).history.ReplaceNetworks({Stl({{u"VW10", u"VW0"}})});
     QCOMPARE(shown(), std::vector<ProgramLocation>{At(0, 0, 0, 0)});
+    QCOMPARE(noted, (std::vector<bool>{false, true, true, true}));
   }
 
   // Online only searching and stepping; while a PLC command holds the link, nothing.
