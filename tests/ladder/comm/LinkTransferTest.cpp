@@ -295,9 +295,11 @@ struct OwnSimulator {
   }
 };
 
-// A reply that trickles in a byte at a time, each byte soon after the one before, holds the
-// transfer no longer than its time-out (TCP: in whole seconds; the serial line: and the time the
-// longest reply takes on the line), which then fails with the kind's error.
+// A reply that trickles in a byte at a time holds the transfer no longer than its time-out (TCP:
+// in whole seconds; the serial line: and the time the longest reply takes on the line), which
+// then fails with the kind's error. The simulator only ever writes the bytes later than asked,
+// which makes the reply longer still; on the serial line the pause that ends a reply is set
+// beyond the bound, so that no late byte can end the reply before the bound does.
 TEST(LinkTransfer, ATricklingReplyIsBoundedAsAWhole) {
   OwnSimulator own;
   own.simulator.Update([](plcsim::SimState& s) { s.ConstantPool = Bytes(64, 0x33); });
@@ -305,10 +307,10 @@ TEST(LinkTransfer, ATricklingReplyIsBoundedAsAWhole) {
     if (link.kind == PortKindPipe) continue;  // a message comes whole
     SCOPED_TRACE(link.label);
     CommPort port;
-    ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
+    const std::u16string advanced = link.kind == PortKindSerial ? u"5000,0,0,0,2000" : link.advanced;
+    ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, advanced));
     port.SetReplyTimeout(1000);
-    // 74 bytes, 40 ms apart: 3 s for the whole reply, longer than either bound, and never a pause
-    // the serial line's 80 ms gap would end it at, even where the simulator wakes late.
+    // 74 bytes, 40 ms apart: at least 2.9 s for the whole reply, longer than either bound.
     own.simulator.InjectFault({plcsim::FaultKind::Trickle, PackCode::ReadProgramConstantData, 1, 40});
     Bytes frame = BuildPlcFrame(0, PackCode::ReadProgramConstantData, 0x8000, {});
     const auto start = std::chrono::steady_clock::now();
