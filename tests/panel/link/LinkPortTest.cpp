@@ -338,7 +338,9 @@ TEST(LinkPort, ATricklingReplyIsBoundedAsAWhole) {
 }
 
 // Replies that come after their request is done, late (the request timed out) or a second
-// time: the next request is answered by its own reply.
+// time: the next request is answered by its own reply. A late reply comes 2 s after its request
+// timed out, and every reply that is to be taken is waited for far longer than a busy machine may
+// delay it.
 TEST(LinkPort, LateAndDoubledRepliesNeverAnswerTheNextRequest) {
   Peer().Do("reset");
   struct Row {
@@ -347,11 +349,11 @@ TEST(LinkPort, LateAndDoubledRepliesNeverAnswerTheNextRequest) {
     int timeoutMs;
     bool answered;  // whether the status request itself gets its reply in time
   } rows[] = {
-      {"pipe", "twice a00 1 100", 1000, true},
-      {"serial", "delay a00 1 1500", 1000, false},
-      {"serial", "twice a00 1 100", 1000, true},
-      {"tcp", "delay a00 1 4500", 1000, false},  // TCP waits its own 4 s
-      {"tcp", "twice a00 1 100", 1000, true},
+      {"pipe", "twice a00 1 100", 10000, true},
+      {"serial", "delay a00 1 3000", 1000, false},
+      {"serial", "twice a00 1 100", 10000, true},
+      {"tcp", "delay a00 1 6000", 1000, false},  // TCP waits its own 4 s
+      {"tcp", "twice a00 1 100", 10000, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.link) + ": " + row.fault);
