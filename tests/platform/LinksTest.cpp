@@ -408,8 +408,14 @@ TEST(CanChannel, CarriesFramesBetweenNodesOfOneBus) {
   EXPECT_EQ(rest[0].Id, 0x701u);
   EXPECT_EQ(rest[1].Id, 0x701u);
   EXPECT_FALSE(b->ReadId(0x701, got, 10));
-  // The sender does not hear itself.
-  EXPECT_EQ(a->Read(rest, 4, 10), 0u);
+  // The sender does not hear itself: the first frame it hears is the one the other node sent after
+  // it had taken all of the sender's.
+  plat::CanMessage answer;
+  answer.Id = 0x703;
+  answer.Length = 1;
+  ASSERT_TRUE(b->Write(answer));
+  ASSERT_EQ(a->Read(rest, 1, 2000), 1u);
+  EXPECT_EQ(rest[0].Id, 0x703u);
 }
 
 TEST(CanChannel, FailsForAMissingInterfaceOrPlugin) {

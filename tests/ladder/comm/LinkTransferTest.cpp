@@ -229,13 +229,15 @@ TEST(LinkTransfer, ASilentPlcEndsInTheKindsTimeoutError) {
 }
 
 // The pipe waits in its receive, which the socket's own time-out ends: a reply time-out changed
-// on an open connection, up or down, is the one the next exchange keeps.
+// on an open connection, up or down, is the one the next exchange keeps. Each lies further from
+// the one before than the margin a busy machine may add to a wait.
 TEST(LinkTransfer, ThePipeKeepsTheReplyTimeoutSetLast) {
+  constexpr int kMargin = 2000;
   for (const LinkTexts& link : Sim().Links()) {
     if (link.kind != PortKindPipe) continue;
     CommPort port;
     ASSERT_TRUE(Sim().Open(port, link));
-    for (const int timeout : {100, 400, 150}) {
+    for (const int timeout : {100, 100 + kMargin + 400, 150}) {
       SCOPED_TRACE(timeout);
       port.SetReplyTimeout(timeout);
       Sim().simulator.InjectFault(plcsim::Fault{plcsim::FaultKind::DropReply, kReadStatus, 1, 0});
@@ -243,10 +245,13 @@ TEST(LinkTransfer, ThePipeKeepsTheReplyTimeoutSetLast) {
       const auto start = std::chrono::steady_clock::now();
       EXPECT_TRUE(Raises<ExceptionExchTimeoutError>([&] { port.TransferFrame(frame); }));
       EXPECT_GE(ElapsedMs(start), timeout - 20);
-      EXPECT_LT(ElapsedMs(start), timeout + 250);
-      frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
-      EXPECT_NO_THROW(port.TransferFrame(frame));
+      EXPECT_LT(ElapsedMs(start), timeout + kMargin);
     }
+    // And a reply that comes is taken, however long the machine makes it wait.
+    port.SetReplyTimeout(20000);
+    Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
+    EXPECT_NO_THROW(port.TransferFrame(frame));
+    EXPECT_EQ(frame, BuildPlcFrame(0, kReadStatus, 0x8000, Bytes{0}));
   }
 }
 
@@ -295,9 +300,11 @@ struct OwnSimulator {
   }
 };
 
-// A reply that trickles in a byte at a time, each byte soon after the one before, holds the
-// transfer no longer than its time-out (TCP: in whole seconds; the serial line: and the time the
-// longest reply takes on the line), which then fails with the kind's error.
+// A reply that trickles in a byte at a time holds the transfer no longer than its time-out (TCP:
+// in whole seconds; the serial line: and the time the longest reply takes on the line), which
+// then fails with the kind's error. The simulator only ever writes the bytes later than asked,
+// which makes the reply longer still; on the serial line the pause that ends a reply is set
+// beyond the bound, so that no late byte can end the reply before the bound does.
 TEST(LinkTransfer, ATricklingReplyIsBoundedAsAWhole) {
   OwnSimulator own;
   own.simulator.Update([](plcsim::SimState& s) { s.ConstantPool = Bytes(64, 0x33); });
@@ -305,10 +312,10 @@ TEST(LinkTransfer, ATricklingReplyIsBoundedAsAWhole) {
     if (link.kind == PortKindPipe) continue;  // a message comes whole
     SCOPED_TRACE(link.label);
     CommPort port;
-    ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
+    const std::u16string advanced = link.kind == PortKindSerial ? u"5000,0,0,0,2000" : link.advanced;
+    ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, advanced));
     port.SetReplyTimeout(1000);
-    // 74 bytes, 40 ms apart: 3 s for the whole reply, longer than either bound, and never a pause
-    // the serial line's 80 ms gap would end it at, even where the simulator wakes late.
+    // 74 bytes, 40 ms apart: at least 2.9 s for the whole reply, longer than either bound.
     own.simulator.InjectFault({plcsim::FaultKind::Trickle, PackCode::ReadProgramConstantData, 1, 40});
     Bytes frame = BuildPlcFrame(0, PackCode::ReadProgramConstantData, 0x8000, {});
     const auto start = std::chrono::steady_clock::now();
@@ -324,7 +331,9 @@ TEST(LinkTransfer, ATricklingReplyIsBoundedAsAWhole) {
 }
 
 // Replies that come after their request is done, late (the request timed out) or a second
-// time: the next command is answered by its own reply, on every link that carries them.
+// time: the next command is answered by its own reply, on every link that carries them. The late
+// reply comes 2 s after its request timed out, and every reply that is to be taken is waited for
+// far longer than a busy machine may delay it.
 TEST(LinkTransfer, LateAndDoubledRepliesNeverAnswerTheNextCommand) {
   OwnSimulator own;
   own.simulator.Update([](plcsim::SimState& s) { s.Type.Name = "OWNSIM"; });
@@ -333,7 +342,7 @@ TEST(LinkTransfer, LateAndDoubledRepliesNeverAnswerTheNextCommand) {
     plcsim::Fault fault;
     bool answered;  // whether the status request itself gets its reply in time
   } rows[] = {
-      {"late", {plcsim::FaultKind::Delay, kReadStatus, 1, 1500}, false},
+      {"late", {plcsim::FaultKind::Delay, kReadStatus, 1, 3000}, false},
       {"twice", {plcsim::FaultKind::Twice, kReadStatus, 1, 100}, true},
   };
   for (const LinkTexts& link : own.Links()) {
@@ -341,7 +350,7 @@ TEST(LinkTransfer, LateAndDoubledRepliesNeverAnswerTheNextCommand) {
       SCOPED_TRACE(std::string(link.label) + ": " + row.label);
       CommPort port;
       ASSERT_TRUE(port.Open(link.kind, link.name, link.parameter, link.advanced));
-      port.SetReplyTimeout(1000);
+      port.SetReplyTimeout(row.answered ? 10000 : 1000);
       own.simulator.InjectFault(row.fault);
       Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
       if (row.answered) {
@@ -349,6 +358,7 @@ TEST(LinkTransfer, LateAndDoubledRepliesNeverAnswerTheNextCommand) {
       } else {
         EXPECT_ANY_THROW(port.TransferFrame(frame));
       }
+      port.SetReplyTimeout(10000);
       PlcType type;
       commtest::SetExchange(type, 64);
       ExchangeOptions options;
@@ -764,7 +774,6 @@ TEST(LinkTransfer, LatePipeRepliesNeverAnswerALaterRequest) {
   ASSERT_GE(server, 0) << error;
   CommPort port;
   ASSERT_TRUE(port.Open(PortKindPipe, u"LateReplySim", u"", u""));
-  port.SetReplyTimeout(100);
   int peer = accept(server, nullptr, nullptr);
   auto reply = [](uint16_t code, uint8_t value) { return BuildPlcFrame(0, code, 0x8000, Bytes{value}); };
   struct Step {
@@ -784,6 +793,9 @@ TEST(LinkTransfer, LatePipeRepliesNeverAnswerALaterRequest) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.code);
+    // A step that times out does so soon: nothing comes for it. One that is answered waits for
+    // as long as a busy machine may take to answer.
+    port.SetReplyTimeout(step.answer ? 10000 : 100);
     Bytes frame = BuildPlcFrame(0, step.code, 0x8000, {});
     // The PLC's side of this step runs while the client waits.
     std::thread plc([&] {

@@ -282,48 +282,65 @@ LinkSettings SimulatorLink(const char* label) {
 }
 
 // Waits until the link answers a status request with its own reply again (a reply that was still
-// trickling in may spoil one more request).
+// trickling in may spoil one more request, with a byte that came after the request went out).
 ::testing::AssertionResult AnswersAgain(LinkPort& port) {
   const auto answers = [&] {
     QByteArray frame = ReadStatusRequest();
-    return KeyOf([&] { port.TransferFrame(frame, 2000); }) == "none" && ReplyPacket(frame).left(2) == QByteArray::fromHex("0a00");
+    return KeyOf([&] {
+             port.TransferFrame(frame, 2000);
+             frame = ReplyPacket(frame);
+           }) == "none" &&
+           frame.left(2) == QByteArray::fromHex("0a00");
   };
   // Each look is itself a transfer that waits for its reply, so nothing waits between looks.
   if (varn_test::PollUntil(answers, [] {}, std::chrono::seconds(10))) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "waited 10 s for the link to answer a status request again";
 }
 
-// A reply that trickles in a byte at a time, each byte soon after the one before, holds the
-// transfer no longer than its whole-reply bound (TCP: its fixed wait; the serial line: the
-// time-out and the time the longest reply takes on the line).
+// A reply that trickles in a byte at a time holds the transfer no longer than its whole-reply
+// bound (TCP: its fixed wait; the serial line: the time-out and the time the longest reply takes
+// on the line), and fails it. The simulator only ever writes the bytes later than asked, which
+// makes the reply longer still; on the serial line the pause that ends a reply is set beyond the
+// bound, so that no late byte can end the reply before the bound does.
 TEST(LinkPort, ATricklingReplyIsBoundedAsAWhole) {
   Peer().Do("reset");
   struct Row {
     const char* link;
-    // The serial line's 80 ms gap must not end the reply: half of it leaves room for a simulator
-    // that wakes late on a loaded machine, and the reply still outlasts the line's bound.
+    const char* advanced;  // nothing: the link's own
+    int timeoutMs;
     int gapMs;
     const char* error;
-  } rows[] = {{"serial", 45, "ExchTimeoutError"}, {"tcp", 150, "ExchReceiveDataError"}};
+  } rows[] = {
+      // The name reply's 26 bytes trickle in for at least 2.5 s; the bound is 1 s and 0.5 s on the
+      // line.
+      {"serial", "5000,0,0,0,2000", 1000, 100, "ExchTimeoutError"},
+      // Its 30 bytes on TCP, for at least 5.8 s against TCP's own 4 s.
+      {"tcp", nullptr, 200, 200, "ExchReceiveDataError"},
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.link);
+    LinkSettings link = SimulatorLink(row.link);
+    if (row.advanced) link.LinkParameterAdvanced = QString::fromLatin1(row.advanced);
     LinkPort port;
-    ASSERT_TRUE(Opens(port, SimulatorLink(row.link)));
-    // The name reply trickles in for over 1.1 s on the serial line (its bound there: 0.7 s) and
-    // for 6.3 s on TCP (its bound: 4 s).
+    ASSERT_TRUE(Opens(port, link));
     Peer().Do("fault trickle 120 1 " + std::to_string(row.gapMs));
     QByteArray frame = Request(PanelPackCode::ReadPlcName, kLastPacketFlag);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, 200); }), row.error);
+    EXPECT_EQ(KeyOf([&] { port.TransferFrame(frame, row.timeoutMs); }), QByteArray(row.error));
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    const int bound = row.link == std::string("tcp") ? 4000 : 200 + port.Serial().LineTimeMs(1024);
+    const int bound = link.LinkType == LinkKindTcp ? 4000 : row.timeoutMs + port.Serial().LineTimeMs(1024);
     EXPECT_LT(elapsed, std::chrono::milliseconds(bound + 1000));
+    // The rest of the reply stops with the connection on TCP, and at the next request on the line.
+    port.Close();
+    ASSERT_TRUE(Opens(port, SimulatorLink(row.link)));
     EXPECT_TRUE(AnswersAgain(port));
   }
 }
 
 // Replies that come after their request is done, late (the request timed out) or a second
-// time: the next request is answered by its own reply.
+// time: the next request is answered by its own reply. A late reply comes 2 s after its request
+// timed out, and every reply that is to be taken is waited for far longer than a busy machine may
+// delay it.
 TEST(LinkPort, LateAndDoubledRepliesNeverAnswerTheNextRequest) {
   Peer().Do("reset");
   struct Row {
@@ -332,11 +349,11 @@ TEST(LinkPort, LateAndDoubledRepliesNeverAnswerTheNextRequest) {
     int timeoutMs;
     bool answered;  // whether the status request itself gets its reply in time
   } rows[] = {
-      {"pipe", "twice a00 1 100", 1000, true},
-      {"serial", "delay a00 1 1500", 1000, false},
-      {"serial", "twice a00 1 100", 1000, true},
-      {"tcp", "delay a00 1 4500", 1000, false},  // TCP waits its own 4 s
-      {"tcp", "twice a00 1 100", 1000, true},
+      {"pipe", "twice a00 1 100", 10000, true},
+      {"serial", "delay a00 1 3000", 1000, false},
+      {"serial", "twice a00 1 100", 10000, true},
+      {"tcp", "delay a00 1 6000", 1000, false},  // TCP waits its own 4 s
+      {"tcp", "twice a00 1 100", 10000, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.link) + ": " + row.fault);

@@ -69,23 +69,29 @@ TEST_F(TransportFixture, UdpHeaderAndResendsOfOneSequenceNumber) {
     return bytes;
   };
   const Bytes scans = BuildPlcFrame(0, 0xA02, 0x8000, Bytes{2});
+  auto scansReply = [](uint8_t sequence) {
+    Bytes bytes{0x03, 0x01, 0x07, 0x00, 0x00, 0x00, sequence, 0x00, 0x00, 0x00, 0x40};
+    const Bytes reply = BuildPlcFrame(0, 0xA02, 0x8000, {});
+    bytes.insert(bytes.end(), reply.begin(), reply.end());
+    return bytes;
+  };
   const Bytes first = datagram(136, scans);
   for (int copy = 0; copy < 2; ++copy) {
     ASSERT_EQ(::send(fd, first.data(), first.size(), 0), ssize_t(first.size()));
-    Bytes expected{0x03, 0x01, 0x07, 0x00, 0x00, 0x00, 0x88, 0x00, 0x00, 0x00, 0x40};
-    const Bytes reply = BuildPlcFrame(0, 0xA02, 0x8000, {});
-    expected.insert(expected.end(), reply.begin(), reply.end());
-    EXPECT_EQ(simtest::ReceiveUpTo(fd, expected.size()), expected);
+    EXPECT_EQ(simtest::ReceiveUpTo(fd, scansReply(136).size()), scansReply(136));
   }
   EXPECT_EQ(simulator.State().ScansExecuted, 2u);  // the resend was answered, not applied
   const Bytes next = datagram(137, scans);
   ASSERT_EQ(::send(fd, next.data(), next.size(), 0), ssize_t(next.size()));
   EXPECT_EQ(simtest::ReceiveUpTo(fd, 11 + 10).size(), 21u);
   EXPECT_EQ(simulator.State().ScansExecuted, 4u);
-  // A datagram without the request header is ignored.
+  // A datagram without the request header is ignored: the first reply to come is the one to the
+  // request sent after it.
   const Bytes bad{0x03, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x40};
   ::send(fd, bad.data(), bad.size(), 0);
-  EXPECT_TRUE(simtest::ReceiveUpTo(fd, 1, 100).empty());
+  const Bytes last = datagram(138, scans);
+  ASSERT_EQ(::send(fd, last.data(), last.size(), 0), ssize_t(last.size()));
+  EXPECT_EQ(simtest::ReceiveUpTo(fd, 1), scansReply(138));
   ::close(fd);
 }
 
