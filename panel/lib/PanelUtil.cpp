@@ -160,7 +160,7 @@ bool PickLanguageText(const QString& value, QString& result) {
   return PickLanguageText(value, GlobalEnvironment().Lang, result);
 }
 
-bool NarrowToWide(const QByteArray& text, QString& result) {
+bool NarrowToWide(QByteArrayView text, QString& result) {
   result = QString::fromUtf8(text);
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -44,7 +45,7 @@ int LanguageOfLocaleName(const QString& localeName);
 bool PickLanguageText(const QString& value, QString& result);
 bool PickLanguageText(const QString& value, int lang, QString& result);
 
-bool NarrowToWide(const QByteArray& text, QString& result);
+bool NarrowToWide(QByteArrayView text, QString& result);
 bool WideToNarrow(const QString& text, QByteArray& result);
 // The 16 password bytes of the attach request: the text in code page 936 (a character 936
 // lacks in its GB18030 form), then 0xFF up to 16. False, with the result untouched, when the

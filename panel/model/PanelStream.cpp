@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,16 +16,14 @@ namespace Tovra { inline namespace VarnPanel {
 
 namespace {
 
-constexpr QByteArrayView kFlagLeaf(":t");
-constexpr QByteArrayView kByteLeaf(":b");
-constexpr QByteArrayView kIntLeaf(":d");
-constexpr QByteArrayView kTextLeaf(":s");
+constexpr char kFlagLeaf[] = ":t";
+constexpr char kByteLeaf[] = ":b";
+constexpr char kIntLeaf[] = ":d";
+constexpr char kTextLeaf[] = ":s";
 
 void AppendU32(QByteArray& buffer, uint32_t value) {
   for (int i = 0; i < 4; ++i) buffer.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
-
-uint32_t ReadU32(const QByteArray& buffer, qsizetype at) { return StreamLengthAt(buffer.constData() + at); }
 
 // A leaf whose length is known before its value is written.
 void WriteLeaf(QByteArray& buffer, QByteArrayView leafKey, QByteArrayView value) {
@@ -32,17 +31,6 @@ void WriteLeaf(QByteArray& buffer, QByteArrayView leafKey, QByteArrayView value)
   buffer.append('\0');
   AppendU32(buffer, static_cast<uint32_t>(value.size()));
   buffer.append(value.data(), value.size());
-}
-
-// The one leaf of a field record's value, checked for its key and, when fixed, its length.
-SectionEntry FindLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end, QByteArrayView leafKey, qsizetype length) {
-  SectionIndex index;
-  IndexStreamSections(buffer, begin, end, index);
-  if (index.size() != 1) ThrowKey("StreamSectionAmountError");
-  const SectionEntry leaf = index.front();
-  if (EntryKey(buffer, leaf) != leafKey) ThrowKey("StreamSectionNameError");
-  if (length >= 0 && leaf.End - leaf.Begin != length) ThrowKey("StreamSectionLengthError");
-  return leaf;
 }
 
 }  // namespace
@@ -106,113 +94,199 @@ void WriteByteRecords(QByteArray& buffer, QByteArrayView key, const QByteArray& 
   }
 }
 
-SectionEntry ReadStreamSection(const QByteArray& buffer, qsizetype position, qsizetype end) {
-  const char* data = buffer.constData();
-  const void* nul = std::memchr(data + position, 0, static_cast<size_t>(end - position));
-  if (nul == nullptr) throw StreamFaultError("StreamGetSectionNameError", position);
-  const qsizetype lengthAt = static_cast<const char*>(nul) - data + 1;
-  if (end - lengthAt < 4) throw StreamFaultError("StreamGetSectionLengthError", position);
-  const qsizetype valueBegin = lengthAt + 4;
-  const uint32_t length = ReadU32(buffer, lengthAt);
-  if (length > static_cast<uint64_t>(end - valueBegin)) throw StreamFaultError("StreamGetSectionDataError", position);
-  return {position, valueBegin, valueBegin + static_cast<qsizetype>(length)};
+ReadAt ReadFromBytes(const QByteArray& bytes) {
+  return [&bytes](qint64 offset, char* out, qsizetype count) { std::memcpy(out, bytes.constData() + offset, size_t(count)); };
 }
 
-void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end, SectionIndex& index) {
-  index.buffer_ = &buffer;
-  index.end_ = end;
-  index.count_ = 0;
-  // Ranges come from entries of this buffer; anything else is refused like a value that runs
-  // past its range.
-  if (begin < 0 || end < begin || end > buffer.size()) throw StreamFaultError("StreamGetSectionDataError", begin);
-  for (qsizetype position = begin; position < end; ++index.count_) {
-    const SectionEntry entry = ReadStreamSection(buffer, position, end);
-    if (index.count_ < SectionIndex::kAtHand) {
-      index.atHand_[index.count_] = {entry.Key, entry.Begin, entry.End};
-    }
-    position = entry.End;
+StreamFile::StreamFile(const QString& path) : path_(path) {
+  size_t size = 0;
+  mode_t type = 0;
+  fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size, &type);
+  if (fd_ < 0) ThrowFileError(path, "StreamOpenFileError", FileErrorReason(errno, type));
+  size_ = qint64(size);
+}
+
+StreamFile::~StreamFile() {
+  if (fd_ >= 0) plat::CloseFile(fd_);
+}
+
+void StreamFile::Read(qint64 offset, char* out, qsizetype count) const {
+  const long got = plat::ReadUpToAt(fd_, uint64_t(offset), out, size_t(count));
+  if (got == long(count)) return;
+  if (got < 0) ThrowFileError(path_, "StreamOpenFileError", FileErrorReason(errno, 0));
+  // What the file holds now, when it can be told; at least it ends where this read ended.
+  const int64_t now = plat::FileSizeNow(fd_);
+  ThrowFileError(path_, "StreamOpenFileError",
+                 TranslateKey("xFileShorter%1%2").arg(size_).arg(now >= 0 && now < size_ ? now : offset + got));
+}
+
+bool RecordHead::Named() const {
+  if (KeyLength < 1 || KeyLength > kLongestName || KeyLength > Got) return false;
+  for (qsizetype i = 0; i < KeyLength; ++i) {
+    const auto byte = static_cast<unsigned char>(Bytes[i]);
+    if (byte < 0x20 || byte > 0x7E) return false;
   }
+  return true;
 }
 
-SectionEntry SectionIndex::After(const SectionEntry& entry) const { return ReadStreamSection(*buffer_, entry.End, end_); }
-
-SectionEntry SectionIndex::operator[](size_t number) const {
-  if (number < kAtHand) return AtHand(number);
-  Iterator at = begin();
-  for (size_t i = 0; i < number; ++i) ++at;
-  return *at;
+QString RecordLines(QByteArrayView record, qint64 at) {
+  QString lines;
+  if (!record.isEmpty()) lines += DetailLine("xRecordName", QString::fromLatin1(record));
+  if (at >= 0) lines += DetailLine("xRecordByte", QString::number(at));
+  return lines;
 }
 
-SectionIndex IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end) {
-  SectionIndex index;
-  IndexStreamSections(buffer, begin, end, index);
-  return index;
+namespace {
+
+// The line of a message that says how long a record is and how long it may be.
+QString LengthLine(qint64 length, qint64 most) { return TranslateKey("xRecordLength%1%2").arg(length).arg(most) + QLatin1String("\r\n"); }
+
+QString ExpectedLeaf(const char* leaf) {
+  const char* kind = leaf[1] == 'd' ? "xValueNumber" : leaf[1] == 't' ? "xValueFlag" : leaf[1] == 'b' ? "xValueByte" : "xValueText";
+  return TranslateKey("xExpectedValue%1%2").arg(TranslateKey(kind), QString::fromLatin1(leaf)) + QLatin1String("\r\n");
 }
 
-QByteArrayView EntryKey(const QByteArray& buffer, const SectionEntry& entry) {
-  // The NUL stands right before the length field.
-  return QByteArrayView(buffer.constData() + entry.Key, entry.Begin - 5 - entry.Key);
+// A record without a name a message can show is named by the record that holds it.
+QString WhereLines(const RecordHead& head, const RecordHolder& holder) {
+  if (head.Named()) return RecordLines(head.Key(), head.At);
+  QString lines;
+  if (!holder.Name.isEmpty()) lines += DetailLine("xInRecord", QString::fromLatin1(holder.Name));
+  return lines + RecordLines({}, head.At);
 }
 
-bool ReadFlagLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
-  return buffer[FindLeaf(buffer, begin, end, kFlagLeaf, 1).Begin] != 0;
+}  // namespace
+
+void StreamReader::Refuse(const char* error, const RecordHead& head, const RecordHolder& holder, const QString& expected) {
+  throw ExceptionError(error, WhereLines(head, holder) + expected);
 }
 
-uint8_t ReadByteLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
-  return static_cast<uint8_t>(buffer[FindLeaf(buffer, begin, end, kByteLeaf, 1).Begin]);
+StreamReader::StreamReader(qint64 size, ReadAt read)
+    : file_(uint64_t(size), [read = std::move(read)](uint64_t offset, char* out, size_t count) { read(qint64(offset), out, qsizetype(count)); }) {}
+
+void StreamReader::ReadHead(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired) {
+  head.At = at;
+  qsizetype& got = head.Got;
+  got = qsizetype(std::min<qint64>(kFirstRead, end - at));
+  // Copied from where the window holds it: mostly the whole first read, of a size known here.
+  const char* view = file_.View(uint64_t(at), size_t(got));
+  if (got == kFirstRead) {
+    std::memcpy(head.Bytes, view, kFirstRead);
+  } else {
+    std::memcpy(head.Bytes, view, size_t(got));
+  }
+  // Most names are a few bytes: looked through in place.
+  qsizetype n = 0;
+  while (n < got && head.Bytes[n] != 0) ++n;
+  const char* nul = n < got ? head.Bytes + n : nullptr;
+  qint64 keyEnd = nul != nullptr ? at + n : -1;
+  if (keyEnd < 0 && nameRequired) {
+    // A name as long as any a message shows is read on into the head; a longer one is no name.
+    const qsizetype more = qsizetype(std::min<qint64>(sizeof head.Bytes, end - at));
+    file_.Read(uint64_t(at + got), head.Bytes + got, size_t(more - got));
+    nul = static_cast<const char*>(std::memchr(head.Bytes + got, 0, size_t(more - got)));
+    got = more;
+    if (nul != nullptr) keyEnd = at + (nul - head.Bytes);
+  } else if (keyEnd < 0) {
+    // A longer name, which no reader asks for: its end is looked for where the window holds it.
+    for (qint64 from = at + got; keyEnd < 0 && from < end;) {
+      const qsizetype count = qsizetype(std::min<qint64>(64 * 1024, end - from));
+      const char* bytes = file_.View(uint64_t(from), size_t(count));
+      nul = static_cast<const char*>(std::memchr(bytes, 0, size_t(count)));
+      if (nul != nullptr) keyEnd = from + (nul - bytes);
+      from += count;
+    }
+  }
+  const char* expectedName = nameRequired ? "xExpectedRecordName" : "xExpectedNameEnd";
+  head.KeyLength = 0;
+  if (keyEnd < 0) Refuse("StreamGetSectionNameError", head, holder, DetailLine(expectedName));
+  head.KeyLength = qsizetype(keyEnd - at);
+  if (nameRequired && !head.Named()) Refuse("StreamGetSectionNameError", head, holder, DetailLine(expectedName));
+  const qint64 lengthAt = keyEnd + 1;
+  if (end - lengthAt < 4) Refuse("StreamGetSectionLengthError", head, holder, DetailLine("xExpectedLengthField"));
+  if (lengthAt + 4 - at <= got) {
+    head.Length = StreamLengthAt(head.Bytes + (lengthAt - at));
+  } else {
+    char length[4];
+    file_.Read(uint64_t(lengthAt), length, 4);
+    head.Length = StreamLengthAt(length);
+  }
+  head.ValueBegin = lengthAt + 4;
 }
 
-int32_t ReadIntLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
-  return static_cast<int32_t>(ReadU32(buffer, FindLeaf(buffer, begin, end, kIntLeaf, 4).Begin));
+void StreamReader::CheckLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder) {
+  // What its kind holds first, then what its room holds.
+  if (most >= 0 && head.Length > most) Refuse("StreamRecordTooLongError", head, holder, LengthLine(head.Length, most));
+  const qint64 room = end - head.ValueBegin;
+  if (head.Length > room) Refuse("StreamGetSectionDataError", head, holder, LengthLine(head.Length, room));
 }
 
-QString ReadTextLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end) {
-  const SectionEntry leaf = FindLeaf(buffer, begin, end, kTextLeaf, -1);
+const char* StreamReader::Bytes(const RecordHead& head, qint64 offset, qsizetype count) {
+  if (count == 0) return head.Bytes;
+  if (offset + count - head.At <= head.Got) return head.Bytes + (offset - head.At);
+  return file_.View(uint64_t(offset), size_t(count));
+}
+
+StreamReader::Leaf StreamReader::FindLeaf(const RecordHead& field, const char* leafKey, qint64 length) {
+  // A field's value is one leaf: only its head is read to know it.
+  constexpr qsizetype kLeafHead = 7;
+  const qint64 room = field.Length;
+  const RecordHolder none;
+  if (room == 0) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
+  const char* leaf = Bytes(field, field.ValueBegin, qsizetype(std::min<qint64>(room, kLeafHead)));
+  // A leaf's name is two bytes: compared in place.
+  if (room < 3 || leaf[0] != leafKey[0] || leaf[1] != leafKey[1] || leaf[2] != 0) {
+    Refuse("StreamSectionNameError", field, none, ExpectedLeaf(leafKey));
+  }
+  if (room < kLeafHead) Refuse("StreamGetSectionLengthError", field, none, DetailLine("xExpectedLengthField"));
+  const uint32_t leafLength = StreamLengthAt(leaf + 3);
+  if (leafLength > room - kLeafHead) Refuse("StreamGetSectionDataError", field, none, LengthLine(leafLength, room - kLeafHead));
+  if (leafLength < room - kLeafHead) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
+  if (length >= 0 && leafLength != length) {
+    Refuse("StreamSectionLengthError", field, none, TranslateKey("xValueLength%1%2").arg(leafLength).arg(length) + QLatin1String("\r\n"));
+  }
+  return {field.ValueBegin + kLeafHead, leafLength};
+}
+
+int32_t StreamReader::Int(const RecordHead& field) {
+  const Leaf leaf = FindLeaf(field, kIntLeaf, 4);
+  return static_cast<int32_t>(StreamLengthAt(Bytes(field, leaf.begin, 4)));
+}
+
+bool StreamReader::Flag(const RecordHead& field) {
+  const Leaf leaf = FindLeaf(field, kFlagLeaf, 1);
+  return *Bytes(field, leaf.begin, 1) != 0;
+}
+
+uint8_t StreamReader::Byte(const RecordHead& field) {
+  const Leaf leaf = FindLeaf(field, kByteLeaf, 1);
+  return static_cast<uint8_t>(*Bytes(field, leaf.begin, 1));
+}
+
+QString StreamReader::Text(const RecordHead& field, qsizetype mostCharacters) {
+  const Leaf leaf = FindLeaf(field, kTextLeaf, -1);
   QString text;
-  NarrowToWide(buffer.mid(leaf.Begin, leaf.End - leaf.Begin), text);
+  constexpr qsizetype kInWindow = 64 * 1024;
+  if (leaf.length <= kInWindow) {
+    NarrowToWide(QByteArrayView(Bytes(field, leaf.begin, leaf.length), leaf.length), text);
+  } else {
+    QByteArray bytes(qsizetype(leaf.length), Qt::Uninitialized);
+    file_.Read(uint64_t(leaf.begin), bytes.data(), leaf.length);
+    NarrowToWide(bytes, text);
+  }
+  if (text.size() > mostCharacters) {
+    Refuse("StreamRecordTooLongError", field, {}, TranslateKey("xTextLength%1%2").arg(text.size()).arg(mostCharacters) + QLatin1String("\r\n"));
+  }
   return text;
 }
 
-std::optional<SectionEntry> FindRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
-  for (const SectionEntry& entry : index) {
-    if (EntryKey(buffer, entry) == key) return entry;
-  }
-  return std::nullopt;
-}
+void StreamReader::CheckText(const RecordHead& field) { FindLeaf(field, kTextLeaf, -1); }
 
-SectionEntry RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
-  const std::optional<SectionEntry> entry = FindRecord(key, index, buffer);
-  if (!entry) throw StreamRecordMissing{key.toByteArray(), {}, -1};
-  return *entry;
-}
-
-int32_t ReadIntRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
-  const SectionEntry& entry = RequireRecord(key, index, buffer);
-  return ReadIntLeaf(buffer, entry.Begin, entry.End);
-}
-
-bool ReadFlagRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
-  const SectionEntry& entry = RequireRecord(key, index, buffer);
-  return ReadFlagLeaf(buffer, entry.Begin, entry.End);
-}
-
-QString ReadTextRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer) {
-  const SectionEntry& entry = RequireRecord(key, index, buffer);
-  return ReadTextLeaf(buffer, entry.Begin, entry.End);
-}
-
-void ReadByteRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QByteArray& target) {
-  target.clear();
-  for (const SectionEntry& entry : index) {
-    if (EntryKey(buffer, entry) == key) target.append(static_cast<char>(ReadByteLeaf(buffer, entry.Begin, entry.End)));
-  }
-}
-
-void ReadTextRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QStringList& target) {
-  target.clear();
-  for (const SectionEntry& entry : index) {
-    if (EntryKey(buffer, entry) == key) target.append(ReadTextLeaf(buffer, entry.Begin, entry.End));
-  }
+QByteArray StreamReader::TextUpToZero(const RecordHead& field, qsizetype look) {
+  const Leaf leaf = FindLeaf(field, kTextLeaf, -1);
+  const qsizetype count = qsizetype(std::min<qint64>(leaf.length, look));
+  const char* bytes = Bytes(field, leaf.begin, count);
+  const void* zero = std::memchr(bytes, 0, size_t(count));
+  return QByteArray(bytes, zero != nullptr ? static_cast<const char*>(zero) - bytes : count);
 }
 
 QString FileErrorReason(int code, unsigned type) {
@@ -226,16 +300,6 @@ QString FileErrorReason(int code, unsigned type) {
     case S_IFDIR: return TranslateKey("xNotAFileFolder");
     default: return TranslateKey("xNotAFile");
   }
-}
-
-QByteArray ReadStreamFile(const QString& path) {
-  QByteArray bytes;
-  int code = 0;
-  mode_t type = 0;
-  if (!plat::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, size_t(kMostFileBytes), &code, &type))
-    ThrowFileError(path, "StreamOpenFileError", FileErrorReason(code, type));
-  if (bytes.isEmpty()) ThrowKey("StreamBufferEmpty");
-  return bytes;
 }
 
 void WriteStreamFile(const QByteArray& buffer, const QString& path) {

@@ -1,9 +1,9 @@
-// The record stream of VarnPanel's project file and clipboard records. A record is its key
-// (ASCII, no NUL), a NUL, the value length as a little-endian u32 and the value; a value is
-// either the records of a nested type or a leaf whose two-character key names its encoding:
-// ":t" flag, ":b" byte, ":d" little-endian int32, ":s" UTF-8 text. Writers append to a buffer;
-// readers never change it and check every length against the range they were given, so any
-// buffer can be read safely.
+// The record stream of VarnPanel's project file and clipboard records. A record is its key (any
+// bytes but NUL; the keys this program reads and writes are ASCII), a NUL, the value length as a
+// little-endian u32 and the value; a value is either the records of a nested type or a leaf
+// whose two-character key names its encoding: ":t" flag, ":b" byte, ":d" little-endian int32,
+// ":s" UTF-8 text. Writers append to a buffer; the reader checks every record against the record
+// or source that holds it before it reads anything of it, so any bytes can be read safely.
 #pragma once
 
 #include <QByteArray>
@@ -11,111 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <optional>
-#include <vector>
+#include <functional>
 
 #include "lib/ExceptionError.h"
+#include "platform/os/ReadFile.h"
 
 namespace Tovra { inline namespace VarnPanel {
-
-// One record of an indexed range: offsets from the start of the buffer.
-struct SectionEntry {
-  qsizetype Key = 0;    // the NUL-terminated key
-  qsizetype Begin = 0;  // first value byte
-  qsizetype End = 0;    // one past the last value byte
-};
-
-// The records of a range of a buffer, in stream order, as IndexStreamSections finds them after
-// checking the whole range. The first few are kept at hand, which is all that most compounds
-// hold; the others are read again where they lie, so that a range of many tiny records (a run
-// of zero bytes is one) costs no memory beyond its bytes. It reads the buffer it was made from,
-// which must stay as it is while the index is used.
-class SectionIndex {
- public:
-  SectionIndex() = default;
-  size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  SectionEntry operator[](size_t number) const;
-  SectionEntry front() const { return (*this)[0]; }
-
-  class Iterator {
-   public:
-    Iterator(const SectionIndex& index, size_t number) : index_(&index), number_(number) {
-      if (number_ < index.count_) entry_ = index.AtHand(0);
-    }
-    SectionEntry operator*() const { return entry_; }
-    Iterator& operator++() {
-      if (++number_ < index_->count_) entry_ = number_ < kAtHand ? index_->AtHand(number_) : index_->After(entry_);
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return number_ == other.number_; }
-
-   private:
-    const SectionIndex* index_;
-    size_t number_;
-    SectionEntry entry_;
-  };
-  Iterator begin() const { return Iterator(*this, 0); }
-  Iterator end() const { return Iterator(*this, count_); }
-
- private:
-  friend void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end, SectionIndex& index);
-  static constexpr size_t kAtHand = 64;
-  // Left uninitialised: only the places of the records found are ever read.
-  struct Place {
-    qsizetype key, begin, end;
-  };
-  SectionEntry AtHand(size_t number) const {
-    const Place& place = atHand_[number];
-    return {place.key, place.begin, place.end};
-  }
-  SectionEntry After(const SectionEntry& entry) const;
-
-  const QByteArray* buffer_ = nullptr;
-  qsizetype end_ = 0;
-  size_t count_ = 0;
-  Place atHand_[kAtHand];
-};
-
-// Raised by a look-up by key that finds no record of that key. It carries no message of its
-// own: the operation that started the read fails as a whole. The record being read that lacks it,
-// and the offset where that record begins, are filled in by the reader that read it (Record
-// empty and At -1 for a record missing at the top of what was read).
-struct StreamRecordMissing {
-  QByteArray Key;
-  QByteArray Record;
-  qsizetype At = -1;
-};
-
-// A stream error with where it lies: the record whose head is wrong (its name not known then), or
-// the field whose value is wrong. Its key and text are the stream error's; readers that know
-// where the bytes came from say where. Offsets count from the start of the buffer read.
-class StreamFaultError : public ExceptionError {
- public:
-  StreamFaultError(const QByteArray& key, qsizetype at, QByteArray record = {}, const QString& detail = {})
-      : ExceptionError(key, detail), At(at), Record(std::move(record)) {}
-  qsizetype At;
-  QByteArray Record;
-};
-
-// Reads the value of a record found at `entry` under `key`: a record missing inside it that no
-// reader below has claimed becomes this record's, and so does a stream error of its value.
-template <typename Read>
-void ReadInRecord(const SectionEntry& entry, QByteArrayView key, Read&& read) {
-  try {
-    read();
-  } catch (StreamRecordMissing& missing) {
-    if (missing.At < 0) {
-      missing.At = entry.Key;
-      missing.Record = key.toByteArray();
-    }
-    throw;
-  } catch (const StreamFaultError&) {
-    throw;
-  } catch (const ExceptionError& error) {
-    throw StreamFaultError(error.Key(), entry.Key, key.toByteArray(), error.Detail());
-  }
-}
 
 void WriteFlagLeaf(QByteArray& buffer, bool value);
 void WriteByteLeaf(QByteArray& buffer, uint8_t value);
@@ -151,48 +52,123 @@ inline uint32_t StreamLengthAt(const char* field) {
          static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// The record that starts at `position`, within [position, end) of the buffer. Raises the errors
-// of IndexStreamSections.
-SectionEntry ReadStreamSection(const QByteArray& buffer, qsizetype position, qsizetype end);
+// ---- Reading ----
+//
+// A stream is read once, front to back: each record's head is checked where the reader reaches
+// it, and each value that is kept is copied out as it goes, so that no later step trusts what an
+// earlier read saw (the file may change while it is read).
 
-// The records of [begin, end) of the buffer, in stream order. Raises
-// "StreamGetSectionNameError" (no NUL), "StreamGetSectionLengthError" (no room for the length)
-// or "StreamGetSectionDataError" (a value that runs past the range), as a StreamFaultError at
-// the record whose head is wrong.
-void IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end, SectionIndex& index);
-SectionIndex IndexStreamSections(const QByteArray& buffer, qsizetype begin, qsizetype end);
-inline SectionIndex IndexStreamSections(const QByteArray& buffer, const SectionEntry& entry) {
-  return IndexStreamSections(buffer, entry.Begin, entry.End);
-}
+// Reads `count` bytes at an offset of a source into `out`; raises an error when it cannot.
+using ReadAt = std::function<void(qint64 offset, char* out, qsizetype count)>;
 
-// The key of an entry: the bytes from its key offset up to the NUL.
-QByteArrayView EntryKey(const QByteArray& buffer, const SectionEntry& entry);
+// Reads the bytes of a buffer, which must stay as it is while they are read.
+ReadAt ReadFromBytes(const QByteArray& bytes);
 
-// The leaf of a field record's value range [begin, end). Raise "StreamSectionAmountError"
-// (not exactly one record), "StreamSectionNameError" (another leaf) or
-// "StreamSectionLengthError" (a flag or byte not 1 byte, an integer not 4 bytes long).
-bool ReadFlagLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
-uint8_t ReadByteLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
-int32_t ReadIntLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
-QString ReadTextLeaf(const QByteArray& buffer, qsizetype begin, qsizetype end);
+// A regular file opened to be read, of the size it had then. "StreamOpenFileError" with the
+// file's name and why when it cannot be opened: the system's reason, or what the path names when
+// that is no file (FileErrorReason).
+class StreamFile {
+ public:
+  explicit StreamFile(const QString& path);
+  ~StreamFile();
+  StreamFile(const StreamFile&) = delete;
+  StreamFile& operator=(const StreamFile&) = delete;
+  qint64 Size() const { return size_; }
+  // The bytes at the offset, which lie within Size(). "StreamOpenFileError" with the file's name
+  // and why when they cannot be read: the system's reason, or that the file became shorter since
+  // it was opened (and how long it is now).
+  void Read(qint64 offset, char* out, qsizetype count) const;
 
-// The first entry of the key; none when there is none.
-std::optional<SectionEntry> FindRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
-// The first entry of the key; raises StreamRecordMissing when there is none.
-SectionEntry RequireRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
+ private:
+  QString path_;
+  int fd_ = -1;
+  qint64 size_ = 0;
+};
 
-// The value of the first record of the key (StreamRecordMissing when there is none).
-int32_t ReadIntRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
-bool ReadFlagRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
-QString ReadTextRecord(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer);
-// The target emptied and refilled with every record of the key, in stream order.
-void ReadByteRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QByteArray& target);
-void ReadTextRecords(QByteArrayView key, const SectionIndex& index, const QByteArray& buffer, QStringList& target);
+// The record whose value holds the records being read, as a message names it: its name and the
+// byte where it begins (none, and -1, at the top of a stream).
+struct RecordHolder {
+  QByteArrayView Name;
+  qint64 At = -1;
+};
 
-// The whole file. "StreamOpenFileError" (with the file name and why: the system's reason, or what
-// the path names when that is not a file) when it cannot be opened or read, "StreamBufferEmpty"
-// when it is empty.
-QByteArray ReadStreamFile(const QString& path);
+// The head of a record where the reader found it: where it begins, its name, its value.
+struct RecordHead {
+  // The longest name a message shows, and that a record at the top of a project file may have.
+  static constexpr qsizetype kLongestName = 255;
+  qint64 At = 0;
+  qsizetype KeyLength = 0;
+  uint32_t Length = 0;
+  qint64 ValueBegin = 0;
+  // The record's first bytes, as read with its head: its name when that is no longer than
+  // kLongestName, and often the whole record.
+  qsizetype Got = 0;
+  char Bytes[kLongestName + 5];
+
+  qint64 ValueEnd() const { return ValueBegin + Length; }
+  // Its name, when the head holds it (empty otherwise, as for a record of no name).
+  QByteArrayView Key() const { return KeyLength <= Got ? QByteArrayView(Bytes, KeyLength) : QByteArrayView(); }
+  // A name a message can show: 1 to kLongestName printable ASCII characters.
+  bool Named() const;
+};
+
+// Reads the records of a source of `size` bytes through a window read ahead (many small records
+// cost few reads), every byte at most once: a head's bytes and a value's are each taken from one
+// read. Every reader of the stream, the project file's and the clipboard's, checks its records by
+// this one rule. Faults raise ExceptionError naming the fault, the record (or the record holding
+// one without a name), the byte of the source where it begins and what was expected there.
+class StreamReader {
+ public:
+  StreamReader(qint64 size, ReadAt read);
+
+  // The head of the record at `at`, within [at, end) of its holder: a name that ends at the first
+  // zero byte (any bytes, or none), then the value length in four bytes. `nameRequired` (the top
+  // of a project file, whose first bytes show whether it is one at all): the name must also be
+  // 1 to 255 printable ASCII characters. Raises "StreamGetSectionNameError" (no zero byte before
+  // the end, or no name where one is required) or "StreamGetSectionLengthError" (no room for the
+  // length).
+  void ReadHead(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired = false);
+  // The head's value length against what a record of its kind holds (`most`, -1 for no bound),
+  // then against what its holder has left before `end`: "StreamRecordTooLongError",
+  // "StreamGetSectionDataError".
+  void CheckLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder);
+
+  // The value of a field record: exactly one leaf of its kind, its length that of the kind.
+  // Raise "StreamSectionAmountError" (no leaf, or more than one), "StreamSectionNameError"
+  // (another leaf), "StreamGetSectionLengthError" or "StreamGetSectionDataError" (a leaf head
+  // that is broken) and "StreamSectionLengthError" (a number not 4 bytes, a flag or byte not 1).
+  int32_t Int(const RecordHead& field);
+  bool Flag(const RecordHead& field);
+  uint8_t Byte(const RecordHead& field);
+  // A text of at most `mostCharacters` UTF-16 characters ("StreamRecordTooLongError" for a
+  // longer one; its bytes are bounded by the caller's CheckLength before anything is read).
+  QString Text(const RecordHead& field, qsizetype mostCharacters);
+  // Checks a text field without keeping its text.
+  void CheckText(const RecordHead& field);
+  // The bytes of a text field up to its first zero byte, looking at no more than `look` bytes.
+  QByteArray TextUpToZero(const RecordHead& field, qsizetype look);
+
+ private:
+  // Raises `error` for the record of the head, with what was expected there.
+  [[noreturn]] static void Refuse(const char* error, const RecordHead& head, const RecordHolder& holder, const QString& expected);
+
+  // The first read of a record: most names with their zero byte and length, and most fields whole.
+  static constexpr qsizetype kFirstRead = 32;
+  struct Leaf {
+    qint64 begin;
+    uint32_t length;
+  };
+  Leaf FindLeaf(const RecordHead& field, const char* leafKey, qint64 length);
+  // The `count` bytes at `offset` within the record of the head: where the head holds them, else
+  // where the window holds them (`count` at most 64 KiB). Valid until the next read.
+  const char* Bytes(const RecordHead& head, qint64 offset, qsizetype count);
+
+  plat::ReadAhead file_;
+};
+
+// The lines of a message that say which record and at which byte.
+QString RecordLines(QByteArrayView record, qint64 at);
+
 // What a path names when that is not a file ("Is a FIFO (named pipe), not a file", a device, a
 // socket, a folder), for a type as stat gives it (S_IFIFO...), or the system's reason for the
 // error number.

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <functional>
 #include <vector>
 
 #include "model/DataDisplay.h"
@@ -24,60 +23,45 @@ extern const char kPageMimeType[];  // "tovralcd/page"
 
 // The value of a "DataDisplay" record.
 void WriteDataDisplay(const DataDisplay& display, QByteArray& buffer);
-// Reads the value range [begin, end) into the target, its pages and bitmaps rebuilt. Raises
-// the stream errors and StreamRecordMissing; the target may be half filled then.
-void ReadDataDisplay(DataDisplay& target, qsizetype begin, qsizetype end, const QByteArray& buffer);
-
 // One record per unit under the list key followed by "^" and the unit's kind code.
 void WriteUnitList(QByteArrayView listKey, const std::vector<Unit>& units, QByteArray& buffer);
-// Empties the target and appends one unit per record of the list key and a known kind code, in
-// record order; other records are skipped.
-void ReadUnitList(QByteArrayView listKey, const SectionIndex& index, const QByteArray& buffer, std::vector<Unit>& target);
 
 // The whole project file of a document.
 QByteArray ProjectFileBytes(const DataDisplay& display);
-// The size of that file, counted without writing it.
-qint64 ProjectFileSize(const DataDisplay& display);
+// The size of that file, counted without writing it; `longText` (if given) receives its first
+// text longer than a load reads (none when there is none).
+qint64 ProjectFileSize(const DataDisplay& display, QString* longText = nullptr);
 
-// The document of project file bytes; false, with the target untouched, when the bytes are not
-// a project file of this version or hold values the editor cannot work with (display size,
-// scale, grid steps, bitmaps shorter than their size). Every other value, a font of any size
-// among them, is taken as stored. `why` (if given) receives the message of what was refused:
-// the stream's error, the missing record, the file's version or the value out of range with the
-// range expected; for a fault of the stream, also the innermost record that holds it and the
-// byte of the bytes where that record begins.
-bool ReadProjectFileBytes(const QByteArray& bytes, DataDisplay& target, QString* why = nullptr);
+// The document of a project file read from a source of `size` bytes, each byte at most once
+// (StreamReader); false, with the target untouched, when it is not a project file of this
+// version or holds values the editor cannot work with (display size, scale, grid steps, bitmaps
+// shorter than their size). Every other value, a font of any size among them, is taken as
+// stored. Every record is checked where the walk reaches it, before anything of it is kept: its
+// head by the stream's rule (at the top of the file its name must also be a name, or the file is
+// no project), its length within the record or file that holds it and within what a record of
+// its kind holds (a number, a flag or a byte a few bytes, a text the longest the editor holds, the
+// document what a saved file may hold), and a field must hold the one value of its kind. Records
+// that no reader uses, at any depth and of any name, are skipped by their length, and of a key
+// read once only the first record is read. The version is read up to its first zero byte within
+// the bytes of the longest one a message shows; a file of another version is refused at its
+// version record, and nothing after that record is read. `why` (if given) receives the message of
+// what was refused: the fault, the record (or the record holding a record without a name), the
+// byte where it begins and what was expected there; the record missing and the record that lacks
+// it; the value out of range with the range expected; that the source could not be read, or that
+// memory ran out.
+bool ReadProject(qint64 size, const ReadAt& read, DataDisplay& target, QString* why = nullptr);
 
-// Reads `count` bytes at an offset of a source into `out`; raises an error when it cannot.
-using ReadAt = std::function<void(qint64 offset, char* out, qsizetype count)>;
-// The records of a project file that a load uses, as project file bytes of their own, read from a
-// source of `size` bytes where they lie, through a window read ahead (many small records cost few
-// reads). Every record is checked before anything of it is kept: its head must be a name (not an
-// empty key as in a run of zero bytes, a byte that is not printable ASCII, a key of more than 255
-// bytes), its length must lie within the record or file that holds it and within what a record of
-// its kind holds (a number, a flag or a byte a few bytes, the version record the longest version
-// a message shows, "DataDisplay" what a saved file may hold), and a field must hold the one value
-// of its kind. Records that no reader uses, at any depth, are skipped unread, and of a key read
-// once only the first record is read. A file that is no project is refused at the first record
-// that shows it, a file of another version at its version record, and nothing after that record
-// is read. Raises ExceptionError naming the fault, the record (or the record holding a record
-// without a name), the file's byte where it begins and what was expected there, and
-// StreamRecordMissing for a record that a value lacks, with the record lacking it and its byte.
-QByteArray ReadProjectRecords(qint64 size, const ReadAt& read);
-// The same from a file ("StreamOpenFileError" when it cannot be opened or read, saying why: the
-// system's reason, or what the path names when that is no file).
-QByteArray ReadProjectRecords(const QString& path);
-
+// Why Save would refuse the document, or nothing: a file larger than Open reads (kMostFileBytes),
+// saying that the library's bitmaps are too large when they take most of it, or a text longer
+// than Open reads.
+QString SaveRefusal(const DataDisplay& display);
 // False when the file was not written; the old file then stays as it was, and `why` (if given)
 // receives the file's name and the system's reason, one line each (and the folder that cannot be
-// written, where that is why), that memory ran out, or that the file would be larger than Open
-// reads (kMostFileBytes) and why: the library's bitmaps, when they take most of it.
+// written, where that is why), that memory ran out, or SaveRefusal.
 bool SaveProject(const DataDisplay& display, const QString& path, QString* why = nullptr);
 bool SaveProject(const QString& path);
-// False, the document unchanged, when the file cannot be read as a project; only the records
-// it uses are read into memory (ReadProjectRecords). `why` (if given) then receives what was
-// refused, as ReadProjectRecords and ReadProjectFileBytes give it, the file error, or that
-// memory ran out.
+// False, the document unchanged, when the file cannot be opened or read as a project
+// (ReadProject from the file, StreamFile); `why` (if given) then receives why.
 bool LoadProject(DataDisplay& display, const QString& path, QString* why = nullptr);
 bool LoadProject(const QString& path);
 

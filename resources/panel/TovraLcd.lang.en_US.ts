@@ -415,6 +415,22 @@
         <source>xBitmapsTooLarge%1</source>
         <translation>The library&apos;s bitmaps are too large: they take %1 bytes of it, 15 for each byte of their pixels</translation>
     </message>
+    <message>
+        <source>xExpectedNameEnd</source>
+        <translation>Expected: A Zero Byte Ending the Record Name</translation>
+    </message>
+    <message>
+        <source>xFileShorter%1%2</source>
+        <translation>The file became shorter while it was read: it had %1 bytes when opened, %2 now</translation>
+    </message>
+    <message>
+        <source>xTextLength%1%2</source>
+        <translation>Text: %1 Characters, at Most %2 Expected</translation>
+    </message>
+    <message>
+        <source>xTextTooLong%1%2%3</source>
+        <translation>The project holds a text of %1 characters, beginning &quot;%3&quot;; Open reads texts of at most %2 characters</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -415,6 +415,22 @@
         <source>xBitmapsTooLarge%1</source>
         <translation>Os bitmaps da biblioteca são grandes demais: ocupam %1 bytes dele, 15 para cada byte de seus pixels</translation>
     </message>
+    <message>
+        <source>xExpectedNameEnd</source>
+        <translation>Esperado: Um Byte Zero Terminando o Nome do Registro</translation>
+    </message>
+    <message>
+        <source>xFileShorter%1%2</source>
+        <translation>O arquivo ficou mais curto durante a leitura: tinha %1 bytes ao ser aberto, agora tem %2</translation>
+    </message>
+    <message>
+        <source>xTextLength%1%2</source>
+        <translation>Texto: %1 Caracteres, Esperado no Máximo %2</translation>
+    </message>
+    <message>
+        <source>xTextTooLong%1%2%3</source>
+        <translation>O projeto contém um texto de %1 caracteres, começando por &quot;%3&quot;; Abrir lê textos de no máximo %2 caracteres</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

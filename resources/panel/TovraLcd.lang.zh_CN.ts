@@ -415,6 +415,22 @@
         <source>xBitmapsTooLarge%1</source>
         <translation>位图库中的位图过大：它们占用其中 %1 字节，每个像素字节占 15 字节</translation>
     </message>
+    <message>
+        <source>xExpectedNameEnd</source>
+        <translation>应为：结束记录名称的零字节</translation>
+    </message>
+    <message>
+        <source>xFileShorter%1%2</source>
+        <translation>读取时文件变短了：打开时有 %1 字节，现在只有 %2 字节</translation>
+    </message>
+    <message>
+        <source>xTextLength%1%2</source>
+        <translation>文本：%1 个字符，应不超过 %2 个字符</translation>
+    </message>
+    <message>
+        <source>xTextTooLong%1%2%3</source>
+        <translation>项目中有一段 %1 个字符的文本，开头为“%3”；打开最多只能读取 %2 个字符的文本</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!Tovra::PasteClipboardRecords(display, unitRecord, pageRecord)) return 0;
 
   Tovra::DataDisplay reread;
-  if (!Tovra::ReadProjectFileBytes(Tovra::ProjectFileBytes(display), reread)) __builtin_trap();
+  const QByteArray saved = Tovra::ProjectFileBytes(display);
+  if (!Tovra::ReadProject(saved.size(), Tovra::ReadFromBytes(saved), reread)) __builtin_trap();
   QByteArray copied;
   const int kind = display.CopySelection(copied);
   if (kind != Tovra::kClipboardNothing && !display.Paste(kind, copied)) __builtin_trap();

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   Tovra::DataDisplay display;
-  if (!Tovra::ReadProjectFileBytes(bytes, display)) return 0;
+  if (!Tovra::ReadProject(bytes.size(), Tovra::ReadFromBytes(bytes), display)) return 0;
   Tovra::QtGlyphRasterizer rasterizer;
   Tovra::LcdImageBuilder builder(library.get(), rasterizer);
   try {

@@ -3,7 +3,6 @@
 // they select.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <algorithm>
 #include <functional>
 
@@ -321,10 +320,8 @@ TEST_F(PanelImage, FontSizesAroundTheCarriedOnes) {
 // of page 1) reads as stored and compiles, with Qt's own rendering, to the font error of its unit.
 TEST_F(PanelImage, TheFontOf16392PointsOfTheFuzzInput) {
   modeltest::EnsureGuiApplication();
-  QFile file(QString::fromStdString(varn_test::FixturesDir() + "/fuzz/panel_image/font-of-16392-points.qmx"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   DataDisplay display;
-  ASSERT_TRUE(ReadProjectFileBytes(file.readAll(), display));
+  ASSERT_TRUE(LoadProject(display, QString::fromStdString(varn_test::FixturesDir() + "/fuzz/panel_image/font-of-16392-points.qmx")));
   ASSERT_EQ(std::get<EditDate>(display.Pages[0].Units[1]).Font.FontSize, 16392);
   QtGlyphRasterizer rasterizer;
   LcdImageBuilder builder(library_.get(), rasterizer);

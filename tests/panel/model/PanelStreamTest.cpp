@@ -1,13 +1,13 @@
-// The record stream: byte layout of the writers, the structural errors of the index, the leaf
-// readers, look-ups by key, and whole files.
+// The record stream: byte layout of the writers, the one rule of a record's head, the field
+// readers, and whole files.
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <functional>
 
+#include "ImageTestSupport.h"
 #include "ModelTestSupport.h"
 #include "model/PanelStream.h"
 #include "support/ChildProcess.h"
@@ -60,77 +60,98 @@ TEST(PanelStream, RecordLayout) {
   for (const auto& [written, expected] : cases) EXPECT_EQ(written.toHex(' '), expected.toHex(' '));
 }
 
-TEST(PanelStream, IndexOfARange) {
+namespace {
+
+// The heads of the records of [begin, end) of the bytes, as a reader walks them: the value end
+// of each, or the key of the error that ends the walk.
+struct Heads {
+  std::vector<qint64> ends;
+  QByteArray error;
+};
+Heads HeadsOf(const QByteArray& bytes, qint64 begin, qint64 end, bool nameRequired = false) {
+  StreamReader reader(bytes.size(), ReadFromBytes(bytes));
+  Heads heads;
+  RecordHead head;
+  try {
+    for (qint64 at = begin; at < end; at = head.ValueEnd()) {
+      reader.ReadHead(head, at, end, {}, nameRequired);
+      reader.CheckLength(head, -1, end, {});
+      heads.ends.push_back(head.ValueEnd());
+    }
+  } catch (const ExceptionError& e) {
+    heads.error = e.Key();
+  }
+  return heads;
+}
+
+}  // namespace
+
+// One rule for every record: a name up to the first zero byte, four bytes of length, a value
+// within what holds the record. The top of a project file also wants a name there.
+TEST(PanelStream, RecordHeads) {
+  const QByteArray longName = QByteArray(300, 'n') + Hex("00 01000000 AA");
   struct Case {
     const char* name;
     QByteArray bytes;
-    const char* error;       // "" when the range indexes
-    std::vector<qsizetype> ends;  // value ends of the entries
+    bool nameRequired;
+    const char* error;           // "" when the range reads
+    std::vector<qint64> ends;  // value ends of the records
   };
   const Case cases[] = {
-      {"empty range", QByteArray(), "", {}},
-      {"empty key", Hex("00 01000000 AA"), "", {6}},
-      {"length equal to the bytes left", Hex("4100 02000000 AABB 4200 00000000"), "", {8, 14}},
-      {"length one past the bytes left", Hex("4100 03000000 AABB"), "StreamGetSectionDataError", {}},
-      {"length 0xFFFFFFFF", Hex("4100 FFFFFFFF AABB"), "StreamGetSectionDataError", {}},
-      {"no NUL after the key", Hex("414243"), "StreamGetSectionNameError", {}},
-      {"no NUL in a second record", Hex("4100 00000000 42"), "StreamGetSectionNameError", {}},
-      {"three bytes after the NUL", Hex("4100 000000"), "StreamGetSectionLengthError", {}},
-      {"nothing after the NUL", Hex("4100"), "StreamGetSectionLengthError", {}},
+      {"empty range", QByteArray(), false, "", {}},
+      {"empty key", Hex("00 01000000 AA"), false, "", {6}},
+      {"a key of a TAB", Hex("09 00 01000000 AA"), false, "", {7}},
+      {"a key of 300 bytes", longName, false, "", {306}},
+      {"length equal to the bytes left", Hex("4100 02000000 AABB 4200 00000000"), false, "", {8, 14}},
+      {"length one past the bytes left", Hex("4100 03000000 AABB"), false, "StreamGetSectionDataError", {}},
+      {"length 0xFFFFFFFF", Hex("4100 FFFFFFFF AABB"), false, "StreamGetSectionDataError", {}},
+      {"no NUL after the key", Hex("414243"), false, "StreamGetSectionNameError", {}},
+      {"no NUL after 300 bytes", QByteArray(300, 'n'), false, "StreamGetSectionNameError", {}},
+      {"no NUL in a second record", Hex("4100 00000000 42"), false, "StreamGetSectionNameError", {}},
+      {"three bytes after the NUL", Hex("4100 000000"), false, "StreamGetSectionLengthError", {}},
+      {"three bytes after a long key", QByteArray(300, 'n') + Hex("00 000000"), false, "StreamGetSectionLengthError", {}},
+      {"nothing after the NUL", Hex("4100"), false, "StreamGetSectionLengthError", {}},
+      // The top of a project file.
+      {"a name of 255 bytes at the top", QByteArray(255, 'n') + Hex("00 00000000"), true, "", {260}},
+      {"a name of 256 bytes at the top", QByteArray(256, 'n') + Hex("00 00000000"), true, "StreamGetSectionNameError", {}},
+      {"empty key at the top", Hex("00 01000000 AA"), true, "StreamGetSectionNameError", {}},
+      {"a key of a TAB at the top", Hex("09 00 01000000 AA"), true, "StreamGetSectionNameError", {}},
   };
   for (const Case& c : cases) {
-    SectionIndex index;
-    EXPECT_EQ(ErrorKeyOf([&] { IndexStreamSections(c.bytes, 0, c.bytes.size(), index); }), QByteArray(c.error)) << c.name;
-    if (*c.error) continue;
-    ASSERT_EQ(index.size(), c.ends.size()) << c.name;
-    for (size_t i = 0; i < index.size(); ++i) EXPECT_EQ(index[i].End, c.ends[i]) << c.name;
+    const Heads heads = HeadsOf(c.bytes, 0, c.bytes.size(), c.nameRequired);
+    EXPECT_EQ(heads.error, QByteArray(c.error)) << c.name;
+    if (!*c.error) {
+      EXPECT_EQ(heads.ends, c.ends) << c.name;
+    }
   }
 
-  // A value is indexed only within its own range: a record that runs past its parent's value
-  // is refused even though the buffer goes on.
+  // A value is read only within its own range: a record that runs past what holds it is refused
+  // even though the bytes go on.
   const QByteArray nested = Hex("5000 07000000 4100 05000000 AA 4200 00000000");
-  const SectionIndex outer = IndexStreamSections(nested, 0, nested.size());
-  ASSERT_EQ(outer.size(), 2u);
-  EXPECT_EQ(ErrorKeyOf([&] { IndexStreamSections(nested, outer[0]); }), QByteArray("StreamGetSectionDataError"));
-  EXPECT_EQ(ErrorKeyOf([&] { IndexStreamSections(nested, 3, nested.size() + 1); }), QByteArray("StreamGetSectionDataError"));
+  EXPECT_EQ(HeadsOf(nested, 0, nested.size()).ends, (std::vector<qint64>{13, 19}));
+  EXPECT_EQ(HeadsOf(nested, 6, 13).error, QByteArray("StreamGetSectionDataError"));
 }
 
-// An index walks its records where they lie: one of a range of many tiny records (a run of zero
-// bytes is a run of empty records) holds no list of them, and still finds a record at its end.
-TEST(PanelStream, ManyTinyRecordsCostNoMemoryBeyondTheirBytes) {
-  constexpr qsizetype kZeros = 20'000'000;  // four million empty records
-  auto held = [] {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-  };
-  QByteArray buffer(kZeros, '\0');
-  WriteIntRecord(buffer, "#1", 5);
-  const size_t before = held();
-  const SectionIndex index = IndexStreamSections(buffer, 0, buffer.size());
-  EXPECT_LT(held() - before, size_t(kZeros / 100));
-  EXPECT_EQ(index.size(), size_t(kZeros / 5 + 1));
-  EXPECT_EQ(ReadIntRecord("#1", index, buffer), 5);
-}
-
-TEST(PanelStream, LeafReaders) {
+TEST(PanelStream, FieldValues) {
   struct Case {
     const char* name;
-    QByteArray value;  // the value range of a field record
-    std::function<void(const QByteArray&)> read;
+    QByteArray value;  // the value of a field record
+    std::function<void(StreamReader&, const RecordHead&)> read;
     const char* error;
   };
-  auto asInt = [](int32_t expected) {
-    return [expected](const QByteArray& v) { EXPECT_EQ(ReadIntLeaf(v, 0, v.size()), expected); };
+  auto asInt = [](int32_t expected) { return [expected](StreamReader& r, const RecordHead& h) { EXPECT_EQ(r.Int(h), expected); }; };
+  auto asFlag = [](bool expected) { return [expected](StreamReader& r, const RecordHead& h) { EXPECT_EQ(r.Flag(h), expected); }; };
+  auto asByte = [](uint8_t expected) { return [expected](StreamReader& r, const RecordHead& h) { EXPECT_EQ(r.Byte(h), expected); }; };
+  auto asText = [](const QString& expected, qsizetype most = 100) {
+    return [expected, most](StreamReader& r, const RecordHead& h) { EXPECT_EQ(r.Text(h, most), expected); };
   };
-  auto asFlag = [](bool expected) {
-    return [expected](const QByteArray& v) { EXPECT_EQ(ReadFlagLeaf(v, 0, v.size()), expected); };
+  auto upToZero = [](const QByteArray& expected, qsizetype look) {
+    return [expected, look](StreamReader& r, const RecordHead& h) { EXPECT_EQ(r.TextUpToZero(h, look), expected); };
   };
-  auto asByte = [](uint8_t expected) {
-    return [expected](const QByteArray& v) { EXPECT_EQ(ReadByteLeaf(v, 0, v.size()), expected); };
-  };
-  auto asText = [](const QString& expected) {
-    return [expected](const QByteArray& v) { EXPECT_EQ(ReadTextLeaf(v, 0, v.size()), expected); };
-  };
+  // A text longer than a window holds, which is read apart.
+  const QByteArray longText(70000, 'x');
+  QByteArray longLeaf;
+  WriteTextLeaf(longLeaf, QString::fromLatin1(longText));
   const Case cases[] = {
       {"int", Hex("3A6400 04000000 78563412"), asInt(0x12345678), ""},
       {"negative int", Hex("3A6400 04000000 00000080"), asInt(INT32_MIN), ""},
@@ -139,6 +160,12 @@ TEST(PanelStream, LeafReaders) {
       {"byte", Hex("3A6200 01000000 FE"), asByte(0xFE), ""},
       {"empty text", Hex("3A7300 00000000"), asText(QString()), ""},
       {"text beyond ASCII", Hex("3A7300 07000000 C3A9E6B8A9 4F4B"), asText(QStringLiteral("é温OK")), ""},
+      {"text of the most characters", Hex("3A7300 07000000 C3A9E6B8A9 4F4B"), asText(QStringLiteral("é温OK"), 4), ""},
+      {"text of one character more", Hex("3A7300 07000000 C3A9E6B8A9 4F4B"), asText(QString(), 3), "StreamRecordTooLongError"},
+      {"text of 70000 bytes", longLeaf, asText(QString::fromLatin1(longText), 70000), ""},
+      {"version up to its first zero byte", Hex("3A7300 06000000 414200 4300 00"), upToZero("AB", 256), ""},
+      {"version within the look", Hex("3A7300 06000000 414243444546"), upToZero("ABCD", 4), ""},
+      {"version of no text", Hex("3A7300 00000000"), upToZero("", 256), ""},
       {"empty value", QByteArray(), asInt(0), "StreamSectionAmountError"},
       {"two leaves", Hex("3A6400 04000000 01000000 3A6400 04000000 02000000"), asInt(0), "StreamSectionAmountError"},
       {"int of length 2", Hex("3A6400 02000000 0100"), asInt(0), "StreamSectionLengthError"},
@@ -146,49 +173,23 @@ TEST(PanelStream, LeafReaders) {
       {"byte leaf where an int is expected", Hex("3A6200 01000000 01"), asInt(0), "StreamSectionNameError"},
       {"int leaf where a text is expected", Hex("3A6400 04000000 01000000"), asText(QString()), "StreamSectionNameError"},
       {"a leaf key with a third character", Hex("3A647800 04000000 01000000"), asInt(0), "StreamSectionNameError"},
+      {"a leaf without its length", Hex("3A6400 0400"), asInt(0), "StreamGetSectionLengthError"},
       {"broken leaf", Hex("3A6400 05000000 01000000"), asInt(0), "StreamGetSectionDataError"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorKeyOf([&] { c.read(c.value); }), QByteArray(c.error)) << c.name;
-}
-
-TEST(PanelStream, LookUpByKey) {
-  QByteArray buffer;
-  WriteIntRecord(buffer, "#10", 10);
-  WriteIntRecord(buffer, "#1", 1);
-  WriteTextRecord(buffer, "#2", QStringLiteral("first"));
-  WriteIntRecord(buffer, "#1", 2);
-  WriteTextRecord(buffer, "#2", QStringLiteral("second"));
-  WriteByteRecords(buffer, "#4", QByteArray("\x01\x02\x03", 3));
-  WriteFlagRecord(buffer, "#5", true);
-  const SectionIndex index = IndexStreamSections(buffer, 0, buffer.size());
-
-  EXPECT_EQ(ReadIntRecord("#1", index, buffer), 1);  // the first of two, not the longer key "#10"
-  EXPECT_EQ(ReadIntRecord("#10", index, buffer), 10);
-  EXPECT_EQ(ReadTextRecord("#2", index, buffer), QStringLiteral("first"));
-  EXPECT_TRUE(ReadFlagRecord("#5", index, buffer));
-
-  QStringList texts{QStringLiteral("stale")};
-  ReadTextRecords("#2", index, buffer, texts);
-  EXPECT_EQ(texts, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
-  QByteArray bytes("stale");
-  ReadByteRecords("#4", index, buffer, bytes);
-  EXPECT_EQ(bytes, QByteArray("\x01\x02\x03", 3));
-  ReadByteRecords("#9", index, buffer, bytes);
-  EXPECT_TRUE(bytes.isEmpty());
-
-  for (const char* key : {"#3", "#", "#1 ", ""}) {
-    try {
-      ReadIntRecord(key, index, buffer);
-      ADD_FAILURE() << "found " << key;
-    } catch (const StreamRecordMissing& missing) {
-      EXPECT_EQ(missing.Key, QByteArray(key));
-    }
+  for (const Case& c : cases) {
+    QByteArray record;
+    WriteCompoundRecord(record, "#1", [&](QByteArray& value) { value += c.value; });
+    StreamReader reader(record.size(), ReadFromBytes(record));
+    RecordHead head;
+    reader.ReadHead(head, 0, record.size(), {});
+    EXPECT_EQ(ErrorKeyOf([&] { c.read(reader, head); }), QByteArray(c.error)) << c.name;
   }
-  // A record of the key whose leaf is of another kind is a leaf error, not a missing record.
-  EXPECT_EQ(ErrorKeyOf([&] { ReadIntRecord("#2", index, buffer); }), QByteArray("StreamSectionNameError"));
 }
 
+// A file is read as it was when opened: a read of what it no longer holds says that it became
+// shorter, from how long to how long.
 TEST(PanelStream, Files) {
+  const modeltest::TextsScope english("en_US");
   paneltest::TempFolder temp;
   const QString path = temp.Path() + QStringLiteral("/a.qmx");
 
@@ -196,23 +197,38 @@ TEST(PanelStream, Files) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
     WriteStreamFile(bytes, path);
-    EXPECT_EQ(ReadStreamFile(path), bytes) << size;
+    const StreamFile file(path);
+    ASSERT_EQ(file.Size(), size);
+    QByteArray read(size, '\0');
+    file.Read(0, read.data(), size / 2);
+    file.Read(size / 2, read.data() + size / 2, size - size / 2);
+    EXPECT_EQ(read, bytes) << size;
   }
-
-  const QString empty = temp.Write(QStringLiteral("empty.qmx"), QByteArray());
-  const paneltest::ErrorPlace emptyFile = ExpectError([&] { ReadStreamFile(empty); });
-  EXPECT_EQ(emptyFile.key, QByteArray("StreamBufferEmpty"));
+  EXPECT_EQ(StreamFile(temp.Write(QStringLiteral("empty.qmx"), QByteArray())).Size(), 0);
 
   const QString missing = temp.Path() + QStringLiteral("/missing.qmx");
-  const paneltest::ErrorPlace open = ExpectError([&] { ReadStreamFile(missing); });
+  const paneltest::ErrorPlace open = ExpectError([&] { StreamFile{missing}; });
   EXPECT_EQ(open.key, QByteArray("StreamOpenFileError"));
   EXPECT_EQ(open.file, missing);
-  EXPECT_EQ(ExpectError([&] { ReadStreamFile(temp.Path()); }).key, QByteArray("StreamOpenFileError"));
+  EXPECT_EQ(ExpectError([&] { StreamFile{temp.Path()}; }).key, QByteArray("StreamOpenFileError"));
   // A FIFO without a writer and a device are refused at once, not waited on.
   const QString fifo = temp.Path() + QStringLiteral("/fifo.qmx");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_EQ(ExpectError([&] { ReadStreamFile(fifo); }).key, QByteArray("StreamOpenFileError"));
-  EXPECT_EQ(ExpectError([&] { ReadStreamFile(QStringLiteral("/dev/zero")); }).key, QByteArray("StreamOpenFileError"));
+  EXPECT_EQ(ExpectError([&] { StreamFile{fifo}; }).key, QByteArray("StreamOpenFileError"));
+  EXPECT_EQ(ExpectError([&] { StreamFile{QStringLiteral("/dev/zero")}; }).key, QByteArray("StreamOpenFileError"));
+
+  const QString shrinking = temp.Write(QStringLiteral("shrinking.qmx"), QByteArray(4096, 'x'));
+  const StreamFile file(shrinking);
+  ASSERT_TRUE(QFile::resize(shrinking, 100));
+  char out[16];
+  file.Read(80, out, 16);
+  try {
+    file.Read(90, out, 16);
+    ADD_FAILURE() << "a read past the end of what the file holds now";
+  } catch (const ExceptionError& e) {
+    EXPECT_EQ(e.Text(), "Open Project File Error\r\nFile Name: " + shrinking +
+                            "\r\nError String: The file became shorter while it was read: it had 4096 bytes when opened, 100 now\r\n");
+  }
 
   const QString noFolder = temp.Path() + QStringLiteral("/no/such/folder.qmx");
   const paneltest::ErrorPlace create = ExpectError([&] { WriteStreamFile(QByteArray("x"), noFolder); });

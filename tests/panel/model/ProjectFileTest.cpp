@@ -2,6 +2,7 @@
 // load refuses (leaving the document as it was), and copy, cut and paste.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -23,21 +24,47 @@ namespace {
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
-// The record at the key path: the first record of the first key at the top, the first of the
-// next key inside its value, and so on.
-SectionEntry RecordAt(const QByteArray& bytes, const std::vector<QByteArray>& path) {
-  qsizetype begin = 0, end = bytes.size();
-  std::optional<SectionEntry> entry;
-  for (const QByteArray& key : path) {
-    entry = FindRecord(key, IndexStreamSections(bytes, begin, end), bytes);
-    if (!entry) {
-      ADD_FAILURE() << "no record " << key.toStdString();
-      return {-1, -1, -1};
-    }
-    begin = entry->Begin;
-    end = entry->End;
+// A record of test bytes: where it begins, its value, its key.
+struct Place {
+  qsizetype Key = -1, Begin = -1, End = -1;
+  QByteArray Name;
+};
+
+// The records of [begin, end) of well-formed bytes, in order.
+std::vector<Place> RecordsIn(const QByteArray& bytes, qsizetype begin, qsizetype end) {
+  std::vector<Place> records;
+  for (qsizetype at = begin; at < end;) {
+    const qsizetype nul = bytes.indexOf('\0', at);
+    const qsizetype valueBegin = nul + 5;
+    const qsizetype valueEnd = valueBegin + qsizetype(StreamLengthAt(bytes.constData() + nul + 1));
+    records.push_back({at, valueBegin, valueEnd, bytes.mid(at, nul - at)});
+    at = valueEnd;
   }
-  return entry.value_or(SectionEntry{-1, -1, -1});
+  return records;
+}
+
+// The records of the key path: the first record of the first key at the top, the first of the
+// next key inside its value, and so on.
+std::vector<Place> PathOf(const QByteArray& bytes, const std::vector<QByteArray>& path) {
+  std::vector<Place> places;
+  qsizetype begin = 0, end = bytes.size();
+  for (const QByteArray& key : path) {
+    const std::vector<Place> records = RecordsIn(bytes, begin, end);
+    const auto found = std::find_if(records.begin(), records.end(), [&](const Place& p) { return p.Name == key; });
+    if (found == records.end()) {
+      ADD_FAILURE() << "no record " << key.toStdString();
+      return {};
+    }
+    places.push_back(*found);
+    begin = found->Begin;
+    end = found->End;
+  }
+  return places;
+}
+
+Place RecordAt(const QByteArray& bytes, const std::vector<QByteArray>& path) {
+  const std::vector<Place> places = PathOf(bytes, path);
+  return places.empty() ? Place() : places.back();
 }
 
 // Where the record at the key path begins; -1 when there is none.
@@ -55,25 +82,30 @@ QByteArray RenameRecord(QByteArray bytes, const std::vector<QByteArray>& path, c
 // Gives the record at the key path the value that `edit` makes of its value, and every record
 // around it the length that follows.
 QByteArray EditValue(const QByteArray& bytes, const std::vector<QByteArray>& path, const std::function<QByteArray(QByteArray)>& edit) {
-  std::vector<SectionEntry> entries;
-  qsizetype begin = 0, end = bytes.size();
-  for (const QByteArray& key : path) {
-    const std::optional<SectionEntry> entry = FindRecord(key, IndexStreamSections(bytes, begin, end), bytes);
-    if (!entry) {
-      ADD_FAILURE() << "no record " << key.toStdString();
-      return bytes;
-    }
-    entries.push_back(*entry);
-    begin = entry->Begin;
-    end = entry->End;
-  }
+  const std::vector<Place> places = PathOf(bytes, path);
+  if (places.empty()) return bytes;
+  const qsizetype begin = places.back().Begin, end = places.back().End;
   const QByteArray value = edit(bytes.mid(begin, end - begin));
   QByteArray edited = bytes.left(begin) + value + bytes.mid(end);
-  for (const SectionEntry& entry : entries) {
-    const uint32_t length = uint32_t(entry.End - entry.Begin + value.size() - (end - begin));
-    for (int b = 0; b < 4; ++b) edited[entry.Begin - 4 + b] = char(length >> (8 * b));
+  for (const Place& place : places) {
+    const uint32_t length = uint32_t(place.End - place.Begin + value.size() - (end - begin));
+    for (int b = 0; b < 4; ++b) edited[place.Begin - 4 + b] = char(length >> (8 * b));
   }
   return edited;
+}
+
+// The bytes with the length of the record at the key path one more, the records around it as
+// they were: it claims one byte more than what holds it has left.
+QByteArray OneByteMore(QByteArray bytes, const std::vector<QByteArray>& path) {
+  const Place place = RecordAt(bytes, path);
+  const uint32_t length = uint32_t(place.End - place.Begin + 1);
+  for (int b = 0; b < 4; ++b) bytes[place.Begin - 4 + b] = char(length >> (8 * b));
+  return bytes;
+}
+
+// The document read from the bytes as Open reads a file; `why` receives why not.
+bool ReadBytes(const QByteArray& bytes, DataDisplay& display, QString* why = nullptr) {
+  return ReadProject(bytes.size(), ReadFromBytes(bytes), display, why);
 }
 
 // A leaf record built by hand: its key, its length and the value bytes.
@@ -189,13 +221,12 @@ TEST(PanelProjectFile, RoundTripOfEveryKind) {
 
   // A bitmap without pixels has no pixel records.
   const QByteArray bytes = ProjectFileBytes(original);
-  const SectionIndex top = IndexStreamSections(bytes, 0, bytes.size());
-  const SectionIndex display = IndexStreamSections(bytes, *FindRecord("DataDisplay", top, bytes));
+  const Place display = RecordAt(bytes, {"DataDisplay"});
   int bitmaps = 0;
-  for (const SectionEntry& entry : display) {
-    if (EntryKey(bytes, entry) != "#9") continue;
-    const SectionIndex fields = IndexStreamSections(bytes, entry);
-    EXPECT_EQ(FindRecord("#4", fields, bytes).has_value(), bitmaps == 0);
+  for (const Place& bitmap : RecordsIn(bytes, display.Begin, display.End)) {
+    if (bitmap.Name != "#9") continue;
+    const std::vector<Place> fields = RecordsIn(bytes, bitmap.Begin, bitmap.End);
+    EXPECT_EQ(std::any_of(fields.begin(), fields.end(), [](const Place& f) { return f.Name == "#4"; }), bitmaps == 0);
     ++bitmaps;
   }
   EXPECT_EQ(bitmaps, 2);
@@ -207,10 +238,10 @@ TEST(PanelProjectFile, OpeningBytesAndTwoRecords) {
   ASSERT_EQ(opening.size(), 51);
   EXPECT_EQ(bytes.left(51), opening);
 
-  const SectionIndex top = IndexStreamSections(bytes, 0, bytes.size());
+  const std::vector<Place> top = RecordsIn(bytes, 0, bytes.size());
   ASSERT_EQ(top.size(), 2u);
   EXPECT_EQ(top[1].Key, 51);
-  EXPECT_EQ(EntryKey(bytes, top[1]), QByteArrayView("DataDisplay"));
+  EXPECT_EQ(top[1].Name, QByteArray("DataDisplay"));
   EXPECT_EQ(top[1].End, bytes.size());
 }
 
@@ -236,8 +267,11 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
     return "Not a Project File of This Version\r\nFile Version: \"" + found +
            "\"\r\nRecord: FileVer\r\nAt Byte: 0\r\nExpected Version: \"QUARTZ-MERIDIAN (LCD EDITOR) 1.2\"";
   };
-  const qsizetype page = RecordOffset(bytes, {"DataDisplay", "#8"});
-  const QString expectName = "Expected: A Record Name (Printable Characters Ended by a Zero Byte)";
+  const qsizetype pageEnd = RecordAt(bytes, {"DataDisplay", "#8"}).End;
+  const Place last = RecordAt(bytes, {"DataDisplay", "#A8"});
+  const qsizetype lastLength = last.End - last.Begin;
+  QByteArray extra;
+  WriteIntRecord(extra, "Extra", 1);
   // What the values refused must be.
   const QString display = "\r\nExpected: 64 to 640 x 16 to 320", scale = "\r\nExpected: 1 to 4", grid = "\r\nExpected: at Least 1 x at Least 1";
   struct Case {
@@ -255,10 +289,10 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
       {"signature with a tab, a line break and a wide blank", WithSignature(good, "QUARTZ-MERIDIAN\t(LCD EDITOR)\r\n1.2\u3000"),
        version("QUARTZ-MERIDIAN\\u0009(LCD EDITOR)\\u000d\\u000a1.2\\u3000")},
       {"a long version shown cut", WithSignature(good, QString(100, u'v')), version(QString(64, u'v'))},
-      // A version record holds the longest version a message shows: 64 characters of 4 bytes.
+      // A version is looked for in the bytes of the longest a message shows: 64 characters of 4 bytes.
       {"a version of 256 bytes", WithSignature(good, QString(64, QChar(0x4E2D)) + QString(64, u'v')), version(QString(64, QChar(0x4E2D)))},
-      {"a version record longer than any version", WithSignature(good, QString(257, u'v')),
-       "Project File Record Too Long\r\nRecord: FileVer\r\nAt Byte: 0\r\nLength: 264 Bytes, at Most 263 Expected"},
+      {"a version longer than the look", WithSignature(good, QString(257, u'v')), version(QString(64, u'v'))},
+      {"a version after a zero byte", WithSignature(good, QChar(0) + signature), version("")},
       {"no FileVer", RenameRecord(bytes, {"FileVer"}, "FileVar"), "Project File Section Missing\r\nSection Name: FileVer"},
       {"no DataDisplay", RenameRecord(bytes, {"DataDisplay"}, "DataDisplaz"), "Project File Section Missing\r\nSection Name: DataDisplay"},
       {"no #A5", RenameRecord(bytes, {"DataDisplay", "#A5"}, "#A9"),
@@ -285,14 +319,26 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
        "Project File Section Amount Error" + in("#4", {"DataDisplay", "#4"}) + "\r\nExpected: One Value, a Flag (:t)"},
       {"a text of two values", EditValue(bytes, {"DataDisplay", "#A1"}, [](QByteArray v) { return v + Leaf(":s", "x"); }),
        "Project File Section Amount Error" + in("#A1", {"DataDisplay", "#A1"}) + "\r\nExpected: One Value, a Text (:s)"},
-      {"a record without a name in a page", EditValue(bytes, {"DataDisplay", "#8"}, [](QByteArray v) { return QByteArray(5, 0) + v; }),
-       "Project File Get Section Name Error\r\nIn Record: #8\r\nAt Byte: " + QString::number(page + 7) + "\r\n" + expectName},
-      {"a name of a control character", EditValue(bytes, {"DataDisplay", "#8"}, [](QByteArray v) { return QByteArray("#\x01", 3) + v; }),
-       "Project File Get Section Name Error\r\nIn Record: #8\r\nAt Byte: " + QString::number(page + 7) + "\r\n" + expectName},
+      // A record claims one byte more than its document has left, while the file goes on.
+      {"a record one byte longer than its holder", OneByteMore(bytes + extra, {"DataDisplay", "#A8"}),
+       "Project File Get Section Data Error" + in("#A8", {"DataDisplay", "#A8"}) +
+           QStringLiteral("\r\nLength: %1 Bytes, at Most %2 Expected").arg(lastLength + 1).arg(lastLength)},
+      // A record of no name that no reader asks for is skipped by its length: one that claims
+      // more than its page holds is named by the page.
+      {"a record without a name past its page", EditValue(bytes, {"DataDisplay", "#8"}, [](QByteArray v) { return v + QByteArray("\0\1\0\0\0", 5); }),
+       "Project File Get Section Data Error\r\nIn Record: #8\r\nAt Byte: " + QString::number(pageEnd) + "\r\nLength: 1 Bytes, at Most 0 Expected"},
+      {"a name of a control character without its end", EditValue(bytes, {"DataDisplay", "#8"}, [](QByteArray v) { return v + "#\x01"; }),
+       "Project File Get Section Name Error\r\nIn Record: #8\r\nAt Byte: " + QString::number(pageEnd) +
+           "\r\nExpected: A Zero Byte Ending the Record Name"},
       {"a name without room for its length", EditValue(bytes, {"DataDisplay", "#8"}, [](QByteArray v) { return v + QByteArray("x\0\0\0", 4); }),
        "Project File Get Section Length Error\r\nRecord: x\r\nAt Byte: " +
            QString::number(RecordAt(bytes, {"DataDisplay", "#8"}).End) +
            "\r\nExpected: 4 Bytes of Length After the Record Name"},
+      // Texts are as long as the editor holds: 32767 characters, of 3 bytes at most.
+      {"a font family of 32768 characters", withDisplay([](DataDisplay& d) { d.Font.FontFamily = QString(32768, u'f'); }),
+       "Project File Record Too Long" + in("#1", {"DataDisplay", "#A0", "#1"}) + "\r\nText: 32768 Characters, at Most 32767 Expected"},
+      {"a title of 98302 bytes", withDisplay([](DataDisplay& d) { d.PassTitle = QString(32767, QChar(0x4E2D)) + u'x'; }),
+       "Project File Record Too Long" + in("#A1", {"DataDisplay", "#A1"}) + "\r\nLength: 98309 Bytes, at Most 98308 Expected"},
       {"no address of a variable", RenameRecord(bytes, {"DataDisplay", "#8", "#2^1", "#11"}, "#12"),
        "Project File Section Missing\r\nSection Name: #11" + in("#2^1", {"DataDisplay", "#8", "#2^1"})},
       {"display width 0", withDisplay([](DataDisplay& d) { d.Width = 0; }), "Project Value Out of Range\r\nDisplay Size: 0 x 128" + display},
@@ -333,12 +379,15 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
   EXPECT_EQ(document, before);
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  // Memory that runs out while a file is read (a title of 8 Mi characters, which the file holds
-  // four times, where the process may take 16 MiB more): refused, saying so; the document stays.
+  // Memory that runs out while a file is read (a text list of 1536 texts of 32767 characters, 96
+  // MiB once read, more than memory given back may leave free, where the process may take 16 MiB
+  // more): refused, saying so; the document stays.
   DataDisplay large = modeltest::AllKindsProject();
-  large.PassTitle = QString(8 << 20, u'x');
+  std::get<EditTextList>(large.Pages[1].Units[0]).Texts = QStringList(1536, QString(32767, u'x'));
   const QString largePath = temp.Path() + QStringLiteral("/large.qmx");
-  ASSERT_TRUE(SaveProject(large, largePath));
+  // Saved by a child process, so that no memory the save took and gave back stays free here.
+  const varn_test::ChildEnd saved = varn_test::RunInChild([&] { return SaveProject(large, largePath) ? 0 : 1; });
+  ASSERT_TRUE(saved.exited && saved.code == 0) << saved.Describe();
   large = DataDisplay();
   const varn_test::ChildEnd end = varn_test::RunInChild([&] {
     varn_test::LimitAddressSpace(size_t(16) << 20);
@@ -356,7 +405,7 @@ TEST(PanelProjectFile, LoadRefusesAndKeepsTheDocument) {
     edge.Width = width;
     edge.Height = height;
     edge.Scale = scale;
-    EXPECT_TRUE(ReadProjectFileBytes(ProjectFileBytes(edge), document)) << width;
+    EXPECT_TRUE(ReadBytes(ProjectFileBytes(edge), document)) << width;
     EXPECT_EQ(document.Scale, scale);
   }
 }
@@ -370,22 +419,27 @@ TEST(PanelProjectFile, FontsOfEverySizeLoadAsStored) {
     WithFontSize(stored.Pages[0].Units, size);
     WithFontSize(stored.Pages[1].Units, size);
     DataDisplay document = TwoPages();
-    EXPECT_TRUE(ReadProjectFileBytes(ProjectFileBytes(stored), document)) << size;
+    EXPECT_TRUE(ReadBytes(ProjectFileBytes(stored), document)) << size;
     EXPECT_EQ(document, stored) << size;
   }
 }
 
 // A file that is no project is refused at its first record that shows it, and the reader reads
 // no further; a record that claims more than its kind holds is refused before anything of it is
-// read; records a load does not use, at any depth, are skipped without their values being read,
-// and nothing of them is kept. Most files are a gigabyte or more, mostly holes that take no disk;
-// a reader that counts shows how far it went.
+// read; records a load does not use, at any depth and of any name, are skipped by their length
+// without their values being read. Each byte is read once. Most files are a gigabyte or more,
+// mostly holes that take no disk; a reader that counts shows how far it went.
 TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFurther) {
   const modeltest::TextsScope english("en_US");
   const DataDisplay good = modeltest::AllKindsProject();
   const QByteArray project = ProjectFileBytes(good);
   constexpr qint64 kGiB = qint64(1) << 30;
-  const QByteArray unused = QByteArray("Extra", 6) + Hex("00000040");  // a gigabyte long
+  auto u32 = [](qint64 value) {
+    QByteArray bytes;
+    for (int b = 0; b < 4; ++b) bytes += char(uint32_t(value) >> (8 * b));
+    return bytes;
+  };
+  const QByteArray unused = QByteArray("Extra", 6) + u32(kGiB);
   // A megabyte of records of a one-byte name and no value, before the project.
   const QByteArray tinyThenProject = TinyRecords(1 << 20) + project;
   // A third of a megabyte of them inside the document, inside its first page and inside its
@@ -393,17 +447,20 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
   auto withTiny = [](QByteArray v) { return TinyRecords(350 << 10) + v; };
   const QByteArray tinyInside =
       EditValue(EditValue(EditValue(project, {"DataDisplay", "#9"}, withTiny), {"DataDisplay", "#8"}, withTiny), {"DataDisplay"}, withTiny);
+  // A million zero bytes (empty records of no value) and a record of a megabyte's name inside
+  // the document.
+  const QByteArray zerosInside = EditValue(project, {"DataDisplay"}, [](QByteArray v) { return QByteArray(1000000, '\0') + v; });
+  const QByteArray longNameInside = EditValue(project, {"DataDisplay"}, [&](QByteArray v) { return QByteArray(1 << 20, 'n') + '\0' + u32(0) + v; });
   // The head of a document of the length given.
-  auto displayOf = [&](qint64 length) {
-    QByteArray head = project.left(51) + QByteArray("DataDisplay", 12);
-    for (int b = 0; b < 4; ++b) head += char(uint32_t(length) >> (8 * b));
-    return head;
-  };
-  auto versionOf = [](uint32_t length) {
-    QByteArray head("FileVer", 8);
-    for (int b = 0; b < 4; ++b) head += char(length >> (8 * b));
-    return head;
-  };
+  auto displayOf = [&](qint64 length) { return project.left(51) + QByteArray("DataDisplay", 12) + u32(length); };
+  // The head of a version record whose text is `length` bytes long.
+  auto versionOf = [&](qint64 length) { return QByteArray("FileVer", 8) + u32(7 + length) + QByteArray(":s", 3) + u32(length); };
+  // A document whose default font family is a gigabyte long, its head and its font's.
+  const QByteArray hugeFamily = displayOf(8 + 7 + 7 + kGiB) + QByteArray("#A0", 4) + u32(7 + 7 + kGiB) + QByteArray("#1", 3) + u32(7 + kGiB) +
+                                QByteArray(":s", 3) + u32(kGiB);
+  // The version padded with zero bytes up to 512 MiB, then the document.
+  const QByteArray paddedVersion = versionOf(512 << 20) + kProjectSignature;
+  const qint64 paddedDocument = 12 + 7 + (512 << 20);
   const QString expectName = "\r\nExpected: A Record Name (Printable Characters Ended by a Zero Byte)";
   // The longest document a saved file may hold, after its version and the document's head.
   const qint64 mostDisplay = kMostFileBytes - 51 - 16;
@@ -411,42 +468,44 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
     const char* name;
     std::vector<std::pair<qint64, QByteArray>> pieces;  // written over a file of zero bytes
     qint64 size;
-    const char* error;  // "": the project loads
-    QString why;        // what the load says
+    QString why;  // "": the project loads
     qint64 mostRead;
     qint64 mostReads = 64;
   };
   const Case cases[] = {
-      {"a gigabyte of zero bytes", {}, kGiB, "StreamGetSectionNameError", "Project File Get Section Name Error\r\nAt Byte: 0" + expectName, 512},
+      {"a gigabyte of zero bytes", {}, kGiB, "Project File Get Section Name Error\r\nAt Byte: 0" + expectName, 512},
       {"another version", {{0, WithSignature(good, QStringLiteral("QUARTZ-MERIDIAN (LCD EDITOR) 1.1")).left(51)}}, kGiB,
-       "StreamFileVersionError",
        "Not a Project File of This Version\r\nFile Version: \"QUARTZ-MERIDIAN (LCD EDITOR) 1.1\"\r\nRecord: FileVer\r\nAt Byte: 0\r\n"
        "Expected Version: \"QUARTZ-MERIDIAN (LCD EDITOR) 1.2\"",
        1024},
-      // A version record holds a few bytes, however large the file.
-      {"a version record of 4 GiB", {{0, versionOf(0xFFFFFFFF)}}, 12 + 0xFFFFFFFFLL, "StreamRecordTooLongError",
-       "Project File Record Too Long\r\nRecord: FileVer\r\nAt Byte: 0\r\nLength: 4294967295 Bytes, at Most 263 Expected", 512},
-      {"a version record of 512 MiB", {{0, versionOf(512 << 20)}}, 12 + (512 << 20), "StreamRecordTooLongError",
-       "Project File Record Too Long\r\nRecord: FileVer\r\nAt Byte: 0\r\nLength: 536870912 Bytes, at Most 263 Expected", 512},
-      {"a record longer than the rest of the file", {{0, displayOf(0x7FFFFF00)}}, kGiB, "StreamGetSectionDataError",
+      // A version is looked for in its first bytes, however long its record.
+      {"a version record of 4 GiB of zero bytes", {{0, versionOf(0xFFFFFFFF - 7)}}, 12 + 0xFFFFFFFFLL,
+       "Not a Project File of This Version\r\nFile Version: \"\"\r\nRecord: FileVer\r\nAt Byte: 0\r\n"
+       "Expected Version: \"QUARTZ-MERIDIAN (LCD EDITOR) 1.2\"",
+       512},
+      {"the version padded with 512 MiB of zero bytes", {{0, paddedVersion}, {paddedDocument, project.mid(51)}},
+       paddedDocument + project.size() - 51, "", project.size() + 4096},
+      {"a record longer than the rest of the file", {{0, displayOf(0x7FFFFF00)}}, kGiB,
        "Project File Get Section Data Error\r\nRecord: DataDisplay\r\nAt Byte: 51\r\nLength: 2147483392 Bytes, at Most 1073741757 Expected", 1024},
-      // A document's records are looked at before it is read: zero bytes are no record.
-      {"a document of a gigabyte of zero bytes", {{0, displayOf(kGiB)}}, 67 + kGiB, "StreamGetSectionNameError",
-       "Project File Get Section Name Error\r\nIn Record: DataDisplay\r\nAt Byte: 67" + expectName, 1024},
-      // What Save may write, Open reads: a document as long as that is not refused for its length.
-      {"a document as long as a saved file may hold", {{0, displayOf(mostDisplay)}}, kMostFileBytes, "StreamGetSectionNameError",
-       "Project File Get Section Name Error\r\nIn Record: DataDisplay\r\nAt Byte: 67" + expectName, 1024},
-      {"a document one byte longer", {{0, displayOf(mostDisplay + 1)}}, kMostFileBytes + 1, "StreamRecordTooLongError",
+      // A text holds what the editor holds: a font family of a gigabyte is refused at its head.
+      {"a font family of a gigabyte", {{0, hugeFamily}}, hugeFamily.size() + kGiB,
+       "Project File Record Too Long\r\nRecord: #1\r\nAt Byte: 75\r\nLength: 1073741831 Bytes, at Most 98308 Expected", 1024},
+      // What Save may write, Open reads: a document as long as that is not refused for its length
+      // (but for its first field, a number of two bytes).
+      {"a document as long as a saved file may hold", {{0, displayOf(mostDisplay) + QByteArray("#1", 3) + u32(9) + Leaf(":d", "12")}},
+       kMostFileBytes, "Project File Section Length Error\r\nRecord: #1\r\nAt Byte: 67\r\nValue Length: 2 Bytes, 4 Expected", 1024},
+      {"a document one byte longer", {{0, displayOf(mostDisplay + 1)}}, kMostFileBytes + 1,
        "Project File Record Too Long\r\nRecord: DataDisplay\r\nAt Byte: 51\r\nLength: 2147483517 Bytes, at Most 2147483516 Expected", 1024},
-      // (The project's records are read once for their heads, once to be kept.)
-      {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
-       unused.size() + kGiB + project.size(), "", "", 2 * project.size() + 4096},
-      {"a megabyte of tiny records before the project", {{0, tinyThenProject}}, tinyThenProject.size(), "", "",
-       tinyThenProject.size() + project.size() + 4096, tinyThenProject.size() / (64 * 1024) + 16},
-      // (What is kept between the skipped records is read again where the window read ahead has
-      // moved on.)
-      {"a megabyte of tiny records inside the project", {{0, tinyInside}}, tinyInside.size(), "", "",
-       tinyInside.size() + project.size() + 2 * 64 * 1024, 2 * tinyInside.size() / (64 * 1024) + 16},
+      {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}}, unused.size() + kGiB + project.size(), "",
+       project.size() + 4096},
+      {"a megabyte of tiny records before the project", {{0, tinyThenProject}}, tinyThenProject.size(), "", tinyThenProject.size() + 4096,
+       tinyThenProject.size() / (64 * 1024) + 16},
+      {"a megabyte of tiny records inside the project", {{0, tinyInside}}, tinyInside.size(), "", tinyInside.size() + 4096,
+       tinyInside.size() / (64 * 1024) + 16},
+      {"a million zero bytes inside the document", {{0, zerosInside}}, zerosInside.size(), "", zerosInside.size() + 4096,
+       zerosInside.size() / (64 * 1024) + 16},
+      {"a name of a megabyte inside the document", {{0, longNameInside}}, longNameInside.size(), "", longNameInside.size() + 4096,
+       longNameInside.size() / (64 * 1024) + 16},
   };
   paneltest::TempFolder temp;
   for (const Case& c : cases) {
@@ -456,31 +515,29 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
     for (const auto& [at, bytes] : c.pieces) ASSERT_TRUE(file.seek(at) && file.write(bytes) == bytes.size()) << c.name;
     qint64 read = 0;
     qint64 reads = 0;
-    QByteArray records;
-    QByteArray error;
-    try {
-      records = ReadProjectRecords(c.size, [&](qint64 offset, char* out, qsizetype count) {
-        read += count;
-        ++reads;
-        ASSERT_TRUE(file.seek(offset) && file.read(out, count) == count);
-      });
-    } catch (const ExceptionError& e) {
-      error = e.Key();
-    }
-    EXPECT_EQ(error, QByteArray(c.error)) << c.name;
+    DataDisplay display;
+    QString why;
+    const bool loaded = ReadProject(
+        c.size,
+        [&](qint64 offset, char* out, qsizetype count) {
+          read += count;
+          ++reads;
+          ASSERT_TRUE(file.seek(offset) && file.read(out, count) == count);
+        },
+        display, &why);
+    EXPECT_EQ(loaded, c.why.isEmpty()) << c.name;
+    EXPECT_EQ(why.trimmed(), c.why) << c.name;
     EXPECT_LE(read, c.mostRead) << c.name;
     EXPECT_LE(reads, c.mostReads) << c.name;
-    // Kept are the project's own records, whatever else the file held.
-    if (!*c.error) {
-      EXPECT_EQ(records, project) << c.name;
+    if (loaded) {
+      EXPECT_EQ(display, good) << c.name;
     }
-    // The command's own reading of the file ends the same way, saying where.
-    DataDisplay loaded;
-    QString why;
-    EXPECT_EQ(LoadProject(loaded, path, &why), !*c.error) << c.name;
+    // The command's own reading of the file ends the same way.
+    DataDisplay opened;
+    EXPECT_EQ(LoadProject(opened, path, &why), loaded) << c.name;
     EXPECT_EQ(why.trimmed(), c.why) << c.name;
-    if (!*c.error) {
-      EXPECT_EQ(loaded, good) << c.name;
+    if (loaded) {
+      EXPECT_EQ(opened, good) << c.name;
     }
   }
 
@@ -496,8 +553,8 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
     EXPECT_TRUE(file.resize(size));
     return path;
   };
-  const QString longVersion = sparse("long-version.qmx", versionOf(0xFFFFFFFF), 12 + 0xFFFFFFFFLL);
-  const QString zeroDocument = sparse("zero-document.qmx", displayOf(kGiB), 67 + kGiB);
+  const QString longVersion = sparse("long-version.qmx", versionOf(0xFFFFFFFF - 7), 12 + 0xFFFFFFFFLL);
+  const QString family = sparse("huge-family.qmx", hugeFamily, hugeFamily.size() + kGiB);
   struct NotAFile {
     const char* locale;
     QString path;
@@ -509,13 +566,13 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
       {"en_US", folder, "Open Project File Error\r\nFile Name: %1\r\nError String: Is a folder, not a file"},
       {"zh_CN", fifo, "打开项目文件错误\r\n文件名：%1\r\n错误信息：是命名管道（FIFO），不是文件"},
       {"pt_BR", fifo, "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: É um FIFO (pipe nomeado), não um arquivo"},
-      {"zh_CN", longVersion, "项目文件记录过长\r\n记录：FileVer\r\n位于字节：0\r\n长度：4294967295 字节，应不超过 263 字节"},
+      {"zh_CN", longVersion, "不是此版本的项目文件\r\n文件版本：\"\"\r\n记录：FileVer\r\n位于字节：0\r\n应为版本：\"QUARTZ-MERIDIAN (LCD EDITOR) 1.2\""},
       {"pt_BR", longVersion,
-       "Registro do Arquivo de Projeto Longo Demais\r\nRegistro: FileVer\r\nNo Byte: 0\r\nComprimento: 4294967295 Bytes, Esperado no Máximo 263"},
-      {"zh_CN", zeroDocument, "项目文件读取段名称错误\r\n所在记录：DataDisplay\r\n位于字节：67\r\n应为：记录名称（以零字节结尾的可打印字符）"},
-      {"pt_BR", zeroDocument,
-       "Erro ao Obter Nome de Seção do Arquivo de Projeto\r\nNo Registro: DataDisplay\r\nNo Byte: 67\r\n"
-       "Esperado: Um Nome de Registro (Caracteres Imprimíveis Terminados por um Byte Zero)"},
+       "Não É um Arquivo de Projeto Desta Versão\r\nVersão do Arquivo: \"\"\r\nRegistro: FileVer\r\nNo Byte: 0\r\n"
+       "Versão Esperada: \"QUARTZ-MERIDIAN (LCD EDITOR) 1.2\""},
+      {"zh_CN", family, "项目文件记录过长\r\n记录：#1\r\n位于字节：75\r\n长度：1073741831 字节，应不超过 98308 字节"},
+      {"pt_BR", family,
+       "Registro do Arquivo de Projeto Longo Demais\r\nRegistro: #1\r\nNo Byte: 75\r\nComprimento: 1073741831 Bytes, Esperado no Máximo 98308"},
   };
   for (const NotAFile& n : notFiles) {
     const modeltest::TextsScope texts(n.locale);
@@ -524,6 +581,92 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
     EXPECT_FALSE(LoadProject(document, n.path, &why)) << n.locale;
     EXPECT_EQ(why.trimmed(), QString::fromUtf8(n.why).replace(QStringLiteral("%1"), n.path)) << n.locale;
     EXPECT_EQ(document, TwoPages());
+  }
+}
+
+// A walk keeps nothing of the records it skips: a document that holds four million empty records
+// (a run of zero bytes) before its own loads, taking no memory beyond the document it reads.
+TEST(PanelProjectFile, ManyEmptyRecordsCostNoMemory) {
+  constexpr qsizetype kZeros = 20'000'000;
+  auto held = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const DataDisplay good = modeltest::AllKindsProject();
+  const QByteArray bytes = EditValue(ProjectFileBytes(good), {"DataDisplay"}, [](QByteArray v) { return QByteArray(kZeros, '\0') + v; });
+  const size_t before = held();
+  DataDisplay loaded;
+  ASSERT_TRUE(ReadBytes(bytes, loaded));
+  EXPECT_LT(held() - before, size_t(kZeros / 100));
+  EXPECT_EQ(loaded, good);
+}
+
+// A file that changes while it is read ends in one of its states or in a refusal that says how
+// it changed: every byte of a project changed after each read of it in turn (each byte is read
+// once, so the load sees one state or the other), and the file cut short after its first read.
+TEST(PanelProjectFile, AFileThatChangesWhileItIsRead) {
+  const modeltest::TextsScope english("en_US");
+  const QByteArray before = ProjectFileBytes(modeltest::AllKindsProject());
+  struct Outcome {
+    bool loaded = false;
+    DataDisplay display;
+    QString why;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto load = [](qint64 size, const ReadAt& read) {
+    Outcome outcome;
+    outcome.loaded = ReadProject(size, read, outcome.display, &outcome.why);
+    return outcome;
+  };
+  const Outcome first = load(before.size(), ReadFromBytes(before));
+  ASSERT_TRUE(first.loaded);
+  int readCount = 0;
+  load(before.size(), [&](qint64 offset, char* out, qsizetype count) {
+    ++readCount;
+    std::memcpy(out, before.constData() + offset, size_t(count));
+  });
+  ASSERT_GE(readCount, 3);  // the read-ahead window moves on
+  for (qsizetype at = 0; at < before.size(); ++at) {
+    QByteArray after = before;
+    after[at] = char(after[at] ^ (at % 3 == 0 ? 0x01 : at % 3 == 1 ? 0x80 : 0xFF));
+    const Outcome second = load(after.size(), ReadFromBytes(after));
+    for (int changeAfter = 1; changeAfter < readCount; ++changeAfter) {
+      int reads = 0;
+      const Outcome outcome = load(before.size(), [&](qint64 offset, char* out, qsizetype count) {
+        std::memcpy(out, (reads++ < changeAfter ? before : after).constData() + offset, size_t(count));
+      });
+      if (!(outcome == first) && !(outcome == second)) {
+        ADD_FAILURE() << "byte " << at << " changed after read " << changeAfter << ": " << outcome.why.toStdString();
+        return;
+      }
+    }
+  }
+
+  // The file cut short after its first read, through the reads of Open: refused, saying so.
+  paneltest::TempFolder temp;
+  for (const char* locale : {"en_US", "zh_CN", "pt_BR"}) {
+    const modeltest::TextsScope texts(locale);
+    const QString path = temp.Write(QStringLiteral("shrinking.qmx"), before);
+    const StreamFile file(path);
+    DataDisplay document = TwoPages();
+    QString why;
+    int reads = 0;
+    EXPECT_FALSE(ReadProject(
+        file.Size(),
+        [&](qint64 offset, char* out, qsizetype count) {
+          if (reads++ == 1) QFile::resize(path, 100);
+          file.Read(offset, out, count);
+        },
+        document, &why));
+    EXPECT_EQ(document, TwoPages());
+    const QString sizes = QString::number(before.size());
+    const QString expected = QString::fromUtf8(locale == std::string("zh_CN")   ? "打开项目文件错误\r\n文件名：%1\r\n错误信息：读取时文件变短了：打开时有 %2 字节，现在只有 100 字节"
+                                               : locale == std::string("pt_BR") ? "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: "
+                                                                                  "O arquivo ficou mais curto durante a leitura: tinha %2 bytes ao ser aberto, agora tem 100"
+                                                                                : "Open Project File Error\r\nFile Name: %1\r\nError String: "
+                                                                                  "The file became shorter while it was read: it had %2 bytes when opened, 100 now")
+                                 .arg(path, sizes);
+    EXPECT_EQ(why.trimmed(), expected) << locale;
   }
 }
 
@@ -537,13 +680,66 @@ TEST(PanelProjectFile, UnknownRecordsAreSkipped) {
   // Extra records before, between and after, and a second "DataDisplay" after the first.
   const QByteArray bytes = extra + file.left(51) + extra + file.mid(51) + extra + ProjectFileBytes(other).mid(51);
   DataDisplay loaded;
-  ASSERT_TRUE(ReadProjectFileBytes(bytes, loaded));
+  ASSERT_TRUE(ReadBytes(bytes, loaded));
   EXPECT_EQ(loaded, good);
-  // The same from the file, whose reader keeps only the records it uses.
+  // The same from the file.
   paneltest::TempFolder temp;
   DataDisplay opened;
   ASSERT_TRUE(LoadProject(opened, temp.Write(QStringLiteral("extra.qmx"), bytes)));
   EXPECT_EQ(opened, good);
+
+  // Records of any name that no reader asks for are skipped by their length at every depth: of
+  // no name, of a TAB, of a name longer than a message shows. Of a key read once the first record
+  // counts, and of the title and password written four times the last pair, wherever it stands.
+  // The version is read up to its first zero byte.
+  const QByteArray others = QByteArray("\0\1\0\0\0\xAA", 6) + QByteArray("\t\0\0\0\0\0", 6) + QByteArray(300, 'n') +
+                            QByteArray("\0\2\0\0\0\xAA\xBB", 7);
+  auto withOthers = [&](QByteArray v) { return others + v + others; };
+  QByteArray secondMask;
+  WriteIntRecord(secondMask, "#1", 9);
+  const QString signature = QString::fromLatin1(kProjectSignature);
+  // The last pair moved in front of the others, which hold another title.
+  auto lastPairFirst = [](QByteArray v) {
+    const std::vector<Place> records = RecordsIn(v, 0, v.size());
+    QByteArray front, rest;
+    for (const Place& r : records) {
+      const QByteArray record = v.mid(r.Key, r.End - r.Key);
+      if (r.Name == "#A7" || r.Name == "#A8") {
+        front += record;
+      } else if (r.Name == "#A1" || r.Name == "#A3" || r.Name == "#A5") {
+        WriteTextRecord(rest, r.Name, QStringLiteral("another"));
+      } else {
+        rest += record;
+      }
+    }
+    return front + rest;
+  };
+  DataDisplay longTitle = good;
+  longTitle.PassTitle = QString(32767, QChar(0x4E2D));
+  struct Allowed {
+    const char* name;
+    QByteArray file;
+    DataDisplay expected;
+  };
+  const Allowed allowed[] = {
+      {"other names in the document", EditValue(file, {"DataDisplay"}, withOthers), good},
+      {"other names in a page", EditValue(file, {"DataDisplay", "#8"}, withOthers), good},
+      {"other names in a unit", EditValue(file, {"DataDisplay", "#8", "#2^1"}, withOthers), good},
+      {"other names in a unit's base", EditValue(file, {"DataDisplay", "#8", "#2^1", "#1"}, withOthers), good},
+      {"other names in a font", EditValue(file, {"DataDisplay", "#A0"}, withOthers), good},
+      {"other names in a bitmap", EditValue(file, {"DataDisplay", "#9"}, withOthers), good},
+      {"a second group mask", EditValue(file, {"DataDisplay", "#8"}, [&](QByteArray v) { return v + secondMask; }), good},
+      {"the last title and password first", EditValue(file, {"DataDisplay"}, lastPairFirst), good},
+      {"the version followed by zero bytes", WithSignature(good, signature + QString(300, QChar(0))), good},
+      {"the version, a zero byte and more", WithSignature(good, signature + QChar(0) + QStringLiteral("1.3")), good},
+      {"a title of 32767 characters of 3 bytes", ProjectFileBytes(longTitle), longTitle},
+  };
+  for (const Allowed& a : allowed) {
+    DataDisplay read;
+    QString why;
+    EXPECT_TRUE(ReadBytes(a.file, read, &why)) << a.name << ": " << why.toStdString();
+    EXPECT_EQ(read, a.expected) << a.name;
+  }
 
   // Unit records of codes outside the eleven and unknown fields are skipped; the rest keep
   // their order.
@@ -557,6 +753,7 @@ TEST(PanelProjectFile, UnknownRecordsAreSkipped) {
     WriteCompoundRecord(b, "#2^a", [](QByteArray&) {});
     WriteCompoundRecord(b, "#2^", [](QByteArray&) {});
     WriteCompoundRecord(b, "#2^1x", [](QByteArray&) {});
+    b += others;
     WriteUnitList("#2", {date, variable}, b);
     WriteIntRecord(b, "#7", 7);
   });
@@ -611,32 +808,48 @@ TEST(PanelProjectFile, SaveFailureIsFalseAndSaysWhy) {
   EXPECT_TRUE(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
   chmod(QFile::encodeName(closed).constData(), 0755);
 
-  // A project whose file would be larger than Open reads is refused before anything is written,
-  // saying why: each byte of a library bitmap takes a record of 15 bytes, so eighteen bitmaps of
-  // 8192 x 8192 pixels make 2.26 GB (their pixels shared here, so the test holds 8 MiB). The old
-  // file stays as it was.
+  // What Open reads, Save writes: a project whose file would be larger than Open reads is refused
+  // before anything is written, saying why. Each byte of a library bitmap takes a record of 15
+  // bytes, so seventeen bitmaps of 8192 x 8192 pixels make 2.14 GB (their pixels shared here, so
+  // the test holds 16 MiB); a bitmap and a text fill the rest up to the byte. The old file stays
+  // as it was.
   const QString kept = temp.Write(QStringLiteral("kept.qmx"), "old");
   DataDisplay withoutBitmaps = modeltest::AllKindsProject();
   withoutBitmaps.Bitmaps.clear();
-  DataDisplay library = withoutBitmaps;
+  DataDisplay atLimit = withoutBitmaps;
   const QByteArray pixels(8192 * 1024, '\x55');
-  for (int i = 0; i < 18; ++i) library.Bitmaps.push_back(LibraryBitmap{QStringLiteral("b%1").arg(i), 8192, 8192, pixels});
-  const qint64 size = ProjectFileSize(library);
-  EXPECT_GT(size, kMostFileBytes);
+  for (int i = 0; i < 17; ++i) atLimit.Bitmaps.push_back(LibraryBitmap{QStringLiteral("b%1").arg(i), 8192, 8192, pixels});
+  atLimit.Bitmaps.push_back(LibraryBitmap{QStringLiteral("rest"), 1, 1, QByteArray()});
+  const qint64 rest = kMostFileBytes - ProjectFileSize(atLimit);
+  atLimit.Bitmaps.back().Pixels = QByteArray(qsizetype(rest / 15), '\x01');
+  std::get<EditStaticText>(atLimit.Pages[1].Units[2]).Text += QString(qsizetype(rest % 15), u'x');
+  ASSERT_EQ(ProjectFileSize(atLimit), kMostFileBytes);
+  EXPECT_EQ(SaveRefusal(atLimit), QString());
+  DataDisplay overLimit = atLimit;
+  std::get<EditStaticText>(overLimit.Pages[1].Units[2]).Text += u'x';
+  // (Should it not be refused, the save would write those 2 GiB.)
+  ASSERT_FALSE(SaveRefusal(overLimit).isEmpty());
   QString tooLarge;
-  EXPECT_FALSE(SaveProject(library, kept, &tooLarge));
-  EXPECT_EQ(tooLarge, QStringLiteral("The project would make a file of %1 bytes; Open reads at most 2147483583 bytes\r\n"
-                                     "The library's bitmaps are too large: they take %2 bytes of it, 15 for each byte of their pixels")
-                          .arg(size)
-                          .arg(size - ProjectFileSize(withoutBitmaps)));
+  EXPECT_FALSE(SaveProject(overLimit, kept, &tooLarge));
+  EXPECT_EQ(tooLarge, QStringLiteral("The project would make a file of 2147483584 bytes; Open reads at most 2147483583 bytes\r\n"
+                                     "The library's bitmaps are too large: they take %1 bytes of it, 15 for each byte of their pixels")
+                          .arg(kMostFileBytes + 1 - ProjectFileSize(withoutBitmaps) - (rest % 15) - 1));
+  // A text longer than Open reads.
+  DataDisplay longText = modeltest::AllKindsProject();
+  std::get<EditStaticText>(longText.Pages[1].Units[2]).Text = QString(32768, u'y');
+  QString tooLong;
+  EXPECT_FALSE(SaveProject(longText, kept, &tooLong));
+  EXPECT_EQ(tooLong, QStringLiteral("The project holds a text of 32768 characters, beginning \"yyyyyyyyyyyyyyyyyyyy\"; "
+                                    "Open reads texts of at most 32767 characters"));
   EXPECT_EQ(FileBytes(kept), QByteArray("old"));
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  // Memory that runs out in the middle of a save (a text of 48 MiB to convert, where the process
-  // may take 16 MiB more): refused, saying so; the old file stays.
+  // Memory that runs out in the middle of a save (a file of 100 MB to make, of 3072 texts of
+  // 32767 characters, where the process may take 16 MiB more): refused, saying so; the old file
+  // stays.
   const QString saved = temp.Write(QStringLiteral("saved.qmx"), "old");
   DataDisplay large = modeltest::AllKindsProject();
-  large.PassTitle = QString(24 << 20, u'x');
+  std::get<EditTextList>(large.Pages[1].Units[0]).Texts = QStringList(3072, QString(32767, u'x'));
   const varn_test::ChildEnd end = varn_test::RunInChild([&] {
     varn_test::LimitAddressSpace(size_t(16) << 20);
     QString why;
@@ -690,7 +903,7 @@ TEST(PanelClipboard, CopyAndCut) {
   QByteArray page;
   display.CopySelection(page);
   EXPECT_TRUE(page.startsWith(QByteArray("#2", 3)));
-  EXPECT_EQ(IndexStreamSections(page, 0, page.size()).size(), 1u);
+  EXPECT_EQ(RecordsIn(page, 0, page.size()).size(), 1u);
 }
 
 TEST(PanelClipboard, Paste) {

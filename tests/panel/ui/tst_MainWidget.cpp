@@ -762,12 +762,17 @@ class TestMainWidget : public QObject {
     QVERIFY(GlobalCatalogue().Select(QStringLiteral("FIX-STD")));
     QTemporaryDir dir;
     const QString opened = TwoPageProject(dir);
-    // A project with a title of 8 Mi characters, which its file holds four times.
+    // A project with a text list of 1536 texts of 32767 characters, 96 MiB once read (more than a
+    // heap of another thread may have reserved).
     DataDisplay large;
     NewProject(large);
-    large.PassTitle = QString(8 << 20, u'x');
+    EditTextList texts;
+    texts.Texts = QStringList(1536, QString(32767, u'x'));
+    large.Pages[0].Units.push_back(texts);
     const QString largeFile = dir.path() + QStringLiteral("/large.qmx");
-    QVERIFY(SaveProject(large, largeFile));
+    // Saved by a child process, so that no memory the save took and gave back stays free here.
+    const varn_test::ChildEnd saved = varn_test::RunInChild([&] { return SaveProject(large, largeFile) ? 0 : 1; });
+    QVERIFY2(saved.exited && saved.code == 0, saved.Describe().c_str());
     large = DataDisplay();
     struct Case {
       const char* name;
@@ -778,7 +783,14 @@ class TestMainWidget : public QObject {
     const Case cases[] = {
         {"open", [&](Window& w) { w.prompts.fileNames = {largeFile}; }, &MainWidget::actionFileOpen,
          "Can Not Read File\r\nThere is not enough memory to open the project"},
-        {"save", [&](Window& w) { w.display.PassTitle = QString(24 << 20, u'x'); }, &MainWidget::actionFileSave,
+        // A file of 100 MB to make.
+        {"save",
+         [](Window& w) {
+           EditTextList list;
+           list.Texts = QStringList(3072, QString(32767, u'x'));
+           w.display.Pages[0].Units.push_back(list);
+         },
+         &MainWidget::actionFileSave,
          "Can Not  Write File\r\nThere is not enough memory to save the project"},
         // The image takes a copy of the 64 MiB of pixels of a bitmap that a unit shows.
         {"compile",
