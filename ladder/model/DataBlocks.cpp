@@ -1,6 +1,7 @@
 #include "model/DataBlocks.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "env/Environment.h"
 #include "env/Exceptions.h"
@@ -60,9 +61,10 @@ void DataBlockTable::RepairAfterLoad(RepairNotes& notes) {
   RepairTableSet(pages, notes, [&](uint32_t id) {
     if (!pages.RepairHeader(id) || !pages.IsEntryConsistent(id)) return false;
     DataBlockPage& page = pages.Get(id);
-    if (page.rows.size() > SizeItem) {
-      notes.RowsCut(NameTable(page.header.symbol, page.header.address, id), SizeItem, page.rows.size());
-      page.rows.resize(SizeItem);
+    const size_t total = page.rows.size() + std::exchange(page.unreadRows, 0);
+    if (total > SizeItem) {
+      notes.RowsCut(NameTable(page.header.symbol, page.header.address, id), SizeItem, total);
+      if (page.rows.size() > SizeItem) page.rows.resize(SizeItem);
     }
     return true;
   });

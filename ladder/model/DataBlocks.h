@@ -52,6 +52,7 @@ struct DataBlockPage {
   TableHeader header;
   std::vector<DataBlockRow> rows;
   TableIdentity identity;
+  uint32_t unreadRows = 0;  // as SymbolTable::unreadRows
 
   bool operator==(const DataBlockPage&) const = default;
 };

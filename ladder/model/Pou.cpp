@@ -1,6 +1,7 @@
 #include "model/Pou.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "env/Environment.h"
 #include "env/Exceptions.h"
@@ -168,11 +169,13 @@ bool ProgramBlocks::CheckBlock(PouTable& table, uint32_t number, int32_t network
   // rather than the user's program giving way to an empty default.
   const size_t networkCap = static_cast<size_t>(std::max(networkLimit, 0));
   std::vector<Network>& networks = entry.pou.history.networks;
-  if (networks.size() > networkCap) {
-    const size_t total = networks.size();
-    std::vector<Network> kept(std::make_move_iterator(networks.begin()),
-                              std::make_move_iterator(networks.begin() + static_cast<std::ptrdiff_t>(networkCap)));
-    entry.pou.history.ReplaceNetworks(std::move(kept));
+  const size_t total = networks.size() + std::exchange(entry.pou.unreadNetworks, 0);
+  if (total > networkCap) {
+    if (networks.size() > networkCap) {
+      std::vector<Network> kept(std::make_move_iterator(networks.begin()),
+                                std::make_move_iterator(networks.begin() + static_cast<std::ptrdiff_t>(networkCap)));
+      entry.pou.history.ReplaceNetworks(std::move(kept));
+    }
     notes.NetworksCut(name, networkCap, total);
   }
   // Nor may undo or redo take the block past it later (the history came along with the block
@@ -180,9 +183,10 @@ bool ProgramBlocks::CheckBlock(PouTable& table, uint32_t number, int32_t network
   entry.pou.history.KeepWithin(networkCap);
   const size_t localCap = static_cast<size_t>(std::max(localLimit, 0));
   std::vector<SymbolRow>& locals = entry.pou.locals;
-  if (locals.size() > localCap) {
-    notes.RowsCut(name, localCap, locals.size());
-    locals.resize(localCap);
+  const size_t localTotal = locals.size() + std::exchange(entry.pou.unreadLocals, 0);
+  if (localTotal > localCap) {
+    notes.RowsCut(name, localCap, localTotal);
+    if (locals.size() > localCap) locals.resize(localCap);
   }
   return true;
 }

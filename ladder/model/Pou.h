@@ -38,6 +38,10 @@ class Pou {
   EditorState state;
   NetworkHistory history;
   std::vector<SymbolRow> locals;
+  // Networks and local variables a file held past what the PLC type allows, which its reader
+  // skipped unread: the repair counts them in its notes and clears these.
+  uint32_t unreadNetworks = 0;
+  uint32_t unreadLocals = 0;
 
   bool operator==(const Pou&) const = default;
 

@@ -1,6 +1,7 @@
 #include "model/StatusChartModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "env/Environment.h"
 #include "env/Exceptions.h"
@@ -113,9 +114,10 @@ void StatusChartModel::RepairAfterLoad(RepairNotes& notes) {
     const StatusChartPage& chart = charts.Get(id);
     const std::u16string name = NameTable(chart.header.symbol, chart.header.address, id);
     const auto used = [](const StatusChartCell& cell) { return !cell.address.empty(); };
-    const size_t total = static_cast<size_t>(std::count_if(chart.cells.begin(), chart.cells.end(), used));
+    const size_t read = static_cast<size_t>(std::count_if(chart.cells.begin(), chart.cells.end(), used));
+    const size_t total = read + std::exchange(charts.Get(id).unreadAddresses, 0);
     const size_t kept = chart.cells.size() <= cells
-                            ? total
+                            ? read
                             : static_cast<size_t>(std::count_if(chart.cells.begin(),
                                                                 chart.cells.begin() + std::ptrdiff_t(cells), used));
     if (!RepairChart(id)) {

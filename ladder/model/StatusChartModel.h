@@ -40,6 +40,9 @@ struct StatusChartCell {
 struct StatusChartPage {
   TableHeader header;
   std::vector<StatusChartCell> cells;  // row r of column group g is r + g x SizeItemRow
+  // Cells with an address that a file held past the chart's cells, which its reader skipped
+  // unread: the repair counts them in its note and clears this.
+  uint32_t unreadAddresses = 0;
 
   bool operator==(const StatusChartPage&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "env/Environment.h"
 #include "env/Exceptions.h"
@@ -146,9 +147,10 @@ bool SymbolTables::RepairTable(uint32_t id, RepairNotes& notes) {
   if (!tables.RepairHeader(id) || !tables.IsEntryConsistent(id)) return false;
   SymbolTable& table = tables.Get(id);
   const size_t cap = static_cast<size_t>(std::max(SizeItemUser, 0));
-  if (table.rows.size() > cap) {
-    notes.RowsCut(NameTable(table.header.symbol, table.header.address, id), cap, table.rows.size());
-    table.rows.resize(cap);
+  const size_t total = table.rows.size() + std::exchange(table.unreadRows, 0);
+  if (total > cap) {
+    notes.RowsCut(NameTable(table.header.symbol, table.header.address, id), cap, total);
+    if (table.rows.size() > cap) table.rows.resize(cap);
   }
   return true;
 }

@@ -28,6 +28,9 @@ class Project;
 struct SymbolTable {
   TableHeader header;
   std::vector<SymbolRow> rows;
+  // Rows a file held past what the PLC type allows, which its reader skipped unread: the repair
+  // counts them in its note and clears this.
+  uint32_t unreadRows = 0;
 
   bool operator==(const SymbolTable&) const = default;
 };

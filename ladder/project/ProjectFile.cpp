@@ -45,22 +45,51 @@ void LoadSection(const StreamRecords& top, std::string_view key, Load&& load) {
   LoadStreamRecordValue(top.Bytes(), *record, key, [&](const StreamRange& range) { load(StreamStruct(range)); });
 }
 
+// The rows of a table of a version-1.0 file, and how many past the PLC type's limit were left
+// unread (StreamKeeper).
+template <class Row>
+struct LegacyRows {
+  std::vector<Row> rows;
+  uint32_t unread = 0;
+};
+
+// The entries of a map whose values are rows ("key", then a "value" record per row).
+template <class Row, class Loader>
+void LoadLegacyRows(const StreamStruct& s, std::string_view key, ById<LegacyRows<Row>>& target, Loader load) {
+  LoadStreamEntries(s.Records(), key, target, [&](const StreamRecords& entry, LegacyRows<Row>& value) {
+    LoadStreamRows(entry, "value", value.rows, value.unread, load);
+  });
+}
+
 // A version-1.0 program block: three numbers nobody reads any more, and the networks.
-void LoadLegacyBlock(const StreamRange& range, std::vector<Network>& networks) {
+void LoadLegacyBlock(const StreamRange& range, LegacyRows<Network>& block) {
   StreamStruct s(range);
   s.Int("#1");
   s.Int("#2");
   s.Flag("#3");
-  s.Vector("#4", networks, LoadNetwork);
+  LoadStreamRows(s.Records(), "#4", block.rows, block.unread, LoadNetwork);
 }
 
 // Merges tables of a version-1.0 file by id: an id with a default takes the default's header
-// and the file's content; any other id is dropped (and noted).
+// and the file's content (and the count of its rows left unread); any other id is dropped (and
+// noted).
 template <class Entry, class Body>
 void MergeById(TableSet<Entry>& set, Body Entry::*body, const ById<Body>& loaded, RepairNotes& notes) {
   for (const auto& [id, content] : loaded)
     if (ResetTableFromDefault(set, static_cast<uint32_t>(id), body, content) == NoTable)
       notes.TableDropped(NameTable(u"", u"", static_cast<uint32_t>(id)));
+}
+
+template <class Entry, class Row>
+void MergeById(TableSet<Entry>& set, std::vector<Row> Entry::*body, uint32_t Entry::*unread,
+               const ById<LegacyRows<Row>>& loaded, RepairNotes& notes) {
+  for (const auto& [id, content] : loaded) {
+    if (ResetTableFromDefault(set, static_cast<uint32_t>(id), body, content.rows) == NoTable) {
+      notes.TableDropped(NameTable(u"", u"", static_cast<uint32_t>(id)));
+    } else {
+      set.Get(static_cast<uint32_t>(id)).*unread = content.unread;
+    }
+  }
 }
 
 // Version-1.0 files number a subroutine either as the table does (0x10000 + n) or by n alone.
@@ -103,12 +132,12 @@ std::u16string LegacyBlockDetail(const ExceptionLegacyBlockLacks& lacks, uint64_
                     (lacks.header ? u" não tem cabeçalho" : u" não tem variáveis locais") + u" no registro " + where);
 }
 
-void MergeLegacyBlocks(PouTable& table, const ById<std::vector<Network>>& blocks, const ById<TableHeader>& headers,
-                       const ById<std::vector<SymbolRow>>& locals, bool subroutine, uint64_t blocksAt, RepairNotes& notes) {
+void MergeLegacyBlocks(PouTable& table, const ById<LegacyRows<Network>>& blocks, const ById<TableHeader>& headers,
+                       const ById<LegacyRows<SymbolRow>>& locals, bool subroutine, uint64_t blocksAt, RepairNotes& notes) {
   std::set<uint32_t> merged;
   for (const auto& [stored, networks] : blocks) {
     const TableHeader* header = FindLegacyEntry(headers, stored, subroutine);
-    const std::vector<SymbolRow>* rows = FindLegacyEntry(locals, stored, subroutine);
+    const LegacyRows<SymbolRow>* rows = FindLegacyEntry(locals, stored, subroutine);
     if (!header || !rows) throw ExceptionLegacyBlockLacks(blocksAt, stored, !header);
     const uint32_t number = subroutine ? SubroutineNumber(stored) : static_cast<uint32_t>(stored);
     if (!table.defaults.contains(number)) {
@@ -117,20 +146,22 @@ void MergeLegacyBlocks(PouTable& table, const ById<std::vector<Network>>& blocks
     }
     if (!merged.insert(number).second) continue;  // the same block under its other number
     Pou pou(0);
-    pou.history.ReplaceNetworks(networks);
-    pou.locals = *rows;
+    pou.history.ReplaceNetworks(networks.rows);
+    pou.unreadNetworks = networks.unread;
+    pou.locals = rows->rows;
+    pou.unreadLocals = rows->unread;
     AssignPouEntry(table.GetOrAdd(number), PouEntry(*header, std::move(pou)));
   }
 }
 
 void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes& notes) {
-  ById<std::vector<SymbolRow>> symbolRows;
-  LoadSection(top, "SymbolVar", [&](const StreamStruct& s) { s.VectorEntries("#1", symbolRows, LoadSymbolRow); });
-  MergeById(project.symbolTables.tables, &SymbolTable::rows, symbolRows, notes);
+  ById<LegacyRows<SymbolRow>> symbolRows;
+  LoadSection(top, "SymbolVar", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", symbolRows, LoadSymbolRow); });
+  MergeById(project.symbolTables.tables, &SymbolTable::rows, &SymbolTable::unreadRows, symbolRows, notes);
 
-  ById<std::vector<DataBlockRow>> dataRows;
-  LoadSection(top, "DataBlock", [&](const StreamStruct& s) { s.VectorEntries("#1", dataRows, LoadDataBlockRow); });
-  MergeById(project.dataBlocks.pages, &DataBlockPage::rows, dataRows, notes);
+  ById<LegacyRows<DataBlockRow>> dataRows;
+  LoadSection(top, "DataBlock", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", dataRows, LoadDataBlockRow); });
+  MergeById(project.dataBlocks.pages, &DataBlockPage::rows, &DataBlockPage::unreadRows, dataRows, notes);
 
   ById<std::vector<uint8_t>> systemPages;
   LoadSection(top, "SystemBlock", [&](const StreamStruct& s) { s.VectorEntries("#1", systemPages, LoadByteLeaf); });
@@ -141,13 +172,13 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
     functions.Entries("#1", mainHeaders, LoadTableHeader);
     functions.Entries("#2", subroutineHeaders, LoadTableHeader);
   });
-  ById<std::vector<SymbolRow>> mainLocals, subroutineLocals;
+  ById<LegacyRows<SymbolRow>> mainLocals, subroutineLocals;
   LoadSection(top, "SymbolVar", [&](const StreamStruct& variables) {
-    variables.VectorEntries("#2", mainLocals, LoadSymbolRow);
-    variables.VectorEntries("#3", subroutineLocals, LoadSymbolRow);
+    LoadLegacyRows(variables, "#2", mainLocals, LoadSymbolRow);
+    LoadLegacyRows(variables, "#3", subroutineLocals, LoadSymbolRow);
   });
   int32_t viewMode = 0;
-  ById<std::vector<Network>> mainBlocks, subroutines;
+  ById<LegacyRows<Network>> mainBlocks, subroutines;
   LoadSection(top, "ProgramBlock", [&](const StreamStruct& program) {
     viewMode = program.Int("#1");
     if (viewMode != FormStl && viewMode != FormLad) throw ExceptionParseStreamError();
@@ -161,18 +192,18 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
   MergeLegacyBlocks(blocks.mainTable, mainBlocks, mainHeaders, mainLocals, false, blocksAt, notes);
   MergeLegacyBlocks(blocks.subroutineTable, subroutines, subroutineHeaders, subroutineLocals, true, blocksAt, notes);
 
-  ById<std::vector<StatusChartCell>> chartCells;
-  LoadSection(top, "StatusChart", [&](const StreamStruct& s) { s.VectorEntries("#1", chartCells, LoadStatusChartCell); });
-  MergeById(project.statusCharts.charts, &StatusChartPage::cells, chartCells, notes);
+  ById<LegacyRows<StatusChartCell>> chartCells;
+  LoadSection(top, "StatusChart", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", chartCells, LoadStatusChartCell); });
+  MergeById(project.statusCharts.charts, &StatusChartPage::cells, &StatusChartPage::unreadAddresses, chartCells, notes);
 }
 
 // The top-level records of a project file of either version; of each, the first one counts.
 constexpr std::string_view kProjectKeys[] = {"FileVer",     "PlcType",   "SymbolVar",    "DataBlock",
                                               "SystemBlock", "SymbolFun", "ProgramBlock", "StatusChart"};
-// The version record of either version holds a text leaf of 26 bytes, and the PLC type's the
-// name of an installed type. Records up to this long are read, to say which version or type they
-// name; a longer one names none, and only its leaf's head is read.
-constexpr uint64_t kNameRecordRead = 7 + 64;
+// How much of the version's text is looked at: its text is what comes before its first zero
+// byte, and this is the longest version a message names. The PLC type's text is looked at as far
+// as the longest installed type's name, and at least as far.
+constexpr uint64_t kNameLook = 64;
 
 // Where a fault lies, with its name when it has one: "The record "K" at byte N" and its forms.
 struct RecordWords {
@@ -195,6 +226,16 @@ std::u16string ClaimDetail(const ExceptionStreamFault& fault, bool inFile) {
                     room + u" 字节",
                 r.portuguese + u" declara " + claimed + u" bytes, mais que os " + room +
                     (inFile ? u" bytes que restam no arquivo" : u" bytes que restam no registro que o contém"));
+}
+
+// A record inside another whose head is cut: the record that holds it ends inside its head.
+std::u16string CutDetail(const ExceptionStreamFault& fault) {
+  const RecordWords r = RecordAtByte(fault.key, fault.at);
+  const std::u16string room = Decimal(fault.room);
+  return Detail(r.english + u" is cut short: the record that holds it ends " + room + u" bytes on, inside its name or its length",
+                r.chinese + u"不完整：包含它的记录在 " + room + u" 字节后结束，位于其名称或长度之中",
+                r.portuguese + u" está incompleto: o registro que o contém termina " + room +
+                    u" bytes adiante, dentro do seu nome ou do seu comprimento");
 }
 
 // A top-level record whose head shows that the file is no project, or that runs past its end.
@@ -228,6 +269,7 @@ std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
   }
   fault.at = at;
   if (fault.kind == Kind::Claims) return ClaimDetail(fault, false);
+  if (fault.kind == Kind::Cut) return CutDetail(fault);
   const RecordWords r = RecordAtByte(fault.key, at);
   switch (fault.kind) {
     case Kind::NoName:
@@ -236,6 +278,13 @@ std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
     case Kind::LongName:
       return Detail(r.english + u" has a name longer than 255 bytes", r.chinese + u"名称超过 255 字节",
                     r.portuguese + u" tem um nome com mais de 255 bytes");
+    case Kind::TooLong: {
+      const std::u16string length = Decimal(fault.claimed), most = Decimal(fault.room);
+      return Detail(r.english + u" holds a text of " + length + u" bytes, longer than the " + most + u" bytes such a text may have",
+                    r.chinese + u" 是一段 " + length + u" 字节的文本，超过此类文本所能有的 " + most + u" 字节",
+                    r.portuguese + u" contém um texto de " + length + u" bytes, mais longo que os " + most +
+                        u" bytes que um texto assim pode ter");
+    }
     default:
       if (!fault.missing.empty()) {
         return Detail(r.english + u" lacks its record " + Quoted(fault.missing), r.chinese + u" 缺少记录 " + Quoted(fault.missing),
@@ -245,32 +294,27 @@ std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
   }
 }
 
-// A text leaf that must be one of a few known texts: read whole when it can be one of them
-// (`most` bytes at most), else only its head, which then says how long the text is. A value that
-// is no text leaf is a damaged record.
+// A text leaf that must be one of a few known texts, looked at up to its first zero byte within
+// its first `look` bytes (a text read as a loader reads it). None: no zero byte comes within the
+// look of a longer text, which then is longer than any known one; `bytes` is the leaf's length.
+// A value that is no text leaf is a damaged record; a leaf whose head is wrong is named itself.
 struct ChosenText {
-  std::optional<std::u16string> text;  // none: longer than any known text
+  std::optional<std::u16string> text;
   uint64_t bytes = 0;
 };
-ChosenText ReadChosenText(plat::ReadAhead& file, const StreamHead& record, uint64_t most) {
-  const uint64_t length = record.end - record.begin;
+ChosenText ReadChosenText(plat::ReadAhead& file, const StreamHeadAt& record, uint64_t look) {
+  if (record.begin == record.end) throw ExceptionStreamFault(record.at, record.key);
+  const StreamHeadAt leaf = ReadStreamHead(file, record.begin, record.end, StreamNames::Any);
+  if (leaf.key != ":s" || leaf.end != record.end) throw ExceptionStreamFault(record.at, record.key);
   ChosenText chosen;
-  try {
-    if (length <= most) {
-      StreamBytes value(static_cast<size_t>(length));
-      file.Read(record.begin, reinterpret_cast<char*>(value.data()), value.size());
-      std::u16string text;
-      LoadTextLeaf(WholeStream(value), text);
-      chosen.text = std::move(text);
-      chosen.bytes = length - 7;
-      return chosen;
-    }
-    const StreamHead leaf = ReadStreamHead(file, record.begin, record.end);
-    if (leaf.Key() != ":s" || leaf.end != record.end) throw ExceptionParseStreamError();
-    chosen.bytes = leaf.end - leaf.begin;
-  } catch (const ExceptionParseStreamError&) {
-    throw ExceptionStreamFault(record.at, record.Key());
-  }
+  chosen.bytes = leaf.end - leaf.begin;
+  std::string narrow(size_t(std::min(chosen.bytes, look)), '\0');
+  file.Read(leaf.begin, narrow.data(), narrow.size());
+  const size_t zero = narrow.find('\0');
+  if (zero == std::string::npos && chosen.bytes > look) return chosen;
+  std::u16string text;
+  NarrowToWide(std::string_view(narrow).substr(0, zero), text);
+  chosen.text = std::move(text);
   return chosen;
 }
 
@@ -283,11 +327,11 @@ std::u16string QuotedText(std::u16string text) {
 
 // The version is looked at as soon as its record is read: a file of another version is refused
 // before anything after that record is read. True for version 1.0.
-bool CheckVersion(plat::ReadAhead& file, const StreamHead& record) {
-  const ChosenText version = ReadChosenText(file, record, kNameRecordRead);
+bool CheckVersion(plat::ReadAhead& file, const StreamHeadAt& record) {
+  const ChosenText version = ReadChosenText(file, record, kNameLook);
   if (version.text == ProjectFileSignature) return false;
   if (version.text == ProjectFileSignatureV10) return true;
-  const RecordWords r = RecordAtByte(record.Key(), record.at);
+  const RecordWords r = RecordAtByte(record.key, record.at);
   const std::u16string reads = u"\"" + std::u16string(ProjectFileSignature) + u"\"";
   const std::u16string readsV10 = u"\"" + std::u16string(ProjectFileSignatureV10) + u"\"";
   const std::u16string bytes = Decimal(version.bytes);
@@ -304,22 +348,18 @@ bool CheckVersion(plat::ReadAhead& file, const StreamHead& record) {
       r.portuguese + u" contém um texto de " + bytes + u" bytes; este programa lê " + reads + u" e " + readsV10));
 }
 
-// The PLC type is looked at before any section: its record holds the name of an installed type,
-// which is read only when it is no longer than the longest of their names (or a few bytes).
-void CheckPlcType(plat::ReadAhead& file, const StreamHead& record) {
+// The PLC type is looked at before any section: its record names an installed type, of which the
+// name is given back.
+std::u16string CheckPlcType(plat::ReadAhead& file, const StreamHeadAt& record) {
   const std::list<PlcType>& types = GetEnvironment().PlcTypes;
-  uint64_t most = kNameRecordRead;
+  uint64_t look = kNameLook;
   for (const PlcType& type : types) {
-    try {
-      StreamBytes leaf;
-      SaveTextLeaf(type.Name, leaf);
-      most = std::max<uint64_t>(most, leaf.size());
-    } catch (const ExceptionParseStreamError&) {
-    }
+    std::string narrow;
+    if (WideToNarrow(type.Name, narrow)) look = std::max<uint64_t>(look, narrow.size());
   }
-  const ChosenText name = ReadChosenText(file, record, most);
-  if (name.text && std::any_of(types.begin(), types.end(), [&](const PlcType& t) { return t.Name == *name.text; })) return;
-  const RecordWords r = RecordAtByte(record.Key(), record.at);
+  const ChosenText name = ReadChosenText(file, record, look);
+  if (name.text && std::any_of(types.begin(), types.end(), [&](const PlcType& t) { return t.Name == *name.text; })) return *name.text;
+  const RecordWords r = RecordAtByte(record.key, record.at);
   if (name.text) {
     const std::u16string text = QuotedText(*name.text);
     throw ExceptionInitPlcTypeError(Detail(r.english + u" names the PLC type " + text + u", which is not installed",
@@ -339,126 +379,85 @@ const StreamShape& LegacySectionsShape() {
     const StreamShapeRef block = StructShape({{"#1", false, IntLeafShape()},
                                               {"#2", false, IntLeafShape()},
                                               {"#3", false, FlagLeafShape()},
-                                              {"#4", true, NetworkShape()}});
-    const StreamShapeRef symbolTables = VectorEntryShape(SymbolRowShape());
+                                              {"#4", true, NetworkShape(), CapNetworks}});
     const StreamShapeRef headers = MapEntryShape(TableHeaderShape());
     const StreamShapeRef blocks = MapEntryShape(block);
+    const StreamShapeRef locals = VectorEntryShape(SymbolRowShape(), CapLocalRows);
     return StructShape({
-        {"SymbolVar", false, StructShape({{"#1", true, symbolTables}, {"#2", true, symbolTables}, {"#3", true, symbolTables}})},
-        {"DataBlock", false, StructShape({{"#1", true, VectorEntryShape(DataBlockRowShape())}})},
+        {"SymbolVar", false,
+         StructShape({{"#1", true, VectorEntryShape(SymbolRowShape(), CapSymbolRows)}, {"#2", true, locals}, {"#3", true, locals}})},
+        {"DataBlock", false, StructShape({{"#1", true, VectorEntryShape(DataBlockRowShape(), CapDataRows)}})},
         {"SystemBlock", false, StructShape({{"#1", true, VectorEntryShape(ByteLeafShape())}})},
         {"SymbolFun", false, StructShape({{"#1", true, headers}, {"#2", true, headers}})},
         {"ProgramBlock", false,
          StructShape({{"#1", false, IntLeafShape()}, {"#2", false, FlagLeafShape()}, {"#3", true, blocks}, {"#4", true, blocks}})},
-        {"StatusChart", false, StructShape({{"#1", true, VectorEntryShape(StatusChartCellShape())}})},
+        {"StatusChart", false, StructShape({{"#1", true, VectorEntryShape(StatusChartCellShape(), CapChartCells, "#2")}})},
     });
   }();
   return *shape;
 }
 
-// A top-level record to be kept, and how much of it: the version and the type whole (their
-// lengths are checked by now), a section what its shape uses.
-struct KeptRecord {
-  StreamHead head;
-  const StreamShape* shape = nullptr;
-  uint64_t size = 0;  // the bytes it keeps, its head included
-};
-
-// The top-level records that a project file uses (the first of each key), read from the source
-// into a record list of their own; `places` says where each kept byte lies in the file. Only the
-// heads of the other records are read: their values are skipped. The heads are read through a
-// window read ahead, so that a file of many small records costs few reads. A record that does
-// not begin with a name (an empty key, a byte that is not printable ASCII, a key longer than any
-// a project uses) shows that the file is no project and ends the reading at once, as does a
-// record that runs past the end of the file; so does a version record of another version. Every
-// record a project file was ever written with has such a name.
-//
-// Nothing is held before it is checked against what its record can hold: the version record is
-// a text of a few bytes, the PLC type's the name of an installed type; a section is walked head
-// by head, down to its leaves, along the shape of what it stores, and only the records its
-// loader uses are kept (a record of another name, or another of a member that is taken once, is
-// skipped unread). Faults are thrown as ExceptionStreamFault with the file's byte.
-StreamBytes ReadProjectRecords(StreamSource& source, StreamPlaces& places) {
+// The reading of a project file up to its sections, in one walk through a window read ahead:
+// the top-level records are walked head by head (the first of each key a project uses is taken,
+// the others are skipped unread). A record that does not begin with a name (an empty key, a byte
+// that is not printable ASCII, a key longer than any a project uses) shows that the file is no
+// project and ends the reading at once, as does a record that runs past the end of the file;
+// so does a version record of another version, as soon as it is read. Every record a project
+// file was ever written with has such a name. Then the PLC type is checked and selected, the
+// sections are reset, and the sections the file's version uses are kept (StreamKeeper) into
+// `kept`, along the shape of what they store and up to the PLC type's row limits; `places` says
+// where each kept byte lies in the file. True for a version-1.0 file.
+bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& places, uint64_t& topBytes) {
   const uint64_t size = source.Size();
-  if (size == 0) {
-    throw ExceptionParseStreamError(Detail(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
-  }
+  if (size == 0) throw ExceptionParseStreamError(Detail(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
   plat::ReadAhead file(size, [&](uint64_t offset, char* out, size_t count) {
     source.Read(offset, reinterpret_cast<uint8_t*>(out), count);
   });
-  std::optional<StreamHead> found[std::size(kProjectKeys)];
+  std::optional<StreamHeadAt> found[std::size(kProjectKeys)];
   bool legacy = false;
   for (uint64_t at = 0; at < size;) {
-    StreamHead head;
+    StreamHeadAt head;
     try {
-      head = ReadStreamHead(file, at, size);
+      head = ReadStreamHead(file, at, size, StreamNames::Printable);
     } catch (const ExceptionStreamFault& fault) {
       RefuseTopRecord(fault);
     }
     at = head.end;
-    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), head.Key()) - std::begin(kProjectKeys));
+    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), head.key) - std::begin(kProjectKeys));
     if (known == std::size(kProjectKeys) || found[known]) continue;
+    head.key = kProjectKeys[known];  // the name as it stays, beyond the window's next look
     if (known == 0) legacy = CheckVersion(file, head);
-    found[known] = std::move(head);
+    found[known] = head;
   }
   if (!found[0]) {
     throw ExceptionParseStreamError(Detail(u"Not a project file: it holds no version record", u"不是项目文件：没有版本记录",
                                            u"Não é um arquivo de projeto: não contém registro de versão"));
   }
   if (!found[1]) throw ExceptionStreamFault::Missing(kProjectKeys[1]);
-  CheckPlcType(file, *found[1]);
+  topBytes = found[0]->end - found[0]->at + found[1]->end - found[1]->at;
+  if (!GetEnvironment().SelectPlcType(CheckPlcType(file, *found[1]))) throw ExceptionInitPlcTypeError();
+  ResetProjectSections();
 
-  std::vector<KeptRecord> kept;
-  for (size_t i = 0; i < 2; ++i) kept.push_back({*found[i], nullptr, found[i]->end - found[i]->at});
-  StreamKeeper keeper(file);
   const StreamShape& sections = legacy ? LegacySectionsShape() : *ProjectSectionsShape();
+  // What is kept is no more than the sections' records: room for that is taken at once (pages
+  // not written cost nothing), as far as it can be had, so that the bytes need not grow step by
+  // step; where it cannot, they grow as they come.
+  uint64_t most = 0;
+  for (const StreamShape::Member& section : sections.members) {
+    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), section.key) - std::begin(kProjectKeys));
+    if (found[known]) most += found[known]->end - found[known]->at;
+  }
+  kept.Reserve(most);
+  const ProjectCaps caps = ProjectRowCaps(CurrentProject());
+  StreamKeeper keeper(file, kept, places, caps);
   for (const StreamShape::Member& section : sections.members) {
     const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), section.key) - std::begin(kProjectKeys));
     if (!found[known]) continue;  // the loader says which section is missing
-    kept.push_back({*found[known], section.shape.get(), keeper.Measure(*found[known], *section.shape)});
+    StreamHeadAt head = *found[known];
+    head.key = section.key;
+    keeper.Keep(head, *section.shape);
   }
-  uint64_t keptSize = 0;
-  for (const KeptRecord& record : kept) keptSize += record.size;
-  if (keptSize > std::numeric_limits<uint32_t>::max()) {
-    throw ExceptionParseStreamError(Detail(u"The project's records hold more than 4 GiB, more than a project file can",
-                                           u"项目的记录超过 4 GiB，超出项目文件所能容纳的大小",
-                                           u"Os registros do projeto ocupam mais de 4 GiB, mais do que um arquivo de projeto comporta"));
-  }
-  StreamBytes records(static_cast<size_t>(keptSize));
-  uint64_t at = 0;
-  for (const KeptRecord& record : kept) {
-    const StreamHead& head = record.head;
-    if (record.size == head.end - head.at) {
-      // Nothing of it skipped: read whole.
-      places.Add(at, head.at);
-      file.Read(head.at, reinterpret_cast<char*>(records.data() + at), static_cast<size_t>(record.size));
-    } else {
-      keeper.Keep(head, *record.shape, records.data() + at, at, places);
-    }
-    at += record.size;
-  }
-  return records;
-}
-
-// The project from its top-level records.
-void LoadProjectRecords(StreamView bytes, RepairNotes& notes) {
-  const StreamRange whole = WholeStream(bytes);
-  const StreamRecords top(whole);
-  std::u16string version;
-  LoadStreamMember(top, "FileVer", version, LoadTextLeaf);
-  const bool legacy = version == ProjectFileSignatureV10;
-  if (!legacy && version != ProjectFileSignature) throw ExceptionInitFileVerError();
-  std::u16string typeName;
-  LoadStreamMember(top, "PlcType", typeName, LoadTextLeaf);
-  if (!GetEnvironment().SelectPlcType(typeName)) throw ExceptionInitPlcTypeError();
-  ResetProjectSections();
-  Project& project = CurrentProject();
-  if (legacy) {
-    ReadLegacySections(top, project, notes);
-  } else {
-    LoadProjectSections(whole, project);
-  }
-  RepairProjectSections(notes);
+  return legacy;
 }
 
 }  // namespace
@@ -501,21 +500,39 @@ void WriteProjectFile(const std::u16string& path) {
 void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
   try {
     StreamPlaces places;
-    StreamBytes records;
+    StreamKept kept;
+    bool legacy = false;
+    uint64_t topBytes = 0;  // the version's and the type's records
     try {
-      records = ReadProjectRecords(source, places);
+      legacy = KeepProjectSections(source, kept, places, topBytes);
+      source.RequireUnchanged();
     } catch (const ExceptionStreamFault& fault) {
+      // A file written while it was read says so before what it then showed.
+      source.RequireUnchanged();
       throw ExceptionParseStreamError(FaultDetail(fault, fault.at));
+    } catch (const ExceptionStreamTooLarge&) {
+      throw ExceptionParseStreamError(Detail(u"The project's records hold more than 4 GiB, more than a project file can",
+                                             u"项目的记录超过 4 GiB，超出项目文件所能容纳的大小",
+                                             u"Os registros do projeto ocupam mais de 4 GiB, mais do que um arquivo de projeto comporta"));
+    } catch (...) {
+      source.RequireUnchanged();
+      throw;
     }
     try {
-      LoadProjectRecords(records, notes);
+      const StreamRange whole = WholeStream(kept.View());
+      if (legacy) {
+        ReadLegacySections(StreamRecords(whole), CurrentProject(), notes);
+      } else {
+        LoadProjectSections(whole, CurrentProject());
+      }
     } catch (const ExceptionStreamFault& fault) {
       throw ExceptionParseStreamError(FaultDetail(fault, places.FileByte(fault.at)));
     } catch (const ExceptionLegacyBlockLacks& lacks) {
       throw ExceptionParseStreamError(LegacyBlockDetail(lacks, places.FileByte(lacks.at)));
     }
+    RepairProjectSections(notes);
     // What the project holds, for the next save's room: its records, not the records skipped.
-    CurrentProject().fileBytes = records.size();
+    CurrentProject().fileBytes = kept.Size() + topBytes;
   } catch (const std::bad_alloc&) {
     // Whatever the reading took is given back by now; the caller drops the fresh project.
     throw ExceptionParseStreamError(Detail(u"There is not enough memory to open the project", u"内存不足，无法打开项目",

@@ -42,18 +42,21 @@ void WriteProjectFile(const std::u16string& path);
 // section. A fault inside a record names the innermost record that holds it and the file's
 // byte where that record begins.
 //
-// Nothing of a record is held before it is checked against what a record of its kind can hold:
-// the version record is read only as far as a version can reach (a longer one is refused by the
-// head of its text, saying how long it is), the PLC type's only as far as the longest installed
-// type's name, and a section is walked head by head down to its leaves along what it stores
-// (names, lengths within the record that holds them, leaves of their kind and length) before
-// any of it is kept; inside it as at the top, a record of another name, or a second of a member
-// taken once, is skipped unread. The message of each refusal says what was found where and
-// what was expected, also for a version or PLC type not known (with the class's text first), a
-// file that becomes shorter while it is read, and memory that runs out while it is opened. Only
-// the records the loaders use are held in memory, each once, and the file is read through a
-// window read ahead, in few reads however small its records. The project's fileBytes become the
-// size of the records kept.
+// The file is read once, through a window read ahead (few reads however small its records), and
+// nothing of a record is held before it is checked against what a record of its kind can hold:
+// the version's text is looked at up to its first zero byte within the longest version a
+// message names (a longer text is refused by its head, saying how long it is), the PLC type's
+// within the longest installed type's name; each section is walked head by head down to its
+// leaves along what it stores (lengths within the record that holds them, leaves of their kind
+// and length, texts no longer than a name or a line of a comment may be) and what is checked is
+// kept in the same step. Inside the sections a record of any name that no member reads, or a
+// second of a member taken once, is skipped unread, and so are the rows, networks and chart
+// cells past the PLC type's limits, which the repair counts in its notes. Whatever happens to the
+// file meanwhile, the reading ends with a project or a refusal; a file written while it was read
+// is refused, saying so. The message of each refusal says what was found where and what was
+// expected, also for a version or PLC type not known (with the class's text first), a file that
+// becomes shorter while it is read, and memory that runs out while it is opened. The project's
+// fileBytes become the size of the records kept.
 void ReadProjectFile(const std::u16string& path, RepairNotes& notes);
 // The same from any source of bytes.
 void ReadProjectStream(StreamSource& source, RepairNotes& notes);

@@ -1,8 +1,12 @@
 #include "project/ProjectStream.h"
 
+#include <algorithm>
+#include <limits>
 #include <type_traits>
 
 #include "env/Helpers.h"
+#include "model/RepairNotes.h"
+#include "platform/text/Text.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -10,15 +14,37 @@ namespace {
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
+// A text as a leaf; for a project file (`most` not -1), refused when it is longer than a file's
+// reader keeps of a text of its kind (`most` bytes): what is saved opens again. The message shows
+// how the text begins, so that the user finds it.
+void SaveText(std::u16string_view text, int64_t most, StreamBytes& out) {
+  const size_t before = out.size();
+  SaveTextLeaf(text, out);
+  const uint64_t length = out.size() - before - 7;
+  if (most < 0 || length <= uint64_t(most)) return;
+  out.resize(before);
+  constexpr size_t kShown = 32;
+  const std::u16string shown = u"\"" + std::u16string(text.substr(0, kShown)) + (text.size() > kShown ? u"...\"" : u"\"");
+  const std::u16string bytes = plat::Utf8ToUtf16(std::to_string(length)), limit = plat::Utf8ToUtf16(std::to_string(most));
+  throw ExceptionParseStreamError(
+      u"\r\n  " + std::u16string(SayInUiLanguage(u"The text ", u"文本 ", u"O texto ")) + shown +
+      SayInUiLanguage(u" has ", u" 有 ", u" tem ") + bytes +
+      SayInUiLanguage(u" bytes, more than the ", u" 字节，超过项目文件中此类文本所能保存的 ", u" bytes, mais que os ") + limit +
+      SayInUiLanguage(u" bytes a project file keeps of such a text", u" 字节", u" bytes que um arquivo de projeto guarda de um texto assim"));
+}
+
 // The saver and loader of every stored value: the leaves directly, any other type through the
 // members its Fields overload lists (defined below, after all of them). A flag is read back by
 // FieldReader::Flag.
-void Save(int32_t value, StreamBytes& out) { SaveIntLeaf(value, out); }
-void Save(bool value, StreamBytes& out) { SaveFlagLeaf(value, out); }
-void Save(uint8_t value, StreamBytes& out) { SaveByteLeaf(value, out); }
-void Save(const std::u16string& value, StreamBytes& out) { SaveTextLeaf(value, out); }
+// `kept`: for a project file, whose texts must be no longer than its reader keeps.
+void Save(int32_t value, StreamBytes& out, bool = false) { SaveIntLeaf(value, out); }
+void Save(bool value, StreamBytes& out, bool = false) { SaveFlagLeaf(value, out); }
+void Save(uint8_t value, StreamBytes& out, bool = false) { SaveByteLeaf(value, out); }
+void Save(const std::u16string& value, StreamBytes& out, bool kept = false) {
+  SaveText(value, kept ? StreamLongestName : -1, out);
+}
 template <class T>
-void Save(const T& value, StreamBytes& out);
+void Save(const T& value, StreamBytes& out, bool kept = false);
 
 void Load(const StreamRange& range, int32_t& value) { LoadIntLeaf(range, value); }
 void Load(const StreamRange& range, uint8_t& value) { LoadByteLeaf(range, value); }
@@ -34,28 +60,29 @@ class FieldWriter {
  public:
   static constexpr bool Reading = false;
 
-  explicit FieldWriter(StreamBytes& out) : out_(out) {}
+  // `kept`: texts no longer than a project file's reader keeps (SaveText).
+  explicit FieldWriter(StreamBytes& out, bool kept = false) : out_(out), kept_(kept) {}
 
   template <class T>
   void Field(std::string_view key, const T& value) {
-    SaveStreamMember(out_, key, value, [](const T& v, StreamBytes& out) { Save(v, out); });
+    SaveStreamMember(out_, key, value, [this](const T& v, StreamBytes& out) { Save(v, out, kept_); });
   }
   // One record per element.
   template <class T>
   void List(std::string_view key, const std::vector<T>& values) {
-    SaveStreamVector(out_, key, values, [](const T& v, StreamBytes& out) { Save(v, out); });
+    SaveStreamVector(out_, key, values, [this](const T& v, StreamBytes& out) { Save(v, out, kept_); });
   }
   template <class T, class Fields>
   void List(std::string_view key, const std::vector<T>& values, Fields&& fields) {
     SaveStreamVector(out_, key, values, [&](const T& v, StreamBytes& out) {
-      FieldWriter a(out);
+      FieldWriter a(out, kept_);
       fields(a, const_cast<T&>(v));
     });
   }
   // One record per entry, "key" and then "value", in ascending key order.
   template <class Map>
   void Entries(std::string_view key, const Map& map) {
-    SaveStreamMap(out_, key, map, [](const typename Map::mapped_type& v, StreamBytes& out) { Save(v, out); });
+    SaveStreamMap(out_, key, map, [this](const typename Map::mapped_type& v, StreamBytes& out) { Save(v, out, kept_); });
   }
   // A structure of its own whose members `fields` lists.
   template <class Fields>
@@ -63,6 +90,20 @@ class FieldWriter {
     const size_t placeholder = BeginStreamRecord(key, out_);
     fields(*this);
     EndStreamRecord(placeholder, out_);
+  }
+  // A vector of which a reader keeps no more than the cap (the unread count is the reader's).
+  template <class T>
+  void Rows(std::string_view key, const std::vector<T>& values, const uint32_t&, ProjectCap, std::string_view = {}) {
+    List(key, values);
+  }
+  // A text of a comment, and the lines of one.
+  void Comment(std::string_view key, const std::u16string& value) {
+    SaveStreamMember(out_, key, value, [this](const std::u16string& v, StreamBytes& out) {
+      SaveText(v, kept_ ? StreamLongestCommentLine : -1, out);
+    });
+  }
+  void Comments(std::string_view key, const std::vector<std::u16string>& lines) {
+    for (const std::u16string& line : lines) Comment(key, line);
   }
   // A number kept as a flag: 0 or 1 in the model.
   void Flag(std::string_view key, const uint8_t& value) { Field(key, value != 0); }
@@ -79,6 +120,7 @@ class FieldWriter {
 
  private:
   StreamBytes& out_;
+  bool kept_;
 };
 
 class FieldReader {
@@ -117,6 +159,12 @@ class FieldReader {
       done = true;
     });
   }
+  template <class T>
+  void Rows(std::string_view key, std::vector<T>& values, uint32_t& unread, ProjectCap, std::string_view = {}) {
+    LoadStreamRows(struct_.Records(), key, values, unread, [](const StreamRange& range, T& target) { Load(range, target); });
+  }
+  void Comment(std::string_view key, std::u16string& value) { Field(key, value); }
+  void Comments(std::string_view key, std::vector<std::u16string>& lines) { List(key, lines); }
   void Flag(std::string_view key, uint8_t& value) { value = struct_.Flag(key) ? 1 : 0; }
   void NumberedName(std::string_view key, std::u16string& name, int32_t& number) {
     SplitNumberedName(name, struct_.Text(key), number);
@@ -147,6 +195,12 @@ class FieldShaper {
     fields(group);
     members.push_back({key, false, StructShape(std::move(group.members))});
   }
+  template <class T>
+  void Rows(std::string_view key, const std::vector<T>&, const uint32_t&, ProjectCap cap, std::string_view counted = {});
+  void Comment(std::string_view key, const std::u16string&) { members.push_back({key, false, CommentLeafShape()}); }
+  void Comments(std::string_view key, const std::vector<std::u16string>&) {
+    members.push_back({key, true, CommentLeafShape()});
+  }
   void Flag(std::string_view key, const uint8_t&) { members.push_back({key, false, FlagLeafShape()}); }
   void NumberedName(std::string_view key, const std::u16string&, const int32_t&) {
     members.push_back({key, false, TextLeafShape()});
@@ -160,7 +214,7 @@ template <class A>
 void Fields(A& a, TableHeader& v) {
   a.Field("#1", v.symbol);
   a.Field("#2", v.address);
-  a.Field("#3", v.comment);
+  a.Comment("#3", v.comment);
 }
 
 template <class A>
@@ -170,7 +224,7 @@ void Fields(A& a, SymbolRow& v) {
   a.Field("#3", v.type);
   a.Field("#4", v.name);
   a.Field("#5", v.address);
-  a.Field("#6", v.comment);
+  a.Comment("#6", v.comment);
 }
 
 template <class A>
@@ -179,7 +233,7 @@ void Fields(A& a, DataBlockRow& v) {
   a.Field("#2", v.type);
   a.Field("#3", v.address);
   a.Field("#4", v.value);
-  a.Field("#5", v.comment);
+  a.Comment("#5", v.comment);
 }
 
 template <class A>
@@ -192,7 +246,7 @@ template <class A>
 void Fields(A& a, StlLine& v) {
   a.NumberedName("#1", v.mnemonic, v.number);
   a.List("#2", v.operands);
-  a.List("#3", v.comment);
+  a.Comments("#3", v.comment);
 }
 
 template <class A>
@@ -226,7 +280,7 @@ void ElementFields(A& a, LadElement& v, int32_t lowest) {
   a.List("#8", v.operandsId);
   a.List("#9", v.operandsIn);
   a.List("#10", v.operandsOut);
-  a.List("#11", v.comment);
+  a.Comments("#11", v.comment);
 }
 
 template <class A>
@@ -249,7 +303,7 @@ void Fields(A& a, Network& v) {
   a.Check(v.form == FormStl || v.form == FormLad);
   a.Group("#2", [&](A& lines) { lines.List("#1", v.stlLines); });
   a.Field("#3", v.lad);
-  a.List("#4", v.commentLines);
+  a.Comments("#4", v.commentLines);
 }
 
 // A block's networks go to its history: loaded ones replace the live networks and clear the
@@ -258,12 +312,12 @@ template <class A>
 void Fields(A& a, Pou& v) {
   if constexpr (A::Reading) {
     std::vector<Network> networks;
-    a.List("#1", networks);
+    a.Rows("#1", networks, v.unreadNetworks, CapNetworks);
     v.history.ReplaceNetworks(std::move(networks));
   } else {
-    a.List("#1", v.history.networks);
+    a.Rows("#1", v.history.networks, v.unreadNetworks, CapNetworks);
   }
-  a.List("#2", v.locals);
+  a.Rows("#2", v.locals, v.unreadLocals, CapLocalRows);
 }
 
 template <class A>
@@ -272,31 +326,31 @@ void Fields(A& a, PouEntry& v) {
   a.Field("#2", v.pou);
 }
 
-// The table entries of the sections: a header and the table's rows.
-template <class A, class Row>
-void TableFields(A& a, TableHeader& header, std::vector<Row>& rows) {
-  a.Field("#1", header);
-  a.List("#2", rows);
-}
-
+// The table entries of the sections: a header and the table's rows, of which a reader keeps no
+// more than the PLC type allows (a chart's cells past its cells are counted when they hold an
+// address).
 template <class A>
 void Fields(A& a, SymbolTable& v) {
-  TableFields(a, v.header, v.rows);
+  a.Field("#1", v.header);
+  a.Rows("#2", v.rows, v.unreadRows, CapSymbolRows);
 }
 
 template <class A>
 void Fields(A& a, DataBlockPage& v) {
-  TableFields(a, v.header, v.rows);
+  a.Field("#1", v.header);
+  a.Rows("#2", v.rows, v.unreadRows, CapDataRows);
 }
 
 template <class A>
 void Fields(A& a, SystemBlockPageEntry& v) {
-  TableFields(a, v.header, v.bytes);
+  a.Field("#1", v.header);
+  a.List("#2", v.bytes);
 }
 
 template <class A>
 void Fields(A& a, StatusChartPage& v) {
-  TableFields(a, v.header, v.cells);
+  a.Field("#1", v.header);
+  a.Rows("#2", v.cells, v.unreadAddresses, CapChartCells, "#2");
 }
 
 // The sections of a version-1.1 file.
@@ -381,6 +435,11 @@ void FieldShaper::List(std::string_view key, const std::vector<T>&) {
   members.push_back({key, true, ShapeOf<T>()});
 }
 
+template <class T>
+void FieldShaper::Rows(std::string_view key, const std::vector<T>&, const uint32_t&, ProjectCap cap, std::string_view counted) {
+  members.push_back({key, true, ShapeOf<T>(), cap, counted});
+}
+
 template <class Map>
 void FieldShaper::Entries(std::string_view key, const Map&) {
   static const StreamShapeRef entry = MapEntryShape(ShapeOf<typename Map::mapped_type>());
@@ -388,8 +447,8 @@ void FieldShaper::Entries(std::string_view key, const Map&) {
 }
 
 template <class T>
-void Save(const T& value, StreamBytes& out) {
-  FieldWriter a(out);
+void Save(const T& value, StreamBytes& out, bool kept) {
+  FieldWriter a(out, kept);
   Fields(a, const_cast<T&>(value));
 }
 
@@ -426,7 +485,16 @@ void SaveLadElement(const LadElement& element, StreamBytes& out) { Save(element,
 void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table) { Load(range, table); }
 
 void LoadProjectSections(const StreamRange& range, Project& project) { Load(range, project); }
-void SaveProjectSections(const Project& project, StreamBytes& out) { Save(project, out); }
+void SaveProjectSections(const Project& project, StreamBytes& out) { Save(project, out, true); }
+
+ProjectCaps ProjectRowCaps(const Project& project) {
+  auto cap = [](int64_t n) { return uint32_t(std::clamp<int64_t>(n, 0, std::numeric_limits<uint32_t>::max())); };
+  const SymbolTables& symbols = project.symbolTables;
+  const ProgramBlocks& blocks = project.programBlocks;
+  return {cap(symbols.SizeItemUser), cap(std::max(symbols.SizeItemInt, symbols.SizeItemSbr)),
+          cap(std::max(blocks.SizeItemInt, blocks.SizeItemSbr)), cap(int64_t(project.dataBlocks.SizeItem)),
+          cap(int64_t(project.statusCharts.CellCount()))};
+}
 
 const StreamShapeRef& ProjectSectionsShape() { return ShapeOf<Project>(); }
 const StreamShapeRef& SymbolRowShape() { return ShapeOf<SymbolRow>(); }

@@ -11,6 +11,7 @@
 // outside 0..LadMaxExtent. A loaded diagram gets its counts recomputed from its elements.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,15 @@ void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table);
 // "ProgramBlock" and "StatusChart" among the top-level records of a file.
 void LoadProjectSections(const StreamRange& range, Project& project);
 void SaveProjectSections(const Project& project, StreamBytes& out);
+
+// The vectors of a project of which a file's reader keeps no more than the PLC type allows
+// (StreamKeeper): the rows of a symbol table, a block's local variables, a block's networks, the
+// rows of a data-block page and the cells of a status chart. Of the two limits of main blocks and
+// subroutines, the larger; the repair cuts to each. The elements past a cap are counted into the
+// unread counts of their table, which the repair reports.
+enum ProjectCap : int { CapSymbolRows, CapLocalRows, CapNetworks, CapDataRows, CapChartCells, ProjectCapCount };
+using ProjectCaps = std::array<uint32_t, ProjectCapCount>;
+ProjectCaps ProjectRowCaps(const Project& project);
 
 // What the records of the stored types hold (RecordStream.h), from the same member lists: the
 // five sections of a version-1.1 file as the members of one structure, and the types that the

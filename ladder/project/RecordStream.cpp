@@ -62,25 +62,11 @@ StreamRange WholeStream(StreamView bytes) {
 }
 
 StreamRecordRef ReadStreamRecord(StreamView bytes, uint32_t position, uint32_t end) {
-  // A head without the NUL that ends its key, without room for its length, or with a length
-  // that runs past the range that holds it.
   if (position >= end || end > bytes.size()) throw ExceptionStreamFault(position, {});
-  const uint8_t* start = bytes.data() + position;
-  const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(start, 0, end - position));
-  if (!nul) throw ExceptionStreamFault(position, {});
-  const uint32_t lengthAt = static_cast<uint32_t>(nul - bytes.data()) + 1;
-  if (end - lengthAt < 4) throw ExceptionStreamFault(position, {});
-  const uint32_t length = ReadLength(bytes, lengthAt);
-  const uint32_t valueBegin = lengthAt + 4;
-  if (length > end - valueBegin) throw ExceptionStreamFault(position, {});
-  return {position, valueBegin, valueBegin + length};
-}
-
-void IndexStreamRecords(StreamView bytes, uint32_t begin, uint32_t end, StreamIndex& out) {
-  out.clear();
-  if (begin > end || end > bytes.size()) throw ExceptionParseStreamError();
-  for (uint32_t position = begin; position < end; position = out.back().end)
-    out.push_back(ReadStreamRecord(bytes, position, end));
+  const char* data = reinterpret_cast<const char*>(bytes.data());
+  const StreamHeadAt head = TakeStreamHead([data](uint64_t offset, size_t) { return data + offset; }, position, end,
+                                           StreamNames::Any, end - position);
+  return {position, uint32_t(head.begin), uint32_t(head.end)};
 }
 
 StreamRecords::StreamRecords(const StreamRange& range) : range_(range) {
@@ -94,18 +80,6 @@ StreamRecords::StreamRecords(const StreamRange& range) : range_(range) {
 
 StreamRecordRef StreamRecords::After(const StreamRecordRef& record) const {
   return ReadStreamRecord(range_.bytes, record.end, range_.end);
-}
-
-const StreamRecordRef* FindStreamRecord(StreamView bytes, const StreamIndex& index, std::string_view key) {
-  for (const StreamRecordRef& record : index)
-    if (StreamKeyEquals(bytes, record, key)) return &record;
-  return nullptr;
-}
-
-std::optional<StreamRecordRef> FirstStreamRecord(const StreamRecords& records, std::string_view key) {
-  for (const StreamRecordRef& record : records)
-    if (StreamKeyEquals(records.Bytes(), record, key)) return record;
-  return std::nullopt;
 }
 
 void LoadFlagLeaf(const StreamRange& range, bool& target) {
@@ -237,6 +211,7 @@ StreamFileSource::StreamFileSource(const std::u16string& path) : path_(path) {
     RefuseFileToRead(path, 0, S_IFREG);
   }
   size_ = size;
+  stamp_ = plat::StampFile(fd_);
 }
 
 StreamFileSource::~StreamFileSource() { plat::CloseFile(fd_); }
@@ -253,6 +228,15 @@ void StreamFileSource::Read(uint64_t offset, uint8_t* out, size_t size) {
                                   u" : " + Quoted(path_));
 }
 
+void StreamFileSource::RequireUnchanged() {
+  if (plat::StampFile(fd_) == stamp_) return;
+  throw ExceptionParseStreamError(u"\r\n  " +
+                                  std::u16string(SayInUiLanguage(u"The file was changed while it was read",
+                                                                 u"读取时文件被修改了",
+                                                                 u"O arquivo foi alterado durante a leitura")) +
+                                  u" : " + Quoted(path_));
+}
+
 std::u16string ShrunkFileText(uint64_t had, uint64_t now) {
   const std::u16string before = plat::Utf8ToUtf16(std::to_string(had));
   const std::u16string after = plat::Utf8ToUtf16(std::to_string(now));
@@ -262,53 +246,13 @@ std::u16string ShrunkFileText(uint64_t had, uint64_t now) {
          SayInUiLanguage(u" now", u" 字节", u"");
 }
 
-StreamHead ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t end) {
-  using Kind = ExceptionStreamFault::Kind;
-  StreamHead record;
-  record.at = at;
-  // Looked at where the window holds it. Names are mostly a few bytes: a short view first, the
-  // rest of the head only for a longer one.
-  const size_t room = size_t(std::min<uint64_t>(sizeof record.bytes, end - at));
-  size_t got = std::min<size_t>(room, 16);
-  const char* head = file.View(at, got);
-  size_t keyLength = 0;
-  for (;; ++keyLength) {
-    if (keyLength == got) {
-      if (got == room) throw ExceptionStreamFault(at, {}, Kind::Cut);
-      got = room;
-      head = file.View(at, got);
-    }
-    const auto c = static_cast<uint8_t>(head[keyLength]);
-    if (c == 0) break;
-    if (c < 0x20 || c > 0x7E) throw ExceptionStreamFault(at, {}, Kind::NoName);
-    if (keyLength == StreamLongestKey) throw ExceptionStreamFault(at, {}, Kind::LongName);
-  }
-  if (keyLength == 0) throw ExceptionStreamFault(at, {}, Kind::NoName);
-  if (keyLength + 5 > room) throw ExceptionStreamFault(at, {}, Kind::Cut);
-  if (keyLength + 5 > got) head = file.View(at, keyLength + 5);
-  std::memcpy(record.bytes, head, keyLength + 5);
-  record.keyLength = keyLength;
-  record.begin = at + keyLength + 5;
-  const uint32_t length = StreamLengthAt(reinterpret_cast<const uint8_t*>(head) + keyLength + 1);
-  if (length > end - record.begin) throw ExceptionStreamFault::Claim(at, record.Key(), length, end - record.begin);
-  record.end = record.begin + length;
-  return record;
-}
-
 namespace {
 
-// Names are a few bytes: compared in place, not through a call for each.
-bool SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-StreamShapeRef Leaf(std::string_view key, int64_t length) {
+StreamShapeRef Leaf(std::string_view key, int64_t length, int64_t most = -1) {
   auto shape = std::make_shared<StreamShape>();
   shape->leaf = key;
   shape->length = length;
+  shape->most = most;
   return shape;
 }
 
@@ -330,7 +274,12 @@ const StreamShapeRef& IntLeafShape() {
 }
 
 const StreamShapeRef& TextLeafShape() {
-  static const StreamShapeRef shape = Leaf(":s", -1);
+  static const StreamShapeRef shape = Leaf(":s", -1, StreamLongestName);
+  return shape;
+}
+
+const StreamShapeRef& CommentLeafShape() {
+  static const StreamShapeRef shape = Leaf(":s", -1, StreamLongestCommentLine);
   return shape;
 }
 
@@ -346,14 +295,42 @@ StreamShapeRef MapEntryShape(StreamShapeRef value) {
   return StructShape({{"key", false, IntLeafShape()}, {"value", false, std::move(value)}});
 }
 
-StreamShapeRef VectorEntryShape(StreamShapeRef element) {
-  return StructShape({{"key", false, IntLeafShape()}, {"value", true, std::move(element)}});
+StreamShapeRef VectorEntryShape(StreamShapeRef element, int cap, std::string_view counted) {
+  return StructShape({{"key", false, IntLeafShape()}, {"value", true, std::move(element), cap, counted}});
 }
 
-void StreamPlaces::Add(uint64_t kept, uint64_t file) {
-  // A piece that goes on where the last one lies (nothing skipped between) is part of it.
-  if (!pieces_.empty() && file - kept == pieces_.back().second - pieces_.back().first) return;
-  pieces_.emplace_back(kept, file);
+std::string StreamPastCapKey(std::string_view key) { return std::string(key) + StreamPastCapMark; }
+
+namespace {
+
+constexpr size_t kMostKept = std::numeric_limits<uint32_t>::max();
+// The most room taken before the bytes come: what a record claims is only an upper bound (a
+// file of holes may claim gigabytes and hold little), so beyond this the room grows with them.
+constexpr size_t kMostRoomAhead = size_t(64) << 20;
+
+}  // namespace
+
+void StreamKept::Reserve(uint64_t most) {
+  const size_t room = size_t(std::min<uint64_t>(most, kMostRoomAhead));
+  if (room <= room_) return;
+  try {
+    std::unique_ptr<uint8_t[]> data(new uint8_t[room]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    room_ = room;
+  } catch (const std::bad_alloc&) {
+    // It grows as the bytes come.
+  }
+}
+
+void StreamKept::Grow(size_t count) {
+  if (count > kMostKept - size_) throw ExceptionStreamTooLarge();
+  const size_t needed = size_ + count;
+  const size_t room = std::min(kMostKept, std::max({needed, room_ + room_ / 2, size_t(64 * 1024)}));
+  std::unique_ptr<uint8_t[]> data(new uint8_t[room]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  room_ = room;
 }
 
 uint64_t StreamPlaces::FileByte(uint64_t kept) const {
@@ -364,84 +341,19 @@ uint64_t StreamPlaces::FileByte(uint64_t kept) const {
   return piece->second + (kept - piece->first);
 }
 
-uint64_t StreamKeeper::Measure(const StreamHead& record, const StreamShape& shape) {
-  out_ = nullptr;
-  places_ = nullptr;
-  return Member({record.at, record.begin, record.end, record.Key()}, shape);
-}
-
-void StreamKeeper::Keep(const StreamHead& record, const StreamShape& shape, uint8_t* out, uint64_t keptAt,
-                        StreamPlaces& places) {
-  out_ = out;
-  written_ = 0;
-  keptAt_ = keptAt;
-  places_ = &places;
-  Member({record.at, record.begin, record.end, record.Key()}, shape);
-  out_ = nullptr;
-  places_ = nullptr;
-}
-
-uint64_t StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shape) {
-  // Most heads are a short name and its length, looked at where the window holds them; a longer
-  // name, or a head that is no name, is read as ReadStreamHead reads it (which says what is wrong).
-  constexpr size_t kQuick = 32;
-  uint64_t kept = 0;
-  uint64_t found = 0;  // the plain members found, a bit for each by its place in the shape
-  const size_t count = shape.members.size();
-  size_t next = 0;  // records come mostly in the order of the shape: the search starts there
-  for (uint64_t at = begin; at < end;) {
-    const size_t look = size_t(std::min<uint64_t>(kQuick, end - at));
-    const char* view = file_.View(at, look);
-    size_t keyLength = 0;
-    while (keyLength < look && static_cast<uint8_t>(view[keyLength]) - 0x20u < 0x5Fu) ++keyLength;
-    char quick[kQuick];
-    StreamHead slow;
-    StreamRecordAt record;
-    record.at = at;
-    if (keyLength > 0 && keyLength + 5 <= look && view[keyLength] == 0) {
-      if (look == kQuick) {
-        std::memcpy(quick, view, kQuick);
-      } else {
-        std::memcpy(quick, view, look);
-      }
-      record.key = {quick, keyLength};
-      record.begin = at + keyLength + 5;
-      const uint32_t length = StreamLengthAt(reinterpret_cast<const uint8_t*>(quick) + keyLength + 1);
-      if (length > end - record.begin) throw ExceptionStreamFault::Claim(at, record.key, length, end - record.begin);
-      record.end = record.begin + length;
-    } else {
-      slow = ReadStreamHead(file_, at, end);
-      record = {slow.at, slow.begin, slow.end, slow.Key()};
-    }
-    at = record.end;
-    size_t m = next;
-    for (size_t tried = 0; tried < count && !SameKey(shape.members[m].key, record.key); ++tried) m = m + 1 == count ? 0 : m + 1;
-    if (count == 0 || !SameKey(shape.members[m].key, record.key)) continue;
-    next = shape.members[m].every ? m : (m + 1 == count ? 0 : m + 1);
-    const StreamShape::Member& member = shape.members[m];
-    if (!member.every) {
-      if (found >> m & 1) continue;
-      found |= uint64_t(1) << m;
-    }
-    kept += Member(record, *member.shape);
+void StreamKeeper::Keep(const StreamHeadAt& head, const StreamShape& shape) {
+  places_.Add(out_.Size(), head.at);
+  if (!shape.leaf.empty()) {
+    Leaf(head, shape);
+    return;
   }
-  for (size_t m = 0; m < shape.members.size(); ++m)
-    if (!shape.members[m].every && !(found >> m & 1)) throw ExceptionStreamFault::Missing(shape.members[m].key);
-  return kept;
-}
-
-uint64_t StreamKeeper::Member(const StreamRecordAt& head, const StreamShape& shape) {
-  uint64_t lengthAt = 0;
-  if (out_) {
-    places_->Add(keptAt_ + written_, head.at);
-    Put(head.key.data(), head.key.size());
-    Put("", 1);  // the NUL that ends the name
-    lengthAt = written_;
-    written_ += 4;
-  }
-  uint64_t value = 0;
+  // The name, the NUL that ends it, and the length to come.
+  uint8_t* written = out_.Append(head.key.size() + 5);
+  std::memcpy(written, head.key.data(), head.key.size());
+  written[head.key.size()] = 0;
+  const size_t lengthAt = out_.Size() - 4;
   try {
-    value = shape.leaf.empty() ? Records(head.begin, head.end, shape) : Leaf(head, shape);
+    Records(head.begin, head.end, shape);
   } catch (ExceptionStreamFault& fault) {
     if (!fault.placed) {
       fault.placed = true;
@@ -450,43 +362,117 @@ uint64_t StreamKeeper::Member(const StreamRecordAt& head, const StreamShape& sha
     }
     throw;
   }
-  // No more than the record's own value, which its 32-bit length counts.
-  if (out_) {
-    for (int i = 0; i < 4; ++i) out_[lengthAt + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
-  }
-  return head.key.size() + 5 + value;
+  // What was kept of the value, which the whole kept size (at most 4 GiB) bounds.
+  const size_t length = out_.Size() - lengthAt - 4;
+  uint8_t* field = out_.At(lengthAt);
+  for (int i = 0; i < 4; ++i) field[i] = static_cast<uint8_t>(length >> (8 * i));
 }
 
-uint64_t StreamKeeper::Leaf(const StreamRecordAt& member, const StreamShape& shape) {
-  // The member's value is exactly one leaf record, of the leaf's key and length: its head is
-  // looked at in place, and read as a record's head (which says what is wrong) when it is not
-  // the leaf's.
-  const size_t leafHead = shape.leaf.size() + 5;
-  uint64_t length = 0;
-  const char* head = member.end - member.begin >= leafHead ? file_.View(member.begin, leafHead) : nullptr;
-  if (head && SameKey({head, shape.leaf.size()}, shape.leaf) && head[shape.leaf.size()] == 0) {
-    length = StreamLengthAt(reinterpret_cast<const uint8_t*>(head) + shape.leaf.size() + 1);
-    const uint64_t room = member.end - member.begin - leafHead;
-    if (length > room) throw ExceptionStreamFault::Claim(member.begin, shape.leaf, length, room);
-    if (length != room) throw ExceptionStreamFault(member.at, member.key);
-  } else {
-    if (member.begin == member.end) throw ExceptionStreamFault(member.at, member.key);
-    const StreamHead leaf = ReadStreamHead(file_, member.begin, member.end);
-    if (leaf.end != member.end || !SameKey(leaf.Key(), shape.leaf)) throw ExceptionStreamFault(member.at, member.key);
-    length = leaf.end - leaf.begin;
+void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shape) {
+  uint64_t found = 0;  // the plain members found, a bit for each by its place in the shape
+  uint32_t taken[64];  // of each capped member, the elements kept
+  uint32_t past[64];   // and those counted past its cap
+  const size_t count = shape.members.size();
+  for (size_t m = 0; m < count; ++m) taken[m] = past[m] = 0;
+  size_t next = 0;  // records come mostly in the order of the shape: the search starts there
+  for (uint64_t at = begin; at < end;) {
+    const StreamHeadAt record = ReadStreamHead(file_, at, end, StreamNames::Any);
+    at = record.end;
+    if (count == 0 || record.key.empty()) continue;
+    size_t m = next;
+    for (size_t tried = 0; tried < count && !StreamSameKey(shape.members[m].key, record.key); ++tried) m = m + 1 == count ? 0 : m + 1;
+    const StreamShape::Member& member = shape.members[m];
+    if (!StreamSameKey(member.key, record.key)) continue;
+    next = member.every ? m : (m + 1 == count ? 0 : m + 1);
+    if (!member.every) {
+      if (found >> m & 1) continue;
+      found |= uint64_t(1) << m;
+    } else if (member.cap >= 0 && size_t(member.cap) < caps_.size()) {
+      if (taken[m] == caps_[size_t(member.cap)]) {
+        // Past the cap: skipped by its length, and counted.
+        if (member.counted.empty() || Counts(record, member.counted)) ++past[m];
+        continue;
+      }
+      ++taken[m];
+    }
+    StreamHeadAt kept = record;
+    kept.key = member.key;  // the name as it stays, beyond the window's next look
+    Keep(kept, *member.shape);
   }
-  if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.key);
+  for (size_t m = 0; m < count; ++m) {
+    const StreamShape::Member& member = shape.members[m];
+    if (!member.every && !(found >> m & 1)) throw ExceptionStreamFault::Missing(member.key);
+    if (past[m] > 0) {
+      const std::string key = StreamPastCapKey(member.key);
+      StreamBytes record;
+      SaveStreamMember(record, key, int32_t(past[m]), SaveIntLeaf);
+      out_.Put(record.data(), record.size());
+    }
+  }
+}
+
+void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
+  // The member's value is exactly one leaf record, of the leaf's key and length; a text no longer
+  // than its kind holds. A leaf's head is a two-byte name, its NUL and its length: looked at in
+  // place, and taken as a record's head (which says what is wrong) when it is not the leaf's.
+  constexpr size_t kLeafHead = 7;
+  constexpr uint64_t kSmallRecord = 96;  // a number, a flag, a byte, most texts: looked at whole
   const uint64_t size = member.end - member.begin;
-  if (out_) {
-    file_.Read(member.begin, reinterpret_cast<char*>(out_ + written_), size_t(size));
-    written_ += size;
+  // No leaf of its kind.
+  if (size < kLeafHead) throw ExceptionStreamFault(member.at, member.key);
+  // The member is kept as it lies when it is small: its head (as it was checked: the window may
+  // have been read again since), then its leaf; else its head is written and the leaf follows.
+  const size_t headLength = member.key.size() + 5;
+  const size_t whole = member.end - member.at <= kSmallRecord ? size_t(member.end - member.at) : 0;
+  const char* view;
+  size_t looked;
+  if (whole > 0) {
+    const char* record = file_.View(member.at, whole);
+    if (!StreamSameKey({record, member.key.size()}, member.key) || record[member.key.size()] != 0 ||
+        StreamLengthAt(reinterpret_cast<const uint8_t*>(record) + member.key.size() + 1) != size)
+      throw ExceptionStreamFault(member.at, member.key);
+    view = record + headLength;
+    looked = size_t(size);
+  } else {
+    looked = kLeafHead;
+    view = file_.View(member.begin, looked);
   }
-  return size;
+  if (view[0] != shape.leaf[0] || view[1] != shape.leaf[1] || view[2] != 0) throw ExceptionStreamFault(member.at, member.key);
+  const uint64_t length = size - kLeafHead;
+  const uint32_t claimed = StreamLengthAt(reinterpret_cast<const uint8_t*>(view) + 3);
+  if (claimed > length) throw ExceptionStreamFault::Claim(member.begin, shape.leaf, claimed, length);
+  if (claimed != length) throw ExceptionStreamFault(member.at, member.key);
+  if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.key);
+  if (shape.most >= 0 && length > uint64_t(shape.most)) {
+    throw ExceptionStreamFault::Claim(member.at, member.key, length, uint64_t(shape.most), ExceptionStreamFault::Kind::TooLong);
+  }
+  // What was checked is kept: the member as it was looked at, or its head, the leaf's as it was
+  // looked at, and then its value, read once.
+  if (whole > 0) {
+    std::memcpy(out_.Append(whole), view - headLength, whole);
+    return;
+  }
+  uint8_t* kept = out_.Append(headLength + size_t(size));
+  std::memcpy(kept, member.key.data(), member.key.size());
+  kept[member.key.size()] = 0;
+  for (int i = 0; i < 4; ++i) kept[member.key.size() + 1 + size_t(i)] = static_cast<uint8_t>(size >> (8 * i));
+  std::memcpy(kept + headLength, view, kLeafHead);
+  file_.Read(member.begin + kLeafHead, reinterpret_cast<char*>(kept + headLength + kLeafHead), size_t(size - kLeafHead));
 }
 
-void StreamKeeper::Put(const void* bytes, size_t size) {
-  std::memcpy(out_ + written_, bytes, size);
-  written_ += size;
+bool StreamKeeper::Counts(const StreamHeadAt& element, std::string_view counted) {
+  // An element past the cap counts when its member `counted` is a text leaf that is not empty
+  // (read up to its first zero byte, as a loader reads it); its first record of that name only.
+  for (uint64_t at = element.begin; at < element.end;) {
+    const StreamHeadAt record = ReadStreamHead(file_, at, element.end, StreamNames::Any);
+    at = record.end;
+    if (!StreamSameKey(record.key, counted)) continue;
+    if (record.end - record.begin < 8) return false;
+    const char* leaf = file_.View(record.begin, 8);
+    return leaf[0] == ':' && leaf[1] == 's' && leaf[2] == 0 &&
+           StreamLengthAt(reinterpret_cast<const uint8_t*>(leaf) + 3) == record.end - record.begin - 7 && leaf[7] != 0;
+  }
+  return false;
 }
 
 void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path) {

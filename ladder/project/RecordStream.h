@@ -16,7 +16,9 @@
 // state between calls.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,10 +27,7 @@
 #include <vector>
 
 #include "env/ExceptionBase.h"
-
-namespace plat {
-class ReadAhead;
-}
+#include "platform/os/ReadFile.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -48,10 +47,11 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
   // What is wrong with the record.
   enum class Kind {
     Damaged,   // its head or its value is not what a record of its kind holds
-    NoName,    // it does not begin with a name (ReadStreamHead)
-    LongName,  // its name is longer than StreamLongestKey
-    Cut,       // what holds it ends inside its head
+    NoName,    // it does not begin with a name (where a name is required: StreamNames::Printable)
+    LongName,  // its name is longer than StreamLongestKey (likewise)
+    Cut,       // what holds it ends inside its head: `room` bytes were left
     Claims,    // its length claims more than what holds it has left: `claimed`, `room`
+    TooLong,   // its text of `claimed` bytes is longer than the `room` bytes its kind holds
   };
   // The record at `at` (an offset of the bytes read) is wrong; `key` is its name when it is one a
   // reader asked for, else empty.
@@ -64,9 +64,11 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
     fault.missing = member;
     return fault;
   }
-  // The record at `at` claims `claimed` bytes where `room` are left.
-  static ExceptionStreamFault Claim(uint64_t at, std::string_view key, uint64_t claimed, uint64_t room) {
-    ExceptionStreamFault fault(at, key, Kind::Claims);
+  // The record at `at` claims `claimed` bytes where `room` are left (or, for Kind::TooLong, where
+  // its kind holds `room`).
+  static ExceptionStreamFault Claim(uint64_t at, std::string_view key, uint64_t claimed, uint64_t room,
+                                    Kind kind = Kind::Claims) {
+    ExceptionStreamFault fault(at, key, kind);
     fault.claimed = claimed;
     fault.room = room;
     return fault;
@@ -81,17 +83,19 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
   uint64_t room = 0;
 };
 
+// More than a reader's 32-bit offsets reach would be kept.
+class ExceptionStreamTooLarge : public ExceptionParseStreamError {};
+
 using StreamBytes = std::vector<uint8_t>;
 using StreamView = std::span<const uint8_t>;
 
-// One record of an index: offsets from the start of the buffer. The key runs from `key` to the
+// One record of a buffer: offsets from the start of the buffer. The key runs from `key` to the
 // NUL 5 bytes before `begin`; the value is [begin, end).
 struct StreamRecordRef {
   uint32_t key = 0;
   uint32_t begin = 0;
   uint32_t end = 0;
 };
-using StreamIndex = std::vector<StreamRecordRef>;
 
 // A value to be loaded: a range of a buffer.
 struct StreamRange {
@@ -104,24 +108,125 @@ struct StreamRange {
 // offsets.
 StreamRange WholeStream(StreamView bytes);
 
-// The records of [begin, end) in file order (the list is cleared first). Fails for a key without
-// a NUL before the end, fewer than 4 length bytes after it, or a length beyond the end; an empty
-// range gives no records.
-void IndexStreamRecords(StreamView bytes, uint32_t begin, uint32_t end, StreamIndex& out);
-inline void IndexStreamRecords(const StreamRange& range, StreamIndex& out) {
-  IndexStreamRecords(range.bytes, range.begin, range.end, out);
-}
-
 // A record's length field: 4 bytes, least significant first.
 inline uint32_t StreamLengthAt(const uint8_t* field) {
   return uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
 }
 
-// The record that starts at `position`, within [position, end): fails as IndexStreamRecords does.
+// What a reader appends to a vector member's key to count the elements it did not keep.
+inline constexpr char StreamPastCapMark = '\x7F';
+
+// The longest name that a reader compares or names in a message: far beyond the name of any
+// record a file of ours holds. A longer name is one that no member reads.
+inline constexpr size_t StreamLongestKey = 255;
+
+// What a record's name may be. Any: any bytes up to its NUL, none at all included, as the format
+// allows (a record that no member reads is skipped by its length, whatever its name). Printable:
+// 1 to StreamLongestKey bytes of printable ASCII, as every record a file of ours was ever written
+// with has at its top, where a record without such a name shows that the file is no project.
+enum class StreamNames { Any, Printable };
+
+// A record's head as taken where it lies: where it begins, where its value lies, and its name
+// while the bytes it was looked at in stay valid (empty for a name longer than StreamLongestKey).
+struct StreamHeadAt {
+  uint64_t at = 0;
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  std::string_view key;
+};
+
+// The one rule by which every reader of the stream takes a record's head, in a buffer or in a
+// file: the name runs to the first NUL, the 4 bytes of the length follow it, and the value must
+// end within what holds the record, [at, end). `look(offset, count)` gives the `count` bytes at
+// an offset within [at, end), valid until its next call; `firstLook` is how many bytes to look at
+// first (a file's heads are mostly a few bytes; a buffer looks at all of them at once), and later
+// looks are at most 64 KiB. ExceptionStreamFault placed at `at`: Kind::Cut when what holds the
+// record ends before its NUL or inside its length, Kind::Claims (with the name) when its value
+// runs past `end`, and for StreamNames::Printable Kind::NoName or Kind::LongName as soon as a
+// byte of the name shows it.
+template <class Look>
+StreamHeadAt TakeStreamHead(Look&& look, uint64_t at, uint64_t end, StreamNames names, size_t firstLook) {
+  using Kind = ExceptionStreamFault::Kind;
+  constexpr size_t kMostLook = 64 * 1024;
+  const uint64_t room = end - at;
+  const bool printable = names == StreamNames::Printable;
+  auto cut = [&] { return ExceptionStreamFault::Claim(at, {}, 0, room, Kind::Cut); };
+  // The name: looked for in the first look, then in looks that take a name of the longest kind
+  // and its length field whole, then on in steps of the largest look.
+  size_t looked = size_t(std::min<uint64_t>(room, std::max<size_t>(firstLook, 1)));
+  const char* view = look(at, looked);
+  {
+    // Most heads are a name of a few bytes and its length, whole in the first look.
+    size_t name = 0;
+    const size_t near = std::min<size_t>(looked, 16);
+    bool shows = true;  // nothing so far that the name may not hold
+    for (; name < near && view[name] != 0; ++name)
+      if (printable) shows &= static_cast<uint8_t>(view[name]) - 0x20u < 0x5Fu;
+    if (name < near && name + 5 <= looked && shows && (name > 0 || !printable)) {
+      StreamHeadAt head;
+      head.at = at;
+      head.begin = at + name + 5;
+      head.key = std::string_view(view, name);
+      const uint32_t length = StreamLengthAt(reinterpret_cast<const uint8_t*>(view) + name + 1);
+      if (length > end - head.begin) throw ExceptionStreamFault::Claim(at, head.key, length, end - head.begin);
+      head.end = head.begin + length;
+      return head;
+    }
+  }
+  uint64_t keyLength = 0;
+  uint64_t viewAt = 0;  // where the last look begins, from `at`
+  for (uint64_t from = 0;;) {
+    // Most names end within a few bytes: looked for in place before a search of the whole look.
+    const char* nul = nullptr;
+    const size_t near = size_t(std::min<uint64_t>(viewAt + looked - from, 16));
+    for (size_t i = 0; i < near && !nul; ++i)
+      if (view[from - viewAt + i] == 0) nul = view + (from - viewAt + i);
+    if (!nul && near < viewAt + looked - from)
+      nul = static_cast<const char*>(std::memchr(view + (from - viewAt + near), 0, size_t(viewAt + looked - from - near)));
+    const uint64_t stop = nul ? viewAt + uint64_t(nul - view) : viewAt + looked;
+    if (printable) {
+      for (uint64_t i = from; i < stop; ++i) {
+        const auto c = static_cast<uint8_t>(view[i - viewAt]);
+        if (c < 0x20 || c > 0x7E) throw ExceptionStreamFault(at, {}, Kind::NoName);
+        if (i == StreamLongestKey) throw ExceptionStreamFault(at, {}, Kind::LongName);
+      }
+      if (nul && stop == 0) throw ExceptionStreamFault(at, {}, Kind::NoName);
+    }
+    if (nul) {
+      keyLength = stop;
+      break;
+    }
+    from = viewAt + looked;
+    if (from == room) throw cut();
+    if (from < StreamLongestKey + 5) {
+      viewAt = 0;
+      looked = size_t(std::min<uint64_t>(room, StreamLongestKey + 5));
+    } else {
+      viewAt = from;
+      looked = size_t(std::min<uint64_t>(room - from, kMostLook));
+    }
+    view = look(at + viewAt, looked);
+  }
+  if (room - keyLength < 5) throw cut();
+  // The name and the length field in one look when the name is one a reader may compare.
+  const bool named = keyLength <= StreamLongestKey;
+  if (named && (viewAt != 0 || keyLength + 5 > looked)) view = look(at, size_t(keyLength) + 5);
+  const char* field = named ? view + keyLength + 1 : look(at + keyLength + 1, 4);
+  StreamHeadAt head;
+  head.at = at;
+  head.begin = at + keyLength + 5;
+  if (named) head.key = std::string_view(view, size_t(keyLength));
+  const uint32_t length = StreamLengthAt(reinterpret_cast<const uint8_t*>(field));
+  if (length > end - head.begin) throw ExceptionStreamFault::Claim(at, head.key, length, end - head.begin);
+  head.end = head.begin + length;
+  return head;
+}
+
+// The record that starts at `position` of a buffer, within [position, end), by that rule.
 StreamRecordRef ReadStreamRecord(StreamView bytes, uint32_t position, uint32_t end);
 
-// The records of a range as IndexStreamRecords gives them, checked whole when made (failing as
-// it does) and then walked in file order. The first few are kept at hand, which is all that
+// The records of a range, in order: each head checked by the one rule (ReadStreamRecord) when
+// made, the range ending exactly where its last record ends, and then walked in order. The first few are kept at hand, which is all that
 // most structures hold; the others are read again where they lie, so that a range of many tiny
 // records (a run of zero bytes is one) costs no memory beyond its bytes.
 class StreamRecords {
@@ -149,6 +254,8 @@ class StreamRecords {
   Iterator end() const { return Iterator(*this, count_); }
   StreamView Bytes() const { return range_.bytes; }
   bool Empty() const { return count_ == 0; }
+  // The first record with the key, or none.
+  std::optional<StreamRecordRef> First(std::string_view key) const;
 
  private:
   static constexpr uint32_t kAtHand = 64;
@@ -171,14 +278,38 @@ inline std::string_view StreamKey(StreamView bytes, const StreamRecordRef& recor
   // The key ends at the NUL, which stands right before the 4 length bytes.
   return {reinterpret_cast<const char*>(bytes.data()) + record.key, record.begin - 5 - record.key};
 }
-// Whether the record's key is exactly `key` (same length, same bytes).
-inline bool StreamKeyEquals(StreamView bytes, const StreamRecordRef& record, std::string_view key) {
-  return StreamKey(bytes, record) == key;
+// Whether two names are the same (same length, same bytes). Names are a few bytes: compared in
+// place, not through a call for each.
+inline bool StreamSameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
-// The first record with the key, or null.
-const StreamRecordRef* FindStreamRecord(StreamView bytes, const StreamIndex& index, std::string_view key);
+// Whether the record's key is exactly `key`.
+inline bool StreamKeyEquals(StreamView bytes, const StreamRecordRef& record, std::string_view key) {
+  return StreamSameKey(StreamKey(bytes, record), key);
+}
+inline std::optional<StreamRecordRef> StreamRecords::First(std::string_view key) const {
+  // Those at hand are compared where they are listed: most structures hold no more.
+  const char* data = reinterpret_cast<const char*>(range_.bytes.data());
+  const uint32_t held = std::min(count_, kAtHand);
+  for (uint32_t i = 0; i < held; ++i) {
+    const Place& place = atHand_[i];
+    if (place.begin - 5 - place.key == key.size() && StreamSameKey({data + place.key, key.size()}, key)) return AtHand(i);
+  }
+  if (count_ <= kAtHand) return std::nullopt;
+  StreamRecordRef record = AtHand(kAtHand - 1);
+  for (uint32_t i = kAtHand; i < count_; ++i) {
+    record = After(record);
+    if (StreamKeyEquals(range_.bytes, record, key)) return record;
+  }
+  return std::nullopt;
+}
 // The first record with the key among the records, or none.
-std::optional<StreamRecordRef> FirstStreamRecord(const StreamRecords& records, std::string_view key);
+inline std::optional<StreamRecordRef> FirstStreamRecord(const StreamRecords& records, std::string_view key) {
+  return records.First(key);
+}
 inline StreamRange RecordValue(StreamView bytes, const StreamRecordRef& record) {
   return {bytes, record.begin, record.end};
 }
@@ -249,6 +380,27 @@ void LoadStreamVector(const StreamRecords& records, std::string_view key, std::v
     if (!StreamKeyEquals(bytes, record, key)) continue;
     target.emplace_back();
     LoadStreamRecordValue(bytes, record, key, [&](const StreamRange& value) { load(value, target.back()); });
+  }
+}
+
+// A vector member of which a reader may have kept only the first elements (StreamKeeper), with
+// the number of those past its cap (0 when none were), in one walk of the structure's records.
+template <class T, class Loader>
+void LoadStreamRows(const StreamRecords& records, std::string_view key, std::vector<T>& target, uint32_t& unread,
+                    Loader&& load) {
+  target.clear();
+  unread = 0;
+  const StreamView bytes = records.Bytes();
+  for (const StreamRecordRef& record : records) {
+    const std::string_view name = StreamKey(bytes, record);
+    if (StreamSameKey(name, key)) {
+      target.emplace_back();
+      LoadStreamRecordValue(bytes, record, key, [&](const StreamRange& value) { load(value, target.back()); });
+    } else if (name.size() == key.size() + 1 && name.back() == StreamPastCapMark && StreamSameKey(name.substr(0, key.size()), key)) {
+      int32_t count = 0;
+      LoadStreamRecordValue(bytes, record, name, [&](const StreamRange& value) { LoadIntLeaf(value, count); });
+      unread = uint32_t(count);
+    }
   }
 }
 
@@ -377,6 +529,9 @@ class StreamSource {
   // The `size` bytes at `offset` (which lie within Size()) into `out`; ExceptionParseStreamError
   // when they cannot be read.
   virtual void Read(uint64_t offset, uint8_t* out, size_t size) = 0;
+  // Called once everything is read: ExceptionParseStreamError, saying so, when the source can
+  // tell that it changed while it was read, so that what was read is no state it ever had.
+  virtual void RequireUnchanged() {}
 };
 
 class StreamMemorySource final : public StreamSource {
@@ -392,7 +547,8 @@ class StreamMemorySource final : public StreamSource {
 // A regular file, opened at once: ExceptionParseStreamError when it cannot be opened, is not a
 // regular file (nothing else is opened at all) or is empty, with the reason and the file in its
 // text. Its size is the one it had then; a read that the file no longer holds (it became
-// shorter since) or that fails says so too.
+// shorter since) or that fails says so too, and so does RequireUnchanged when the file was
+// written (its size, modification or change time differ from when it was opened).
 class StreamFileSource final : public StreamSource {
  public:
   explicit StreamFileSource(const std::u16string& path);
@@ -401,36 +557,37 @@ class StreamFileSource final : public StreamSource {
   StreamFileSource& operator=(const StreamFileSource&) = delete;
   uint64_t Size() const override { return size_; }
   void Read(uint64_t offset, uint8_t* out, size_t size) override;
+  void RequireUnchanged() override;
 
  private:
   std::u16string path_;
   int fd_ = -1;
   uint64_t size_ = 0;
+  plat::FileStamp stamp_;
 };
+
 // Reading a file record by record, for a reader that takes only the records its loaders use.
 
-// The longest name a record may have: far beyond the name of any record a file of ours holds.
-inline constexpr size_t StreamLongestKey = 255;
+// The head of the record at `at` of a file read through the window, within [at, end), by the
+// one rule (TakeStreamHead), looked at where the window holds it (most heads are a short name
+// and its length). Reads the head and nothing of the value.
+inline StreamHeadAt ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t end, StreamNames names) {
+  constexpr size_t kFirstHeadLook = 32;
+  return TakeStreamHead([&file](uint64_t offset, size_t count) { return file.View(offset, count); }, at, end, names,
+                        kFirstHeadLook);
+}
 
-// The head of a record of a file: where it begins, its name, and where its value lies.
-struct StreamHead {
-  uint64_t at = 0;
-  uint64_t begin = 0;
-  uint64_t end = 0;
-  size_t keyLength = 0;
-  char bytes[StreamLongestKey + 5];  // the head as read: the name, its NUL and the length
-  std::string_view Key() const { return {bytes, keyLength}; }
-};
-
-// The head of the record at `at`, which must lie whole before `end`: ExceptionStreamFault placed
-// at `at` when it does not begin with a name (printable ASCII: every record of a file of ours
-// has one), its name is longer than StreamLongestKey, `end` comes inside its head, or its value
-// runs past `end` (Kind::Claims, with its name). Reads the head and nothing of the value.
-StreamHead ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t end);
+// The longest texts a project keeps, in bytes of the file: what a one-line editor holds (32767
+// characters, at the 4 bytes the longest character takes), and a line of a comment. A file of
+// ours holds no longer one: the save refuses it.
+inline constexpr int64_t StreamLongestName = 4 * 32767;
+inline constexpr int64_t StreamLongestCommentLine = 1 << 20;
 
 // What the records of a stored type hold, as far as such a reader must know: a leaf of one key
-// (and one value length, unless any), or a structure of members, of each either the first record
-// with its key (a plain member) or every one (a vector or map member).
+// (and one value length, or a text no longer than its kind holds), or a structure of members, of
+// each either the first record with its key (a plain member) or every one (a vector or map
+// member), the latter up to a number of them that the reader is given (`cap`, an index into its
+// caps; -1: as many as come).
 struct StreamShape;
 using StreamShapeRef = std::shared_ptr<const StreamShape>;
 struct StreamShape {
@@ -438,26 +595,42 @@ struct StreamShape {
     std::string_view key;
     bool every = false;
     StreamShapeRef shape;
+    int cap = -1;
+    // Of elements past the cap, only those whose member of this key holds a text that is not
+    // empty are counted (empty: every one).
+    std::string_view counted = {};
   };
   std::string_view leaf;  // ":t", ":b", ":d" or ":s"; empty for a structure
   int64_t length = -1;    // the value length of a leaf, -1 for any
+  int64_t most = -1;      // the longest value of a text leaf, -1 for any
   std::vector<Member> members;
 };
 const StreamShapeRef& FlagLeafShape();
 const StreamShapeRef& ByteLeafShape();
 const StreamShapeRef& IntLeafShape();
+// A text of a name (StreamLongestName bytes at most), and a line of a comment.
 const StreamShapeRef& TextLeafShape();
+const StreamShapeRef& CommentLeafShape();
 StreamShapeRef StructShape(std::vector<StreamShape::Member> members);
 // An entry of a map member ("key", then its one "value"), and of a map whose values are vectors
-// ("key", then a "value" record per element).
+// ("key", then a "value" record per element, up to the cap).
 StreamShapeRef MapEntryShape(StreamShapeRef value);
-StreamShapeRef VectorEntryShape(StreamShapeRef element);
+StreamShapeRef VectorEntryShape(StreamShapeRef element, int cap = -1, std::string_view counted = {});
+
+// The record into which a reader counts the elements of a vector member past its cap: the
+// member's key and this byte, which no member's key holds, with a ":d" leaf of their number
+// (LoadStreamRows reads it).
+std::string StreamPastCapKey(std::string_view key);
 
 // Where bytes kept from a file came from: pieces of kept bytes, each at a file's byte.
 class StreamPlaces {
  public:
-  // The kept bytes from `kept` on lie in the file from `file` on (until the next piece).
-  void Add(uint64_t kept, uint64_t file);
+  // The kept bytes from `kept` on lie in the file from `file` on (until the next piece). A piece
+  // that goes on where the last one lies (nothing skipped between) is part of it.
+  void Add(uint64_t kept, uint64_t file) {
+    if (!pieces_.empty() && file - kept == pieces_.back().second - pieces_.back().first) return;
+    pieces_.emplace_back(kept, file);
+  }
   // The file's byte of a kept byte.
   uint64_t FileByte(uint64_t kept) const;
 
@@ -465,42 +638,64 @@ class StreamPlaces {
   std::vector<std::pair<uint64_t, uint64_t>> pieces_;
 };
 
-// Takes from the records of a structure in a file what its shape uses, walking their heads
-// through a window read ahead: records of other names, and all but the first of a plain member,
-// are skipped without their values being read. Every record is checked before anything of it is
-// kept: its head (ReadStreamHead, within the record that holds it), a leaf its key and its
-// length, and a structure's plain members being there (ExceptionStreamFault, placed as the
-// loaders place theirs, with the file's bytes). So a record that claims more than it can hold is
-// refused before memory is taken for it, and the loaders then find in what is kept exactly what
-// they would have found in the file.
-class StreamKeeper {
+// The bytes a reader keeps of a file, appended piece by piece: the room is taken at once for as
+// many as the records kept can hold, up to 64 MiB (its pages are not written before the bytes
+// come), and grows as they come beyond that; each piece is checked against the room left. At
+// most 4 GiB - 1 bytes (ExceptionStreamTooLarge), which the loaders' 32-bit offsets reach.
+class StreamKept {
  public:
-  explicit StreamKeeper(plat::ReadAhead& file) : file_(file) {}
-  // The size of what `record` of that shape keeps, its head included, checking all its records;
-  // a fault that no record inside placed is placed at `record`.
-  uint64_t Measure(const StreamHead& record, const StreamShape& shape);
-  // Writes what it keeps to `out` (Measure's size, at the kept byte `keptAt`): its head and the
-  // lengths of records whose content was skipped made to fit; every kept piece goes to `places`.
-  void Keep(const StreamHead& record, const StreamShape& shape, uint8_t* out, uint64_t keptAt, StreamPlaces& places);
+  // Room for `most` bytes at once (up to 64 MiB), as far as memory allows.
+  void Reserve(uint64_t most);
+  StreamView View() const { return {data_.get(), size_}; }
+  size_t Size() const { return size_; }
+  // `count` more bytes at the end, to be written at once.
+  uint8_t* Append(size_t count) {
+    if (count > room_ - size_) Grow(count);
+    uint8_t* at = data_.get() + size_;
+    size_ += count;
+    return at;
+  }
+  void Put(const void* bytes, size_t count) {
+    if (count > 0) std::memcpy(Append(count), bytes, count);
+  }
+  uint8_t* At(size_t offset) { return data_.get() + offset; }
 
  private:
-  // A record walked: where it begins, its name, and where its value lies.
-  struct StreamRecordAt {
-    uint64_t at = 0;
-    uint64_t begin = 0;
-    uint64_t end = 0;
-    std::string_view key;
-  };
-  uint64_t Records(uint64_t begin, uint64_t end, const StreamShape& shape);
-  uint64_t Member(const StreamRecordAt& head, const StreamShape& shape);
-  uint64_t Leaf(const StreamRecordAt& member, const StreamShape& shape);
-  void Put(const void* bytes, size_t size);
+  void Grow(size_t count);
+  std::unique_ptr<uint8_t[]> data_;
+  size_t size_ = 0;
+  size_t room_ = 0;
+};
+
+// Takes from the records of a structure in a file what its shape uses, in one walk of their
+// heads through a window read ahead, appending it to `out`: records of other names, whatever
+// their names, all but the first of a plain member, and the elements of a vector member past its
+// cap are skipped by their lengths, without their values being read (those past the cap counted
+// into a record of StreamPastCapKey). Each record is checked where the walk reaches it, before
+// anything of it is kept: its head by the one rule within the record that holds it, a leaf its
+// key and its length (a text no longer than its kind holds), and a structure's plain members
+// being there (ExceptionStreamFault, placed as the loaders place theirs, with the file's bytes).
+// What is kept is what was checked: a head is written from the bytes looked at, and of a leaf
+// only its value is read on. So whatever happens to the file meanwhile, nothing is written past
+// what `out` holds, and the loaders find in what is kept exactly what they would have found in
+// a file of those bytes. More than 4 GiB kept is refused.
+class StreamKeeper {
+ public:
+  StreamKeeper(plat::ReadAhead& file, StreamKept& out, StreamPlaces& places, std::span<const uint32_t> caps = {})
+      : file_(file), out_(out), places_(places), caps_(caps) {}
+  // Keeps the record `head` (its value as that shape); a fault that no record inside placed is
+  // placed at it.
+  void Keep(const StreamHeadAt& head, const StreamShape& shape);
+
+ private:
+  void Records(uint64_t begin, uint64_t end, const StreamShape& shape);
+  void Leaf(const StreamHeadAt& member, const StreamShape& shape);
+  bool Counts(const StreamHeadAt& element, std::string_view counted);
 
   plat::ReadAhead& file_;
-  uint8_t* out_ = nullptr;  // null while measuring
-  uint64_t written_ = 0;
-  uint64_t keptAt_ = 0;
-  StreamPlaces* places_ = nullptr;
+  StreamKept& out_;
+  StreamPlaces& places_;
+  std::span<const uint32_t> caps_;
 };
 
 // The file then holds exactly the bytes. They go to a temporary file beside it that replaces the

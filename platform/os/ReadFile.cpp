@@ -69,6 +69,13 @@ int64_t FileSizeNow(int fd) {
   return fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
+FileStamp StampFile(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return {};
+  return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
   if (count == 0) return;
   if (count > kMost / 2 && !Holds(offset, count)) {

@@ -27,6 +27,17 @@ void CloseFile(int fd);
 // The size the open file has now, or -1 with errno.
 int64_t FileSizeNow(int fd);
 
+// What shows that an open file was written: its size and the times of its last modification and
+// change, to the nanosecond. Two stamps of one file differ once it was written in between.
+struct FileStamp {
+  int64_t size = -1;
+  int64_t modified = 0;
+  int64_t changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp the open file has now (size -1 when it cannot be had).
+FileStamp StampFile(int fd);
+
 // Small reads at rising offsets of a source (a file's head after head), served from a window of
 // the bytes read ahead: reading a run of many small records costs about what reading their bytes
 // at once costs, in few reads of the source. The window starts small and grows while the reads

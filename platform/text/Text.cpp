@@ -212,6 +212,14 @@ bool WideToCp936(std::u16string_view text, std::string& out) {
 }
 
 bool Cp936ToWide(std::string_view bytes, std::u16string& out) {
+  // Most texts of a project (names, addresses, operands) are ASCII, which the code page holds as
+  // it is: taken without the converter.
+  bool ascii = true;
+  for (const char c : bytes) ascii &= static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+  }
   const Converter& cp936 = Utf16FromCp936();
   const Converter& gb = Utf16FromGb18030();
   if (!cp936.ok() || !gb.ok()) return false;

@@ -240,11 +240,13 @@ class TestStartUp : public QObject {
         {"empty-version.qmw", "FileVer\0\0\0\0\0"s, 12, "Parse Stream Error\n  The record \"FileVer\" at byte 0 is damaged"},
         {"claims-4-gib.qmw", "FileVer\0\xff\xff\xff\xff:s\0"s, 15,
          "Parse Stream Error\n  The record \"FileVer\" at byte 0 claims 4294967295 bytes, more than the 3 bytes left in the file"},
-        {"version-of-4-gib.qmw", "FileVer\0\xff\xff\xff\xff:s\0\xf8\xff\xff\xff"s, uint64_t(12) + 0xFFFFFFFFu,
+        {"version-of-4-gib.qmw", "FileVer\0\xff\xff\xff\xff:s\0\xf8\xff\xff\xff"s + std::string(64, 'v'), uint64_t(12) + 0xFFFFFFFFu,
          "File Version Error\n  The record \"FileVer\" at byte 0 holds a text of 4294967288 bytes; this program reads "
          "\"QUARTZ-MERIDIAN 1.1\" and \"QUARTZ-MERIDIAN 1.0\""},
-        {"symbols-of-2-gib.qmw", version + type + "SymbolVar\0\xff\xff\xff\x7f"s, 38 + 26 + 14 + uint64_t(0x7FFFFFFF),
-         "Parse Stream Error\n  The record at byte 78 does not begin with a name"},
+        // Five megabytes of zero bytes and three: records of no name that nobody reads, then one cut.
+        {"symbols-of-zeros.qmw", version + type + "SymbolVar\0\x03\0\x50\0"s, 38 + 26 + 14 + uint64_t(0x500003),
+         "Parse Stream Error\n  The record at byte 5242958 is cut short: the record that holds it ends 3 bytes on, inside its name "
+         "or its length"},
     };
     {
       VarnSoftApp run(FreshGlobalEnvironment(), core);

@@ -221,3 +221,33 @@ TEST_F(LegacyProjectFile, BlocksOfBothNumberingsForOneSubroutineKeepTheFirst) {
   EXPECT_EQ(pump.header.symbol, u"Pump");
   EXPECT_EQ(pump.pou.history.networks, std::vector<Network>{StlNetwork(u"I0.2")});
 }
+
+// Rows, networks and chart cells past the PLC type's limits are skipped unread, and the repair
+// counts them all in its notes, as for a file of today's version.
+TEST_F(LegacyProjectFile, ElementsPastTheTypesLimitsAreCountedInTheNotes) {
+  const Project& type = CurrentProject();
+  const size_t symbolRows = size_t(type.symbolTables.SizeItemUser), dataRows = type.dataBlocks.SizeItem;
+  const size_t mainNetworks = size_t(type.programBlocks.SizeItemInt), subroutineLocals = size_t(type.symbolTables.SizeItemSbr);
+  const size_t cells = type.statusCharts.CellCount();
+  LegacyFile file;
+  file.symbolTables[0].resize(symbolRows + 2, Row(u"More", u"I0.2"));
+  file.dataPages[0].resize(dataRows + 1, DataBlockRow{0, 1, u"VB4", u"7", u"", {}});
+  file.mainBlocks[0].resize(mainNetworks + 3, StlNetwork(u"I0.4"));
+  file.subroutineLocals[2].resize(subroutineLocals + 1, Row(u"v", u"", SectionIn));
+  file.charts[1].resize(cells + 2);
+  file.charts[1][cells + 1].address = u"I0.6";
+  const auto messages = Open(file, true);
+  ASSERT_EQ(messages.size(), 1u);
+  const std::u16string& text = messages[0].text;
+  for (const std::u16string& expected : std::vector<std::u16string>{
+           u": 2 of " + plat::Utf8ToUtf16(std::to_string(symbolRows + 2)) + u" rows beyond the limit were removed",
+           u": 1 of " + plat::Utf8ToUtf16(std::to_string(dataRows + 1)) + u" rows beyond the limit were removed",
+           u"Haupt (INT0): 3 of " + plat::Utf8ToUtf16(std::to_string(mainNetworks + 3)) + u" networks beyond the limit were removed",
+           u"Pump (SBR2): 1 of " + plat::Utf8ToUtf16(std::to_string(subroutineLocals + 1)) + u" rows beyond the limit were removed",
+           u": 1 of 2 addresses beyond the chart's cells were removed"})
+    EXPECT_NE(text.find(expected), std::u16string::npos) << plat::Utf16ToUtf8(expected) << "\n" << plat::Utf16ToUtf8(text);
+  const Project& loaded = CurrentProject();
+  EXPECT_EQ(loaded.symbolTables.tables.current.at(0).rows.size(), symbolRows);
+  EXPECT_EQ(loaded.programBlocks.mainTable.current.at(0).pou.history.networks.size(), mainNetworks);
+  EXPECT_EQ(loaded.programBlocks.subroutineTable.current.at(0x10002).pou.locals.size(), subroutineLocals);
+}

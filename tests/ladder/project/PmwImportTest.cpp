@@ -113,6 +113,12 @@ TEST_F(PmwImport, ProgramSliceAndFileSizes) {
   EXPECT_TRUE(read.exited && read.code == 0) << read.Describe();
 #endif
   EXPECT_EQ(ReadPmwFile(plat::Utf8ToUtf16(large.string())), ProgramBytes(Rungs(3)));
+  // The largest program a file can hold (n = 65535) is read to its last byte.
+  std::vector<uint8_t> largest = PmwFile(Rungs(3));
+  largest[78] = largest[79] = 0xFF;
+  largest.resize(252 + 0xFFFF, 0x24);
+  WriteFile(large, largest);
+  EXPECT_EQ(ReadPmwFile(plat::Utf8ToUtf16(large.string())), std::vector<uint8_t>(largest.begin() + 348, largest.end()));
 
   // A file that holds fewer bytes than its size said when it was opened (as the system's files
   // of settings do) says so.

@@ -280,10 +280,13 @@ TEST_F(ProjectCommands, ASaveReservesTheRecordsItWasOpenedFromOrLastSavedTo) {
     EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: done, 2: another message, 3: does not hold)";
   };
 
-  // Memory that runs out in the middle of a save (a comment of 48 MiB to convert): the save is
-  // refused, saying so, the old file is whole and the project stays modified.
+  // Memory that runs out in the middle of a save (comments of 48 MiB to convert, a megabyte each,
+  // the most a file keeps of a line of a comment): the save is refused, saying so, the old file
+  // is whole and the project stays modified.
   const std::string before = varn_test::ReadBytes(dir / "a.qmw");
-  CurrentProject().symbolTables.tables.current.begin()->second.rows.at(0).comment = std::u16string(size_t(24) << 20, u'x');
+  std::vector<SymbolRow>& rows = CurrentProject().symbolTables.tables.current.begin()->second.rows;
+  rows.resize(std::max<size_t>(rows.size(), 24));
+  for (size_t i = 0; i < 24; ++i) rows[i].comment = std::u16string(size_t(1) << 20, u'x');
   GetEnvironment().ProjectModified = true;
   runsOutOfMemory([&](RecordingPrompts& p) { return SaveProjectFile(path, p); },
                   u"Parse Stream Error\r\n  There is not enough memory to save the project",
@@ -291,7 +294,7 @@ TEST_F(ProjectCommands, ASaveReservesTheRecordsItWasOpenedFromOrLastSavedTo) {
   EXPECT_EQ(varn_test::ReadBytes(dir / "a.qmw"), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 
-  // Memory that runs out while a project is opened (its comment of 24 MiB in the file): the open
+  // Memory that runs out while a project is opened (its comments of 24 MiB in the file): the open
   // is refused, saying so, and the project stays.
   const std::u16string big = plat::Utf8ToUtf16((dir / "big.qmw").string());
   ASSERT_TRUE(SaveProjectFile(big, prompts));

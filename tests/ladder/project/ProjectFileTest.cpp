@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,10 +40,8 @@ using Records = std::vector<std::pair<std::string, StreamBytes>>;
 
 // The top-level records of a file, to be edited and written back.
 Records Split(const StreamBytes& bytes) {
-  StreamIndex index;
-  IndexStreamRecords(WholeStream(bytes), index);
   Records records;
-  for (const StreamRecordRef& r : index)
+  for (const StreamRecordRef& r : varn_test::RecordsOf(WholeStream(bytes)))
     records.emplace_back(std::string(StreamKey(bytes, r)), StreamBytes(bytes.begin() + r.begin, bytes.begin() + r.end));
   return records;
 }
@@ -59,6 +59,14 @@ StreamBytes TextValue(std::u16string_view text) {
   return out;
 }
 
+// A text leaf whose length claims 2 GiB.
+StreamBytes ClaimingTextValue(std::u16string_view text) {
+  StreamBytes value = TextValue(text);
+  value[3] = value[4] = value[5] = 0xFF;
+  value[6] = 0x7F;
+  return value;
+}
+
 StreamBytes IntValue(int32_t value) {
   StreamBytes out;
   SaveIntLeaf(value, out);
@@ -67,6 +75,12 @@ StreamBytes IntValue(int32_t value) {
 
 std::u16string Decimal(uint64_t value) { return plat::Utf8ToUtf16(std::to_string(value)); }
 
+// The message of a record at `at` whose head the record that holds it cuts short, `left` bytes on.
+std::u16string CutText(int64_t at, int left) {
+  return u"Parse Stream Error\r\n  The record at byte " + Decimal(uint64_t(at)) +
+         u" is cut short: the record that holds it ends " + Decimal(uint64_t(left)) + u" bytes on, inside its name or its length";
+}
+
 void Set(Records& records, const std::string& key, StreamBytes value) {
   for (auto& [k, v] : records)
     if (k == key) v = value;
@@ -74,6 +88,44 @@ void Set(Records& records, const std::string& key, StreamBytes value) {
 
 void Remove(Records& records, const std::string& key) {
   std::erase_if(records, [&](const auto& r) { return r.first == key; });
+}
+
+void AddToLength(StreamBytes& bytes, size_t field, uint32_t more) {
+  const uint32_t length = StreamLengthAt(bytes.data() + field) + more;
+  for (int i = 0; i < 4; ++i) bytes[field + size_t(i)] = uint8_t(length >> (8 * i));
+}
+
+// The length field of the record at the end of `path` and of every record that holds it, each
+// grown by `more`; where the last one's value ends.
+size_t GrowPath(StreamBytes& bytes, std::initializer_list<std::string_view> path, uint32_t more) {
+  std::vector<std::string_view> keys;
+  std::vector<size_t> fields;
+  size_t end = 0;
+  for (std::string_view key : path) {
+    keys.push_back(key);
+    const int64_t at = varn_test::RecordAtPath(bytes, keys);
+    EXPECT_GE(at, 0) << key;
+    fields.push_back(size_t(at) + key.size() + 1);
+    end = fields.back() + 4 + StreamLengthAt(bytes.data() + fields.back());
+  }
+  for (size_t field : fields) AddToLength(bytes, field, more);
+  return end;
+}
+
+// The bytes with `record` put first in the value of the record at `path`.
+StreamBytes InsertFirst(StreamBytes bytes, std::initializer_list<std::string_view> path, const StreamBytes& record) {
+  std::vector<std::string_view> keys(path);
+  const int64_t at = varn_test::RecordAtPath(bytes, keys);
+  GrowPath(bytes, path, uint32_t(record.size()));
+  const size_t value = size_t(at) + keys.back().size() + 5;
+  bytes.insert(bytes.begin() + std::ptrdiff_t(value), record.begin(), record.end());
+  return bytes;
+}
+
+StreamBytes RecordOf(std::string_view key, const StreamBytes& value) {
+  StreamBytes out;
+  SaveStreamMember(out, key, value, [](const StreamBytes& v, StreamBytes& o) { o.insert(o.end(), v.begin(), v.end()); });
+  return out;
 }
 
 // A file that counts the bytes read from it and the reads, and fails at once a read past the
@@ -197,9 +249,13 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
   // The message expected for the file's bytes.
   using Error = std::function<std::u16string(const StreamBytes&)>;
   auto is = [](std::u16string text) { return [text](const StreamBytes&) { return text; }; };
-  // A fault of the record whose head begins the value of a top-level record.
-  auto headInside = [](std::string_view key) {
-    return [key](const StreamBytes& b) { return varn_test::DamagedRecordText("", varn_test::RecordAt(b, {key}) + key.size() + 5); };
+  // A record whose head is cut short by the end of the top-level record that holds it, `left`
+  // bytes past where it begins.
+  auto cutInside = [](std::string_view key, int left) {
+    return [key, left](const StreamBytes& b) {
+      const int64_t value = varn_test::RecordAt(b, {key}) + int64_t(key.size()) + 5;
+      return CutText(value + StreamLengthAt(b.data() + value - 4) - left, left);
+    };
   };
   struct Case {
     const char* name;
@@ -229,6 +285,16 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
        is(typeAt38 + u"names the PLC type \"fix-std\", which is not installed")},
       {"a type name longer than any installed", [](Records& r) { Set(r, "PlcType", TextValue(std::u16string(65, u't'))); },
        is(typeAt38 + u"holds a text of 65 bytes, longer than the name of any installed PLC type")},
+      {"a type name of 64 bytes, the longest a message names",
+       [](Records& r) { Set(r, "PlcType", TextValue(std::u16string(64, u't'))); },
+       is(typeAt38 + u"names the PLC type \"" + std::u16string(64, u't') + u"\", which is not installed")},
+      // A text inside the version or the type record that claims more than its record holds.
+      {"a version text that claims 2 GiB", [](Records& r) { Set(r, "FileVer", ClaimingTextValue(u"QUARTZ-MERIDIAN 1.1")); },
+       is(u"Parse Stream Error\r\n  The record \":s\" at byte 12 claims 2147483647 bytes, more than the 19 bytes left in the "
+          u"record that holds it")},
+      {"a type text that claims 2 GiB", [](Records& r) { Set(r, "PlcType", ClaimingTextValue(u"FIX-STD")); },
+       is(u"Parse Stream Error\r\n  The record \":s\" at byte 50 claims 2147483647 bytes, more than the 7 bytes left in the "
+          u"record that holds it")},
       {"no type", [](Records& r) { Remove(r, "PlcType"); }, is(u"Parse Stream Error\r\n  The file holds no record \"PlcType\"")},
       {"no status charts", [](Records& r) { Remove(r, "StatusChart"); },
        is(u"Parse Stream Error\r\n  The file holds no record \"StatusChart\"")},
@@ -239,7 +305,7 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
          Remove(r, "DataBlock");
        },
        is(u"Parse Stream Error\r\n  The file holds no record \"DataBlock\"")},
-      {"broken section", [](Records& r) { Set(r, "ProgramBlock", {'#'}); }, headInside("ProgramBlock")},
+      {"broken section", [](Records& r) { Set(r, "ProgramBlock", {'#'}); }, cutInside("ProgramBlock", 1)},
       // A length inside a section that runs past the section: refused before the section is read.
       {"a nested length fault",
        [](Records& r) {
@@ -263,17 +329,14 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
          return u"Parse Stream Error\r\n  The record \":d\" at byte " + Decimal(varn_test::RecordAt(b, {"ProgramBlock", "#1"}) + 7) +
                 u" claims 2147483647 bytes, more than the 4 bytes left in the record that holds it";
        }},
-      // A section that goes on after its records with bytes that are no record.
+      // A section that goes on after its records with zero bytes: records of no name and no
+      // value, which nobody reads, until the last one is cut short.
       {"zero bytes at the end of a section",
        [](Records& r) {
          for (auto& [key, value] : r)
            if (key == "DataBlock") value.resize(value.size() + 64);
        },
-       [](const StreamBytes& b) {
-         const int64_t section = varn_test::RecordAt(b, {"DataBlock"});
-         return u"Parse Stream Error\r\n  The record at byte " +
-                Decimal(section + 14 + StreamLengthAt(b.data() + section + 10) - 64) + u" does not begin with a name";
-       }},
+       cutInside("DataBlock", 4)},
       // A member missing deep inside: the record that lacks it is named.
       {"a member missing inside a section",
        [](Records& r) {
@@ -369,15 +432,54 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
   StreamBytes tinyThenProject;
   for (size_t i = 0; i < (size_t(1) << 20) / kTiny; ++i) tinyThenProject.insert(tinyThenProject.end(), {'t', 0, 0, 0, 0, 0});
   tinyThenProject.insert(tinyThenProject.end(), project.begin(), project.end());
-  // Version records of 4 GiB: of a text, and of zero bytes.
-  const StreamBytes hugeVersion = {'F', 'i', 'l', 'e', 'V', 'e', 'r', 0, 0xFF, 0xFF, 0xFF, 0xFF, ':', 's', 0, 0xF8, 0xFF, 0xFF, 0xFF};
+  // Version records of 4 GiB: of a text (its first bytes written, the rest holes), and of zero bytes.
+  StreamBytes hugeVersion = {'F', 'i', 'l', 'e', 'V', 'e', 'r', 0, 0xFF, 0xFF, 0xFF, 0xFF, ':', 's', 0, 0xF8, 0xFF, 0xFF, 0xFF};
   const StreamBytes hugeZeroVersion(hugeVersion.begin(), hugeVersion.begin() + 12);
+  hugeVersion.resize(hugeVersion.size() + 64, 'v');
   // The version and the type, then a symbol section of 2 GiB of zero bytes.
   const Records records = Split(project);
   ASSERT_EQ(records.at(2).first, "SymbolVar");
   StreamBytes typed = Join({records[0], records[1]});
+  // Five megabytes of zero bytes, and three: a million records of no name and no value, which
+  // nobody reads, then one cut short.
+  constexpr uint32_t kZeroSection = 5 * (uint32_t(1) << 20) + 3;
   StreamBytes hugeSection = typed;
-  hugeSection.insert(hugeSection.end(), {'S', 'y', 'm', 'b', 'o', 'l', 'V', 'a', 'r', 0, 0xFF, 0xFF, 0xFF, 0x7F});
+  hugeSection.insert(hugeSection.end(), {'S', 'y', 'm', 'b', 'o', 'l', 'V', 'a', 'r', 0, uint8_t(kZeroSection), uint8_t(kZeroSection >> 8),
+                                         uint8_t(kZeroSection >> 16), uint8_t(kZeroSection >> 24)});
+  // Texts of 2 GiB in a file of holes: of each, only the head is read.
+  constexpr uint32_t kTwoGiB = uint32_t(1) << 31;
+  struct Grown {
+    std::vector<std::pair<uint64_t, StreamBytes>> pieces;
+    uint64_t size;
+    int64_t member;  // where the member holding the text begins
+    uint32_t text;   // the text's length
+  };
+  auto grown = [&](std::initializer_list<std::string_view> path) {
+    StreamBytes bytes = project;
+    const size_t end = GrowPath(bytes, path, kTwoGiB);
+    std::vector<std::string_view> member(path);
+    member.pop_back();
+    const int64_t at = varn_test::RecordAtPath(project, member);
+    return Grown{{{0, StreamBytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(end))},
+                  {end + kTwoGiB, StreamBytes(bytes.begin() + std::ptrdiff_t(end), bytes.end())}},
+                 bytes.size() + kTwoGiB,
+                 at,
+                 uint32_t(end - size_t(at) - member.back().size() - 12) + kTwoGiB};
+  };
+  const Grown symbolName = grown({"SymbolVar", "#1", "value", "#2", "#4", ":s"});
+  const Grown tableName = grown({"SymbolVar", "#1", "value", "#1", "#1", ":s"});
+  const Grown networkComment = grown({"ProgramBlock", "#2", "value", "#2", "#1", "#4", ":s"});
+  auto tooLong = [](const Grown& g, std::string_view key, const char16_t* most) {
+    return u"Parse Stream Error\r\n  The record \"" + plat::Utf8ToUtf16(std::string(key)) + u"\" at byte " + Decimal(uint64_t(g.member)) +
+           u" holds a text of " + Decimal(g.text) + u" bytes, longer than the " + most + u" bytes such a text may have";
+  };
+  // The version, an unused record and a type whose text, padded with zero bytes, runs past the
+  // first read of the file, and nothing else: the file cut short while the type's text is read.
+  const StreamBytes pad(394, 'p');
+  StreamBytes paddedType = TextValue(u"FIX-STD");
+  paddedType.resize(paddedType.size() + 57);
+  paddedType[3] = 64;
+  const StreamBytes cutInType = Join({records[0], {"Pad", pad}, {"PlcType", paddedType}});
   // The same section holding, before its tables, a record of a gigabyte that nobody uses.
   const StreamBytes& symbols = records[2].second;
   const uint32_t holding = uint32_t(10 + kGiB + symbols.size());
@@ -415,8 +517,16 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
        1024},
       {"a version record of 4 GiB of zero bytes", {{0, hugeZeroVersion}}, uint64_t(12) + 0xFFFFFFFFu,
        u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 is damaged", 1024},
-      {"a symbol section of 2 GiB of zero bytes", {{0, hugeSection}}, hugeSection.size() + 0x7FFFFFFFu,
-       u"Parse Stream Error\r\n  The record at byte " + Decimal(hugeSection.size()) + u" does not begin with a name", 4096},
+      {"a symbol section of zero bytes", {{0, hugeSection}}, hugeSection.size() + kZeroSection,
+       CutText(int64_t(hugeSection.size() + kZeroSection - 3), 3), kZeroSection + 8192, kZeroSection / (64 * 1024) + 16},
+      {"a symbol name of 2 GiB", symbolName.pieces, symbolName.size, tooLong(symbolName, "#4", u"131068"), 3 * project.size() + 4096},
+      {"a table name of 2 GiB", tableName.pieces, tableName.size, tooLong(tableName, "#1", u"131068"), 3 * project.size() + 4096},
+      {"a network comment of 2 GiB", networkComment.pieces, networkComment.size, tooLong(networkComment, "#4", u"1048576"),
+       3 * project.size() + 4096},
+      {"a file cut short while the type's text is read", {{0, cutInType}}, cutInType.size(),
+       u"Parse Stream Error\r\n  The file became shorter while it was read: it had " + Decimal(cutInType.size()) +
+           u" bytes when opened, 505 now : \"" + file + u"\"",
+       4096, 64, 505},
       {"no version record", {{0, onlyUnused}}, onlyUnused.size(),
        u"Parse Stream Error\r\n  Not a project file: it holds no version record", 1024},
       {"a name of 256 bytes", {{0, named(256)}}, kGiB,
@@ -523,6 +633,282 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
   SetUiLanguage(LangEnglish);
 }
 
+// Files the record format allows open as the project they hold: records of any name inside the
+// sections (none, a tab, longer than any name a reader compares, longer than the reader's first
+// looks) are skipped by their lengths, and the version and the type are their texts up to their
+// first zero byte, however long the zero bytes after them run.
+TEST_F(ProjectFile, FilesTheFormatAllowsOpen) {
+  const Project saved = varn_test::PushSampleProject();
+  const StreamBytes project = Saved();
+  const Records records = Split(project);
+  auto padded = [](std::u16string_view text, size_t zeros) {
+    StreamBytes value = TextValue(text);
+    value.resize(value.size() + zeros);
+    const uint32_t length = uint32_t(value.size() - 7);
+    for (int i = 0; i < 4; ++i) value[3 + size_t(i)] = uint8_t(length >> (8 * i));
+    return value;
+  };
+  const StreamBytes noName = RecordOf("", IntValue(1));
+  const StreamBytes tabName = RecordOf("#\t1", IntValue(1));
+  const StreamBytes longName = RecordOf(std::string(300, 'n'), TextValue(u"x"));
+  const StreamBytes veryLongName = RecordOf(std::string(70000, 'n'), {});
+  struct Case {
+    const char* name;
+    StreamBytes bytes;
+  };
+  auto withTop = [&](const std::string& key, StreamBytes value) {
+    Records edited = records;
+    Set(edited, key, std::move(value));
+    return Join(edited);
+  };
+  const Case cases[] = {
+      {"a version padded with zero bytes", withTop("FileVer", padded(u"QUARTZ-MERIDIAN 1.1", 100))},
+      {"a type padded with zero bytes", withTop("PlcType", padded(u"FIX-STD", 1000))},
+      {"a record of no name in a section", InsertFirst(project, {"SymbolVar"}, noName)},
+      {"a record whose name holds a tab, in a symbol row", InsertFirst(project, {"SymbolVar", "#1", "value", "#2"}, tabName)},
+      {"a record of a 300-byte name in a network", InsertFirst(project, {"ProgramBlock", "#2", "value", "#2", "#1"}, longName)},
+      {"a record of a 70,000-byte name in a chart", InsertFirst(project, {"StatusChart", "#1", "value"}, veryLongName)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.bytes);
+    EXPECT_EQ(Open(true), u"");
+    varn_test::ExpectSameStoredProject(saved, CurrentProject());
+  }
+}
+
+// A file keeps a text of a name up to 131,068 bytes and a line of a comment up to a megabyte:
+// Save writes no longer one, saying which, and leaves the old file as it was; one at the limit
+// is saved and opens again. The clipboard, which no file reader reads, takes them all.
+TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
+  varn_test::PushSampleProject();
+  WriteProjectFile(Path());
+  using Edit = std::function<void(Project&, size_t)>;
+  const std::u16string name(StreamLongestName, u'n'), comment(StreamLongestCommentLine, u'c');
+  struct Case {
+    const char* name;
+    Edit edit;
+    size_t most;
+    std::u16string start;
+  };
+  const Case cases[] = {
+      {"a symbol name", [](Project& p, size_t n) { p.symbolTables.tables.Get(0).rows[0].name = std::u16string(n, u'n'); },
+       size_t(StreamLongestName), u"\"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\""},
+      {"an operand, two bytes a character",
+       [](Project& p, size_t n) { FindPou(0, p.programBlocks).history.networks[0].stlLines[0].operands[0] = std::u16string(n / 2, u'电'); },
+       size_t(StreamLongestName), u"\"" + std::u16string(32, u'电') + u"...\""},
+      {"a line of a network comment",
+       [](Project& p, size_t n) { FindPou(0, p.programBlocks).history.networks[0].commentLines[1] = std::u16string(n, u'c'); },
+       size_t(StreamLongestCommentLine), u"\"cccccccccccccccccccccccccccccccc...\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StreamBytes old = ReadProjectFileBytes(Path());
+    Project& project = varn_test::PushSampleProject();
+    c.edit(project, c.most + 2);
+    EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }),
+              u"Parse Stream Error\r\n  The text " + c.start + u" has " + Decimal(c.most + 2) + u" bytes, more than the " +
+                  Decimal(c.most) + u" bytes a project file keeps of such a text");
+    EXPECT_EQ(ReadProjectFileBytes(Path()), old);
+    const std::vector<Network>& networks = FindPou(0, project.programBlocks).history.networks;
+    EXPECT_EQ(ReadClipboardPayload(MakeNetworksPayload(networks)).networks, networks);
+    c.edit(project, c.most);
+    WriteProjectFile(Path());
+    const Project written = project;
+    EXPECT_EQ(Open(true), u"");
+    varn_test::ExpectSameStoredProject(written, CurrentProject());
+  }
+}
+
+// A record that claims one byte more than what holds it has left is refused, at the top of the
+// file and inside a section, and one that claims exactly what is left is read.
+TEST_F(ProjectFile, ARecordClaimingOneByteMoreThanItsHolderHasLeftIsRefused) {
+  varn_test::PushSampleProject();
+  const StreamBytes project = Saved();
+  const int64_t charts = varn_test::RecordAt(project, {"StatusChart"});
+  const size_t chartsField = size_t(charts) + 12;
+  const uint32_t chartsLength = StreamLengthAt(project.data() + chartsField);
+  const int64_t table = varn_test::RecordAt(project, {"SymbolVar", "#1"});
+  const size_t tableField = size_t(table) + 3;
+  const uint32_t tableLength = StreamLengthAt(project.data() + tableField);
+  const uint32_t tableRoom = StreamLengthAt(project.data() + size_t(table) - 4) - 7;
+  // The symbol section's first record claims all its section holds: the rest of the section is
+  // its value, and the tables after it are not read.
+  StreamBytes whole = project, top = project, inside = project;
+  AddToLength(whole, tableField, tableRoom - tableLength);
+  AddToLength(top, chartsField, 1);
+  AddToLength(inside, tableField, tableRoom - tableLength + 1);
+  const std::pair<StreamBytes, std::u16string> cases[] = {
+      {whole, u""},
+      {top, u"Parse Stream Error\r\n  The record \"StatusChart\" at byte " + Decimal(uint64_t(charts)) + u" claims " +
+                Decimal(chartsLength + 1) + u" bytes, more than the " + Decimal(chartsLength) + u" bytes left in the file"},
+      {inside, u"Parse Stream Error\r\n  The record \"#1\" at byte " + Decimal(uint64_t(table)) + u" claims " + Decimal(tableRoom + 1) +
+                   u" bytes, more than the " + Decimal(tableRoom) + u" bytes left in the record that holds it"},
+  };
+  for (const auto& [bytes, error] : cases) {
+    PushNewProject();
+    RepairNotes notes;
+    EXPECT_EQ(varn_test::ErrorText([&] { LoadProjectBytes(bytes, notes); }, u""), error);
+    PopNewProject();
+  }
+}
+
+// Of every vector the PLC type limits, the elements past the limit are skipped by their lengths
+// without being read, and the repair reports them as it reports those it cuts, counting every
+// one: a file holding a few more than each limit opens with the limit. A symbol table of 400,000
+// rows opens within a few megabytes.
+TEST_F(ProjectFile, ElementsPastTheTypesLimitsAreSkippedUnreadAndReported) {
+  Project& project = varn_test::PushSampleProject();
+  const SymbolTables& symbols = project.symbolTables;
+  ProgramBlocks& blocks = project.programBlocks;
+  const size_t symbolRows = size_t(symbols.SizeItemUser), dataRows = project.dataBlocks.SizeItem;
+  const size_t mainNetworks = size_t(blocks.SizeItemInt), subroutineLocals = size_t(symbols.SizeItemSbr);
+  const size_t cells = project.statusCharts.CellCount();
+  SymbolRow named;
+  named.name = u"Extra";
+  project.symbolTables.tables.Get(0).rows.resize(symbolRows + 3, named);
+  project.dataBlocks.pages.Get(0).rows.resize(dataRows + 2);
+  std::vector<Network> networks(mainNetworks + 4, varn_test::SampleLadNetwork(2));
+  blocks.mainTable.Get(0).pou.history.ReplaceNetworks(networks);
+  blocks.subroutineTable.Get(SubroutineNumberBase).pou.locals.resize(subroutineLocals + 1);
+  // Past the chart's cells: two with an address and one without, which is not counted.
+  std::vector<StatusChartCell>& chart = project.statusCharts.GetChartCells(0);
+  chart.resize(cells + 3);
+  chart[cells].address = u"I0.1";
+  chart[cells + 2].address = u"I0.2";
+  WriteProjectFile(Path());
+  const std::u16string note = Open(true);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  for (const std::u16string& expected : std::vector<std::u16string>
+       {u": 3 of " + Decimal(symbolRows + 3) + u" rows beyond the limit were removed",
+        u": 2 of " + Decimal(dataRows + 2) + u" rows beyond the limit were removed",
+        u"MAIN (INT0): 4 of " + Decimal(mainNetworks + 4) + u" networks beyond the limit were removed",
+        u": 1 of " + Decimal(subroutineLocals + 1) + u" rows beyond the limit were removed",
+        u": 2 of 5 addresses beyond the chart's cells were removed"})
+    EXPECT_NE(note.find(expected), std::u16string::npos) << plat::Utf16ToUtf8(expected) << "\n" << plat::Utf16ToUtf8(note);
+  const Project& loaded = CurrentProject();
+  EXPECT_EQ(loaded.symbolTables.tables.Get(0).rows.size(), symbolRows);
+  EXPECT_EQ(loaded.dataBlocks.pages.Get(0).rows.size(), dataRows);
+  EXPECT_EQ(loaded.programBlocks.mainTable.Get(0).pou.history.networks.size(), mainNetworks);
+  EXPECT_EQ(loaded.programBlocks.subroutineTable.Get(SubroutineNumberBase).pou.locals.size(), subroutineLocals);
+  EXPECT_EQ(loaded.statusCharts.GetChartCells(0).size(), cells);
+  EXPECT_EQ(loaded.symbolTables.tables.Get(0).unreadRows, 0u);
+
+  // 400,000 rows: the reader keeps the few the type allows; reading them all would take some
+  // hundred megabytes.
+  Project& large = varn_test::PushSampleProject();
+  large.symbolTables.tables.Get(0).rows.resize(400000, named);
+  WriteProjectFile(Path("large.qmw"));
+  PushNewProject();
+  RepairNotes notes;
+  {
+    const MemoryBudget budget(size_t(32) << 20);
+    EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectFile(Path("large.qmw"), notes); }, u""), u"");
+  }
+  EXPECT_NE(notes.Text().find(u": " + Decimal(400000 - symbolRows) + u" of 400000 rows beyond the limit were removed"),
+            std::u16string::npos)
+      << plat::Utf16ToUtf8(notes.Text());
+  PopNewProject();
+}
+
+// A file whose bytes change while it is read (another program writing into it in place, its size
+// the same): the bytes change after the reader's first, second, ... read, once or at every read
+// by turns. Whatever it read, the reader ends in a project or a refusal: it never writes past
+// what it took (the address sanitizer's build runs this too). A file on disk that was written
+// while it was read is refused, saying so.
+TEST_F(ProjectFile, AFileThatChangesWhileItIsReadIsReadOnceAndSafely) {
+  varn_test::PushSampleProject(300);
+  const StreamBytes project = Saved();
+  // Before: the symbol section holds first a record nobody reads; after: the same bytes under the
+  // name of a table, which is kept. And a leaf's length, a name and a run of bytes changed.
+  const std::vector<StreamRecordRef> symbols = varn_test::RecordsOf(
+      RecordValue(project, *FirstStreamRecord(StreamRecords(WholeStream(project)), "SymbolVar")));
+  const StreamBytes entry(project.begin() + symbols[0].begin, project.begin() + symbols[0].end);
+  const StreamBytes before = InsertFirst(project, {"SymbolVar"}, RecordOf("Zz", entry));
+  const StreamBytes after = InsertFirst(project, {"SymbolVar"}, RecordOf("#1", entry));
+  std::vector<StreamBytes> changed = {after};
+  StreamBytes longer = before, renamed = before, scrambled = before;
+  AddToLength(longer, size_t(varn_test::RecordAt(before, {"ProgramBlock", "#2", "value", "#2", "#1"})) + 3, 1000);
+  renamed[size_t(varn_test::RecordAt(before, {"ProgramBlock", "#2"})) + 1] = '9';
+  for (size_t i = before.size() / 3; i < before.size() / 3 + 64; ++i) scrambled[i] ^= 0x5A;
+  changed.push_back(longer);
+  changed.push_back(renamed);
+  changed.push_back(scrambled);
+
+  class ChangingSource : public StreamSource {
+   public:
+    ChangingSource(const StreamBytes& before, const StreamBytes& after, uint64_t change, bool byTurns)
+        : before_(before), after_(after), change_(change), byTurns_(byTurns) {}
+    uint64_t Size() const override { return before_.size(); }
+    void Read(uint64_t offset, uint8_t* out, size_t size) override {
+      const bool changed = byTurns_ ? reads % 2 == 1 : reads >= change_;
+      const StreamBytes& now = changed ? after_ : before_;
+      ASSERT_LE(offset + size, now.size());
+      std::memcpy(out, now.data() + offset, size);
+      ++reads;
+    }
+    uint64_t reads = 0;
+
+   private:
+    const StreamBytes& before_;
+    const StreamBytes& after_;
+    uint64_t change_;
+    bool byTurns_;
+  };
+  auto read = [&](ChangingSource& source) {
+    PushNewProject();
+    RepairNotes notes;
+    const std::u16string error = varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u"");
+    PopNewProject();
+    return error;
+  };
+  ChangingSource unchanged(before, before, 0, false);
+  ASSERT_EQ(read(unchanged), u"");
+  ASSERT_GT(unchanged.reads, 4u);
+  for (const StreamBytes& other : changed) {
+    for (uint64_t change = 0; change <= unchanged.reads; ++change) {
+      ChangingSource source(before, other, change, false);
+      read(source);
+    }
+    ChangingSource byTurns(before, other, 0, true);
+    read(byTurns);
+  }
+
+  // On disk: written in place after the reader's first read.
+  const std::filesystem::path path = dir / "changing.qmw";
+  WriteProjectFileBytes(before, plat::Utf8ToUtf16(path.string()));
+  class WrittenFile : public StreamSource {
+   public:
+    WrittenFile(const std::filesystem::path& path, const StreamBytes& after) : path_(path), file_(plat::Utf8ToUtf16(path.string())), after_(after) {}
+    uint64_t Size() const override { return file_.Size(); }
+    void Read(uint64_t offset, uint8_t* out, size_t size) override {
+      file_.Read(offset, out, size);
+      if (!written_) {
+        {
+          std::fstream stream(path_, std::ios::binary | std::ios::in | std::ios::out);
+          stream.write(reinterpret_cast<const char*>(after_.data()), std::streamsize(after_.size()));
+        }
+        // As a write a moment later leaves it, whatever the clock's step.
+        std::filesystem::last_write_time(path_, std::filesystem::last_write_time(path_) + std::chrono::seconds(10));
+        written_ = true;
+      }
+    }
+    void RequireUnchanged() override { file_.RequireUnchanged(); }
+
+   private:
+    std::filesystem::path path_;
+    StreamFileSource file_;
+    const StreamBytes& after_;
+    bool written_ = false;
+  };
+  WrittenFile written(path, after);
+  PushNewProject();
+  RepairNotes notes;
+  EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(written, notes); }, u""),
+            u"Parse Stream Error\r\n  The file was changed while it was read : \"" + plat::Utf8ToUtf16(path.string()) + u"\"");
+  PopNewProject();
+}
+
 TEST_F(ProjectFile, ValuesTheModelNeverHoldsAreRefused) {
   using Edit = std::function<void(Project&)>;
   auto element = [](Project& p, size_t i) -> LadElement& {
@@ -599,15 +985,12 @@ TEST_F(ProjectFile, ASystemPageAndLadNetworksAreStoredAsLaidOut) {
   page0.resize(17);
   for (size_t i = 0; i < page0.size(); ++i) page0[i] = static_cast<uint8_t>(0xEE - i);
   const StreamBytes bytes = SaveProjectBytes(project);
-  StreamIndex top;
-  IndexStreamRecords(WholeStream(bytes), top);
-  const StreamRecordRef* system = FindStreamRecord(bytes, top, "SystemBlock");
-  ASSERT_NE(system, nullptr);
+  const std::optional<StreamRecordRef> system = FirstStreamRecord(StreamRecords(WholeStream(bytes)), "SystemBlock");
+  ASSERT_TRUE(system);
   // The first entry is page 0: "key", then "value" with its header and one byte record each.
-  StreamIndex section, entry, page;
-  IndexStreamRecords(RecordValue(bytes, *system), section);
-  IndexStreamRecords(RecordValue(bytes, section[0]), entry);
-  IndexStreamRecords(RecordValue(bytes, entry[1]), page);
+  const std::vector<StreamRecordRef> section = varn_test::RecordsOf(RecordValue(bytes, *system));
+  const std::vector<StreamRecordRef> entry = varn_test::RecordsOf(RecordValue(bytes, section[0]));
+  const std::vector<StreamRecordRef> page = varn_test::RecordsOf(RecordValue(bytes, entry[1]));
   std::vector<uint8_t> stored;
   for (const StreamRecordRef& r : page) {
     if (!StreamKeyEquals(bytes, r, "#2")) continue;
@@ -623,14 +1006,11 @@ TEST_F(ProjectFile, ASystemPageAndLadNetworksAreStoredAsLaidOut) {
   // A LAD network still writes its STL member, empty; an empty diagram writes no elements.
   StreamBytes network;
   SaveNetwork(Network(), network);
-  StreamIndex members;
-  IndexStreamRecords(WholeStream(network), members);
+  const std::vector<StreamRecordRef> members = varn_test::RecordsOf(WholeStream(network));
   ASSERT_EQ(members.size(), 3u);
   EXPECT_EQ(StreamKey(network, members[1]), "#2");
   EXPECT_EQ(members[1].end, members[1].begin);
-  StreamIndex diagram;
-  IndexStreamRecords(RecordValue(network, members[2]), diagram);
-  EXPECT_EQ(diagram.size(), 2u);
+  EXPECT_EQ(varn_test::RecordsOf(RecordValue(network, members[2])).size(), 2u);
 }
 
 TEST_F(ProjectFile, StlNamesAndNumbersAreJoinedAndSplitAtTheLastHash) {

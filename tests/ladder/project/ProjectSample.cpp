@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "env/Environment.h"
 #include "env/PlcType.h"
 #include "ladder/model/ModelFixture.h"
@@ -150,13 +152,21 @@ void ExpectSameStoredProject(const Project& saved, const Project& loaded) {
   }
 }
 
+std::vector<Tovra::StreamRecordRef> RecordsOf(const Tovra::StreamRange& range) {
+  std::vector<Tovra::StreamRecordRef> records;
+  for (const Tovra::StreamRecordRef& record : Tovra::StreamRecords(range)) records.push_back(record);
+  return records;
+}
+
 int64_t RecordAt(const Tovra::StreamBytes& bytes, std::initializer_list<std::string_view> keys) {
+  return RecordAtPath(bytes, std::vector<std::string_view>(keys));
+}
+
+int64_t RecordAtPath(const Tovra::StreamBytes& bytes, const std::vector<std::string_view>& keys) {
   Tovra::StreamRange range = Tovra::WholeStream(bytes);
   int64_t at = -1;
   for (std::string_view key : keys) {
-    Tovra::StreamIndex index;
-    Tovra::IndexStreamRecords(range, index);
-    const Tovra::StreamRecordRef* record = Tovra::FindStreamRecord(bytes, index, key);
+    const std::optional<Tovra::StreamRecordRef> record = Tovra::FirstStreamRecord(Tovra::StreamRecords(range), key);
     if (!record) return -1;
     at = record->key;
     range = Tovra::RecordValue(bytes, *record);

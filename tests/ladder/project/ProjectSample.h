@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "env/WorkerUi.h"
 #include "model/Project.h"
@@ -31,9 +32,13 @@ Tovra::PlcType& FxPlcType();
 // undo steps.
 void ExpectSameStoredProject(const Tovra::Project& saved, const Tovra::Project& loaded);
 
+// The records of a range, in order.
+std::vector<Tovra::StreamRecordRef> RecordsOf(const Tovra::StreamRange& range);
+
 // Where a record begins in a stream: the first record of the first key at the top, the first
 // record of the next key inside its value, and so on. -1 when there is none.
 int64_t RecordAt(const Tovra::StreamBytes& bytes, std::initializer_list<std::string_view> keys);
+int64_t RecordAtPath(const Tovra::StreamBytes& bytes, const std::vector<std::string_view>& keys);
 // The message of a damaged record as the project file's reader gives it in English: the
 // record's name (none for a record whose head is wrong) and the byte where it begins.
 std::u16string DamagedRecordText(std::string_view name, int64_t at);

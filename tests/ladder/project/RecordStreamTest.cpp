@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ProjectSample.h"
 #include "env/Language.h"
 #include "platform/text/Text.h"
 #include "project/RecordStream.h"
@@ -175,10 +176,9 @@ TEST_F(RecordStream, MembersAreFoundByWholeKeyFirstRecordFirst) {
   for (const Case& c : cases) EXPECT_EQ(Load(c.bytes).number, c.number) << c.name;
 
   const StreamBytes emptyKey = Record("", {});
-  StreamIndex index;
-  IndexStreamRecords(WholeStream(emptyKey), index);
-  ASSERT_EQ(index.size(), 1u);
-  EXPECT_EQ(StreamKey(emptyKey, index[0]), "");
+  const std::vector<StreamRecordRef> records = varn_test::RecordsOf(WholeStream(emptyKey));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(StreamKey(emptyKey, records[0]), "");
 }
 
 TEST_F(RecordStream, VectorsAndMapsRoundTripInTheirOrder) {
@@ -195,13 +195,10 @@ TEST_F(RecordStream, VectorsAndMapsRoundTripInTheirOrder) {
   EXPECT_EQ(back.values, sample.values);
 
   // Entries in ascending key order, "key" before "value".
-  StreamIndex top;
-  IndexStreamRecords(WholeStream(out), top);
   std::vector<int32_t> keys;
-  for (const StreamRecordRef& r : top) {
+  for (const StreamRecordRef& r : varn_test::RecordsOf(WholeStream(out))) {
     if (!StreamKeyEquals(out, r, "#3")) continue;
-    StreamIndex entry;
-    IndexStreamRecords(RecordValue(out, r), entry);
+    const std::vector<StreamRecordRef> entry = varn_test::RecordsOf(RecordValue(out, r));
     ASSERT_EQ(entry.size(), 2u);
     EXPECT_EQ(StreamKey(out, entry[0]), "key");
     EXPECT_EQ(StreamKey(out, entry[1]), "value");
@@ -269,9 +266,8 @@ TEST_F(RecordStream, EveryStructuralFaultIsAParseStreamError) {
   EXPECT_THROW(LoadFlagLeaf(WholeStream(byte), f), ExceptionParseStreamError);
   EXPECT_THROW(LoadFlagLeaf(WholeStream(Record(":t", Bytes({1, 1}))), f), ExceptionParseStreamError);
   // A range outside the buffer is refused, not read.
-  StreamIndex index;
-  EXPECT_THROW(IndexStreamRecords(valid, 0, uint32_t(valid.size() + 1), index), ExceptionParseStreamError);
-  EXPECT_THROW(IndexStreamRecords(valid, 5, 4, index), ExceptionParseStreamError);
+  EXPECT_THROW(varn_test::RecordsOf({valid, 0, uint32_t(valid.size() + 1)}), ExceptionParseStreamError);
+  EXPECT_THROW(varn_test::RecordsOf({valid, 5, 4}), ExceptionParseStreamError);
 }
 
 // A structure is walked where its records lie: loading one of many tiny records (a run of zero
