@@ -136,11 +136,15 @@ bool Raises(const std::function<void()>& call) {
   return false;
 }
 
+// Every reply is waited for as long as a busy machine may take to give it: a request sent again
+// after its time-out is answered twice, and on the shared virtual bus the second answer reaches
+// the adapter of the next row.
 TEST(LinkTransfer, EveryKindCarriesFramesAndLongCommandsToTheSimulator) {
   for (const LinkTexts& link : Sim().Links()) {
     SCOPED_TRACE(link.label);
     CommPort port;
     ASSERT_TRUE(Sim().Open(port, link));
+    port.SetReplyTimeout(20000);
     Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
     port.TransferFrame(frame);
     EXPECT_EQ(frame, BuildPlcFrame(0, kReadStatus, 0x8000, Bytes{0}));
@@ -838,8 +842,21 @@ TEST(LinkTransfer, TheSimulatorProgramServesSerialAndCanLinks) {
     _exit(127);
   }
   close(out[1]);
+  // Whatever ends the test, the simulator does not outlive it.
+  struct Reaper {
+    pid_t child;
+    int fd;
+    ~Reaper() {
+      if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+      }
+      close(fd);
+    }
+  } reaper{child, out[0]};
+  // A busy machine may take long to start a program built with the sanitizers.
   char ready[6] = {};
-  ASSERT_EQ(plat::WaitReadable(out[0], 10000), 1);
+  ASSERT_EQ(plat::WaitReadable(out[0], 120000), 1);
   ASSERT_EQ(read(out[0], ready, sizeof ready), 6);
   EXPECT_EQ(std::string(ready, 6), "ready\n");
 
@@ -849,6 +866,7 @@ TEST(LinkTransfer, TheSimulatorProgramServesSerialAndCanLinks) {
     SCOPED_TRACE(texts.label);
     CommPort port;
     ASSERT_TRUE(port.Open(texts.kind, texts.name, texts.parameter, texts.advanced));
+    port.SetReplyTimeout(20000);
     Bytes frame = BuildPlcFrame(0, kReadStatus, 0x8000, {});
     port.TransferFrame(frame);
     EXPECT_EQ(frame, BuildPlcFrame(0, kReadStatus, 0x8000, Bytes{1}));  // it runs
@@ -856,8 +874,8 @@ TEST(LinkTransfer, TheSimulatorProgramServesSerialAndCanLinks) {
   kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
+  reaper.child = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  close(out[0]);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
