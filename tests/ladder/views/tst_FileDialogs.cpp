@@ -16,9 +16,11 @@ using namespace Tovra;
 
 namespace {
 
-// Types the name into the dialog and presses its OK button.
+// Names the file in the dialog and presses its OK button. The field may hold the focus by now
+// (the sooner the dialog is active, the likelier), and a field that does keeps its text
+// against selectFile: the name the dialog proposed would be taken.
 void Choose(QFileDialog* dialog, const QString& name) {
-  dialog->selectFile(name);
+  static_cast<void>(varn_test::ChooseFile(dialog, name));
   static_cast<QDialog*>(dialog)->accept();  // the file dialog's own checks run
 }
 
