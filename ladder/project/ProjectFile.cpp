@@ -200,6 +200,10 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
 // The top-level records of a project file of either version; of each, the first one counts.
 constexpr std::string_view kProjectKeys[] = {"FileVer",     "PlcType",   "SymbolVar",    "DataBlock",
                                               "SystemBlock", "SymbolFun", "ProgramBlock", "StatusChart"};
+// The place of a key among them, or their count for a key of none.
+size_t ProjectKeyIndex(std::string_view key) {
+  return size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), key) - std::begin(kProjectKeys));
+}
 // How much of the version's text is looked at: its text is what comes before its first zero
 // byte, and this is the longest version a message names. The PLC type's text is looked at as far
 // as the longest installed type's name, and at least as far.
@@ -423,7 +427,7 @@ bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& p
       RefuseTopRecord(fault);
     }
     at = head.end;
-    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), head.key) - std::begin(kProjectKeys));
+    const size_t known = ProjectKeyIndex(head.key);
     if (known == std::size(kProjectKeys) || found[known]) continue;
     head.key = kProjectKeys[known];  // the name as it stays, beyond the window's next look
     if (known == 0) legacy = CheckVersion(file, head);
@@ -444,14 +448,14 @@ bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& p
   // step; where it cannot, they grow as they come.
   uint64_t most = 0;
   for (const StreamShape::Member& section : sections.members) {
-    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), section.key) - std::begin(kProjectKeys));
+    const size_t known = ProjectKeyIndex(section.key);
     if (found[known]) most += found[known]->end - found[known]->at;
   }
   kept.Reserve(most);
   const ProjectCaps caps = ProjectRowCaps(CurrentProject());
   StreamKeeper keeper(file, kept, places, caps);
   for (const StreamShape::Member& section : sections.members) {
-    const size_t known = size_t(std::find(std::begin(kProjectKeys), std::end(kProjectKeys), section.key) - std::begin(kProjectKeys));
+    const size_t known = ProjectKeyIndex(section.key);
     if (!found[known]) continue;  // the loader says which section is missing
     StreamHeadAt head = *found[known];
     head.key = section.key;
