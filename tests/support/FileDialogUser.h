@@ -80,10 +80,22 @@ inline void TypeIntoField(QFileDialog* dialog, const QString& text) {
 
 // Names the files in the dialog: "typed" (the field emptied, then the names key by key), "pasted"
 // (the field emptied, the names pasted with Ctrl+V), "picked" (clicked in the list, Ctrl held from
-// the second on), "picked with Ctrl" (Ctrl held for every one, the first included) or "range" (the
-// first clicked, the last Shift+clicked).
+// the second on), "picked with Ctrl" (Ctrl held for every one, the first included), "range" (the
+// first clicked, the last Shift+clicked) or "range by keys" (the first clicked, then Shift+Up or
+// Shift+Down until the last is reached).
 inline void NameFiles(QFileDialog* dialog, const QString& how, const QStringList& names) {
   QLineEdit* field = FileNameField(dialog);
+  if (how == QLatin1String("range by keys")) {
+    QListView* list = FileList(dialog);
+    list->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(FileListEntry(dialog, names.front())).center());
+    const int last = FileListEntry(dialog, names.back()).row();
+    const Qt::Key step = last < list->currentIndex().row() ? Qt::Key_Up : Qt::Key_Down;
+    for (int keys = list->model()->rowCount(list->rootIndex()); keys > 0 && list->currentIndex().row() != last; --keys) {
+      QTest::keyClick(list, step, Qt::ShiftModifier);
+    }
+    return;
+  }
   if (how.startsWith(QLatin1String("picked")) || how == QLatin1String("range")) {
     QListView* list = FileList(dialog);
     list->setFocus(Qt::MouseFocusReason);  // as the first click gives it
