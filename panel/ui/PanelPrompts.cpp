@@ -155,7 +155,7 @@ class ChoosingFileDialog : public QFileDialog {
 
   void accept() override {
     typed_.clear();
-    const QLineEdit* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     // A field the dialog wrote from its list's choice, or the dialog's own ways with "..", is the
     // dialog's to take.
     const QString text = field ? field->text() : QString();
@@ -173,6 +173,13 @@ class ChoosingFileDialog : public QFileDialog {
         PlainMessageBox(this, QMessageBox::Warning, windowTitle(),
                         QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(name),
                         QMessageBox::Ok);
+        // While the box had the focus, the dialog may have written its list's choice into the
+        // field; the user corrects what they typed.
+        if (field->text() != text) {
+          field->setText(text);
+          field->setModified(true);
+        }
+        field->setFocus();
         return;
       }
       if (info.isDir()) {

@@ -487,10 +487,12 @@ class TestDialogs : public QObject {
         box->accept();
       });
     }
-    // Where nothing comes, the dialog stayed open after its box, and the user cancels it.
-    if (rows.isEmpty()) script.Then([](QWidget* modal) {
+    // Where nothing comes, the dialog stayed open after its box with the names as the user gave
+    // them, and the user cancels it.
+    if (rows.isEmpty()) script.Then([&named](QWidget* modal) {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
+      QCOMPARE(varn_test::FileNameField(files)->text(), varn_test::FileNamesText(named));
       files->reject();
     });
     {
