@@ -39,11 +39,14 @@ class ChoiceKeeper : public QObject {
     list_ = dialog.findChild<QListView*>(QStringLiteral("listView"));
     if (!list_ || !list_->selectionModel()) return;
     QItemSelectionModel* chosen = list_->selectionModel();
-    // Whether the user's last press in the list held Shift: the view then draws a range from its
-    // anchor, the entry it last went to without Shift. Keys typed into the file-name field choose
-    // names, never a range.
-    list_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
+    // Whether the user's last press in the list (or in the detail view that shares its choice)
+    // held Shift: the view then draws a range from its anchor, the entry it last went to without
+    // Shift. Keys typed into the file-name field choose names, never a range.
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(list_), dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"))}) {
+      if (!view) continue;
+      view->installEventFilter(this);
+      view->viewport()->installEventFilter(this);
+    }
     field_ = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (field_) field_->installEventFilter(this);
     QObject::connect(chosen, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {

@@ -379,7 +379,7 @@ class TestDialogs : public QObject {
   // file that is no picture, or that cannot be read, gets its box saying why, and the others
   // still come.
   void AddTakesEveryFileNamed_data() {
-    QTest::addColumn<QString>("folder");  // "shown", "typed" or "double-clicked"
+    QTest::addColumn<QString>("folder");  // "shown" (in the list, or "in details"), "typed" or "double-clicked"
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<QStringList>("rows");
@@ -421,6 +421,9 @@ class TestDialogs : public QObject {
     QTest::newRow("range up") << "shown" << "range" << rangeUp << rangeRows << QStringList();
     QTest::newRow("range by keys") << "shown" << "range by keys" << range << rangeRows << QStringList();
     QTest::newRow("range by keys up") << "shown" << "range by keys" << rangeUp << rangeRows << QStringList();
+    QTest::newRow("details, picked") << "shown in details" << "picked" << three << threeRows << QStringList();
+    QTest::newRow("details, range up") << "shown in details" << "range" << rangeUp << rangeRows << QStringList();
+    QTest::newRow("details, range by keys up") << "shown in details" << "range by keys" << rangeUp << rangeRows << QStringList();
     QTest::newRow("folder typed, picked with Ctrl") << "typed" << "picked with Ctrl" << three << threeRows << QStringList();
     QTest::newRow("folder typed, one picked with Ctrl") << "typed" << "picked with Ctrl" << QStringList{"box.png"}
                                                         << QStringList{"box.png (8x8)"} << QStringList();
@@ -465,9 +468,10 @@ class TestDialogs : public QObject {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
       // The user goes to the pictures' folder.
-      if (folder == QLatin1String("shown")) files->setDirectory(pictures);
+      if (folder.startsWith(QLatin1String("shown"))) files->setDirectory(pictures);
+      files->setViewMode(folder.endsWith(QLatin1String("in details")) ? QFileDialog::Detail : QFileDialog::List);
       if (folder == QLatin1String("double-clicked")) files->setDirectory(dir.path());
-      if ((folder == QLatin1String("shown") || varn_test::EnterFolder(files, folder, pictures)) &&
+      if ((folder.startsWith(QLatin1String("shown")) || varn_test::EnterFolder(files, folder, pictures)) &&
           varn_test::ShowsFiles(files, {"box.png", "arrow.png", "dot20x10.png", "notes.png"})) {
         varn_test::SortListAgain(files);  // the list as the user sees it once the dialog sorted it
         varn_test::NameFiles(files, how, named);
