@@ -1,13 +1,19 @@
 #include "ui/EditBitmapLibraryWidget.h"
 
-#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
 #include "model/LcdImage.h"
+#include "model/PanelStream.h"
+#include "platform/os/ReadFile.h"
 #include "platform/widgets/SteadyPictures.h"
 #include "ui/ListFields.h"
 #include "ui/PanelPrompts.h"
@@ -34,19 +40,94 @@ bool TooLargeForAPanel(QSize size, QString& why) {
   return true;
 }
 
+// How much of a picture file is read at most, and how large a picture the toolkit may make while
+// decoding one: far more than any picture a panel carries takes (it has at most 524248 pixels,
+// which no way of writing them makes a file of more than some 10 MB or an image of more than 16
+// bytes a pixel), so that a file of any size, whatever its header claims, costs little time and
+// memory. A reader that looks for the end of a file, as the GIF reader does for the sizes of all
+// its frames, stops there.
+constexpr qint64 kMostPictureFileBytes = qint64(16) << 20;
+constexpr int kMostDecodedMegabytes = 16;
+
+// The first kMostPictureFileBytes of a regular file as a device the toolkit's image readers read
+// in place. Small reads (a reader taking a text picture line by line) come from a window read
+// ahead.
+class PictureFileHead : public QIODevice {
+ public:
+  ~PictureFileHead() override {
+    if (fd_ >= 0) plat::CloseFile(fd_);
+  }
+  // False, with the reason, when the path names no regular file or it cannot be opened (a FIFO or
+  // a device is refused before anything waits on it).
+  bool Open(const QString& path, QString& why) {
+    size_t size = 0;
+    mode_t type = 0;
+    fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size, &type);
+    if (fd_ < 0) {
+      why = FileErrorReason(errno, type);
+      return false;
+    }
+    fileSize_ = qint64(size);
+    return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return std::min(fileSize_, kMostPictureFileBytes); }
+  // Whether the file holds more than the device shows.
+  bool Cut() const { return fileSize_ > kMostPictureFileBytes; }
+  qint64 FileSize() const { return fileSize_; }
+  // The system's reason for a read that failed; empty when none did.
+  const QString& ReadError() const { return readError_; }
+
+ protected:
+  qint64 readData(char* data, qint64 most) override {
+    const qint64 at = pos();
+    const qint64 count = std::min(most, size() - at);
+    if (count <= 0) return 0;
+    if (count >= kWindow) return Got(plat::ReadUpToAt(fd_, uint64_t(at), data, size_t(count)));
+    if (at < windowAt_ || at >= windowAt_ + window_.size()) {
+      window_.resize(qsizetype(std::min(kWindow, size() - at)));
+      const long got = Got(plat::ReadUpToAt(fd_, uint64_t(at), window_.data(), size_t(window_.size())));
+      window_.resize(got > 0 ? qsizetype(got) : 0);
+      windowAt_ = at;
+      if (got <= 0) return got;
+    }
+    const qint64 served = std::min(count, windowAt_ + window_.size() - at);
+    std::memcpy(data, window_.constData() + (at - windowAt_), size_t(served));
+    return served;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  static constexpr qint64 kWindow = 64 * 1024;
+  long Got(long got) {
+    if (got < 0) readError_ = FileErrorReason(errno, 0);
+    return got;
+  }
+
+  int fd_ = -1;
+  qint64 fileSize_ = 0;
+  QByteArray window_;
+  qint64 windowAt_ = 0;
+  QString readError_;
+};
+
 // A picture file as an image; a null image, with the reason in why where one is known, when it
-// cannot be one. The size its header tells is checked before any pixel is decoded, so a picture
-// far too large for a panel (and beyond what the toolkit reads) is refused at once.
+// cannot be one. The file is judged by its header first, its kind and the size it tells, and a
+// picture too large for a panel is refused before any of its pixels is read.
 QImage ReadPicture(const QString& path, QString& why) {
-  // Read as a regular file first: a FIFO or a device is refused instead of blocking the window.
-  QByteArray bytes;
-  if (!ReadWholeFile(path, bytes)) return {};
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer);
+  PictureFileHead file;
+  if (!file.Open(path, why)) return {};
+  // The kind by the file's first bytes; the size from the header of that kind.
+  const bool known = !QImageReader::imageFormat(&file).isEmpty();
+  QImageReader reader(&file);
+  reader.setAllocationLimit(kMostDecodedMegabytes);
   if (TooLargeForAPanel(reader.size(), why)) return {};
   QImage image;
   if (!reader.read(&image)) {
-    why = reader.errorString();
+    why = !file.ReadError().isEmpty() ? file.ReadError() : reader.errorString();
+    if (known && file.Cut()) {
+      why += QStringLiteral("\r\n") + Text("xPictureFileCut%1%2").arg(QString::number(kMostPictureFileBytes), QString::number(file.FileSize()));
+    }
     return {};
   }
   if (TooLargeForAPanel(image.size(), why)) return {};
@@ -59,6 +140,8 @@ bool IsDarkColour(QRgb colour) { return (11 * qRed(colour) + 16 * qGreen(colour)
 
 LibraryBitmap BitmapFromImage(const QImage& image, const QString& name) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  // The toolkit gives no picture when it has no memory for one.
+  if (argb.isNull() && !image.isNull()) throw std::bad_alloc();
   LibraryBitmap bitmap;
   bitmap.Name = name;
   bitmap.Width = argb.width();
@@ -171,19 +254,24 @@ void EditBitmapLibraryWidget::importFiles(const QStringList& paths) {
     const QString& path = paths[i];
     if (path.isEmpty()) continue;
     QString why;
-    const QImage image = ReadPicture(path, why);
-    if (image.isNull()) {
-      const QString failed = Text("xLoadFailed%1").arg(path);
-      prompts.Critical(this, windowTitle(), why.isEmpty() ? failed : failed + QStringLiteral("\r\n") + why);
-      continue;
+    try {
+      const QImage image = ReadPicture(path, why);
+      if (!image.isNull()) {
+        const int current = listWidgetBitmap->currentRow();
+        const int at = current >= 0 && current < listWidgetBitmap->count() ? current : listWidgetBitmap->count();
+        const QString name = uniqueName(QStringLiteral("%1 (%2x%3)").arg(QFileInfo(path).fileName(), QString::number(image.width()),
+                                                                          QString::number(image.height())));
+        bitmaps.insert(bitmaps.begin() + at, BitmapFromImage(image, name));
+        listWidgetBitmap->insertItem(at, name);
+        if (i == paths.size() - 1) listWidgetBitmap->setCurrentRow(at);
+        continue;
+      }
+    } catch (const std::bad_alloc&) {
+      // What was taken for this picture is given back; the next one may well fit.
+      why = Text("xPictureOutOfMemory");
     }
-    const int current = listWidgetBitmap->currentRow();
-    const int at = current >= 0 && current < listWidgetBitmap->count() ? current : listWidgetBitmap->count();
-    const QString name = uniqueName(QStringLiteral("%1 (%2x%3)").arg(QFileInfo(path).fileName(), QString::number(image.width()),
-                                                                      QString::number(image.height())));
-    bitmaps.insert(bitmaps.begin() + at, BitmapFromImage(image, name));
-    listWidgetBitmap->insertItem(at, name);
-    if (i == paths.size() - 1) listWidgetBitmap->setCurrentRow(at);
+    const QString failed = Text("xLoadFailed%1").arg(path);
+    prompts.Critical(this, windowTitle(), why.isEmpty() ? failed : failed + QStringLiteral("\r\n") + why);
   }
 }
 

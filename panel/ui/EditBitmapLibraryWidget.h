@@ -21,7 +21,8 @@ class PanelPrompts;
 // Whether a colour counts as a drawn pixel: its weighted brightness (11 R + 16 G + 5 B) / 32
 // lies below 128; alpha does not count.
 bool IsDarkColour(QRgb colour);
-// A picture as a library bitmap: every dark pixel set.
+// A picture as a library bitmap: every dark pixel set. std::bad_alloc when there is no memory
+// for it.
 LibraryBitmap BitmapFromImage(const QImage& image, const QString& name);
 // A library bitmap as a picture in the two colours.
 QImage ImageFromBitmap(const LibraryBitmap& bitmap, QRgb graphic, QRgb background);

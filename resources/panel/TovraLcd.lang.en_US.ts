@@ -1495,6 +1495,14 @@
         <translation>The picture is %1 x %2 pixels, a bitmap of %3 bytes; a panel carries bitmaps of at most %4 bytes.</translation>
     </message>
     <message>
+        <source>xPictureFileCut%1%2</source>
+        <translation>Only the first %1 bytes of a picture file are read; this file has %2 bytes.</translation>
+    </message>
+    <message>
+        <source>xPictureOutOfMemory</source>
+        <translation>There is not enough memory to read the picture.</translation>
+    </message>
+    <message>
         <source>xBitmapName</source>
         <translation>Bitmap Name</translation>
     </message>

@@ -1495,6 +1495,14 @@
         <translation>A imagem tem %1 x %2 pixels, um bitmap de %3 bytes; um painel comporta bitmaps de no máximo %4 bytes.</translation>
     </message>
     <message>
+        <source>xPictureFileCut%1%2</source>
+        <translation>Só os primeiros %1 bytes de um arquivo de imagem são lidos; este arquivo tem %2 bytes.</translation>
+    </message>
+    <message>
+        <source>xPictureOutOfMemory</source>
+        <translation>Não há memória suficiente para ler a imagem.</translation>
+    </message>
+    <message>
         <source>xBitmapName</source>
         <translation>Nome do bitmap</translation>
     </message>

@@ -1495,6 +1495,14 @@
         <translation>图片为 %1 x %2 像素，位图占 %3 字节；面板最多可容纳 %4 字节的位图。</translation>
     </message>
     <message>
+        <source>xPictureFileCut%1%2</source>
+        <translation>图片文件只读取前 %1 字节；此文件有 %2 字节。</translation>
+    </message>
+    <message>
+        <source>xPictureOutOfMemory</source>
+        <translation>内存不足，无法读取该图片。</translation>
+    </message>
+    <message>
         <source>xBitmapName</source>
         <translation>位图名称</translation>
     </message>

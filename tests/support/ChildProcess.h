@@ -1,5 +1,6 @@
 // Running part of a test in a child process: for what would end or change the whole process (a
-// file-size limit, a process killed half-way through an operation).
+// file-size limit, a process killed half-way through an operation); and limits on the memory a
+// test may take.
 #pragma once
 
 #include <sys/resource.h>
@@ -66,5 +67,27 @@ inline void LimitAddressSpace(size_t more) {
   limit.rlim_cur = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + more);
   setrlimit(RLIMIT_AS, &limit);
 }
+
+// While it lives, the process may take at most `more` bytes of address space beyond what it
+// holds, so that code that takes memory for what it reads before checking it fails at once
+// instead of filling gigabytes. Not under a sanitizer, whose allocator reserves far more address
+// space than it uses.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(size_t more) {
+    getrlimit(RLIMIT_AS, &saved_);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    LimitAddressSpace(more);
+#else
+    (void)more;
+#endif
+  }
+  ~MemoryBudget() { setrlimit(RLIMIT_AS, &saved_); }
+  MemoryBudget(const MemoryBudget&) = delete;
+  MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+ private:
+  rlimit saved_{};
+};
 
 }  // namespace varn_test

@@ -11,7 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -21,7 +21,10 @@
 namespace varn_test {
 
 inline QLineEdit* FileNameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
-inline QListView* FileList(QFileDialog* dialog) { return dialog->findChild<QListView*>(QStringLiteral("listView")); }
+// The view of the folder's entries the dialog shows: its list, or its detail view.
+inline QAbstractItemView* FileList(QFileDialog* dialog) {
+  return dialog->findChild<QAbstractItemView*>(dialog->viewMode() == QFileDialog::Detail ? QStringLiteral("treeView") : QStringLiteral("listView"));
+}
 
 // Chooses the file `path` as the dialog's one choice, as the user does who clicks elsewhere in
 // the dialog and then picks it. The dialog may open with another file chosen in its list and its
@@ -46,7 +49,7 @@ inline QString FileNamesText(const QStringList& names) {
 // The list's entry of that name in the folder it shows; invalid while the file model has not
 // read the folder yet (it reads on a thread of its own).
 inline QModelIndex FileListEntry(QFileDialog* dialog, const QString& name) {
-  QListView* list = FileList(dialog);
+  QAbstractItemView* list = FileList(dialog);
   const QAbstractItemModel* model = list->model();
   for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
     const QModelIndex entry = model->index(row, 0, list->rootIndex());
@@ -80,12 +83,24 @@ inline void TypeIntoField(QFileDialog* dialog, const QString& text) {
 
 // Names the files in the dialog: "typed" (the field emptied, then the names key by key), "pasted"
 // (the field emptied, the names pasted with Ctrl+V), "picked" (clicked in the list, Ctrl held from
-// the second on), "picked with Ctrl" (Ctrl held for every one, the first included) or "range" (the
-// first clicked, the last Shift+clicked).
+// the second on), "picked with Ctrl" (Ctrl held for every one, the first included), "range" (the
+// first clicked, the last Shift+clicked) or "range by keys" (the first clicked, then Shift+Up or
+// Shift+Down until the last is reached).
 inline void NameFiles(QFileDialog* dialog, const QString& how, const QStringList& names) {
   QLineEdit* field = FileNameField(dialog);
+  if (how == QLatin1String("range by keys")) {
+    QAbstractItemView* list = FileList(dialog);
+    list->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(FileListEntry(dialog, names.front())).center());
+    const int last = FileListEntry(dialog, names.back()).row();
+    const Qt::Key step = last < list->currentIndex().row() ? Qt::Key_Up : Qt::Key_Down;
+    for (int keys = list->model()->rowCount(list->rootIndex()); keys > 0 && list->currentIndex().row() != last; --keys) {
+      QTest::keyClick(list, step, Qt::ShiftModifier);
+    }
+    return;
+  }
   if (how.startsWith(QLatin1String("picked")) || how == QLatin1String("range")) {
-    QListView* list = FileList(dialog);
+    QAbstractItemView* list = FileList(dialog);
     list->setFocus(Qt::MouseFocusReason);  // as the first click gives it
     const Qt::KeyboardModifier more = how == QLatin1String("range") ? Qt::ShiftModifier : Qt::ControlModifier;
     const Qt::KeyboardModifier first = how == QLatin1String("picked with Ctrl") ? Qt::ControlModifier : Qt::NoModifier;
@@ -115,7 +130,7 @@ inline void NameFiles(QFileDialog* dialog, const QString& how, const QStringList
   } else {
     const QString name = QFileInfo(path).fileName();
     if (!ShowsFiles(dialog, {name})) return false;
-    QListView* list = FileList(dialog);
+    QAbstractItemView* list = FileList(dialog);
     const QPoint place = list->visualRect(FileListEntry(dialog, name)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place);

@@ -158,28 +158,6 @@ class CountingSource : public StreamSource {
   int64_t cutTo_;
 };
 
-// While it lives, the process may take at most `more` bytes of address space beyond what it
-// holds, so that a reader that takes memory for a record before checking it fails at once
-// instead of filling gigabytes. Not under a sanitizer, whose allocator reserves far more address
-// space than it uses.
-class MemoryBudget {
- public:
-  explicit MemoryBudget(size_t more) {
-    getrlimit(RLIMIT_AS, &saved_);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    varn_test::LimitAddressSpace(more);
-#else
-    (void)more;
-#endif
-  }
-  ~MemoryBudget() { setrlimit(RLIMIT_AS, &saved_); }
-  MemoryBudget(const MemoryBudget&) = delete;
-  MemoryBudget& operator=(const MemoryBudget&) = delete;
-
- private:
-  rlimit saved_{};
-};
-
 class ProjectFile : public varn_test::ModelTest {
  protected:
   void SetUp() override {
@@ -563,7 +541,7 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
     PushNewProject();
     RepairNotes notes;
     {
-      const MemoryBudget budget(size_t(256) << 20);
+      const varn_test::MemoryBudget budget(size_t(256) << 20);
       EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.error);
     }
     EXPECT_FALSE(source.overBudget) << "read past " << c.mostRead << " bytes or " << c.mostReads << " reads";
@@ -802,7 +780,7 @@ TEST_F(ProjectFile, ElementsPastTheTypesLimitsAreSkippedUnreadAndReported) {
   PushNewProject();
   RepairNotes notes;
   {
-    const MemoryBudget budget(size_t(32) << 20);
+    const varn_test::MemoryBudget budget(size_t(32) << 20);
     EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectFile(Path("large.qmw"), notes); }, u""), u"");
   }
   EXPECT_NE(notes.Text().find(u": " + Decimal(400000 - symbolRows) + u" of 400000 rows beyond the limit were removed"),

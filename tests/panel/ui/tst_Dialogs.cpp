@@ -2,14 +2,19 @@
 // back, the bitmap library's import with its threshold and packing, the files its Add takes from
 // the file dialog, its rows and preview, and the display settings with their clamps, presets,
 // password and font; and the names typed into the file dialogs of Open and Save As.
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "PanelUiTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/FileDialogUser.h"
 #include "lib/PanelEnvironment.h"
 #include "ui/EditBitmapLibraryWidget.h"
@@ -48,6 +53,67 @@ QString PictureFile(const QString& folder, const QString& name, QSize size, cons
   const QString path = folder + u'/' + name;
   return image.save(path, "PNG") ? path : QString();
 }
+
+// A picture file of the size in a format the toolkit writes, or in "gif" (drawn here: a screen of
+// that size holding one pixel of data), "none" (a file that is no picture) or "png behind 20 MiB"
+// (a PNG whose pixels follow a chunk of 20 MiB); then grown to `grownTo` bytes (0: as written)
+// with a tail that takes no room on the disk.
+bool WritePicture(const QString& path, const QString& format, QSize size, qint64 grownTo) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (format == QLatin1String("none")) {
+    file.write("not a picture");
+  } else if (format == QLatin1String("gif")) {
+    const auto le16 = [](int value) { return QByteArray(1, char(value & 0xFF)) + char(value >> 8); };
+    const QByteArray screen = le16(size.width()) + le16(size.height());
+    file.write(QByteArray("GIF89a") + screen + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00", 14) + screen +
+               QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7));
+  } else {
+    // One bit a pixel where the format holds it: the file and its making stay small.
+    QImage image(size, QImage::Format_Mono);
+    image.fill(1);
+    const QByteArray kind = format.section(u' ', 0, 0).toLatin1();
+    if (kind == "jpg" || kind == "ico" || kind == "ppm" || kind == "xpm") image = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, kind.constData())) return false;
+    if (format == QLatin1String("png behind 20 MiB")) {
+      // After the signature and the head chunk: a private chunk of 20 MiB, then the rest.
+      const qint64 chunk = qint64(20) << 20;
+      const QByteArray length("\x01\x40\x00\x00", 4);  // 20 MiB, big-endian
+      file.write(bytes.left(33) + length + "prVt");
+      file.seek(33 + 8 + chunk + 4);
+      file.write(bytes.mid(33));
+    } else {
+      file.write(bytes);
+    }
+  }
+  return grownTo == 0 || file.resize(grownTo);
+}
+
+// The user "nobody" (65534 where the system does not know it).
+uid_t NobodysId() {
+  const passwd* nobody = getpwnam("nobody");
+  return nobody ? nobody->pw_uid : 65534;
+}
+
+// While it lives, the process (every thread of it) acts as the user given, when it is not that
+// user already; root is root again after it.
+class EffectiveUser {
+ public:
+  explicit EffectiveUser(uid_t user) : was_(geteuid()) { switched_ = user == was_ || seteuid(user) == 0; }
+  ~EffectiveUser() {
+    if (geteuid() != was_ && seteuid(was_) != 0) qFatal("cannot act as user %u again", unsigned(was_));
+  }
+  EffectiveUser(const EffectiveUser&) = delete;
+  EffectiveUser& operator=(const EffectiveUser&) = delete;
+  bool Switched() const { return switched_; }
+
+ private:
+  uid_t was_;
+  bool switched_ = false;
+};
 
 LibraryBitmap Bitmap(const QString& name) {
   LibraryBitmap bitmap;
@@ -240,105 +306,161 @@ class TestDialogs : public QObject {
     QCOMPARE(dialog.listWidgetBitmap->currentRow(), 7);
   }
 
-  // A picture whose bitmap is larger than a panel carries (its pixel bytes and its width and
-  // height in one block of at most 65535 bytes) is refused before it is decoded, and so is one
-  // the toolkit cannot read; the box names the file and why, and the files chosen with it still
-  // come.
+  // A picture is judged by its head, its kind and the size it tells: one whose bitmap is larger
+  // than a panel carries (its pixel bytes and its width and height in one block of at most 65535
+  // bytes) is refused before any pixel is read, however large the file, and so is a file the
+  // toolkit cannot read; a picture followed by gigabytes is read from its head. The box names the
+  // file and why, and the files chosen with it still come, all within a small memory budget.
   void ImportTellsWhyAPictureIsRefused_data() {
-    QTest::addColumn<QSize>("size");  // empty: a file that is no picture
-    QTest::addColumn<QString>("why");  // empty: taken
+    QTest::addColumn<QString>("format");  // see WritePicture
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("grownTo");  // the file's size, 0: as written
+    QTest::addColumn<QString>("why");     // empty: taken
     const QString tooLarge = QStringLiteral("The picture is %1 x %2 pixels, a bitmap of %3 bytes; a panel carries bitmaps of at most 65531 bytes.");
-    QTest::newRow("the largest bitmap, wide") << QSize(65531, 1) << QString();
-    QTest::newRow("the largest bitmap, tall") << QSize(1, 524248) << QString();
-    QTest::newRow("one byte more, wide") << QSize(65532, 1) << tooLarge.arg(65532).arg(1).arg(65532);
-    QTest::newRow("one byte more, tall") << QSize(1, 524249) << tooLarge.arg(1).arg(524249).arg(65532);
+    const qint64 huge = qint64(1900) << 20;
+    QTest::newRow("the largest bitmap, wide") << "png" << QSize(65531, 1) << qint64(0) << QString();
+    QTest::newRow("the largest bitmap, tall") << "png" << QSize(1, 524248) << qint64(0) << QString();
+    QTest::newRow("one byte more, wide") << "png" << QSize(65532, 1) << qint64(0) << tooLarge.arg(65532).arg(1).arg(65532);
+    QTest::newRow("one byte more, tall") << "png" << QSize(1, 524249) << qint64(0) << tooLarge.arg(1).arg(524249).arg(65532);
     // Beyond the 128 MB the toolkit decodes, were it 32 bits a pixel.
-    QTest::newRow("6000 x 6000") << QSize(6000, 6000) << tooLarge.arg(6000).arg(6000).arg(4500000);
-    QTest::newRow("no picture") << QSize() << "Unsupported image format";
+    const QString tooLarge6000 = tooLarge.arg(6000).arg(6000).arg(4500000);
+    QTest::newRow("6000 x 6000") << "png" << QSize(6000, 6000) << qint64(0) << tooLarge6000;
+    for (const char* format : {"png", "bmp", "pbm", "gif"}) {
+      QTest::addRow("6000 x 6000 %s grown to 1.9 GB", format) << format << QSize(6000, 6000) << huge << tooLarge6000;
+    }
+    for (const char* format : {"png", "bmp", "ppm", "pgm", "pbm", "xbm", "xpm", "jpg", "ico", "gif"}) {
+      QTest::addRow("%s with a 1.9 GB tail", format) << format << QSize(20, 10) << huge << QString();
+    }
+    QTest::newRow("no picture") << "none" << QSize() << qint64(0) << "Unsupported image format";
+    QTest::newRow("no picture, 1.9 GB") << "none" << QSize() << huge << "Unsupported image format";
+    // A picture whose pixels lie past what is read of a file.
+    QTest::newRow("png, pixels past 16 MiB")
+        << "png behind 20 MiB" << QSize(20, 10) << qint64(0)
+        << "Unable to read image data\r\nOnly the first 16777216 bytes of a picture file are read; this file has <size> bytes.";
   }
   void ImportTellsWhyAPictureIsRefused() {
+    QFETCH(QString, format);
     QFETCH(QSize, size);
+    QFETCH(qint64, grownTo);
     QFETCH(QString, why);
     const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
     QTemporaryDir dir;
     const QString first = PictureFile(dir.path(), QStringLiteral("first.png"), QSize(2, 2), {});
     const QString last = PictureFile(dir.path(), QStringLiteral("last.png"), QSize(3, 1), {});
-    const QString path = dir.filePath(QStringLiteral("chosen.png"));
-    if (size.isEmpty()) {
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("not a picture");
-    } else {
-      // One bit a pixel: the file and its making stay small.
-      QImage image(size, QImage::Format_Mono);
-      image.fill(1);
-      QVERIFY(image.save(path, "PNG"));
-    }
+    const QString path = dir.filePath(QStringLiteral("chosen.") + format.section(u' ', 0, 0));
+    QVERIFY(WritePicture(path, format, size, grownTo));
     paneltest::ScriptedPrompts prompts;
     EditBitmapLibraryWidget dialog(GlobalEnvironment(), prompts);
-    dialog.importFiles({first, path, last});
+    {
+      const varn_test::MemoryBudget budget(size_t(64) << 20);
+      dialog.importFiles({first, path, last});
+    }
     QStringList rows{"first.png (2x2)", "last.png (3x1)"};
     if (why.isEmpty()) {
       QVERIFY(prompts.shown.empty());
-      rows.insert(1, QStringLiteral("chosen.png (%1x%2)").arg(size.width()).arg(size.height()));
+      rows.insert(1, QStringLiteral("%1 (%2x%3)").arg(QFileInfo(path).fileName()).arg(size.width()).arg(size.height()));
     } else {
       QCOMPARE(prompts.shown.size(), size_t(1));
       QCOMPARE(prompts.shown[0].kind, QStringLiteral("critical"));
-      QCOMPARE(prompts.shown[0].text, QStringLiteral("Load Bitmap File Failed:%1\r\n%2").arg(path, why));
+      const QString told = QString(why).replace(QLatin1String("<size>"), QString::number(QFileInfo(path).size()));
+      QCOMPARE(prompts.shown[0].text, QStringLiteral("Load Bitmap File Failed:%1\r\n%2").arg(path, told));
     }
     QCOMPARE(Rows(dialog), rows);
   }
 
   // Add Bitmap takes every file the user names in the file dialog, however they are named: typed
-  // key by key (several in quotes, or one as it stands), pasted in one go, picked in the list
-  // (with Ctrl from the second on, or for each one) or as a Shift range; in the pictures' folder
-  // as the dialog shows it, or once the user went there by typing its path and Enter or by a
-  // double click in the folder above. They come in the order the user named them (a range in the
-  // list's order), also when the dialog sorts its list again before Open. A file that is no
-  // picture gets its box and the others still come.
+  // key by key (several in quotes, or one as it stands; with a folder part or without; one the
+  // list does not show, hidden or no file), pasted in one go, picked in the list (with Ctrl from
+  // the second on, or for each one) or as a range (Shift with a click or the arrow keys, drawn
+  // down or up); in the pictures' folder as the dialog shows it, or once the user went there by
+  // typing its path and Enter or by a double click in the folder above. They come in the order the
+  // user named them (a range in the list's order), also when the dialog sorts its list again
+  // before Open. A name that names nothing gets the dialog's own box and the dialog stays open; a
+  // file that is no picture, or that cannot be read, gets its box saying why, and the others
+  // still come.
   void AddTakesEveryFileNamed_data() {
-    QTest::addColumn<QString>("folder");  // "shown", "typed" or "double-clicked"
+    QTest::addColumn<QString>("folder");  // "shown" (in the list, or "in details"), "typed" or "double-clicked"
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<QStringList>("rows");
-    // Not the list's order: arrow.png, box.png, dot20x10.png, notes.png.
+    QTest::addColumn<QStringList>("told");  // the boxes' texts in turn; %1 the pictures' folder
+    // Not the list's order: sub/, arrow.png, box.png, dot20x10.png, locked.png, notes.png.
     const QStringList three{"dot20x10.png", "arrow.png", "box.png"};
     const QStringList threeRows{"dot20x10.png (20x10)", "arrow.png (5x7)", "box.png (8x8)"};
     const QStringList range{"arrow.png", "dot20x10.png"};
+    const QStringList rangeUp{"dot20x10.png", "arrow.png"};
     const QStringList rangeRows{"arrow.png (5x7)", "box.png (8x8)", "dot20x10.png (20x10)"};
-    QTest::newRow("typed, three") << "shown" << "typed" << three << threeRows;
-    QTest::newRow("typed, one") << "shown" << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"};
+    const QStringList withFolders{"sub/ring.png", "arrow.png", "../pictures/box.png"};
+    const QStringList withFoldersRows{"ring.png (6x3)", "arrow.png (5x7)", "box.png (8x8)"};
+    const QStringList boxAndArrow{"box.png (8x8)", "arrow.png (5x7)"};
+    const QString failed = QStringLiteral("Load Bitmap File Failed:%1/");
+    const QStringList notFound{"rng.png\nFile not found.\nPlease verify the correct file name was given."};
+    QTest::newRow("typed, three") << "shown" << "typed" << three << threeRows << QStringList();
+    QTest::newRow("typed, one") << "shown" << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"} << QStringList();
     QTest::newRow("typed, one no picture") << "shown" << "typed" << QStringList{"box.png", "notes.png", "dot20x10.png"}
-                                           << QStringList{"box.png (8x8)", "dot20x10.png (20x10)"};
-    QTest::newRow("pasted") << "shown" << "pasted" << three << threeRows;
-    QTest::newRow("picked") << "shown" << "picked" << three << threeRows;
-    QTest::newRow("picked with Ctrl") << "shown" << "picked with Ctrl" << three << threeRows;
-    QTest::newRow("picked, one no picture") << "shown" << "picked" << QStringList{"notes.png", "arrow.png"} << QStringList{"arrow.png (5x7)"};
-    QTest::newRow("range") << "shown" << "range" << range << rangeRows;
-    QTest::newRow("folder typed, picked with Ctrl") << "typed" << "picked with Ctrl" << three << threeRows;
-    QTest::newRow("folder typed, one picked with Ctrl") << "typed" << "picked with Ctrl" << QStringList{"box.png"} << QStringList{"box.png (8x8)"};
-    QTest::newRow("folder typed, picked") << "typed" << "picked" << three << threeRows;
-    QTest::newRow("folder typed, names typed") << "typed" << "typed" << three << threeRows;
-    QTest::newRow("folder typed, pasted") << "typed" << "pasted" << three << threeRows;
-    QTest::newRow("folder typed, range") << "typed" << "range" << range << rangeRows;
-    QTest::newRow("folder double-clicked, picked with Ctrl") << "double-clicked" << "picked with Ctrl" << three << threeRows;
-    QTest::newRow("folder double-clicked, range") << "double-clicked" << "range" << range << rangeRows;
+                                           << QStringList{"box.png (8x8)", "dot20x10.png (20x10)"}
+                                           << QStringList{failed + "notes.png\r\nUnsupported image format"};
+    QTest::newRow("typed, with folders") << "shown" << "typed" << withFolders << withFoldersRows << QStringList();
+    QTest::newRow("typed, a hidden one") << "shown" << "typed" << QStringList{"box.png", ".hidden.png", "arrow.png"}
+                                         << QStringList{"box.png (8x8)", ".hidden.png (4x4)", "arrow.png (5x7)"} << QStringList();
+    QTest::newRow("typed, a FIFO") << "shown" << "typed" << QStringList{"box.png", "pipe", "arrow.png"} << boxAndArrow
+                                   << QStringList{failed + "pipe\r\nIs a FIFO (named pipe), not a file"};
+    QTest::newRow("typed, one unreadable") << "shown" << "typed" << QStringList{"box.png", "locked.png", "arrow.png"} << boxAndArrow
+                                           << QStringList{failed + "locked.png\r\nPermission denied"};
+    QTest::newRow("typed, one not found") << "shown" << "typed" << QStringList{"box.png", "rng.png", "arrow.png"} << QStringList()
+                                          << notFound;
+    QTest::newRow("pasted") << "shown" << "pasted" << three << threeRows << QStringList();
+    QTest::newRow("pasted, with folders") << "shown" << "pasted" << withFolders << withFoldersRows << QStringList();
+    QTest::newRow("pasted, one not found") << "shown" << "pasted" << QStringList{"box.png", "rng.png", "arrow.png"} << QStringList()
+                                           << notFound;
+    QTest::newRow("picked") << "shown" << "picked" << three << threeRows << QStringList();
+    QTest::newRow("picked with Ctrl") << "shown" << "picked with Ctrl" << three << threeRows << QStringList();
+    QTest::newRow("picked, one no picture") << "shown" << "picked" << QStringList{"notes.png", "arrow.png"} << QStringList{"arrow.png (5x7)"}
+                                            << QStringList{failed + "notes.png\r\nUnsupported image format"};
+    QTest::newRow("range") << "shown" << "range" << range << rangeRows << QStringList();
+    QTest::newRow("range up") << "shown" << "range" << rangeUp << rangeRows << QStringList();
+    QTest::newRow("range by keys") << "shown" << "range by keys" << range << rangeRows << QStringList();
+    QTest::newRow("range by keys up") << "shown" << "range by keys" << rangeUp << rangeRows << QStringList();
+    QTest::newRow("details, picked") << "shown in details" << "picked" << three << threeRows << QStringList();
+    QTest::newRow("details, range up") << "shown in details" << "range" << rangeUp << rangeRows << QStringList();
+    QTest::newRow("details, range by keys up") << "shown in details" << "range by keys" << rangeUp << rangeRows << QStringList();
+    QTest::newRow("folder typed, picked with Ctrl") << "typed" << "picked with Ctrl" << three << threeRows << QStringList();
+    QTest::newRow("folder typed, one picked with Ctrl") << "typed" << "picked with Ctrl" << QStringList{"box.png"}
+                                                        << QStringList{"box.png (8x8)"} << QStringList();
+    QTest::newRow("folder typed, picked") << "typed" << "picked" << three << threeRows << QStringList();
+    QTest::newRow("folder typed, names typed") << "typed" << "typed" << three << threeRows << QStringList();
+    QTest::newRow("folder typed, pasted") << "typed" << "pasted" << three << threeRows << QStringList();
+    QTest::newRow("folder typed, range") << "typed" << "range" << range << rangeRows << QStringList();
+    QTest::newRow("folder typed, range up") << "typed" << "range" << rangeUp << rangeRows << QStringList();
+    QTest::newRow("folder double-clicked, picked with Ctrl") << "double-clicked" << "picked with Ctrl" << three << threeRows << QStringList();
+    QTest::newRow("folder double-clicked, range") << "double-clicked" << "range" << range << rangeRows << QStringList();
+    QTest::newRow("folder double-clicked, range by keys up") << "double-clicked" << "range by keys" << rangeUp << rangeRows
+                                                             << QStringList();
   }
   void AddTakesEveryFileNamed() {
     QFETCH(QString, folder);
     QFETCH(QString, how);
     QFETCH(QStringList, named);
     QFETCH(QStringList, rows);
+    QFETCH(QStringList, told);
+    const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("pictures/sub")));
     const QString pictures = dir.filePath(QStringLiteral("pictures"));
     QVERIFY(!PictureFile(pictures, QStringLiteral("box.png"), QSize(8, 8), {}).isEmpty());
     QVERIFY(!PictureFile(pictures, QStringLiteral("arrow.png"), QSize(5, 7), {QPoint(2, 0)}).isEmpty());
     QVERIFY(!PictureFile(pictures, QStringLiteral("dot20x10.png"), QSize(20, 10), {QPoint(3, 9)}).isEmpty());
-    QFile notes(pictures + QStringLiteral("/notes.png"));
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.write("no picture");
-    notes.close();
+    QVERIFY(!PictureFile(pictures, QStringLiteral(".hidden.png"), QSize(4, 4), {}).isEmpty());
+    QVERIFY(!PictureFile(pictures, QStringLiteral("locked.png"), QSize(4, 4), {}).isEmpty());
+    QVERIFY(!PictureFile(pictures + QStringLiteral("/sub"), QStringLiteral("ring.png"), QSize(6, 3), {}).isEmpty());
+    QVERIFY(WritePicture(pictures + QStringLiteral("/notes.png"), QStringLiteral("none"), QSize(), 0));
+    QCOMPARE(mkfifo(QFile::encodeName(pictures + QStringLiteral("/pipe")).constData(), 0600), 0);
+    QVERIFY(QFile::setPermissions(pictures + QStringLiteral("/locked.png"), {}));
+    // Others may look into the folders: the user who may not read locked.png.
+    for (const QString& folder : {dir.path(), pictures, pictures + QStringLiteral("/sub")}) {
+      QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                                QFile::ReadOther | QFile::ExeOther));
+    }
 
     EditBitmapLibraryWidget dialog(GlobalEnvironment(), QtPrompts());
     ModalScript script;
@@ -346,23 +468,47 @@ class TestDialogs : public QObject {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
       // The user goes to the pictures' folder.
-      if (folder == QLatin1String("shown")) files->setDirectory(pictures);
+      if (folder.startsWith(QLatin1String("shown"))) files->setDirectory(pictures);
+      files->setViewMode(folder.endsWith(QLatin1String("in details")) ? QFileDialog::Detail : QFileDialog::List);
       if (folder == QLatin1String("double-clicked")) files->setDirectory(dir.path());
-      if ((folder == QLatin1String("shown") || varn_test::EnterFolder(files, folder, pictures)) &&
+      if ((folder.startsWith(QLatin1String("shown")) || varn_test::EnterFolder(files, folder, pictures)) &&
           varn_test::ShowsFiles(files, {"box.png", "arrow.png", "dot20x10.png", "notes.png"})) {
         varn_test::SortListAgain(files);  // the list as the user sees it once the dialog sorted it
         varn_test::NameFiles(files, how, named);
         varn_test::SortListAgain(files);
-        varn_test::PressAccept(files);
+        // Pressed once this step is over: a box the dialog shows is the next step's.
+        QTimer::singleShot(0, files, [files] { varn_test::PressAccept(files); });
+      } else {
+        files->reject();
       }
-      if (files->isVisible()) files->reject();
     });
-    QString reported;
-    if (named.contains(QStringLiteral("notes.png"))) script.Then(paneltest::ReadMessageBox(reported));
-    dialog.pushButtonAdd->click();
+    QStringList seen;
+    for (qsizetype i = 0; i < told.size(); ++i) {
+      script.Then([&seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        seen.append(box->text());
+        box->accept();
+      });
+    }
+    // Where nothing comes, the dialog stayed open after its box with the names as the user gave
+    // them, and the user cancels it.
+    if (rows.isEmpty()) script.Then([&named](QWidget* modal) {
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(files);
+      QCOMPARE(varn_test::FileNameField(files)->text(), varn_test::FileNamesText(named));
+      files->reject();
+    });
+    {
+      // The user who may not read locked.png: another than root, who reads every file.
+      const EffectiveUser user(named.contains(QStringLiteral("locked.png")) && geteuid() == 0 ? NobodysId() : geteuid());
+      if (!user.Switched()) QSKIP("cannot act as a user other than root");
+      dialog.pushButtonAdd->click();
+    }
     QVERIFY(script.Done());
     QCOMPARE(Rows(dialog), rows);
-    QCOMPARE(reported.contains(pictures + QStringLiteral("/notes.png")), named.contains(QStringLiteral("notes.png")));
+    for (QString& text : told) text.replace(QLatin1String("%1"), pictures);
+    QCOMPARE(seen, told);
   }
 
   // Open and Save As take the name typed into the file dialog key by key; Save As gives a bare
