@@ -86,6 +86,13 @@ class TextChecks {
     }
     return *this;
   }
+  // A name and its number as a file stores them (StoredNumberedName), joined only when it could
+  // be too long: the number and its "#" take at most 12 characters.
+  TextChecks& NumberedName(std::u16string_view name, int32_t number) {
+    if (found.empty() && kMostBytesPerUnit * int64_t(name.size() + 12) > LongestNameBytes)
+      Text(StoredNumberedName(name, number), TextKind::Name);
+    return *this;
+  }
   TextChecks& Count(size_t count, int32_t most) {
     if (found.empty() && int64_t(count) > int64_t(most)) At(place_(), TooManyOperandsWords(count, most));
     return *this;
@@ -108,7 +115,7 @@ class TextChecks {
 template <class Place>
 std::u16string FindIn(const StlLine& line, const Place& place, int32_t mostOperands) {
   TextChecks checks(place);
-  checks.Text(StoredNumberedName(line.mnemonic, line.number), TextKind::Name).Count(line.operands.size(), mostOperands);
+  checks.NumberedName(line.mnemonic, line.number).Count(line.operands.size(), mostOperands);
   for (const std::u16string& operand : line.operands) checks.Text(operand, TextKind::Operand);
   return checks.Comment(line.comment).found;
 }
@@ -116,7 +123,7 @@ std::u16string FindIn(const StlLine& line, const Place& place, int32_t mostOpera
 template <class Place>
 std::u16string FindIn(const LadElement& element, const Place& place, int32_t mostOperands) {
   TextChecks checks(place);
-  checks.Text(StoredNumberedName(element.name, element.number), TextKind::Name);
+  checks.NumberedName(element.name, element.number);
   for (const std::vector<IdText>* pins : {&element.powerIn, &element.powerOut}) {
     checks.Count(pins->size(), mostOperands);
     for (const IdText& pin : *pins) checks.Text(pin.text, TextKind::Name);
