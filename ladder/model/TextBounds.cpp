@@ -184,8 +184,9 @@ std::u16string FindInRows(const std::vector<Row>& rows, const Place& place) {
 // The tables of a section: each header and its rows (those `rowsOf` gives, none for none).
 template <class Map, class RowsOf>
 std::u16string FindInTables(const Map& tables, std::u16string (*words)(std::u16string_view), RowsOf rowsOf) {
-  for (const auto& [id, table] : tables) {
-    auto place = [&] { return words(TableName(table.header, id)); };
+  for (const auto& entry : tables) {
+    const auto& table = entry.second;
+    auto place = [&] { return words(TableName(table.header, entry.first)); };
     std::u16string found = FindIn(table.header, place);
     if (found.empty()) found = rowsOf(table, place);
     if (!found.empty()) return found;
