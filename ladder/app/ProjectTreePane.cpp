@@ -11,7 +11,9 @@ namespace Tovra { inline namespace VarnSoft {
 
 void InstallProjectTree(MainFrame& frame, std::function<void(std::u16string_view)> showHelpTopic) {
   ProjectTreeHooks hooks;
-  hooks.askText = [](const std::u16string& prompt, std::u16string& text) { return AskText(prompt, text); };
+  hooks.askText = [](const std::u16string& prompt, std::u16string& text, TextKind kind) {
+    return AskText(prompt, text, kind);
+  };
   hooks.showHelpTopic = std::move(showHelpTopic);
   // Posted: the command runs once the double click that asked for it is over.
   hooks.postCommand = [&frame](int number) {

@@ -11,6 +11,7 @@
 #include "env/Exceptions.h"
 #include "env/LadMetrics.h"
 #include "model/StlText.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -428,6 +429,7 @@ bool BlockEditor::CommitCommentEdit(const std::vector<std::u16string>& lines) {
   if (SameText(lines, Current().commentLines)) return false;
   Network copy = Current();
   copy.commentLines = lines;
+  CheckEditedNetwork(copy, size_t(pou_.state.selectionFirst), project_);
   return Record(pou_.state.selectionFirst, std::move(copy));
 }
 
@@ -439,6 +441,7 @@ bool BlockEditor::CommitStlTextEdit(const std::vector<std::u16string>& lines) {
   if (SameText(lines, StlEditTextLines(Current().stlLines))) return false;
   Network copy = Current();
   TextLinesToNetwork(copy.stlLines, lines, pou_.state, project_);
+  CheckEditedNetwork(copy, size_t(pou_.state.selectionFirst), project_);
   return Record(pou_.state.selectionFirst, std::move(copy));
 }
 
@@ -456,6 +459,7 @@ bool BlockEditor::CommitOperandEdit(std::u16string_view text) {
   if (!pou_.IsOperandEditing()) return false;
   CheckViewForm(pou_.state.viewForm);
   if (pou_.state.viewForm != FormLad || Current().form != FormLad) return false;
+  CheckEnteringText(text, TextKind::Operand);
   Network copy = Current();
   pou_.state.workNetwork = pou_.state.selectionFirst;
   if (!SetElementOperand(copy.lad, pou_.state, text, project_)) return false;

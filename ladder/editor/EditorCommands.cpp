@@ -1,6 +1,8 @@
 #include "editor/EditorCommands.h"
 
 #include "editor/NetworkGeometry.h"
+#include "model/Project.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -58,6 +60,7 @@ bool CopyCells(Pou& pou, LadCellList& cells) {
 }
 
 bool PasteCells(Pou& pou, const LadCellList& cells) {
+  CheckEnteringElements(cells, CurrentProject());
   return RunCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return PasteLadCells(d, s, cells); });
 }
 
@@ -78,6 +81,7 @@ bool InsertElementById(Pou& pou, int32_t libraryIndex) {
 }
 
 bool InsertElementFromText(Pou& pou, std::u16string_view text) {
+  CheckEnteringText(text, TextKind::Instruction);
   return SelectPlaced(
       pou, RunCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return AddElementFromText(d, s, text); }));
 }

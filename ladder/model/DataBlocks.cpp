@@ -7,6 +7,7 @@
 #include "env/Exceptions.h"
 #include "model/OperandBridge.h"
 #include "model/RowList.h"
+#include "model/TextBounds.h"
 #include "model/TextCounter.h"
 #include "env/PlcType.h"
 #include "model/Project.h"
@@ -243,6 +244,7 @@ int32_t DataBlockTable::PasteRows(uint32_t page, std::u16string_view text, int32
     added.push_back(std::move(row));
   }
   if (added.empty()) return -1;
+  CheckEnteringRows(added);
   return InsertRows(page, added, index);
 }
 

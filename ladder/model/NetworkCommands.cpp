@@ -13,6 +13,7 @@
 #include "model/PouConversion.h"
 #include "model/Project.h"
 #include "model/StlText.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -82,6 +83,7 @@ bool Pou::ReplaceAt(const ProgramLocation& location, std::u16string_view text, s
   const bool stl = location.size() == 5 && location[0] == 2 && state.viewForm == FormStl;
   const bool lad = location.size() == 8 && location[0] == 3 && state.viewForm == FormLad;
   if (!stl && !lad) return false;
+  CheckEnteringText(replacement, TextKind::Operand);
   const int32_t index = location[2];
   if (index < 0 || index >= NetworkCount()) return false;
   Network copy = history.networks[size_t(index)];
@@ -173,6 +175,7 @@ bool Pou::PasteNetworks(std::vector<Network> networks, std::vector<UnconvertedNe
   if (networks.empty()) return false;
   int32_t first = 0;
   if (!PastePlace(*this, first)) return false;
+  CheckEnteringNetworks(networks, CurrentProject(), TextEntry::Paste);
   CheckRoomFor(networks.size());
   ConvertNetworksTo(*this, state.viewForm, networks, first, unconverted);
   const int32_t count = int32_t(networks.size());

@@ -8,6 +8,7 @@
 #include "model/StatusChartModel.h"
 #include "model/SymbolResolve.h"
 #include "model/SymbolTables.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -290,6 +291,11 @@ int32_t StatusChartModel::PasteCells(uint32_t id, std::u16string_view text, int3
   if (!chart || row < 0 || row >= SizeItemRow || group < 0 || group >= SizeItemColumn) return -1;
   std::vector<StatusChartCell>& cells = chart->cells;
   const std::vector<std::u16string_view> lines = SplitLines(text);
+  // An address no chart keeps refuses the whole paste, before any cell changes.
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::vector<std::u16string_view> fields = SplitFields(lines[k]);
+    for (size_t j = 0; j + 3 < fields.size(); j += 4) CheckPastedText(fields[j], TextKind::Name, k);
+  }
   for (size_t k = 0; k < lines.size(); ++k) {
     const std::vector<std::u16string_view> fields = SplitFields(lines[k]);
     // A line of another shape ends the paste; the lines before it stay pasted.

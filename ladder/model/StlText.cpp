@@ -4,6 +4,7 @@
 #include "env/Helpers.h"
 #include "model/Pou.h"
 #include "model/SymbolResolve.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -227,6 +228,7 @@ std::vector<Network> ReadStlProgramText(std::u16string_view text, std::u16string
 
 void Pou::LoadStlText(std::u16string_view separator, std::u16string& text) {
   std::vector<Network> networks = ReadStlProgramText(text, separator, state);
+  CheckEnteringNetworks(networks, CurrentProject(), TextEntry::Import);
   CheckNetworkLimit(networks.size());
   history.ReplaceNetworks(std::move(networks));
   text = WriteStlProgramText(history.networks, state, separator);

@@ -9,6 +9,7 @@
 #include "env/Helpers.h"
 #include "model/OperandBridge.h"
 #include "model/RowList.h"
+#include "model/TextBounds.h"
 #include "model/TextCounter.h"
 #include "env/PlcType.h"
 #include "model/Project.h"
@@ -399,6 +400,7 @@ int32_t SymbolTables::PasteRows(uint32_t id, std::u16string_view text, int32_t p
     row.comment = cells[3];
     added.push_back(std::move(row));
   }
+  CheckEnteringRows(added);
   return InsertRows(id, added, position);
 }
 

@@ -16,6 +16,7 @@
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
 #include "env/PlcType.h"
+#include "model/TextBounds.h"
 #include "platform/os/ReadFile.h"
 #include "platform/text/Text.h"
 #include "project/ProjectList.h"
@@ -289,6 +290,18 @@ std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
                     r.portuguese + u" contém um texto de " + length + u" bytes, mais longo que os " + most +
                         u" bytes que um texto assim pode ter");
     }
+    case Kind::TooMuch: {
+      const std::u16string most = Decimal(fault.room);
+      return Detail(r.english + u" holds a comment of more than " + most + u" bytes, the most a comment may have",
+                    r.chinese + u" 中的注释超过 " + most + u" 字节，即注释所能有的最大值",
+                    r.portuguese + u" contém um comentário de mais de " + most + u" bytes, o máximo que um comentário pode ter");
+    }
+    case Kind::TooMany: {
+      const std::u16string most = Decimal(fault.room);
+      return Detail(r.english + u" holds more than " + most + u" operands, the most an instruction of the PLC type takes",
+                    r.chinese + u" 有超过 " + most + u" 个操作数，即此 PLC 类型的指令最多的操作数",
+                    r.portuguese + u" contém mais de " + most + u" operandos, o máximo que uma instrução do tipo de PLC aceita");
+    }
     default:
       if (!fault.missing.empty()) {
         return Detail(r.english + u" lacks its record " + Quoted(fault.missing), r.chinese + u" 缺少记录 " + Quoted(fault.missing),
@@ -480,6 +493,10 @@ StreamBytes SaveProjectBytes(const Project& project) {
     } catch (const std::length_error&) {
     }
   }
+  // A text or record of texts that the reader would refuse is named where it lies, before a byte
+  // is written.
+  const std::u16string tooLong = FindTextTooLong(project);
+  if (!tooLong.empty()) throw ExceptionParseStreamError(u"\r\n  " + tooLong);
   SaveStreamMember(out, "FileVer", std::u16string(ProjectFileSignature), SaveTextValue);
   SaveStreamMember(out, "PlcType", project.Type().Name, SaveTextValue);
   SaveProjectSections(project, out);

@@ -6,6 +6,7 @@
 
 #include "env/Helpers.h"
 #include "model/RepairNotes.h"
+#include "model/TextBounds.h"
 #include "platform/text/Text.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -15,19 +16,17 @@ namespace {
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
 // A text as a leaf; for a project file (`most` not -1), refused when it is longer than a file's
-// reader keeps of a text of its kind (`most` bytes): what is saved opens again. The message shows
-// how the text begins, so that the user finds it.
+// reader keeps of a text of its kind (`most` bytes): what is saved opens again. The save looks for
+// such texts first, to say where they are (FindTextTooLong); this holds where it would not.
 void SaveText(std::u16string_view text, int64_t most, StreamBytes& out) {
   const size_t before = out.size();
   SaveTextLeaf(text, out);
   const uint64_t length = out.size() - before - 7;
   if (most < 0 || length <= uint64_t(most)) return;
   out.resize(before);
-  constexpr size_t kShown = 32;
-  const std::u16string shown = u"\"" + std::u16string(text.substr(0, kShown)) + (text.size() > kShown ? u"...\"" : u"\"");
   const std::u16string bytes = plat::Utf8ToUtf16(std::to_string(length)), limit = plat::Utf8ToUtf16(std::to_string(most));
   throw ExceptionParseStreamError(
-      u"\r\n  " + std::u16string(SayInUiLanguage(u"The text ", u"文本 ", u"O texto ")) + shown +
+      u"\r\n  " + std::u16string(SayInUiLanguage(u"The text ", u"文本 ", u"O texto ")) + QuotedBeginning(text) +
       SayInUiLanguage(u" has ", u" 有 ", u" tem ") + bytes +
       SayInUiLanguage(u" bytes, more than the ", u" 字节，超过项目文件中此类文本所能保存的 ", u" bytes, mais que os ") + limit +
       SayInUiLanguage(u" bytes a project file keeps of such a text", u" 字节", u" bytes que um arquivo de projeto guarda de um texto assim"));
@@ -41,7 +40,7 @@ void Save(int32_t value, StreamBytes& out, bool = false) { SaveIntLeaf(value, ou
 void Save(bool value, StreamBytes& out, bool = false) { SaveFlagLeaf(value, out); }
 void Save(uint8_t value, StreamBytes& out, bool = false) { SaveByteLeaf(value, out); }
 void Save(const std::u16string& value, StreamBytes& out, bool kept = false) {
-  SaveText(value, kept ? StreamLongestName : -1, out);
+  SaveText(value, kept ? LongestNameBytes : -1, out);
 }
 template <class T>
 void Save(const T& value, StreamBytes& out, bool kept = false);
@@ -96,10 +95,16 @@ class FieldWriter {
   void Rows(std::string_view key, const std::vector<T>& values, const uint32_t&, ProjectCap, std::string_view = {}) {
     List(key, values);
   }
+  // The operands or pins of an instruction, of which a file's reader keeps no more than an
+  // instruction of the PLC type takes.
+  template <class T>
+  void Operands(std::string_view key, const std::vector<T>& values) {
+    List(key, values);
+  }
   // A text of a comment, and the lines of one.
   void Comment(std::string_view key, const std::u16string& value) {
     SaveStreamMember(out_, key, value, [this](const std::u16string& v, StreamBytes& out) {
-      SaveText(v, kept_ ? StreamLongestCommentLine : -1, out);
+      SaveText(v, kept_ ? LongestCommentBytes : -1, out);
     });
   }
   void Comments(std::string_view key, const std::vector<std::u16string>& lines) {
@@ -107,14 +112,9 @@ class FieldWriter {
   }
   // A number kept as a flag: 0 or 1 in the model.
   void Flag(std::string_view key, const uint8_t& value) { Field(key, value != 0); }
-  // A name and its number as stored: joined as ComposeNumberedName joins them, except that a
-  // name which itself holds a "#" keeps the number 0 too, so that reading cuts it at the same
-  // "#" again instead of at one inside the name.
+  // A name and its number as stored (StoredNumberedName).
   void NumberedName(std::string_view key, const std::u16string& name, const int32_t& number) {
-    std::u16string text;
-    ComposeNumberedName(text, name, number);
-    if (number == 0 && name.find(u'#') != std::u16string::npos) text += u"#0";
-    Field(key, text);
+    Field(key, StoredNumberedName(name, number));
   }
   void Check(bool) {}
 
@@ -163,6 +163,10 @@ class FieldReader {
   void Rows(std::string_view key, std::vector<T>& values, uint32_t& unread, ProjectCap, std::string_view = {}) {
     LoadStreamRows(struct_.Records(), key, values, unread, [](const StreamRange& range, T& target) { Load(range, target); });
   }
+  template <class T>
+  void Operands(std::string_view key, std::vector<T>& values) {
+    List(key, values);
+  }
   void Comment(std::string_view key, std::u16string& value) { Field(key, value); }
   void Comments(std::string_view key, std::vector<std::u16string>& lines) { List(key, lines); }
   void Flag(std::string_view key, uint8_t& value) { value = struct_.Flag(key) ? 1 : 0; }
@@ -197,9 +201,12 @@ class FieldShaper {
   }
   template <class T>
   void Rows(std::string_view key, const std::vector<T>&, const uint32_t&, ProjectCap cap, std::string_view counted = {});
+  template <class T>
+  void Operands(std::string_view key, const std::vector<T>&);
   void Comment(std::string_view key, const std::u16string&) { members.push_back({key, false, CommentLeafShape()}); }
+  // The lines of a comment, which make one comment together.
   void Comments(std::string_view key, const std::vector<std::u16string>&) {
-    members.push_back({key, true, CommentLeafShape()});
+    members.push_back({key, true, CommentLeafShape(), -1, {}, false, LongestCommentBytes});
   }
   void Flag(std::string_view key, const uint8_t&) { members.push_back({key, false, FlagLeafShape()}); }
   void NumberedName(std::string_view key, const std::u16string&, const int32_t&) {
@@ -245,7 +252,7 @@ void Fields(A& a, StatusChartCell& v) {
 template <class A>
 void Fields(A& a, StlLine& v) {
   a.NumberedName("#1", v.mnemonic, v.number);
-  a.List("#2", v.operands);
+  a.Operands("#2", v.operands);
   a.Comments("#3", v.comment);
 }
 
@@ -275,11 +282,11 @@ void ElementFields(A& a, LadElement& v, int32_t lowest) {
   a.Check(InRange(v.column, lowest, LadMaxCoordinate) && InRange(v.row, lowest, LadMaxCoordinate));
   a.Check(InRange(v.kind, LadKindLine, LadKindFxBox) && (v.isCell || v.kind == LadKindLine));
   a.NumberedName("#5", v.name, v.number);
-  a.List("#6", v.powerIn);
-  a.List("#7", v.powerOut);
-  a.List("#8", v.operandsId);
-  a.List("#9", v.operandsIn);
-  a.List("#10", v.operandsOut);
+  a.Operands("#6", v.powerIn);
+  a.Operands("#7", v.powerOut);
+  a.Operands("#8", v.operandsId);
+  a.Operands("#9", v.operandsIn);
+  a.Operands("#10", v.operandsOut);
   a.Comments("#11", v.comment);
 }
 
@@ -440,6 +447,11 @@ void FieldShaper::Rows(std::string_view key, const std::vector<T>&, const uint32
   members.push_back({key, true, ShapeOf<T>(), cap, counted});
 }
 
+template <class T>
+void FieldShaper::Operands(std::string_view key, const std::vector<T>&) {
+  members.push_back({key, true, ShapeOf<T>(), CapOperands, {}, true});
+}
+
 template <class Map>
 void FieldShaper::Entries(std::string_view key, const Map&) {
   static const StreamShapeRef entry = MapEntryShape(ShapeOf<typename Map::mapped_type>());
@@ -493,7 +505,7 @@ ProjectCaps ProjectRowCaps(const Project& project) {
   const ProgramBlocks& blocks = project.programBlocks;
   return {cap(symbols.SizeItemUser), cap(std::max(symbols.SizeItemInt, symbols.SizeItemSbr)),
           cap(std::max(blocks.SizeItemInt, blocks.SizeItemSbr)), cap(int64_t(project.dataBlocks.SizeItem)),
-          cap(int64_t(project.statusCharts.CellCount()))};
+          cap(int64_t(project.statusCharts.CellCount())), cap(MostOperands(project))};
 }
 
 const StreamShapeRef& ProjectSectionsShape() { return ShapeOf<Project>(); }

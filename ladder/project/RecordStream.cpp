@@ -40,20 +40,6 @@ void SaveLeaf(std::string_view key, const uint8_t* value, size_t size, StreamByt
   EndStreamRecord(placeholder, out);
 }
 
-// A wide text as the stream can hold it: up to its first NUL, lone surrogate halves replaced.
-std::u16string StorableText(std::u16string_view text) {
-  std::u16string out(text.substr(0, text.find(u'\0')));
-  for (size_t i = 0; i < out.size(); ++i) {
-    const char16_t c = out[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      out[i] = u'\uFFFD';
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 StreamRange WholeStream(StreamView bytes) {
@@ -274,12 +260,12 @@ const StreamShapeRef& IntLeafShape() {
 }
 
 const StreamShapeRef& TextLeafShape() {
-  static const StreamShapeRef shape = Leaf(":s", -1, StreamLongestName);
+  static const StreamShapeRef shape = Leaf(":s", -1, LongestNameBytes);
   return shape;
 }
 
 const StreamShapeRef& CommentLeafShape() {
-  static const StreamShapeRef shape = Leaf(":s", -1, StreamLongestCommentLine);
+  static const StreamShapeRef shape = Leaf(":s", -1, LongestCommentBytes);
   return shape;
 }
 
@@ -372,8 +358,13 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
   uint64_t found = 0;  // the plain members found, a bit for each by its place in the shape
   uint32_t taken[64];  // of each capped member, the elements kept
   uint32_t past[64];   // and those counted past its cap
+  uint64_t spent[64];  // of each member whose texts are bounded together, their bytes so far
+  uint64_t begun = 0;  // the members of which one such text came
   const size_t count = shape.members.size();
-  for (size_t m = 0; m < count; ++m) taken[m] = past[m] = 0;
+  for (size_t m = 0; m < count; ++m) {
+    taken[m] = past[m] = 0;
+    spent[m] = 0;
+  }
   size_t next = 0;  // records come mostly in the order of the shape: the search starts there
   for (uint64_t at = begin; at < end;) {
     const StreamHeadAt record = ReadStreamHead(file_, at, end, StreamNames::Any);
@@ -389,11 +380,22 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
       found |= uint64_t(1) << m;
     } else if (member.cap >= 0 && size_t(member.cap) < caps_.size()) {
       if (taken[m] == caps_[size_t(member.cap)]) {
+        if (member.refusesPastCap) throw ExceptionStreamFault::Beyond(ExceptionStreamFault::Kind::TooMany, 0, taken[m]);
         // Past the cap: skipped by its length, and counted.
         if (member.counted.empty() || Counts(record, member.counted)) ++past[m];
         continue;
       }
       ++taken[m];
+    }
+    if (member.whole >= 0) {
+      // A text leaf's value is its 7-byte head and the text; a shorter one is refused as damaged,
+      // and one longer than its kind by itself, as such, when it is kept.
+      const uint64_t text = record.end - record.begin >= 7 ? record.end - record.begin - 7 : 0;
+      spent[m] += (begun >> m & 1 ? 2 : 0) + text;
+      begun |= uint64_t(1) << m;
+      const bool alone = member.shape->most >= 0 && text > uint64_t(member.shape->most);
+      if (spent[m] > uint64_t(member.whole) && !alone)
+        throw ExceptionStreamFault::Beyond(ExceptionStreamFault::Kind::TooMuch, spent[m], uint64_t(member.whole));
     }
     StreamHeadAt kept = record;
     kept.key = member.key;  // the name as it stays, beyond the window's next look

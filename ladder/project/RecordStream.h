@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "env/ExceptionBase.h"
+#include "model/TextBounds.h"
 #include "platform/os/ReadFile.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -52,6 +53,8 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
     Cut,       // what holds it ends inside its head: `room` bytes were left
     Claims,    // its length claims more than what holds it has left: `claimed`, `room`
     TooLong,   // its text of `claimed` bytes is longer than the `room` bytes its kind holds
+    TooMany,   // it holds more than `room` elements of a member that keeps no more
+    TooMuch,   // the texts of a member take `claimed` bytes, more than the `room` they may together
   };
   // The record at `at` (an offset of the bytes read) is wrong; `key` is its name when it is one a
   // reader asked for, else empty.
@@ -62,6 +65,15 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
     ExceptionStreamFault fault(0, {});
     fault.placed = false;
     fault.missing = member;
+    return fault;
+  }
+  // What the structure being read holds of a member is more than it keeps (Kind::TooMany or
+  // Kind::TooMuch).
+  static ExceptionStreamFault Beyond(Kind kind, uint64_t claimed, uint64_t room) {
+    ExceptionStreamFault fault = Missing({});
+    fault.kind = kind;
+    fault.claimed = claimed;
+    fault.room = room;
     return fault;
   }
   // The record at `at` claims `claimed` bytes where `room` are left (or, for Kind::TooLong, where
@@ -577,17 +589,13 @@ inline StreamHeadAt ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t 
                         kFirstHeadLook);
 }
 
-// The longest texts a project keeps, in bytes of the file: what a one-line editor holds (32767
-// characters, at the 4 bytes the longest character takes), and a line of a comment. A file of
-// ours holds no longer one: the save refuses it.
-inline constexpr int64_t StreamLongestName = 4 * 32767;
-inline constexpr int64_t StreamLongestCommentLine = 1 << 20;
-
 // What the records of a stored type hold, as far as such a reader must know: a leaf of one key
 // (and one value length, or a text no longer than its kind holds), or a structure of members, of
 // each either the first record with its key (a plain member) or every one (a vector or map
 // member), the latter up to a number of them that the reader is given (`cap`, an index into its
-// caps; -1: as many as come).
+// caps; -1: as many as come), those past it skipped or, where the structure keeps no more,
+// refused; and of text leaves that make one text together (the lines of a comment), at most
+// `whole` bytes with two between each two lines.
 struct StreamShape;
 using StreamShapeRef = std::shared_ptr<const StreamShape>;
 struct StreamShape {
@@ -599,6 +607,11 @@ struct StreamShape {
     // Of elements past the cap, only those whose member of this key holds a text that is not
     // empty are counted (empty: every one).
     std::string_view counted = {};
+    // An element past the cap is refused (Kind::TooMany) instead of skipped.
+    bool refusesPastCap = false;
+    // The most bytes the texts of the member's leaves take together, with two for each line
+    // break between them (Kind::TooMuch past it); -1 for any.
+    int64_t whole = -1;
   };
   std::string_view leaf;  // ":t", ":b", ":d" or ":s"; empty for a structure
   int64_t length = -1;    // the value length of a leaf, -1 for any
@@ -608,7 +621,7 @@ struct StreamShape {
 const StreamShapeRef& FlagLeafShape();
 const StreamShapeRef& ByteLeafShape();
 const StreamShapeRef& IntLeafShape();
-// A text of a name (StreamLongestName bytes at most), and a line of a comment.
+// A text of a name (LongestNameBytes at most), and of a comment (LongestCommentBytes).
 const StreamShapeRef& TextLeafShape();
 const StreamShapeRef& CommentLeafShape();
 StreamShapeRef StructShape(std::vector<StreamShape::Member> members);

@@ -17,6 +17,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 #include "views/TableView.h"
+#include "views/TextEntry.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -97,9 +98,10 @@ QLabel* NewEntryMark(QWidget* parent, QRect where) {
   return mark;
 }
 
-QLineEdit* NewEntryEdit(QWidget* parent, QRect where) {
+QLineEdit* NewEntryEdit(QWidget* parent, QRect where, TextKind kind) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(where);
+  HoldTextKind(*edit, kind);
   return edit;
 }
 
@@ -129,7 +131,7 @@ CEditorDeviceDetailDlg::CEditorDeviceDetailDlg(QWidget* parent, const Project& p
 
   QLabel* deviceLabel = NewEntryLabel(this, DialogCommandText(t, DetailDeviceLabel), DuRect(4, 4, 69, 8));
   mark_ = NewEntryMark(this, DuRect(4, 16, 10, 10));
-  edit_ = NewEntryEdit(this, DuRect(19, 16, 48, 12));
+  edit_ = NewEntryEdit(this, DuRect(19, 16, 48, 12), TextKind::Operand);
   bitGroupLabel_ = NewEntryLabel(this, DialogCommandText(t, DetailBitGroupLabel), DuRect(4, 32, 69, 8));
   bitGroup_ = NewDropDown(this, DuRect(19, 44, 48, 60));
   auto* group = new QGroupBox(this);
@@ -242,12 +244,12 @@ CEditorDeviceDlg::CEditorDeviceDlg(QWidget* parent, const Project& project, int3
   auto* deviceGroup = new QGroupBox(DialogCommandText(t, DeviceGroup), this);
   deviceGroup->setGeometry(DuRect(4, 4, 161, 34));
   deviceMark_ = NewEntryMark(this, DuRect(11, 15, 10, 10));
-  deviceEdit_ = NewEntryEdit(this, DuRect(26, 15, 57, 12));
+  deviceEdit_ = NewEntryEdit(this, DuRect(26, 15, 57, 12), TextKind::Operand);
   deviceReference_ = NewReferenceButton(this, DialogCommandText(t, DeviceReferenceButton), DuRect(91, 15, 58, 14));
   auto* setGroup = new QGroupBox(DialogCommandText(t, SetValueGroup), this);
   setGroup->setGeometry(DuRect(4, 40, 161, 45));
   setMark_ = NewEntryMark(this, DuRect(11, 51, 10, 10));
-  setEdit_ = NewEntryEdit(this, DuRect(26, 51, 57, 12));
+  setEdit_ = NewEntryEdit(this, DuRect(26, 51, 57, 12), TextKind::Operand);
   setReference_ = NewReferenceButton(this, DialogCommandText(t, SetValueReferenceButton), DuRect(91, 51, 58, 14));
   std::vector<QWidget*> controls{deviceGroup, deviceMark_, deviceEdit_, deviceReference_,
                                  setGroup,    setMark_,    setEdit_,    setReference_};

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "model/TextBounds.h"
 #include "views/DeviceDetails.h"
 #include "views/EntryDialogLayout.h"
 
@@ -44,7 +45,8 @@ std::vector<QWidget*> AddDialogButtons(QDialog* dialog, int templateNumber, int 
 // Controls of the entry dialogs, placed at pixel rectangles.
 QLabel* NewEntryLabel(QWidget* parent, const QString& text, QRect where, Qt::Alignment align = Qt::AlignLeft);
 QLabel* NewEntryMark(QWidget* parent, QRect where);  // shows "invalid"
-QLineEdit* NewEntryEdit(QWidget* parent, QRect where);
+// An edit of a text of the kind, held within it (TextEntry.h).
+QLineEdit* NewEntryEdit(QWidget* parent, QRect where, TextKind kind);
 QPushButton* NewReferenceButton(QWidget* parent, const QString& text, QRect where);  // not a default button
 
 class CEditorDeviceDetailDlg : public EntryDialog {

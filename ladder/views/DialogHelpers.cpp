@@ -12,6 +12,7 @@
 #include "views/ModbusAddressDialog.h"
 #include "views/QtText.h"
 #include "views/SmallDialogs.h"
+#include "views/TextEntry.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -35,9 +36,10 @@ void Wipe(std::u16string& text) {
 
 }  // namespace
 
-bool AskText(const std::u16string& prompt, std::u16string& text) {
+bool AskText(const std::u16string& prompt, std::u16string& text, TextKind kind) {
   return RunDialog([&](QWidget* owner) {
     CMainInputStrDlg dialog(owner, ToQString(prompt), ToQString(text));
+    HoldTextKind(*dialog.Edit(), kind);
     if (dialog.exec() != QDialog::Accepted) return false;
     text = ToU16(dialog.Text());
     return true;

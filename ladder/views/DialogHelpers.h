@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "model/TextBounds.h"
+
 namespace Tovra { inline namespace VarnSoft {
 
 class ManagerVar;
 class PlcType;
 struct PlcTypeDescription;
 
-// The prompt in the label, the text editable; true on OK with the edited text.
-bool AskText(const std::u16string& prompt, std::u16string& text);
+// The prompt in the label, the text editable, held within its kind (TextEntry.h); true on OK with
+// the edited text.
+bool AskText(const std::u16string& prompt, std::u16string& text, TextKind kind = TextKind::Name);
 
 // The PLC password as typed (at most 8 characters); true on OK.
 bool AskPlcPasswordText(std::u16string& password);

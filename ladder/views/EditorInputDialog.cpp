@@ -58,7 +58,7 @@ CEditorInputDlg::CEditorInputDlg(QWidget* parent) : EntryDialog(parent, Qt::Tool
   keep_ = new QCheckBox(DialogCommandText(t, KeepBoxControl), this);
   keep_->setGeometry(DuRect(92, 11, 112, 10));
   mark_ = NewEntryMark(this, DuRect(4, 30, 10, 10));
-  edit_ = NewEntryEdit(this, DuRect(19, 30, 212, 12));
+  edit_ = NewEntryEdit(this, DuRect(19, 30, 212, 12), TextKind::Instruction);
   auto* ok = new QPushButton(DialogText(t, IdOk), this);
   ok->setGeometry(DuRect(4, 50, 50, 14));
   ok->setDefault(true);

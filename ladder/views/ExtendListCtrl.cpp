@@ -468,6 +468,7 @@ void CExtendListCtrl::OpenEditor(const QString& typed) {
     QPalette colours = edit_->palette();
     if (text.isValid()) colours.setColor(QPalette::Text, text);
     edit_->setPalette(colours);
+    edit_->SetTextKind(GetTextKind(cell));
     edit_->Show(QPoint(0, 0), rect.adjusted(0, 0, -1, -1), opened_.text, row, column);
     edit_->selectAll();
     if (!typed.isEmpty()) {

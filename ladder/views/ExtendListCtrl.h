@@ -90,8 +90,9 @@ class CExtendListCtrl : public QAbstractScrollArea {
   virtual GridEditKind GetEditKind(const GridCell&) { return GridEditNone; }
   virtual bool IsCharAllowed(const GridCell& cell, char16_t character);
   virtual void GetListItems(const GridCell&, std::vector<std::u16string>& items) { items.clear(); }
-  // The text the edit box opens with.
+  // The text the edit box opens with, and the kind of text it holds (TextEntry.h).
   virtual std::u16string GetEditText(const GridCell&) { return {}; }
+  virtual TextKind GetTextKind(const GridCell&) { return TextKind::Name; }
   // True when the model took the value.
   virtual bool SetEditText(const GridCell&, std::u16string_view) { return false; }
   virtual int32_t GetListIndex(const GridCell&) { return 0; }

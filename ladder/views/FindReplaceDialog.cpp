@@ -17,9 +17,11 @@
 #include "platform/widgets/DialogUnits.h"
 #include "views/CommandTarget.h"
 #include "views/FitTexts.h"
+#include "views/GuiThread.h"
 #include "views/MessageBox.h"
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
+#include "views/TextEntry.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -80,6 +82,8 @@ CFindAndReplaceDlg::CFindAndReplaceDlg(QWidget* parent, Environment& env)
   findWhat_->setGeometry(plat::DuRect(67, 4, 102, 12));
   replaceWith_ = new QLineEdit(this);
   replaceWith_->setGeometry(plat::DuRect(67, 22, 102, 12));
+  // What replaces an operand becomes its text.
+  HoldTextKind(*replaceWith_, TextKind::Operand);
   up_ = new QRadioButton(DialogCommandText(kTemplate, 30050), this);
   up_->setGeometry(plat::DuRect(38, 41, 50, 10));
   down_ = new QRadioButton(DialogCommandText(kTemplate, 30051), this);
@@ -200,10 +204,11 @@ void CFindAndReplaceDlg::Next() {
 void CFindAndReplaceDlg::Replace() {
   if (!ReplaceAllowed() || env_.ProjectList.empty()) return;
   Project& project = env_.ProjectList.back();
-  if (ReplaceStep(project.crossReference, ToU16(findWhat_->text()), ToU16(replaceWith_->text()), up_->isChecked(),
-                  project)) {
-    NotifyMainFrame(0xA00);
-  }
+  RunGuarded([&] {
+    if (ReplaceStep(project.crossReference, ToU16(findWhat_->text()), ToU16(replaceWith_->text()), up_->isChecked(),
+                    project))
+      NotifyMainFrame(0xA00);
+  });
   RefreshList();
   ShowCurrentRow();
 }
@@ -211,10 +216,11 @@ void CFindAndReplaceDlg::Replace() {
 void CFindAndReplaceDlg::ReplaceAll() {
   if (!ReplaceAllowed() || env_.ProjectList.empty()) return;
   Project& project = env_.ProjectList.back();
-  if (ReplaceAllInProgram(project.crossReference, ToU16(findWhat_->text()), ToU16(replaceWith_->text()),
-                          up_->isChecked(), project)) {
-    NotifyMainFrame(0xA00);
-  }
+  RunGuarded([&] {
+    if (ReplaceAllInProgram(project.crossReference, ToU16(findWhat_->text()), ToU16(replaceWith_->text()),
+                            up_->isChecked(), project))
+      NotifyMainFrame(0xA00);
+  });
   RefreshList();
   ShowCurrentRow();
 }

@@ -3,7 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "env/LadMetrics.h"
 #include "views/CommandTarget.h"
 #include "views/QtText.h"
+#include "views/TextEntry.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -90,8 +93,17 @@ void InplaceBase::End(int key) {
   Finish();
 }
 
+void InplaceBase::TellRefusal(const std::u16string& text) {
+  telling_ = true;
+  ShowEntryRefusal(text);
+  telling_ = false;
+  if (!session_.open || !self_->isVisible()) return;
+  self_->window()->activateWindow();
+  self_->setFocus(Qt::OtherFocusReason);
+}
+
 void InplaceBase::FocusLost(const QFocusEvent* event) {
-  if (event->reason() == Qt::PopupFocusReason) return;
+  if (telling_ || event->reason() == Qt::PopupFocusReason) return;
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (event->reason() != Qt::MenuBarFocusReason || !app) return End(InplaceEnter);
   QObject::disconnect(menuBarWatch_);
@@ -115,8 +127,13 @@ void InplaceBase::Close() {
 // ---- single-line edit boxes ----
 
 CInplaceEdit::CInplaceEdit(QWidget* parent, int controlId) : QLineEdit(parent), InplaceBase(this, controlId) {
+  SetTextKind(TextKind::Name);
   hide();
   setGeometry(0, 0, 0, 0);
+}
+
+void CInplaceEdit::SetTextKind(TextKind kind) {
+  HoldTextKind(*this, kind, [this](const std::u16string& text) { TellRefusal(text); });
 }
 
 void CInplaceEdit::Show(QPoint keyPair, const QRect& rect, const std::u16string& text, int kind) {
@@ -202,6 +219,22 @@ CInplaceEditComment::CInplaceEditComment(QWidget* parent, int controlId) : QPlai
   hide();
   setGeometry(0, 0, 0, 0);
   connect(this, &QPlainTextEdit::textChanged, this, &CInplaceEditComment::TextChanged);
+  check_ = FindCommentTextTooLong;
+}
+
+bool CInplaceEditComment::Takes(const QString& inserted) {
+  if (!check_ || !session_.open) return true;
+  const QTextCursor cursor = textCursor();
+  QString text = toPlainText();
+  text.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), inserted);
+  const std::u16string why = check_(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+  if (why.empty()) return true;
+  QMetaObject::invokeMethod(
+      this, [self = QPointer<CInplaceEditComment>(this), why] {
+        if (self) self->TellRefusal(RefusedEntryText(why));
+      },
+      Qt::QueuedConnection);
+  return false;
 }
 
 std::u16string CInplaceEditComment::Text() const { return ToU16(toPlainText()); }
@@ -283,8 +316,23 @@ void CInplaceEditComment::keyPressEvent(QKeyEvent* event) {
     default:
       break;
   }
+  // What the key types, a line break for Enter: only when the text then still fits.
+  const QString typed = IsEnter(event->key()) ? QStringLiteral("\n") : event->text();
+  const bool types = !typed.isEmpty() && (typed.at(0).isPrint() || typed == u"\n" || typed == u"\t");
+  if (types && !Takes(typed)) return event->accept();
   QPlainTextEdit::keyPressEvent(event);
   event->accept();
+}
+
+void CInplaceEditComment::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() && !Takes(event->commitString())) return event->accept();
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
+void CInplaceEditComment::insertFromMimeData(const QMimeData* source) {
+  // A paste or a drop.
+  if (source && source->hasText() && !Takes(source->text())) return;
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 void CInplaceEditComment::focusOutEvent(QFocusEvent* event) {

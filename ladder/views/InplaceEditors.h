@@ -15,7 +15,10 @@
 #include <QRect>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -79,6 +82,9 @@ class InplaceBase {
   bool IsOpen() const { return session_.open; }
   // Ends an open editor as a loss of focus does (closing key 13), so its text is handed over.
   void EndAsFocusLoss() { End(InplaceEnter); }
+  // Tells the user in a box that a key or paste was refused; the editor stays open with the text
+  // it had (the box taking the focus is no end of the edit) and has the keyboard again after it.
+  void TellRefusal(const std::u16string& text);
   const InplaceSession& Session() const { return session_; }
 
  protected:
@@ -105,15 +111,20 @@ class InplaceBase {
   QPointer<QWidget> owner_;
   InplaceSession session_;
   QMetaObject::Connection menuBarWatch_;  // while the menu bar holds the focus taken from the editor
+  bool telling_ = false;                  // while a refusal's box holds the focus
 };
 
-// The single-line edit box of the program editor. It wants every key: Tab stays in it.
+// The single-line edit box of the program editor. It wants every key: Tab stays in it. It holds
+// a text of its kind (a name, unless told otherwise): however long a text that fits, and a key or
+// paste that would go beyond it is refused (TextEntry.h).
 class CInplaceEdit : public QLineEdit, public InplaceBase {
   Q_OBJECT
  public:
   CInplaceEdit(QWidget* parent, int controlId);
 
   void Show(QPoint keyPair, const QRect& rect, const std::u16string& text, int kind);
+  // The kind of text it holds from now on.
+  void SetTextKind(TextKind kind);
 
   const std::u16string& PreviousText() const { return previous_; }
   int LineCount() const { return lineCount_; }
@@ -150,23 +161,34 @@ class CExtendInplaceEdit final : public CInplaceEdit {
 // The multi-line editor of a network's comment. It opens at least as tall as every line it holds
 // takes, the first line on top. Enter breaks the line; Up on the first line and Down on the last
 // end it; a change of its line count is reported (closing key 45) with the stored rectangle's
-// bottom moved to fit, and the owner makes room. The wheel scrolls the owner.
+// bottom moved to fit, and the owner makes room. The wheel scrolls the owner. A key, paste, drop
+// or input that would make its text more than a project keeps (by its check: a comment's, unless
+// told otherwise) is refused, and the text stays as it was.
 class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
   Q_OBJECT
  public:
+  // Why a text is more than the editor holds, or empty when it is not.
+  using TextCheck = std::function<std::u16string(std::u16string_view text)>;
+
   CInplaceEditComment(QWidget* parent, int controlId);
 
   void Show(QPoint keyPair, const QRect& rect, const std::u16string& text);
+  void SetTextCheck(TextCheck check) { check_ = std::move(check); }
 
   int LineCount() const { return lineCount_; }
   std::u16string Text() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // Whether the text with `inserted` in place of the selection is one the editor holds; the
+  // refusal is told once the event that brought it is handled.
+  bool Takes(const QString& inserted);
   void FillValue(InplaceResult& result) const override;
   void Empty() override;
   void Report(int key);
@@ -176,6 +198,7 @@ class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
 
   std::u16string previous_;
   int lineCount_ = 0;
+  TextCheck check_;
 };
 
 // The same editor for a statement-list network's text.

@@ -77,7 +77,7 @@ CEditorInstructionDlg::CEditorInstructionDlg(QWidget* parent, const Project& pro
   auto* instructionGroup = new QGroupBox(DialogCommandText(t, InstructionGroup), this);
   instructionGroup->setGeometry(DuRect(4, 4, 161, 34));
   instructionMark_ = NewEntryMark(this, DuRect(11, 15, 10, 10));
-  instructionEdit_ = NewEntryEdit(this, DuRect(26, 15, 57, 12));
+  instructionEdit_ = NewEntryEdit(this, DuRect(26, 15, 57, 12), TextKind::Name);
   instructionReference_ = NewReferenceButton(this, DialogCommandText(t, InstructionReferenceButton), DuRect(91, 15, 58, 14));
   auto* operandGroup = new QGroupBox(DialogCommandText(t, OperandGroup), this);
   operandGroup->setGeometry(DuRect(4, 40, 161, 118));
@@ -87,7 +87,7 @@ CEditorInstructionDlg::CEditorInstructionDlg(QWidget* parent, const Project& pro
     const int y = 51 + 17 * k;
     Row& row = rows_[size_t(k)];
     row.mark = NewEntryMark(this, DuRect(11, y, 10, 10));
-    row.edit = NewEntryEdit(this, DuRect(26, y, 57, 12));
+    row.edit = NewEntryEdit(this, DuRect(26, y, 57, 12), TextKind::Operand);
     row.reference = NewReferenceButton(this, DialogCommandText(t, FirstRowReference + 3 * k), DuRect(91, y, 58, 14));
     controls.insert(controls.end(), {row.mark, row.edit, row.reference});
   }
@@ -197,7 +197,7 @@ CEditorInstructionReferDlg::CEditorInstructionReferDlg(QWidget* parent, const Pr
 
   QLabel* instructionLabel = NewEntryLabel(this, DialogCommandText(t, ReferInstructionLabel), DuRect(4, 4, 69, 8));
   mark_ = NewEntryMark(this, DuRect(4, 16, 10, 10));
-  edit_ = NewEntryEdit(this, DuRect(19, 16, 48, 12));
+  edit_ = NewEntryEdit(this, DuRect(19, 16, 48, 12), TextKind::Name);
   QLabel* typeLabel = NewEntryLabel(this, DialogCommandText(t, ReferTypeLabel), DuRect(77, 4, 80, 8));
   types_ = new QListWidget(this);
   types_->setGeometry(DuRect(77, 14, 80, 124));

@@ -18,6 +18,7 @@
 #include "env/PlcType.h"
 #include "model/DisplayText.h"
 #include "model/Project.h"
+#include "model/TextBounds.h"
 #include "views/EditorClipboard.h"
 #include "views/GridView.h"
 #include "views/GuiThread.h"
@@ -87,6 +88,14 @@ CProgramEditorMainView::CProgramEditorMainView(uint32_t pouNumber, QWidget* pare
   instructionList_ = new CInplaceList(client, ControlInstructionList);
   commentEdit_ = new CInplaceEditComment(client, ControlCommentEdit);
   stlTextEdit_ = new CInplaceEditContent(client, ControlStlTextEdit);
+  // The operand box holds an operand, the instruction box an instruction line; each line of the
+  // statement text is an STL line, as many operands as an instruction of the PLC type takes.
+  operandEdit_->SetTextKind(TextKind::Operand);
+  instructionEdit_->SetTextKind(TextKind::Instruction);
+  stlTextEdit_->SetTextCheck([](std::u16string_view text) {
+    const Project* project = CurrentProjectOrNull();
+    return project ? FindStlTextTooLong(text, MostOperands(*project)) : std::u16string();
+  });
   for (QWidget* editor : std::initializer_list<QWidget*>{instructionEdit_, operandEdit_, instructionList_, commentEdit_,
                                                          stlTextEdit_}) {
     editor->setFont(GdiFont(0));

@@ -22,6 +22,7 @@
 #include "views/QtText.h"
 #include "views/ResourceTables.h"
 #include "views/TableView.h"
+#include "views/TextEntry.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -300,6 +301,12 @@ void ProjectTreeTip::leaveEvent(QEvent* event) {
 class TreeLabelDelegate : public QStyledItemDelegate {
  public:
   explicit TreeLabelDelegate(CProjectManagerView* view) : QStyledItemDelegate(view), view_(view) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) HoldTextKind(*line, TextKind::Name);
+    return editor;
+  }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     auto* line = qobject_cast<QLineEdit*>(editor);
@@ -773,7 +780,7 @@ void CProjectManagerView::EditHeader(int number) {
   const char16_t* prompt = column == 0   ? GetTextInputSymbol()
                            : column == 1 ? GetTextInputAddress()
                                          : GetTextInputComment();
-  if (hooks_.askText(prompt, text)) ApplyHeader(item, column, text);
+  if (hooks_.askText(prompt, text, column == 2 ? TextKind::Comment : TextKind::Name)) ApplyHeader(item, column, text);
 }
 
 void CProjectManagerView::ApplySymbol(QTreeWidgetItem* item, const std::u16string& text) {

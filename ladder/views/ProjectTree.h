@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/TextBounds.h"
 #include "views/CommandTarget.h"
 #include "views/FrameAction.h"
 #include "views/GridView.h"
@@ -109,7 +110,7 @@ void AcceptLibraryUnitDrops(QWidget* target, std::function<void(int32_t unitInde
 // What the tree asks of the program around it.
 struct ProjectTreeHooks {
   // The one-line text prompt; false when the user cancels.
-  std::function<bool(const std::u16string& prompt, std::u16string& text)> askText;
+  std::function<bool(const std::u16string& prompt, std::u16string& text, TextKind kind)> askText;
   // The help file at an instruction's page; an empty region opens its default page.
   std::function<void(std::u16string_view region)> showHelpTopic;
   // A command of the main window, run once the current event is over.

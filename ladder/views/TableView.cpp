@@ -199,6 +199,11 @@ std::u16string CTableView::GetEditText(const GridCell& cell) {
   return column->editText(cell);
 }
 
+TextKind CTableView::GetTextKind(const GridCell& cell) {
+  const TableColumn* column = ColumnOf(cell.subColumn);
+  return column && column->role == CellRole::Comment ? TextKind::Comment : TextKind::Name;
+}
+
 bool CTableView::SetEditText(const GridCell& cell, std::u16string_view text) {
   const TableColumn* column = ColumnOf(cell.subColumn);
   if (!CellsEditable() || !column || !column->setText) return false;

@@ -444,6 +444,36 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
                  at,
                  uint32_t(end - size_t(at) - member.back().size() - 12) + kTwoGiB};
   };
+  // Records that hold more than the program keeps of them as a whole, their texts each within
+  // its kind, written over holes: a network comment of 4,000 lines of a megabyte (3.9 GiB), and
+  // an STL line of 30,000 operands of the longest name (3.7 GiB). Only the first of each is
+  // read: what the program keeps of a comment or a line's operands.
+  auto many = [&](std::initializer_list<std::string_view> path, std::string_view key, uint32_t count, uint32_t text) {
+    const uint32_t record = uint32_t(key.size()) + 5 + 7 + text;
+    StreamBytes bytes = project;
+    std::vector<std::string_view> keys(path);
+    const size_t value = size_t(varn_test::RecordAtPath(project, keys)) + keys.back().size() + 5;
+    GrowPath(bytes, path, count * record);
+    Grown g{{{0, StreamBytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(value))}}, bytes.size() + uint64_t(count) * record,
+            varn_test::RecordAtPath(project, keys), text};
+    // The head of each: its key, the length of its text leaf, the leaf's head; its text is holes.
+    StreamBytes head(key.begin(), key.end());
+    auto length = [&](uint32_t n) {
+      for (int i = 0; i < 4; ++i) head.push_back(uint8_t(n >> (8 * i)));
+    };
+    head.push_back(0);
+    length(7 + text);
+    head.insert(head.end(), {':', 's', 0});
+    length(text);
+    for (uint32_t i = 0; i < count; ++i) g.pieces.push_back({value + uint64_t(i) * record, head});
+    g.pieces.push_back({value + uint64_t(count) * record, StreamBytes(bytes.begin() + std::ptrdiff_t(value), bytes.end())});
+    return g;
+  };
+  const Grown commentLines = many({"ProgramBlock", "#2", "value", "#2", "#1"}, "#4", 4000, uint32_t(LongestCommentBytes));
+  const Grown operands = many({"ProgramBlock", "#2", "value", "#2", "#1", "#2", "#1"}, "#2", 30000, uint32_t(LongestNameBytes));
+  auto holds = [](const Grown& g, const std::u16string& what) {
+    return u"Parse Stream Error\r\n  The record \"#1\" at byte " + Decimal(uint64_t(g.member)) + u" holds " + what;
+  };
   const Grown symbolName = grown({"SymbolVar", "#1", "value", "#2", "#4", ":s"});
   const Grown tableName = grown({"SymbolVar", "#1", "value", "#1", "#1", ":s"});
   const Grown networkComment = grown({"ProgramBlock", "#2", "value", "#2", "#1", "#4", ":s"});
@@ -501,6 +531,11 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
       {"a table name of 2 GiB", tableName.pieces, tableName.size, tooLong(tableName, "#1", u"131068"), 3 * project.size() + 4096},
       {"a network comment of 2 GiB", networkComment.pieces, networkComment.size, tooLong(networkComment, "#4", u"1048576"),
        3 * project.size() + 4096},
+      {"a network comment of 4,000 lines of a megabyte", commentLines.pieces, commentLines.size,
+       holds(commentLines, u"a comment of more than 1048576 bytes, the most a comment may have"), (4u << 20) + 3 * project.size()},
+      {"an STL line of 30,000 operands of 131,068 bytes", operands.pieces, operands.size,
+       holds(operands, u"more than 16 operands, the most an instruction of the PLC type takes"), (4u << 20) + 3 * project.size(),
+       1024},
       {"a file cut short while the type's text is read", {{0, cutInType}}, cutInType.size(),
        u"Parse Stream Error\r\n  The file became shorter while it was read: it had " + Decimal(cutInType.size()) +
            u" bytes when opened, 505 now : \"" + file + u"\"",
@@ -655,38 +690,75 @@ TEST_F(ProjectFile, FilesTheFormatAllowsOpen) {
   }
 }
 
-// A file keeps a text of a name up to 131,068 bytes and a line of a comment up to a megabyte:
-// Save writes no longer one, saying which, and leaves the old file as it was; one at the limit
-// is saved and opens again. The clipboard, which no file reader reads, takes them all.
+// A file keeps a name or an operand of up to 131,068 bytes, a comment (all its lines, two bytes
+// between each two) of up to a megabyte, and no more operands in a line or an element's list than
+// an instruction of the PLC type takes (16 here, the local variables a subroutine of the test type
+// may have): Save writes nothing beyond, one byte or one
+// operand beyond included, saying where it lies and how it begins, and leaves the old file as it
+// was; at the bound it is saved and opens again. The clipboard's records, which a paste checks
+// (TextBounds), still carry them.
 TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
   varn_test::PushSampleProject();
   WriteProjectFile(Path());
   using Edit = std::function<void(Project&, size_t)>;
-  const std::u16string name(StreamLongestName, u'n'), comment(StreamLongestCommentLine, u'c');
+  auto network = [](Project& p, size_t i) -> Network& { return FindPou(0, p.programBlocks).history.networks[i]; };
+  // A text of n bytes of two-byte characters, led by one or two ASCII letters.
+  auto wide = [](size_t n) { return std::u16string(2 - n % 2, u'a') + std::u16string((n - 2 + n % 2) / 2, u'电'); };
+  // And of characters outside the 16-bit range (two units, four bytes each), led by as many.
+  const std::u16string astral = u"\U00020000";
+  auto astrals = [&](size_t n) {
+    std::u16string text(n % 4, u'a');
+    for (size_t i = 0; i < n / 4; ++i) text += astral;
+    return text;
+  };
+  std::u16string quotedAstrals = u"\"a";
+  for (int i = 0; i < 31; ++i) quotedAstrals += astral;
   struct Case {
     const char* name;
     Edit edit;
     size_t most;
-    std::u16string start;
+    std::u16string refusal;  // for one more
   };
+  const std::u16string main = u"block \"MAIN (INT0)\", ";
   const Case cases[] = {
       {"a symbol name", [](Project& p, size_t n) { p.symbolTables.tables.Get(0).rows[0].name = std::u16string(n, u'n'); },
-       size_t(StreamLongestName), u"\"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\""},
-      {"an operand, two bytes a character",
-       [](Project& p, size_t n) { FindPou(0, p.programBlocks).history.networks[0].stlLines[0].operands[0] = std::u16string(n / 2, u'电'); },
-       size_t(StreamLongestName), u"\"" + std::u16string(32, u'电') + u"...\""},
-      {"a line of a network comment",
-       [](Project& p, size_t n) { FindPou(0, p.programBlocks).history.networks[0].commentLines[1] = std::u16string(n, u'c'); },
-       size_t(StreamLongestCommentLine), u"\"cccccccccccccccccccccccccccccccc...\""},
+       size_t(LongestNameBytes),
+       u"symbol table \"USR_0 (USR0)\", row 1: the name \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" has 131069 bytes, more than the 131068 "
+       u"bytes a project file keeps of a name"},
+      {"a symbol name of characters outside the 16-bit range, quoted whole",
+       [&](Project& p, size_t n) { p.symbolTables.tables.Get(0).rows[0].name = astrals(n); }, size_t(LongestNameBytes),
+       u"symbol table \"USR_0 (USR0)\", row 1: the name " + quotedAstrals +
+           u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of a name"},
+      {"an operand, two bytes a character", [&](Project& p, size_t n) { network(p, 0).stlLines[0].operands[0] = wide(n); },
+       size_t(LongestNameBytes),
+       main + u"network 0, line 1: the operand \"a" + std::u16string(31, u'电') +
+           u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand"},
+      {"a network comment of two lines",
+       [&](Project& p, size_t n) { network(p, 0).commentLines[1] = std::u16string(n - 17, u'c'); }, size_t(LongestCommentBytes),
+       main + u"network 0, comment: the comment \"Network comment\" has 1048577 bytes, more than the 1048576 bytes a "
+              u"project file keeps of a comment"},
+      {"an element's comment of two lines",
+       [&](Project& p, size_t n) { network(p, 1).lad.elements[1].comment = {u"延时#1", std::u16string(n - 8, u'c')}; },
+       size_t(LongestCommentBytes),
+       main + u"network 1, element at column 2, row 1, comment: the comment \"延时#1\" has 1048577 bytes, more than the "
+              u"1048576 bytes a project file keeps of a comment"},
+      {"a data block's comment", [](Project& p, size_t n) { p.dataBlocks.pages.Get(0).rows[0].comment = std::u16string(n, u'c'); },
+       size_t(LongestCommentBytes),
+       u"data block \"DAT_0 (DAT0)\", row 1: the comment \"cccccccccccccccccccccccccccccccc...\" has 1048577 bytes, more than the "
+       u"1048576 bytes a project file keeps of a comment"},
+      {"the operands of an STL line", [&](Project& p, size_t n) { network(p, 0).stlLines[1].operands.resize(n, u"VW4"); }, 16,
+       main + u"network 0, line 2: it has 17 operands, more than the 16 an instruction of the PLC type takes"},
+      {"the input operands of a box",
+       [&](Project& p, size_t n) { network(p, 1).lad.elements[1].operandsIn.resize(n, PinText(0, u"IN", u"VW4")); }, 16,
+       main + u"network 1, element at column 2, row 1: it has 17 operands, more than the 16 an instruction of the PLC type "
+              u"takes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const StreamBytes old = ReadProjectFileBytes(Path());
     Project& project = varn_test::PushSampleProject();
-    c.edit(project, c.most + 2);
-    EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }),
-              u"Parse Stream Error\r\n  The text " + c.start + u" has " + Decimal(c.most + 2) + u" bytes, more than the " +
-                  Decimal(c.most) + u" bytes a project file keeps of such a text");
+    c.edit(project, c.most + 1);
+    EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }), u"Parse Stream Error\r\n  " + c.refusal);
     EXPECT_EQ(ReadProjectFileBytes(Path()), old);
     const std::vector<Network>& networks = FindPou(0, project.programBlocks).history.networks;
     EXPECT_EQ(ReadClipboardPayload(MakeNetworksPayload(networks)).networks, networks);
@@ -696,6 +768,21 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
     EXPECT_EQ(Open(true), u"");
     varn_test::ExpectSameStoredProject(written, CurrentProject());
   }
+  // In the user interface's language.
+  Project& project = varn_test::PushSampleProject();
+  cases[0].edit(project, cases[0].most + 1);
+  const std::pair<int, std::u16string> languages[] = {
+      {LangChinese, u"解析流错误\r\n  符号表 \"USR_0 (USR0)\"，第 1 行：名称 \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" 有 131069 字节，"
+                    u"超过项目文件为名称保存的 131068 字节"},
+      {LangPortuguese, u"Erro de analisar fluxo\r\n  tabela de símbolos \"USR_0 (USR0)\", linha 1: o nome "
+                       u"\"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" tem 131069 bytes, mais que os 131068 bytes que um arquivo de "
+                       u"projeto guarda de um nome"},
+  };
+  for (const auto& [language, refusal] : languages) {
+    SetUiLanguage(language);
+    EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }), refusal);
+  }
+  SetUiLanguage(LangEnglish);
 }
 
 // A record that claims one byte more than what holds it has left is refused, at the top of the

@@ -3,7 +3,9 @@
 // inserting and deleting tables and blocks, header edits through the prompt and in place with
 // their refusals, library instructions handed over by double click and by drag, help and the
 // tooltip with the user's text escaped.
+#include <QClipboard>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "env/Language.h"
 #include "model/Pou.h"
 #include "model/Project.h"
+#include "model/TextBounds.h"
 #include "support/ModalScript.h"
 #include "views/ProjectTree.h"
 #include "views/QtText.h"
@@ -31,12 +34,14 @@ namespace {
 struct Host {
   std::deque<std::optional<std::u16string>> answers;
   std::vector<std::pair<std::u16string, std::u16string>> prompts;  // prompt, text offered
+  std::vector<TextKind> kinds;                                     // the kind of text each asks for
   std::vector<std::u16string> help;
   std::vector<int> commands;
 
   ProjectTreeHooks Hooks() {
-    return {[this](const std::u16string& prompt, std::u16string& text) {
+    return {[this](const std::u16string& prompt, std::u16string& text, TextKind kind) {
               prompts.emplace_back(prompt, text);
+              kinds.push_back(kind);
               if (answers.empty() || !answers.front()) {
                 if (!answers.empty()) answers.pop_front();
                 return false;
@@ -435,6 +440,7 @@ class TestProjectTree : public QObject {
     t.Run(CmdEditAddress);
     QCOMPARE(t.host.prompts, (std::vector<std::pair<std::u16string, std::u16string>>{
                                  {u"Please input the comment:", u"old"}, {u"Please input the address:", u"DAT0"}}));
+    QCOMPARE(t.host.kinds, (std::vector<TextKind>{TextKind::Comment, TextKind::Name}));
     QCOMPARE(fresh.project->dataBlocks.pages.GetComment(0), std::u16string(u"old"));
     QVERIFY(fresh.events.Events().empty());
 
@@ -478,6 +484,23 @@ class TestProjectTree : public QObject {
       t.EndRename(typed, Qt::Key_Return);
       QCOMPARE(table->text(0), QString("Pumps (USR0)"));
       QVERIFY(w.events.Events().empty());
+    }
+
+    // A name longer than a project keeps is refused where it is pasted, saying so: the name
+    // stays as it was.
+    {
+      w.events.Clear();
+      varn_test::ModalScript script({IdOk});
+      t.view.editItem(table);
+      QGuiApplication::clipboard()->setText(QString(140000, u'x'));
+      QTest::keyClick(t.RenameEditor(), Qt::Key_V, Qt::ControlModifier);
+      QTRY_COMPARE(script.boxes.size(), size_t(1));
+      QVERIFY(script.boxes[0].text.startsWith("Text Too Long\n  The text was not taken: the name \""));
+      QVERIFY(script.boxes[0].text.endsWith(" bytes, more than the 131068 bytes a project file keeps of a name"));
+      QCoreApplication::processEvents();
+      QCOMPARE(w.project->symbolTables.tables.GetSymbol(0), std::u16string(u"Pumps"));
+      QVERIFY(w.events.Events().empty());
+      if (t.RenameEditor() && t.RenameEditor()->isVisible()) t.EndRename("Pumps", Qt::Key_Escape);
     }
 
     // Escape cancels.

@@ -1,0 +1,414 @@
+#include "model/TextBounds.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "env/Helpers.h"
+#include "model/Project.h"
+#include "model/RepairNotes.h"
+#include "model/StlText.h"
+
+namespace Tovra { inline namespace VarnSoft {
+
+namespace {
+
+// No character takes more than this in a project file.
+constexpr int64_t kMostBytesPerUnit = 4;
+constexpr int64_t kLineBreakBytes = 2;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+std::u16string Number(size_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string Say(const char16_t* english, const char16_t* chinese, const char16_t* portuguese) {
+  return SayInUiLanguage(english, chinese, portuguese);
+}
+
+const char16_t* KindWord(TextKind kind) {
+  switch (kind) {
+    case TextKind::Operand: return SayInUiLanguage(u"operand", u"操作数", u"operando");
+    case TextKind::Instruction: return SayInUiLanguage(u"instruction line", u"指令行", u"linha de instrução");
+    case TextKind::Comment: return SayInUiLanguage(u"comment", u"注释", u"comentário");
+    default: return SayInUiLanguage(u"name", u"名称", u"nome");
+  }
+}
+
+// A comment fits without being measured when even its longest form would.
+bool CommentFits(const std::vector<std::u16string>& lines) {
+  int64_t most = lines.empty() ? 0 : kLineBreakBytes * int64_t(lines.size() - 1);
+  for (const std::u16string& line : lines) most += kMostBytesPerUnit * int64_t(line.size());
+  return most <= LongestCommentBytes || CommentBytes(lines) <= LongestCommentBytes;
+}
+
+// Where texts lie, in words joined by ", " (by "，" in Chinese): a table of a section, a block,
+// its local variables, a row, a network, an STL line, a ladder element, a comment. A place is
+// given as a function that makes its words, called only for a text found beyond its bound.
+std::u16string Then(const std::u16string& words, std::u16string_view more) {
+  if (words.empty()) return std::u16string(more);
+  return words + Say(u", ", u"，", u", ") + std::u16string(more);
+}
+
+std::u16string RowWords(size_t index) { return Say(u"row ", u"第 ", u"linha ") + Number(index + 1) + Say(u"", u" 行", u""); }
+// A network by the number the program editor heads it with, counted from 0.
+std::u16string NetworkWords(size_t index) { return Say(u"network ", u"网络 ", u"rede ") + Number(index); }
+std::u16string LineWords(size_t index) {
+  return Say(u"line ", u"第 ", u"instrução ") + Number(index + 1) + Say(u"", u" 条语句", u"");
+}
+std::u16string ElementWords(int32_t column, int32_t row) {
+  const std::u16string c = Number(size_t(std::max(column, 0)) + 1), r = Number(size_t(std::max(row, 0)) + 1);
+  if (GetUiLanguage() == LangChinese) return u"第 " + r + u" 行第 " + c + u" 列的元素";
+  return Say(u"element at column ", u"", u"elemento na coluna ") + c + Say(u", row ", u"", u", linha ") + r;
+}
+std::u16string ClipboardWords() { return Say(u"clipboard", u"剪贴板", u"área de transferência"); }
+
+std::u16string TableName(const TableHeader& header, uint32_t id) {
+  return QuotedBeginning(NameTable(header.symbol, header.address, id));
+}
+
+// The first text of the checks beyond its kind, at the place `place()` names; empty when none.
+template <class Place>
+class TextChecks {
+ public:
+  explicit TextChecks(const Place& place) : place_(place) {}
+
+  TextChecks& Text(std::u16string_view text, TextKind kind) {
+    if (found.empty() && !TextFits(text, kind)) At(place_(), TextTooLongWords(text, kind, StoredTextBytes(text)));
+    return *this;
+  }
+  TextChecks& Comment(const std::vector<std::u16string>& lines) {
+    if (found.empty() && !CommentFits(lines)) {
+      At(Then(place_(), Say(u"comment", u"注释", u"comentário")),
+         TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines)));
+    }
+    return *this;
+  }
+  // A name and its number as a file stores them (StoredNumberedName), joined only when it could
+  // be too long: the number and its "#" take at most 12 characters.
+  TextChecks& NumberedName(std::u16string_view name, int32_t number) {
+    if (found.empty() && kMostBytesPerUnit * int64_t(name.size() + 12) > LongestNameBytes)
+      Text(StoredNumberedName(name, number), TextKind::Name);
+    return *this;
+  }
+  TextChecks& Count(size_t count, int32_t most) {
+    if (found.empty() && int64_t(count) > int64_t(most)) At(place_(), TooManyOperandsWords(count, most));
+    return *this;
+  }
+  // What a check of a part found, unless one was found before.
+  TextChecks& Also(std::u16string part) {
+    if (found.empty()) found = std::move(part);
+    return *this;
+  }
+
+  std::u16string found;
+
+ private:
+  void At(const std::u16string& place, const std::u16string& what) {
+    found = place.empty() ? what : place + Say(u": ", u"：", u": ") + what;
+  }
+  const Place& place_;
+};
+
+template <class Place>
+std::u16string FindIn(const StlLine& line, const Place& place, int32_t mostOperands) {
+  TextChecks checks(place);
+  checks.NumberedName(line.mnemonic, line.number).Count(line.operands.size(), mostOperands);
+  for (const std::u16string& operand : line.operands) checks.Text(operand, TextKind::Operand);
+  return checks.Comment(line.comment).found;
+}
+
+template <class Place>
+std::u16string FindIn(const LadElement& element, const Place& place, int32_t mostOperands) {
+  TextChecks checks(place);
+  checks.NumberedName(element.name, element.number);
+  for (const std::vector<IdText>* pins : {&element.powerIn, &element.powerOut}) {
+    checks.Count(pins->size(), mostOperands);
+    for (const IdText& pin : *pins) checks.Text(pin.text, TextKind::Name);
+  }
+  for (const std::vector<PinText>* operands : {&element.operandsId, &element.operandsIn, &element.operandsOut}) {
+    checks.Count(operands->size(), mostOperands);
+    for (const PinText& operand : *operands) checks.Text(operand.name, TextKind::Name).Text(operand.text, TextKind::Operand);
+  }
+  return checks.Comment(element.comment).found;
+}
+
+template <class Place>
+std::u16string FindIn(const Network& network, const Place& place, int32_t mostOperands) {
+  TextChecks checks(place);
+  checks.Comment(network.commentLines);
+  for (size_t i = 0; i < network.stlLines.size() && checks.found.empty(); ++i)
+    checks.Also(FindIn(network.stlLines[i], [&] { return Then(place(), LineWords(i)); }, mostOperands));
+  for (size_t i = 0; i < network.lad.elements.size() && checks.found.empty(); ++i) {
+    const LadElement& element = network.lad.elements[i];
+    checks.Also(FindIn(element, [&] { return Then(place(), ElementWords(element.column, element.row)); }, mostOperands));
+  }
+  return checks.found;
+}
+
+template <class Place>
+std::u16string FindIn(const TableHeader& header, const Place& place) {
+  return TextChecks(place)
+      .Text(header.symbol, TextKind::Name)
+      .Text(header.address, TextKind::Name)
+      .Text(header.comment, TextKind::Comment)
+      .found;
+}
+
+template <class Place>
+std::u16string FindIn(const SymbolRow& row, const Place& place) {
+  return TextChecks(place).Text(row.name, TextKind::Name).Text(row.address, TextKind::Name).Text(row.comment, TextKind::Comment).found;
+}
+
+template <class Place>
+std::u16string FindIn(const DataBlockRow& row, const Place& place) {
+  return TextChecks(place).Text(row.address, TextKind::Name).Text(row.value, TextKind::Name).Text(row.comment, TextKind::Comment).found;
+}
+
+template <class Place>
+std::u16string FindIn(const StatusChartCell& cell, const Place& place) {
+  return TextChecks(place).Text(cell.address, TextKind::Name).found;
+}
+
+template <class Row, class Place>
+std::u16string FindInRows(const std::vector<Row>& rows, const Place& place) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::u16string found = FindIn(rows[i], [&] { return Then(place(), RowWords(i)); });
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+// The tables of a section: each header and its rows (those `rowsOf` gives, none for none).
+template <class Map, class RowsOf>
+std::u16string FindInTables(const Map& tables, std::u16string (*words)(std::u16string_view), RowsOf rowsOf) {
+  for (const auto& entry : tables) {
+    const auto& table = entry.second;
+    auto place = [&] { return words(TableName(table.header, entry.first)); };
+    std::u16string found = FindIn(table.header, place);
+    if (found.empty()) found = rowsOf(table, place);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+std::u16string SymbolTableWords(std::u16string_view name) {
+  return Say(u"symbol table ", u"符号表 ", u"tabela de símbolos ") + std::u16string(name);
+}
+std::u16string DataBlockWords(std::u16string_view name) {
+  return Say(u"data block ", u"数据块 ", u"bloco de dados ") + std::u16string(name);
+}
+std::u16string SystemBlockWords(std::u16string_view name) {
+  return Say(u"system block page ", u"系统块页 ", u"página do bloco de sistema ") + std::u16string(name);
+}
+std::u16string StatusChartWords(std::u16string_view name) {
+  return Say(u"status chart ", u"状态表 ", u"tabela de estado ") + std::u16string(name);
+}
+std::u16string BlockWords(std::u16string_view name) { return Say(u"block ", u"程序块 ", u"bloco ") + std::u16string(name); }
+
+[[noreturn]] void RefuseChange(const std::u16string& found) {
+  throw ExceptionTextTooLong(u"\r\n  " + Say(u"The change was not made", u"未做更改", u"A alteração não foi feita") +
+                             u"\r\n  " + found);
+}
+
+[[noreturn]] void RefuseEntering(TextEntry entry, const std::u16string& found) {
+  const std::u16string heading = entry == TextEntry::Import
+                                     ? Say(u"Nothing was imported", u"未导入任何内容", u"Nada foi importado")
+                                     : Say(u"Nothing was pasted", u"未粘贴任何内容", u"Nada foi colado");
+  throw ExceptionTextTooLong(u"\r\n  " + heading + u"\r\n  " + found);
+}
+
+}  // namespace
+
+std::u16string StorableText(std::u16string_view text) {
+  std::u16string out(text.substr(0, text.find(u'\0')));
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char16_t c = out[i];
+    if (IsHighSurrogate(c) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      out[i] = u'\uFFFD';
+    }
+  }
+  return out;
+}
+
+int64_t StoredTextBytes(std::u16string_view text) {
+  text = text.substr(0, text.find(u'\0'));
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) return int64_t(text.size());
+  std::string narrow;
+  if (!WideToNarrow(StorableText(text), narrow)) return std::numeric_limits<int64_t>::max();
+  return int64_t(narrow.size());
+}
+
+bool TextFits(std::u16string_view text, TextKind kind) {
+  const int64_t bound = TextBound(kind);
+  return kMostBytesPerUnit * int64_t(text.size()) <= bound || StoredTextBytes(text) <= bound;
+}
+
+int64_t CommentBytes(const std::vector<std::u16string>& lines) {
+  int64_t bytes = lines.empty() ? 0 : kLineBreakBytes * int64_t(lines.size() - 1);
+  for (const std::u16string& line : lines) {
+    const int64_t line_bytes = StoredTextBytes(line);
+    if (line_bytes > std::numeric_limits<int64_t>::max() - bytes) return std::numeric_limits<int64_t>::max();
+    bytes += line_bytes;
+  }
+  return bytes;
+}
+
+std::u16string StoredNumberedName(std::u16string_view name, int32_t number) {
+  std::u16string text;
+  ComposeNumberedName(text, name, number);
+  if (number == 0 && name.find(u'#') != std::u16string_view::npos) text += u"#0";
+  return text;
+}
+
+int32_t MostOperands(const Project& project) {
+  size_t most = size_t(std::max(project.symbolTables.SizeItemSbr, 0));
+  const ManagerFun& library = project.managerFun;
+  for (const FunStlUnit& unit : library.StlUnits) most = std::max(most, unit.Operands.size());
+  for (const FunLadUnit& unit : library.LadUnits) {
+    for (size_t count : {unit.OperandId.size(), unit.OperandIn.size(), unit.OperandOut.size(), unit.PowerIn.size(),
+                         unit.PowerOut.size()})
+      most = std::max(most, count);
+  }
+  return int32_t(std::min<size_t>(most, size_t(std::numeric_limits<int32_t>::max())));
+}
+
+std::u16string QuotedBeginning(std::u16string_view text) {
+  constexpr size_t kShown = 32;
+  std::u16string out = u"\"";
+  size_t i = 0;
+  for (size_t shown = 0; i < text.size() && shown < kShown; ++shown) {
+    const char16_t c = text[i];
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      out += text.substr(i, 2);
+      i += 2;
+      continue;
+    }
+    out += c < 0x20 || c == 0x7F ? u'?' : IsHighSurrogate(c) || IsLowSurrogate(c) ? u'\uFFFD' : c;
+    ++i;
+  }
+  if (i < text.size()) out += u"...";
+  return out + u"\"";
+}
+
+std::u16string TextTooLongWords(std::u16string_view text, TextKind kind, int64_t bytes) {
+  const std::u16string quoted = QuotedBeginning(text), count = Number(size_t(bytes)), most = Number(size_t(TextBound(kind)));
+  const std::u16string word = KindWord(kind);
+  switch (GetUiLanguage()) {
+    case LangChinese: return word + u" " + quoted + u" 有 " + count + u" 字节，超过项目文件为" + word + u"保存的 " + most + u" 字节";
+    case LangPortuguese: {
+      const bool feminine = kind == TextKind::Instruction;
+      return (feminine ? u"a " : u"o ") + word + u" " + quoted + u" tem " + count + u" bytes, mais que os " + most +
+             u" bytes que um arquivo de projeto guarda de " + (feminine ? u"uma " : u"um ") + word;
+    }
+    default: {
+      const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction;
+      return u"the " + word + u" " + quoted + u" has " + count + u" bytes, more than the " + most +
+             u" bytes a project file keeps of " + (vowel ? u"an " : u"a ") + word;
+    }
+  }
+}
+
+std::u16string TooManyOperandsWords(size_t count, int32_t most) {
+  const std::u16string n = Number(count), m = Number(size_t(std::max(most, 0)));
+  return Say(u"it has ", u"有 ", u"tem ") + n + Say(u" operands, more than the ", u" 个操作数，超过此 PLC 类型的指令最多有的 ", u" operandos, mais que os ") +
+         m + Say(u" an instruction of the PLC type takes", u" 个", u" que uma instrução do tipo de PLC aceita");
+}
+
+std::u16string FindTextTooLong(const Project& project) {
+  auto rows = [](const auto& table, const auto& place) { return FindInRows(table.rows, place); };
+  std::u16string found = FindInTables(project.symbolTables.tables.current, SymbolTableWords, rows);
+  if (found.empty()) found = FindInTables(project.dataBlocks.pages.current, DataBlockWords, rows);
+  if (found.empty()) {
+    found = FindInTables(project.systemBlock.pages.current, SystemBlockWords,
+                         [](const auto&, const auto&) { return std::u16string(); });
+  }
+  const int32_t mostOperands = MostOperands(project);
+  for (const PouTable* blocks : {&project.programBlocks.mainTable, &project.programBlocks.subroutineTable}) {
+    if (!found.empty()) break;
+    found = FindInTables(blocks->current, BlockWords, [&](const PouEntry& entry, const auto& place) {
+      std::u16string inBlock =
+          FindInRows(entry.pou.locals, [&] { return Then(place(), Say(u"local variables", u"局部变量", u"variáveis locais")); });
+      const std::vector<Network>& networks = entry.pou.history.networks;
+      for (size_t i = 0; i < networks.size() && inBlock.empty(); ++i)
+        inBlock = FindIn(networks[i], [&] { return Then(place(), NetworkWords(i)); }, mostOperands);
+      return inBlock;
+    });
+  }
+  if (found.empty()) {
+    found = FindInTables(project.statusCharts.charts.current, StatusChartWords,
+                         [](const StatusChartPage& chart, const auto& place) { return FindInRows(chart.cells, place); });
+  }
+  return found;
+}
+
+std::u16string FindCommentTextTooLong(std::u16string_view text) {
+  if (kMostBytesPerUnit * int64_t(text.size()) <= LongestCommentBytes) return {};
+  std::vector<std::u16string> lines;
+  SplitTextLines(lines, text);
+  if (CommentFits(lines)) return {};
+  return TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines));
+}
+
+std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands) {
+  std::vector<std::u16string> lines;
+  SplitTextLines(lines, text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // The line as it would be kept were it no instruction: every token of it an operand.
+    StlLine line;
+    FillRawStlLine(lines[i], line);
+    const size_t comment = FindCommentStart(lines[i]);
+    if (comment != std::u16string::npos) line.comment.push_back(lines[i].substr(comment + 2));
+    std::u16string found = FindIn(line, [&] { return LineWords(i); }, mostOperands);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+void CheckEnteringNetworks(const std::vector<Network>& networks, const Project& project, TextEntry entry) {
+  const int32_t mostOperands = MostOperands(project);
+  for (size_t i = 0; i < networks.size(); ++i) {
+    const std::u16string found = FindIn(
+        networks[i], [&] { return Then(entry == TextEntry::Paste ? ClipboardWords() : u"", NetworkWords(i)); }, mostOperands);
+    if (!found.empty()) RefuseEntering(entry, found);
+  }
+}
+
+void CheckEnteringElements(const std::vector<LadElement>& elements, const Project& project) {
+  const int32_t mostOperands = MostOperands(project);
+  // Cells on the clipboard lie relative to the cursor: the clipboard is their place.
+  for (const LadElement& element : elements) {
+    const std::u16string found = FindIn(element, ClipboardWords, mostOperands);
+    if (!found.empty()) RefuseEntering(TextEntry::Paste, found);
+  }
+}
+
+void CheckEnteringRows(const std::vector<SymbolRow>& rows) {
+  const std::u16string found = FindInRows(rows, ClipboardWords);
+  if (!found.empty()) RefuseEntering(TextEntry::Paste, found);
+}
+
+void CheckEnteringRows(const std::vector<DataBlockRow>& rows) {
+  const std::u16string found = FindInRows(rows, ClipboardWords);
+  if (!found.empty()) RefuseEntering(TextEntry::Paste, found);
+}
+
+void CheckPastedText(std::u16string_view text, TextKind kind, size_t row) {
+  const std::u16string found = TextChecks([&] { return Then(ClipboardWords(), RowWords(row)); }).Text(text, kind).found;
+  if (!found.empty()) RefuseEntering(TextEntry::Paste, found);
+}
+
+void CheckEditedNetwork(const Network& network, size_t index, const Project& project) {
+  const std::u16string found = FindIn(network, [&] { return NetworkWords(index); }, MostOperands(project));
+  if (!found.empty()) RefuseChange(found);
+}
+
+void CheckEnteringText(std::u16string_view text, TextKind kind) {
+  if (!TextFits(text, kind)) RefuseChange(TextTooLongWords(text, kind, StoredTextBytes(text)));
+}
+
+} }  // namespace Tovra::VarnSoft

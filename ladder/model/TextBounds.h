@@ -1,0 +1,102 @@
+// What a project keeps of each kind of text and of the records that hold texts: one number for
+// each, which the project file's reader reads up to, Save writes up to, and every editor, paste and
+// import holds, so that no text enters a project that its file could not keep.
+//
+// Texts are measured as a project file stores them: in code page 936, a character it cannot hold
+// in its GB18030 form, up to the text's first NUL (StoredText). No character takes more than 4
+// bytes, so a text of a quarter of a bound's UTF-16 units or fewer fits without being measured.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "env/ExceptionBase.h"
+#include "model/Network.h"
+
+namespace Tovra { inline namespace VarnSoft {
+
+class Project;
+struct SymbolRow;
+struct DataBlockRow;
+
+// The kinds of text a project keeps. A name is also an address, a value, a mnemonic and a pin's
+// name; an operand is the text of an instruction's operand; an instruction line is an
+// instruction with its operands as typed in one line (a statement-list line without its
+// comment), which the program splits into those; a comment is a whole comment, all its lines
+// with a line break (CR LF, two bytes) between each two.
+enum class TextKind { Name, Operand, Instruction, Comment };
+
+// A name, an operand or an instruction line: what a one-line editor holds, 32767 characters of
+// the longest form.
+inline constexpr int64_t LongestNameBytes = 4 * 32767;
+// A comment: a megabyte.
+inline constexpr int64_t LongestCommentBytes = int64_t(1) << 20;
+
+constexpr int64_t TextBound(TextKind kind) { return kind == TextKind::Comment ? LongestCommentBytes : LongestNameBytes; }
+
+// A text as a project file can store it: up to its first NUL, a lone surrogate half replaced by
+// U+FFFD.
+std::u16string StorableText(std::u16string_view text);
+// The bytes the text takes in a project file.
+int64_t StoredTextBytes(std::u16string_view text);
+// Whether a text fits its kind.
+bool TextFits(std::u16string_view text, TextKind kind);
+// The bytes of a comment of lines, the line breaks between them included.
+int64_t CommentBytes(const std::vector<std::u16string>& lines);
+
+// A name and its number as a project file stores them: joined as ComposeNumberedName joins them,
+// except that a name which itself holds a "#" keeps the number 0 too, so that reading cuts it at
+// the same "#" again instead of at one inside the name.
+std::u16string StoredNumberedName(std::u16string_view name, int32_t number);
+
+// The most operands an instruction of the project's PLC type takes, and so the most an STL line
+// keeps and a ladder element keeps in each of its operand and pin lists: the most any unit of its
+// instruction library has, and a subroutine call's (one for each local variable a subroutine may
+// have).
+int32_t MostOperands(const Project& project);
+
+// The beginning of a text for a message, quoted: its first 32 characters (a character outside
+// the 16-bit range whole, never half of it) and "..." when more follow; control characters as
+// "?".
+std::u16string QuotedBeginning(std::u16string_view text);
+
+// A text, or a record of texts, beyond what a project keeps of it: a refusal of the paste, the
+// import or the typing that would have brought it in. The detail says where it is and why.
+TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionTextTooLong, ExceptionError, u"Text Too Long", u"文本过长", u"Texto longo demais")
+
+// What was found beyond a bound, in words of the user interface's language, without where it is:
+// `the comment "Motor..." has 1100000 bytes, more than the 1048576 bytes a project file keeps
+// of a comment`, or `it has 70 operands, more than the 64 an instruction of the PLC type takes`.
+std::u16string TextTooLongWords(std::u16string_view text, TextKind kind, int64_t bytes);
+std::u16string TooManyOperandsWords(size_t count, int32_t most);
+
+// The first text or record of texts beyond what a project keeps in everything a project file
+// of the project holds, with where it lies and why, in words of the user interface's language
+// ("block "MAIN (INT0)", network 3, line 2: the operand ..."); empty when all fit.
+std::u16string FindTextTooLong(const Project& project);
+
+// Of text typed into a comment's editor (lines split at CR LF, CR or LF), and into a network's
+// statement-list editor (each line an STL line, its operands as typed): why it holds more than a
+// project keeps, or empty when it does not.
+std::u16string FindCommentTextTooLong(std::u16string_view text);
+std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands);
+
+// How texts come in from outside, for the refusal's words.
+enum class TextEntry { Paste, Import };
+// ExceptionTextTooLong saying that nothing was pasted (or imported), where and why, at the first
+// network (element, row) that holds more than a project keeps; the places count them from 1.
+void CheckEnteringNetworks(const std::vector<Network>& networks, const Project& project, TextEntry entry);
+void CheckEnteringElements(const std::vector<LadElement>& elements, const Project& project);
+void CheckEnteringRows(const std::vector<SymbolRow>& rows);
+void CheckEnteringRows(const std::vector<DataBlockRow>& rows);
+// The same for one text of a pasted row (counted from 0).
+void CheckPastedText(std::u16string_view text, TextKind kind, size_t row);
+// ExceptionTextTooLong saying that the change was not made, where and why, when an edit would
+// leave the network (at its index in the block) holding more than a project keeps; or when a
+// text that goes into a project by itself is beyond its kind.
+void CheckEditedNetwork(const Network& network, size_t index, const Project& project);
+void CheckEnteringText(std::u16string_view text, TextKind kind);
+
+} }  // namespace Tovra::VarnSoft

@@ -1,0 +1,88 @@
+#include "views/TextEntry.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QValidator>
+#include <limits>
+
+#include "model/RepairNotes.h"
+#include "views/MessageBox.h"
+
+namespace Tovra { inline namespace VarnSoft {
+
+namespace {
+
+// Refuses every text beyond its kind. The line edit then keeps the text it had before the key,
+// paste or drop; the refusal is told after the edit has handled the event, never inside it.
+class TextKindValidator final : public QValidator {
+ public:
+  TextKindValidator(QLineEdit& edit, TextKind kind, EntryRefusal refuse)
+      : QValidator(&edit), edit_(&edit), kind_(kind), refuse_(std::move(refuse)) {}
+
+  void Hold(TextKind kind, EntryRefusal refuse) {
+    kind_ = kind;
+    refuse_ = std::move(refuse);
+  }
+
+  State validate(QString& input, int&) const override {
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(input.utf16()), size_t(input.size()));
+    if (TextFits(text, kind_)) return Acceptable;
+    if (!telling_) {
+      telling_ = true;
+      const std::u16string why = TextTooLongWords(text, kind_, StoredTextBytes(text));
+      QMetaObject::invokeMethod(
+          edit_,
+          [self = QPointer<const TextKindValidator>(this), why] {
+            if (!self) return;
+            if (self->refuse_) {
+              const EntryRefusal refuse = self->refuse_;
+              refuse(RefusedEntryText(why));
+            } else {
+              // The edit has the keyboard again once the box is closed.
+              const QPointer<QLineEdit> edit = self->edit_;
+              ShowEntryRefusal(RefusedEntryText(why));
+              if (edit && edit->isVisible()) {
+                edit->window()->activateWindow();
+                edit->setFocus(Qt::OtherFocusReason);
+              }
+            }
+            if (self) self->telling_ = false;
+          },
+          Qt::QueuedConnection);
+    }
+    return Invalid;
+  }
+
+ private:
+  QLineEdit* edit_;
+  TextKind kind_;
+  EntryRefusal refuse_;
+  mutable bool telling_ = false;
+};
+
+}  // namespace
+
+std::u16string RefusedEntryText(std::u16string_view why) {
+  return ExceptionTextTooLong(u"\r\n  " +
+                              std::u16string(SayInUiLanguage(u"The text was not taken: ", u"未接受该文本：",
+                                                             u"O texto não foi aceito: ")) +
+                              std::u16string(why))
+      .Message();
+}
+
+void ShowEntryRefusal(const std::u16string& text) { ShowErrorBox(text, 48); }
+
+void HoldTextKind(QLineEdit& edit, TextKind kind, EntryRefusal refuse) {
+  // However long a text that fits: the validator, not a length in characters, decides.
+  edit.setMaxLength(std::numeric_limits<int>::max());
+  for (QObject* child : edit.children()) {
+    if (auto* validator = dynamic_cast<TextKindValidator*>(child)) {
+      validator->Hold(kind, std::move(refuse));
+      edit.setValidator(validator);
+      return;
+    }
+  }
+  edit.setValidator(new TextKindValidator(edit, kind, std::move(refuse)));
+}
+
+} }  // namespace Tovra::VarnSoft

@@ -1,0 +1,334 @@
+// No way in brings a text into the project that its file would not keep: in the main frame, each
+// editor of the program editor, of the grids and of the dialogs refuses a paste or a key that
+// would take its text beyond what a project keeps of its kind, with a box that says what and why,
+// and stays open with the text it had; one that fits is taken whole, however long. Text Mode
+// Paste, network and cell paste and the tables' row paste refuse what holds more, and change
+// nothing.
+#include <QClipboard>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "FakeProjectFiles.h"
+#include "LadNotation.h"
+#include "ModelFixture.h"
+#include "app/MainCommands.h"
+#include "app/MainFrame.h"
+#include "app/ProgramEditorWindow.h"
+#include "app/QtWorkerUi.h"
+#include "app/TableWindows.h"
+#include "editor/BlockEditor.h"
+#include "env/Environment.h"
+#include "env/GuiEvents.h"
+#include "env/Helpers.h"
+#include "env/LadMetrics.h"
+#include "env/Language.h"
+#include "model/Pou.h"
+#include "model/TextBounds.h"
+#include "project/ProjectStream.h"
+#include "support/ModalScript.h"
+#include "views/DataBlockViews.h"
+#include "views/EditorInputDialog.h"
+#include "views/FindReplaceDialog.h"
+#include "views/ProgramEditorFrame.h"
+#include "views/ProgramEditorView.h"
+#include "views/StatusChartViews.h"
+#include "views/SymbolTableViews.h"
+
+using namespace Tovra;
+
+namespace {
+
+QString Many(int count, char c = 'x') { return QString(count, QChar(c)); }
+
+}  // namespace
+
+class TestTextEntryBounds : public QObject {
+  Q_OBJECT
+  std::unique_ptr<varn_test::FakeProjectFiles> files;
+  std::unique_ptr<MainFrame> frame;
+  std::unique_ptr<MainFrameEvents> events;
+  Project* project = nullptr;
+  MemoryClipboard clipboard;
+
+  CProgramEditorMainView& OpenProgramEditor() {
+    frame->RunCommand(20165);
+    return *dynamic_cast<CProgramEditorFrm*>(frame->ChildFrame(ChildKind::ProgramEditor)->widget())->MainPane().ActiveView();
+  }
+  CGridView& OpenSymbols() {
+    frame->RunCommand(20167);
+    return *dynamic_cast<CSymbolVarFrm*>(frame->ChildFrame(ChildKind::VariableSymbol)->widget())->ActiveView();
+  }
+  void MakeStlView(std::vector<Network> networks) {
+    StampPouSettings(false, FormStl, project->programBlocks.mainTable);
+    FindPou(0, project->programBlocks).history.ReplaceNetworks(std::move(networks));
+  }
+  static Network StlNetwork() {
+    Network network;
+    network.form = FormStl;
+    network.stlLines = {{u"LD", 0, {u"I0.0"}, {}}};
+    return network;
+  }
+  // Opens the named editor the way the user does, with nothing typed in it yet.
+  QWidget* OpenEditor(const QString& editor) {
+    if (editor.endsWith("cell")) {
+      CGridView* grid = editor == "status chart cell"
+                            ? dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget())->ActiveView()
+                            : &OpenSymbols();
+      // The first symbol's name or comment, the address of the chart's first row.
+      const int column = editor == "symbol cell" ? 2 : editor == "symbol comment cell" ? 5 : 1;
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, column).center());
+      QTest::keyClick(grid, Qt::Key_Return);
+      return &grid->EditBox();
+    }
+    if (editor == "input dialog") {
+      OpenProgramEditor().setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+      auto* input = frame->findChild<CEditorInputDlg*>();
+      if (!input || !QTest::qWaitFor([&] { return QApplication::focusWidget() == input->Edit(); }, 5000)) return nullptr;
+      return input->Edit();
+    }
+    if (editor == "replacement") {
+      NotifyMainFrame(0xA05);  // the program editor's Find And Replace
+      auto* find = frame->findChild<CFindAndReplaceDlg*>();
+      if (!find || !QTest::qWaitFor([&] { return QApplication::activeWindow() == find; }, 5000)) return nullptr;
+      find->ReplaceWith()->setFocus();
+      return find->ReplaceWith();
+    }
+    if (editor == "STL") MakeStlView({StlNetwork()});
+    CProgramEditorMainView& view = OpenProgramEditor();
+    BlockEditor engine(*view.Block(), *project);
+    if (editor == "operand") {
+      view.setFocus();
+      engine.SelectRange(0, 0, 0, 0);
+      QTest::keyClick(&view, Qt::Key_Return);
+      QTest::keyClick(&view, Qt::Key_Return);
+      QTest::keyClick(&view.OperandEdit(), Qt::Key_Delete);
+      return &view.OperandEdit();
+    }
+    if (editor == "instruction") {
+      view.setFocus();
+      engine.SelectRange(1, 1, 2, 0);
+      QTest::keyClick(&view, Qt::Key_L);
+      QTest::keyClick(&view.InstructionEdit(), Qt::Key_Backspace);
+      return &view.InstructionEdit();
+    }
+    // The comment area lies below the header (17); the STL body below the comment area (17).
+    const int y = engine.NetworkTop(0) + 17 + (editor == "STL" ? 17 + 2 : 0) + 6;
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(80, y) - view.ScrollOrigin());
+    QWidget* box = editor == "STL" ? static_cast<QWidget*>(&view.StlTextEdit()) : &view.CommentEdit();
+    QMetaObject::invokeMethod(box, "selectAll");
+    QTest::keyClick(box, Qt::Key_Delete);
+    return box;
+  }
+
+ private slots:
+  void init() {
+    SetUiLanguage(LangEnglish);
+    GetEnvironment().OnlineState = 0;
+    GetEnvironment().ProjectModified = false;
+    SetLadMetrics(100, false);
+    varn_test::RestoreTestLimits();
+    project = &varn_test::PushNewProject();
+    for (PouTable* table : {&project->programBlocks.mainTable, &project->programBlocks.subroutineTable})
+      StampPouSettings(false, FormLad, *table);
+    std::vector<Network> networks(2);
+    networks[0].lad = varn_test::ParseLad(project->managerFun, {"NO(I0.0) OUT(V0.0)"});
+    networks[1].lad = varn_test::ParseLad(project->managerFun, {"NC(I0.1) OUT(V0.1)"});
+    FindPou(0, project->programBlocks).history.ReplaceNetworks(networks);
+    SetClipboardBackend(&clipboard);
+    RegisterPrivateClipboardFormat();
+    files = std::make_unique<varn_test::FakeProjectFiles>();
+    frame = std::make_unique<MainFrame>(GetEnvironment(), *files);
+    InstallProgramEditor(*frame);
+    InstallTableWindows(*frame);
+    events = std::make_unique<MainFrameEvents>(frame.get());
+    SetGuiEventReceiver(events.get());
+    SetDialogOwner(frame.get());
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+  }
+  void cleanup() {
+    SetGuiEventReceiver(nullptr);
+    SetDialogOwner(nullptr);
+    SetClipboardBackend(nullptr);
+    events.reset();
+    frame.reset();
+    GetEnvironment().ProjectModified = false;
+  }
+
+  // Each editor takes "Tank" typed and a paste that keeps it within its kind, however long (a
+  // name of 40,000 characters: more than a plain line edit holds); a paste that would take it
+  // beyond is refused with the box, the editor staying open with the keyboard and the text it
+  // had; the text typed before it is what the editor then hands on.
+  void EachEditorHoldsItsKind_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("refused");  // pasted after "Tank"
+    QTest::addColumn<QString>("why");      // the box's reason
+    const QString name = "the name \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file "
+                         "keeps of a name";
+    const QString operand = "the operand \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project "
+                            "file keeps of an operand";
+    const QString comment = "the comment \"Tank" + Many(28) + "...\" has 1100004 bytes, more than the 1048576 bytes a "
+                            "project file keeps of a comment";
+    const QString line = "the instruction line \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
+                         "project file keeps of an instruction line";
+    QTest::newRow("symbol cell") << "symbol cell" << Many(140000) << name;
+    QTest::newRow("symbol comment cell") << "symbol comment cell" << Many(1100000) << comment;
+    QTest::newRow("status chart cell") << "status chart cell" << Many(140000) << name;
+    QTest::newRow("operand") << "operand" << Many(140000) << operand;
+    QTest::newRow("instruction") << "instruction" << Many(140000) << line;
+    QTest::newRow("comment") << "comment" << Many(1100000) << comment;
+    QTest::newRow("STL, an operand") << "STL" << "  " + Many(140000)
+                                     << "line 1: the operand \"" + Many(32) +
+                                            "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of an "
+                                            "operand";
+    QString operands;
+    // The test type's subroutines take up to 16 local variables, more than any other instruction.
+    for (int i = 0; i < 17; ++i) operands += " V0.0";
+    QTest::newRow("STL, 17 operands") << "STL" << operands
+                                      << "line 1: it has 17 operands, more than the 16 an instruction of the PLC type takes";
+    QTest::newRow("input dialog") << "input dialog" << Many(140000) << line;
+    QTest::newRow("replacement") << "replacement" << Many(140000) << operand;
+  }
+  void EachEditorHoldsItsKind() {
+    QFETCH(QString, editor);
+    QFETCH(QString, refused);
+    QFETCH(QString, why);
+    QWidget* box = OpenEditor(editor);
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(QApplication::focusWidget(), box);
+    auto* line = qobject_cast<QLineEdit*>(box);
+    auto* lines = qobject_cast<QPlainTextEdit*>(box);
+    auto boxText = [&] { return line ? line->text() : lines->toPlainText(); };
+    QTest::keyClicks(box, "Tank");
+    QCOMPARE(boxText(), QString("Tank"));
+
+    varn_test::ModalScript script({IdOk});
+    QGuiApplication::clipboard()->setText(refused);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, "Text Too Long\n  The text was not taken: " + why);
+    QVERIFY(box->isVisible());
+    QCOMPARE(boxText(), QString("Tank"));
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+
+    // What fits goes in whole: a name of 40,000 characters in a one-line editor.
+    const QString fits = lines ? "\n" + Many(40000, 'c') : Many(40000);
+    QGuiApplication::clipboard()->setText(fits);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(boxText(), "Tank" + fits);
+  }
+
+  // The symbol cell hands the long name it took on to the table, and the comment editor its
+  // lines to the network, as typed.
+  void WhatFitsReachesTheProject() {
+    QWidget* cell = OpenEditor("symbol cell");
+    QGuiApplication::clipboard()->setText(Many(40000));
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCOMPARE(project->symbolTables.GetRow(0, 0).name, Many(40000).toStdU16String());
+
+    QWidget* comment = OpenEditor("comment");
+    QGuiApplication::clipboard()->setText("Pump\n" + Many(1000000, 'c'));
+    QTest::keyClick(comment, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(comment, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(comment, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(comment, Qt::Key_Up);
+    const std::vector<std::u16string> expected = {u"Pump", std::u16string(1000000, u'c')};
+    QCOMPARE(FindPou(0, project->programBlocks).history.networks[0].commentLines, expected);
+  }
+
+  // What the clipboard brings in as networks, cells or table rows is refused as a whole when any
+  // of it holds more than a project keeps, saying where it is in what was pasted and why; the
+  // block and the tables stay as they were.
+  void PastesRefuseWhatAProjectDoesNotKeep_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("where");  // in what was pasted, and why
+    QTest::newRow("Text Mode, a comment line") << "text comment"
+                                               << "clipboard, network 0, comment: the comment \"" + Many(32, 'c') +
+                                                      "...\" has 1100000 bytes, more than the 1048576 bytes a project file "
+                                                      "keeps of a comment";
+    QTest::newRow("Text Mode, an operand") << "text operand"
+                                           << "clipboard, network 1, line 1: the operand \"" + Many(32) +
+                                                  "...\" has 140000 bytes, more than the 131068 bytes a project file keeps "
+                                                  "of an operand";
+    QTest::newRow("networks") << "networks"
+                              << "clipboard, network 0, comment: the comment \"Pump\" has 1048577 bytes, more than the "
+                                 "1048576 bytes a project file keeps of a comment";
+    QTest::newRow("cells") << "cells"
+                           << "clipboard: the operand \"" + Many(32) +
+                                  "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of an operand";
+    QTest::newRow("symbol rows") << "symbol rows"
+                                 << "clipboard, row 2: the comment \"" + Many(32, 'c') +
+                                        "...\" has 1100000 bytes, more than the 1048576 bytes a project file keeps of a "
+                                        "comment";
+    QTest::newRow("data rows") << "data rows"
+                               << "clipboard, row 1: the name \"" + Many(32) +
+                                      "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of a name";
+    QTest::newRow("chart addresses") << "chart addresses"
+                                     << "clipboard, row 1: the name \"" + Many(32) +
+                                            "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of a "
+                                            "name";
+  }
+  void PastesRefuseWhatAProjectDoesNotKeep() {
+    QFETCH(QString, way);
+    QFETCH(QString, where);
+    const Project before = *project;
+    varn_test::ModalScript script({IdOk});
+    if (way.startsWith("text") || way == "networks" || way == "cells") {
+      CProgramEditorMainView& view = OpenProgramEditor();
+      view.setFocus();
+      BlockEditor engine(*view.Block(), *project);
+      if (way == "text comment") {
+        SetClipboardText(u"NETWORK\r\n//" + std::u16string(1100000, u'c') + u"\r\n");
+      } else if (way == "text operand") {
+        SetClipboardText(u"NETWORK\r\nLD  I0.0\r\nNETWORK\r\nLD  " + std::u16string(140000, u'x') + u"\r\n");
+      } else if (way == "networks") {
+        Network network = StlNetwork();
+        network.commentLines = {u"Pump", std::u16string(1048571, u'c')};
+        SetClipboardBytes(MakeNetworksPayload({network}));
+      } else {
+        LadElement cell = FindPou(0, project->programBlocks).history.networks[0].lad.elements[0];
+        cell.column = cell.row = 0;
+        cell.operandsId[0].text = std::u16string(140000, u'x');
+        SetClipboardBytes(MakeCellsPayload({cell}));
+      }
+      if (way == "cells") engine.SelectRange(1, 1, 3, 0);
+      else engine.SelectRange(0, 1, -1, -1);
+      frame->UpdateCommandUi();
+      frame->RunCommand(way.startsWith("text") ? int(CmdPasteText) : int(CmdPaste));
+    } else if (way == "chart addresses") {
+      CGridView* chart = dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget())->ActiveView();
+      QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, chart->CellRect(0, 1).center());
+      SetClipboardText(std::u16string(140000, u'x') + u"\tSigned\t\t\r\n");
+      frame->RunCommand(CmdPaste);
+    } else {
+      CGridView* grid = &OpenSymbols();
+      if (way == "data rows") {
+        frame->RunCommand(20163);
+        grid = dynamic_cast<CDataBlockFrm*>(frame->ChildFrame(ChildKind::DataBlock)->widget())->ActiveView();
+        SetClipboardText(std::u16string(140000, u'x') + u"\tBYTE\t1\t\r\n");
+      } else {
+        SetClipboardText(u"Pump\tV0.0\tBOOL\t\r\nValve\tV0.1\tBOOL\t" + std::u16string(1100000, u'c') + u"\r\n");
+      }
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 2).center());
+      frame->RunCommand(CmdPaste);
+    }
+    QTRY_COMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, "Text Too Long\n  Nothing was pasted\n  " + where);
+    QVERIFY(FindPou(0, project->programBlocks).history.networks == FindPou(0, before.programBlocks).history.networks);
+    QVERIFY(project->symbolTables.tables.current == before.symbolTables.tables.current);
+    QVERIFY(project->dataBlocks.pages.current == before.dataBlocks.pages.current);
+    QVERIFY(project->statusCharts.charts.current == before.statusCharts.charts.current);
+    QVERIFY(!GetEnvironment().ProjectModified);
+  }
+};
+
+QTEST_MAIN(TestTextEntryBounds)
+#include "tst_TextEntryBounds.moc"
