@@ -509,10 +509,6 @@ class StreamStruct {
   StreamRecords records_;
 };
 
-// The whole file as bytes; ExceptionParseStreamError when it cannot be read or is empty, whose
-// text says why and names the file (a FIFO, a device or a folder as what it is).
-StreamBytes ReadProjectFileBytes(const std::u16string& path);
-
 // What a path names when that is not a file ("is a FIFO (named pipe), not a file", a device, a
 // socket, a folder) in the user interface's language, for a type as stat gives it (S_IFIFO...).
 std::u16string NotAFileText(uint32_t type);
@@ -546,9 +542,10 @@ class StreamMemorySource final : public StreamSource {
 
 // A regular file, opened at once: ExceptionParseStreamError when it cannot be opened, is not a
 // regular file (nothing else is opened at all) or is empty, with the reason and the file in its
-// text. Its size is the one it had then; a read that the file no longer holds (it became
-// shorter since) or that fails says so too, and so does RequireUnchanged when the file was
-// written (its size, modification or change time differ from when it was opened).
+// text (a FIFO, a device or a folder as what it is). Its size is the one it had then; a read
+// that the file no longer holds or that fails says so too, and so does RequireUnchanged when the
+// file was written (its stamp, its size and times from one look, differs from when it was
+// opened): that it became shorter, from how long to how long, or else that it changed.
 class StreamFileSource final : public StreamSource {
  public:
   explicit StreamFileSource(const std::u16string& path);
@@ -560,6 +557,9 @@ class StreamFileSource final : public StreamSource {
   void RequireUnchanged() override;
 
  private:
+  // The file, stamped `now`, is not as it was opened; a read found it no longer than `found`.
+  [[noreturn]] void RefuseChanged(const plat::FileStamp& now, uint64_t found) const;
+
   std::u16string path_;
   int fd_ = -1;
   uint64_t size_ = 0;
@@ -575,6 +575,16 @@ inline StreamHeadAt ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t 
   constexpr size_t kFirstHeadLook = 32;
   return TakeStreamHead([&file](uint64_t offset, size_t count) { return file.View(offset, count); }, at, end, names,
                         kFirstHeadLook);
+}
+
+// Where a walk of the records of a file goes on after the record `head`, within [head.at, end):
+// where it ends, or, after a record of no name and no value (5 zero bytes), where the run of such
+// records that it begins ends. A run of zero bytes is one: its records, which the one rule would
+// take one by one, are taken at the speed of the bytes.
+inline uint64_t AfterStreamRecord(plat::ReadAhead& file, const StreamHeadAt& head, uint64_t end) {
+  constexpr uint64_t kEmptyRecord = 5;
+  if (head.end - head.at != kEmptyRecord) return head.end;
+  return head.end + file.ZeroRun(head.end, end - head.end) / kEmptyRecord * kEmptyRecord;
 }
 
 // The longest texts a project keeps, in bytes of the file: what a one-line editor holds (32767
