@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "lib/ExceptionError.h"
@@ -99,11 +100,17 @@ ReadAt ReadFromBytes(const QByteArray& bytes) {
 }
 
 StreamFile::StreamFile(const QString& path) : path_(path) {
-  size_t size = 0;
+  plat::FileStamp opened;
   mode_t type = 0;
-  fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size, &type);
+  fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), opened, &type);
   if (fd_ < 0) ThrowFileError(path, "StreamOpenFileError", FileErrorReason(errno, type));
-  size_ = qint64(size);
+  stamp_ = plat::SettledStamp(fd_, opened);
+  if (stamp_.size < 0) {
+    const int code = errno;
+    plat::CloseFile(fd_);
+    ThrowFileError(path, "StreamOpenFileError", FileErrorReason(code, 0));
+  }
+  size_ = qint64(stamp_.size);
 }
 
 StreamFile::~StreamFile() {
@@ -114,10 +121,19 @@ void StreamFile::Read(qint64 offset, char* out, qsizetype count) const {
   const long got = plat::ReadUpToAt(fd_, uint64_t(offset), out, size_t(count));
   if (got == long(count)) return;
   if (got < 0) ThrowFileError(path_, "StreamOpenFileError", FileErrorReason(errno, 0));
-  // What the file holds now, when it can be told; at least it ends where this read ended.
-  const int64_t now = plat::FileSizeNow(fd_);
+  // At least it ends where this read ended.
+  RefuseChanged(plat::StampFile(fd_), offset + got);
+}
+
+void StreamFile::RequireUnchanged() const {
+  const plat::FileStamp now = plat::StampFile(fd_);
+  if (now != stamp_) RefuseChanged(now, std::numeric_limits<qint64>::max());
+}
+
+void StreamFile::RefuseChanged(const plat::FileStamp& now, qint64 found) const {
+  const qint64 length = now.size >= 0 ? std::min(qint64(now.size), found) : found;
   ThrowFileError(path_, "StreamOpenFileError",
-                 TranslateKey("xFileShorter%1%2").arg(size_).arg(now >= 0 && now < size_ ? now : offset + got));
+                 length < size_ ? TranslateKey("xFileShorter%1%2").arg(size_).arg(length) : TranslateKey("xFileChanged"));
 }
 
 bool RecordHead::Named() const {
@@ -163,12 +179,14 @@ void StreamReader::Refuse(const char* error, const RecordHead& head, const Recor
 StreamReader::StreamReader(qint64 size, ReadAt read)
     : file_(uint64_t(size), [read = std::move(read)](uint64_t offset, char* out, size_t count) { read(qint64(offset), out, qsizetype(count)); }) {}
 
-void StreamReader::ReadHead(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired) {
+void StreamReader::ReadHeadWithin(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired,
+                                  const RecordHead* inHand) {
   head.At = at;
   qsizetype& got = head.Got;
   got = qsizetype(std::min<qint64>(kFirstRead, end - at));
-  // Copied from where the window holds it: mostly the whole first read, of a size known here.
-  const char* view = file_.View(uint64_t(at), size_t(got));
+  // Copied from where the record in hand or the window holds it: mostly the whole first read, of
+  // a size known here.
+  const char* view = inHand != nullptr ? Bytes(*inHand, at, got) : file_.View(uint64_t(at), size_t(got));
   if (got == kFirstRead) {
     std::memcpy(head.Bytes, view, kFirstRead);
   } else {
@@ -220,6 +238,13 @@ void StreamReader::CheckLength(const RecordHead& head, qint64 most, qint64 end, 
   if (head.Length > room) Refuse("StreamGetSectionDataError", head, holder, LengthLine(head.Length, room));
 }
 
+qint64 StreamReader::After(const RecordHead& head, qint64 end) {
+  constexpr qint64 kEmptyRecord = 5;
+  if (head.KeyLength != 0 || head.Length != 0) return head.ValueEnd();
+  const qint64 from = head.ValueEnd();
+  return from + qint64(file_.ZeroRun(uint64_t(from), uint64_t(end - from))) / kEmptyRecord * kEmptyRecord;
+}
+
 const char* StreamReader::Bytes(const RecordHead& head, qint64 offset, qsizetype count) {
   if (count == 0) return head.Bytes;
   if (offset + count - head.At <= head.Got) return head.Bytes + (offset - head.At);
@@ -227,24 +252,23 @@ const char* StreamReader::Bytes(const RecordHead& head, qint64 offset, qsizetype
 }
 
 StreamReader::Leaf StreamReader::FindLeaf(const RecordHead& field, const char* leafKey, qint64 length) {
-  // A field's value is one leaf: only its head is read to know it.
-  constexpr qsizetype kLeafHead = 7;
-  const qint64 room = field.Length;
+  // A field's value is one leaf, whose head is taken by the one rule, mostly from the bytes read
+  // with the field's: only its head is read to know it.
   const RecordHolder none;
-  if (room == 0) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
-  const char* leaf = Bytes(field, field.ValueBegin, qsizetype(std::min<qint64>(room, kLeafHead)));
+  if (field.Length == 0) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
+  RecordHead leaf;
+  const RecordHolder holder{field.Key(), field.At};
+  ReadHeadWithin(leaf, field.ValueBegin, field.ValueEnd(), holder, false, &field);
+  CheckLength(leaf, -1, field.ValueEnd(), holder);
   // A leaf's name is two bytes: compared in place.
-  if (room < 3 || leaf[0] != leafKey[0] || leaf[1] != leafKey[1] || leaf[2] != 0) {
+  if (leaf.KeyLength != 2 || leaf.Bytes[0] != leafKey[0] || leaf.Bytes[1] != leafKey[1]) {
     Refuse("StreamSectionNameError", field, none, ExpectedLeaf(leafKey));
   }
-  if (room < kLeafHead) Refuse("StreamGetSectionLengthError", field, none, DetailLine("xExpectedLengthField"));
-  const uint32_t leafLength = StreamLengthAt(leaf + 3);
-  if (leafLength > room - kLeafHead) Refuse("StreamGetSectionDataError", field, none, LengthLine(leafLength, room - kLeafHead));
-  if (leafLength < room - kLeafHead) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
-  if (length >= 0 && leafLength != length) {
-    Refuse("StreamSectionLengthError", field, none, TranslateKey("xValueLength%1%2").arg(leafLength).arg(length) + QLatin1String("\r\n"));
+  if (leaf.ValueEnd() < field.ValueEnd()) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
+  if (length >= 0 && leaf.Length != length) {
+    Refuse("StreamSectionLengthError", field, none, TranslateKey("xValueLength%1%2").arg(leaf.Length).arg(length) + QLatin1String("\r\n"));
   }
-  return {field.ValueBegin + kLeafHead, leafLength};
+  return {leaf.ValueBegin, leaf.Length};
 }
 
 int32_t StreamReader::Int(const RecordHead& field) {

@@ -78,11 +78,19 @@ class StreamFile {
   // and why when they cannot be read: the system's reason, or that the file became shorter since
   // it was opened (and how long it is now).
   void Read(qint64 offset, char* out, qsizetype count) const;
+  // Once it is read: "StreamOpenFileError" with the file's name and why when it is not as it was
+  // opened (its stamp, its size and times from one look, differs): that it became shorter, from
+  // how long to how long, or else that it changed while it was read.
+  void RequireUnchanged() const;
 
  private:
+  // The file, stamped `now`, is not as it was opened; a read found it no longer than `found`.
+  [[noreturn]] void RefuseChanged(const plat::FileStamp& now, qint64 found) const;
+
   QString path_;
   int fd_ = -1;
   qint64 size_ = 0;
+  plat::FileStamp stamp_;
 };
 
 // The record whose value holds the records being read, as a message names it: its name and the
@@ -127,16 +135,24 @@ class StreamReader {
   // 1 to 255 printable ASCII characters. Raises "StreamGetSectionNameError" (no zero byte before
   // the end, or no name where one is required) or "StreamGetSectionLengthError" (no room for the
   // length).
-  void ReadHead(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired = false);
+  void ReadHead(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired = false) {
+    ReadHeadWithin(head, at, end, holder, nameRequired, nullptr);
+  }
   // The head's value length against what a record of its kind holds (`most`, -1 for no bound),
   // then against what its holder has left before `end`: "StreamRecordTooLongError",
   // "StreamGetSectionDataError".
   void CheckLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder);
+  // Where a walk goes on after the record of the head, within its holder's `end`: where it ends,
+  // or, after a record of no name and no value (5 zero bytes), where the run of such records
+  // that it begins ends. A run of zero bytes is one: its records, which ReadHead would take one
+  // by one, are taken at the speed of the bytes.
+  qint64 After(const RecordHead& head, qint64 end);
 
-  // The value of a field record: exactly one leaf of its kind, its length that of the kind.
-  // Raise "StreamSectionAmountError" (no leaf, or more than one), "StreamSectionNameError"
-  // (another leaf), "StreamGetSectionLengthError" or "StreamGetSectionDataError" (a leaf head
-  // that is broken) and "StreamSectionLengthError" (a number not 4 bytes, a flag or byte not 1).
+  // The value of a field record: exactly one leaf of its kind, its head taken by ReadHead's rule,
+  // its length that of the kind. Raise "StreamSectionAmountError" (no leaf, or more than one),
+  // "StreamSectionNameError" (another leaf), "StreamGetSectionNameError",
+  // "StreamGetSectionLengthError" or "StreamGetSectionDataError" (a leaf head that is broken) and
+  // "StreamSectionLengthError" (a number not 4 bytes, a flag or byte not 1).
   int32_t Int(const RecordHead& field);
   bool Flag(const RecordHead& field);
   uint8_t Byte(const RecordHead& field);
@@ -159,6 +175,9 @@ class StreamReader {
     uint32_t length;
   };
   Leaf FindLeaf(const RecordHead& field, const char* leafKey, qint64 length);
+  // ReadHead, taking the bytes where `inHand` (a record that holds the head's) holds them.
+  void ReadHeadWithin(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired,
+                      const RecordHead* inHand);
   // The `count` bytes at `offset` within the record of the head: where the head holds them, else
   // where the window holds them (`count` at most 64 KiB). Valid until the next read.
   const char* Bytes(const RecordHead& head, qint64 offset, qsizetype count);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "model/DataDisplay.h"
@@ -48,8 +49,11 @@ qint64 ProjectFileSize(const DataDisplay& display, QString* longText = nullptr);
 // what was refused: the fault, the record (or the record holding a record without a name), the
 // byte where it begins and what was expected there; the record missing and the record that lacks
 // it; the value out of range with the range expected; that the source could not be read, or that
-// memory ran out.
-bool ReadProject(qint64 size, const ReadAt& read, DataDisplay& target, QString* why = nullptr);
+// memory ran out. `unchanged` (if given) is called once the source is read, and as soon as its
+// reading fails: it raises the source's own refusal when the source changed meanwhile, which is
+// then what is refused, whatever the bytes read showed.
+bool ReadProject(qint64 size, const ReadAt& read, DataDisplay& target, QString* why = nullptr,
+                 const std::function<void()>& unchanged = {});
 
 // Why Save would refuse the document, or nothing: a file larger than Open reads (kMostFileBytes),
 // saying that the library's bitmaps are too large when they take most of it, or a text longer
@@ -61,7 +65,8 @@ QString SaveRefusal(const DataDisplay& display);
 bool SaveProject(const DataDisplay& display, const QString& path, QString* why = nullptr);
 bool SaveProject(const QString& path);
 // False, the document unchanged, when the file cannot be opened or read as a project
-// (ReadProject from the file, StreamFile); `why` (if given) then receives why.
+// (ReadProject from the file, StreamFile), or was changed while it was read
+// (StreamFile::RequireUnchanged); `why` (if given) then receives why.
 bool LoadProject(DataDisplay& display, const QString& path, QString* why = nullptr);
 bool LoadProject(const QString& path);
 
