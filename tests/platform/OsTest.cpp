@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -756,6 +757,24 @@ TEST(ReadRegularFile, ReadsRegularFilesWholeAndRefusesAnythingElseAtOnce) {
   std::string bytes;
   EXPECT_FALSE(plat::ReadRegularFile((dir / "none").string(), bytes, 10, &error));
   EXPECT_EQ(error, ENOENT);
+}
+
+// A file's stamp is one that every later write changes: a file written within the present tick of
+// the clock by which the system stamps files (where a second write within the tick may leave the
+// times as they are) is stamped once that tick is over, from one look at size and times.
+TEST(ReadRegularFile, AStampIsTakenOnceTheClockHasMovedPastTheFilesLastChange) {
+  TempDir dir;
+  const auto path = dir.Write("written-now", "four");
+  plat::FileStamp opened;
+  const int fd = plat::OpenRegularFile(path.string(), opened);
+  ASSERT_GE(fd, 0);
+  const plat::FileStamp settled = plat::SettledStamp(fd, opened);
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  EXPECT_LT(settled.changed, int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+  EXPECT_EQ(settled.size, 4);
+  EXPECT_EQ(plat::StampFile(fd), settled);
+  plat::CloseFile(fd);
 }
 
 // The read-ahead reader gives every read exactly the bytes its source holds there, however the
