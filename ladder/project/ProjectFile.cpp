@@ -442,9 +442,9 @@ const StreamShape& LegacySectionsShape() {
 bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& places, uint64_t& topBytes) {
   const uint64_t size = source.Size();
   if (size == 0) throw ExceptionParseStreamError(Detail(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
-  plat::ReadAhead file(size, [&](uint64_t offset, char* out, size_t count) {
-    source.Read(offset, reinterpret_cast<uint8_t*>(out), count);
-  });
+  plat::ReadAhead file(
+      size, [&](uint64_t offset, char* out, size_t count) { source.Read(offset, reinterpret_cast<uint8_t*>(out), count); },
+      [&](uint64_t offset) { return source.DataFrom(offset); });
   std::optional<StreamHeadAt> found[std::size(kProjectKeys)];
   bool legacy = false;
   for (uint64_t at = 0; at < size;) {

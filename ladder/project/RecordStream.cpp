@@ -420,15 +420,21 @@ void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
   const char* record = nullptr;
   if (whole > 0) {
     record = file_.View(member.at, whole);
-    if (!StreamSameKey({record, member.key.size()}, member.key) || record[member.key.size()] != 0 ||
-        StreamLengthAt(reinterpret_cast<const uint8_t*>(record) + member.key.size() + 1) != size)
-      throw ExceptionStreamFault(member.at, member.key);
+    if (!StreamHeadIs(record, member.key, size)) throw ExceptionStreamFault(member.at, member.key);
   }
-  const StreamHeadAt leaf = record ? TakeStreamHead([&](uint64_t offset, size_t) { return record + (offset - member.at); },
-                                                    member.begin, member.end, StreamNames::Any, size_t(size))
-                                   : ReadStreamHead(file_, member.begin, member.end, StreamNames::Any);
-  if (!StreamSameKey(leaf.key, shape.leaf) || leaf.end != member.end) throw ExceptionStreamFault(member.at, member.key);
-  const uint64_t length = leaf.end - leaf.begin;
+  // The leaf's head by the one rule. Where the bytes in hand are the head that the member must
+  // hold (the leaf's key, its NUL and the length of the rest of the member), that is the head the
+  // rule takes of them; any other is taken by the rule, which says what is wrong with it.
+  const size_t leafHead = shape.leaf.size() + 5;
+  if (!record || size < leafHead || !StreamHeadIs(record + headLength, shape.leaf, size - leafHead)) {
+    const StreamHeadAt leaf =
+        record ? TakeStreamHead([&](uint64_t offset, size_t) { return record + (offset - member.at); }, member.begin, member.end,
+                                StreamNames::Any, size_t(size))
+               : ReadStreamHead(file_, member.begin, member.end, StreamNames::Any);
+    if (!StreamSameKey(leaf.key, shape.leaf) || leaf.end != member.end) throw ExceptionStreamFault(member.at, member.key);
+  }
+  // The leaf spans the member: its value is the rest of it.
+  const uint64_t length = size - leafHead;
   if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.key);
   if (shape.most >= 0 && length > uint64_t(shape.most)) {
     throw ExceptionStreamFault::Claim(member.at, member.key, length, uint64_t(shape.most), ExceptionStreamFault::Kind::TooLong);
@@ -439,7 +445,6 @@ void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
     std::memcpy(out_.Append(whole), record, whole);
     return;
   }
-  const size_t leafHead = shape.leaf.size() + 5;
   uint8_t* kept = out_.Append(headLength + size_t(size));
   auto head = [](uint8_t* at, std::string_view key, uint64_t value) {
     std::memcpy(at, key.data(), key.size());
@@ -448,7 +453,7 @@ void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
   };
   head(kept, member.key, size);
   head(kept + headLength, shape.leaf, length);
-  file_.Read(leaf.begin, reinterpret_cast<char*>(kept + headLength + leafHead), size_t(length));
+  file_.Read(member.begin + leafHead, reinterpret_cast<char*>(kept + headLength + leafHead), size_t(length));
 }
 
 bool StreamKeeper::Counts(const StreamHeadAt& element, std::string_view counted) {

@@ -286,6 +286,14 @@ inline bool StreamSameKey(std::string_view a, std::string_view b) {
     if (a[i] != b[i]) return false;
   return true;
 }
+// Whether the bytes begin with the head of a record named `key` whose value is `length` bytes
+// long: the head that the one rule takes of such bytes, known without taking it, for a reader
+// that knows what it expects (a leaf's name is two bytes: compared in place).
+inline bool StreamHeadIs(const char* bytes, std::string_view key, uint64_t length) {
+  const size_t n = key.size();
+  const bool named = n == 2 ? bytes[0] == key[0] && bytes[1] == key[1] : StreamSameKey({bytes, n}, key);
+  return named && bytes[n] == 0 && StreamLengthAt(reinterpret_cast<const uint8_t*>(bytes) + n + 1) == length;
+}
 // Whether the record's key is exactly `key`.
 inline bool StreamKeyEquals(StreamView bytes, const StreamRecordRef& record, std::string_view key) {
   return StreamSameKey(StreamKey(bytes, record), key);
@@ -528,6 +536,9 @@ class StreamSource {
   // Called once everything is read: ExceptionParseStreamError, saying so, when the source can
   // tell that it changed while it was read, so that what was read is no state it ever had.
   virtual void RequireUnchanged() {}
+  // Where its bytes from `offset` on may first be other than zero (plat::FileDataFrom): the bytes
+  // before it are zero and need not be read.
+  virtual uint64_t DataFrom(uint64_t offset) { return offset; }
 };
 
 class StreamMemorySource final : public StreamSource {
@@ -555,6 +566,7 @@ class StreamFileSource final : public StreamSource {
   uint64_t Size() const override { return size_; }
   void Read(uint64_t offset, uint8_t* out, size_t size) override;
   void RequireUnchanged() override;
+  uint64_t DataFrom(uint64_t offset) override { return plat::FileDataFrom(fd_, offset, size_); }
 
  private:
   // The file, stamped `now`, is not as it was opened; a read found it no longer than `found`.

@@ -176,23 +176,30 @@ void StreamReader::Refuse(const char* error, const RecordHead& head, const Recor
   throw ExceptionError(error, WhereLines(head, holder) + expected);
 }
 
-StreamReader::StreamReader(qint64 size, ReadAt read)
-    : file_(uint64_t(size), [read = std::move(read)](uint64_t offset, char* out, size_t count) { read(qint64(offset), out, qsizetype(count)); }) {}
+StreamReader::StreamReader(qint64 size, ReadAt read, const DataFrom& dataFrom)
+    : file_(uint64_t(size), [read = std::move(read)](uint64_t offset, char* out, size_t count) { read(qint64(offset), out, qsizetype(count)); },
+            dataFrom ? plat::ReadAhead::DataFrom([dataFrom](uint64_t offset) { return uint64_t(dataFrom(qint64(offset))); })
+                     : plat::ReadAhead::DataFrom()) {}
 
-void StreamReader::ReadHeadWithin(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired,
-                                  const RecordHead* inHand) {
+void StreamReader::ReadHead(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired) {
   head.At = at;
   qsizetype& got = head.Got;
   got = qsizetype(std::min<qint64>(kFirstRead, end - at));
-  // Copied from where the record in hand or the window holds it: mostly the whole first read, of
-  // a size known here.
-  const char* view = inHand != nullptr ? Bytes(*inHand, at, got) : file_.View(uint64_t(at), size_t(got));
+  // Copied from where the window holds it: mostly the whole first read, of a size known here.
+  const char* view = file_.View(uint64_t(at), size_t(got));
   if (got == kFirstRead) {
     std::memcpy(head.Bytes, view, kFirstRead);
   } else {
     std::memcpy(head.Bytes, view, size_t(got));
   }
-  // Most names are a few bytes: looked through in place.
+  // Most heads are a name of a few bytes and its length.
+  const qsizetype name = nameRequired ? -1 : ShortHeadName(head.Bytes, got);
+  if (name >= 0) {
+    head.KeyLength = name;
+    head.Length = StreamLengthAt(head.Bytes + name + 1);
+    head.ValueBegin = at + name + 5;
+    return;
+  }
   qsizetype n = 0;
   while (n < got && head.Bytes[n] != 0) ++n;
   const char* nul = n < got ? head.Bytes + n : nullptr;
@@ -231,16 +238,14 @@ void StreamReader::ReadHeadWithin(RecordHead& head, qint64 at, qint64 end, const
   head.ValueBegin = lengthAt + 4;
 }
 
-void StreamReader::CheckLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder) {
+void StreamReader::RefuseLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder) {
   // What its kind holds first, then what its room holds.
   if (most >= 0 && head.Length > most) Refuse("StreamRecordTooLongError", head, holder, LengthLine(head.Length, most));
-  const qint64 room = end - head.ValueBegin;
-  if (head.Length > room) Refuse("StreamGetSectionDataError", head, holder, LengthLine(head.Length, room));
+  Refuse("StreamGetSectionDataError", head, holder, LengthLine(head.Length, end - head.ValueBegin));
 }
 
-qint64 StreamReader::After(const RecordHead& head, qint64 end) {
+qint64 StreamReader::AfterEmpty(const RecordHead& head, qint64 end) {
   constexpr qint64 kEmptyRecord = 5;
-  if (head.KeyLength != 0 || head.Length != 0) return head.ValueEnd();
   const qint64 from = head.ValueEnd();
   return from + qint64(file_.ZeroRun(uint64_t(from), uint64_t(end - from))) / kEmptyRecord * kEmptyRecord;
 }
@@ -252,23 +257,31 @@ const char* StreamReader::Bytes(const RecordHead& head, qint64 offset, qsizetype
 }
 
 StreamReader::Leaf StreamReader::FindLeaf(const RecordHead& field, const char* leafKey, qint64 length) {
-  // A field's value is one leaf, whose head is taken by the one rule, mostly from the bytes read
-  // with the field's: only its head is read to know it.
+  // A field's value is one leaf, whose head is taken by the one rule from the bytes read with the
+  // field's head (where they hold it): only its head is read to know it.
   const RecordHolder none;
-  if (field.Length == 0) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
-  RecordHead leaf;
-  const RecordHolder holder{field.Key(), field.At};
-  ReadHeadWithin(leaf, field.ValueBegin, field.ValueEnd(), holder, false, &field);
-  CheckLength(leaf, -1, field.ValueEnd(), holder);
-  // A leaf's name is two bytes: compared in place.
-  if (leaf.KeyLength != 2 || leaf.Bytes[0] != leafKey[0] || leaf.Bytes[1] != leafKey[1]) {
+  const qint64 room = field.Length;
+  if (room == 0) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
+  const qsizetype got = qsizetype(std::min<qint64>(kFirstRead, room));
+  const char* view = Bytes(field, field.ValueBegin, got);
+  const qsizetype name = ShortHeadName(view, got);
+  if (name < 0 || StreamLengthAt(view + name + 1) > room - name - 5) {
+    // Not a short name with its length inside the field: the head taken the long way says what is
+    // wrong with it, else it is no leaf's.
+    RecordHead leaf;
+    const RecordHolder holder{field.Key(), field.At};
+    ReadHead(leaf, field.ValueBegin, field.ValueEnd(), holder);
+    CheckLength(leaf, -1, field.ValueEnd(), holder);
     Refuse("StreamSectionNameError", field, none, ExpectedLeaf(leafKey));
   }
-  if (leaf.ValueEnd() < field.ValueEnd()) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
-  if (length >= 0 && leaf.Length != length) {
-    Refuse("StreamSectionLengthError", field, none, TranslateKey("xValueLength%1%2").arg(leaf.Length).arg(length) + QLatin1String("\r\n"));
+  // A leaf's name is two bytes: compared in place.
+  if (name != 2 || view[0] != leafKey[0] || view[1] != leafKey[1]) Refuse("StreamSectionNameError", field, none, ExpectedLeaf(leafKey));
+  const uint32_t leafLength = StreamLengthAt(view + name + 1);
+  if (name + 5 + leafLength < room) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
+  if (length >= 0 && leafLength != length) {
+    Refuse("StreamSectionLengthError", field, none, TranslateKey("xValueLength%1%2").arg(leafLength).arg(length) + QLatin1String("\r\n"));
   }
-  return {leaf.ValueBegin, leaf.Length};
+  return {field.ValueBegin + name + 5, leafLength};
 }
 
 int32_t StreamReader::Int(const RecordHead& field) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -96,6 +97,12 @@ FileStamp StampFile(int fd) {
   return fstat(fd, &st) == 0 ? StampOf(st) : FileStamp{};
 }
 
+uint64_t FileDataFrom(int fd, uint64_t offset, uint64_t size) {
+  const off_t data = lseek(fd, off_t(offset), SEEK_DATA);
+  if (data >= 0) return std::min(uint64_t(data), size);
+  return errno == ENXIO ? size : offset;
+}
+
 void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
   if (count == 0) return;
   if (count > kMost / 2 && !Holds(offset, count)) {
@@ -127,6 +134,13 @@ uint64_t ReadAhead::ZeroRun(uint64_t offset, uint64_t most) {
     // What the window holds from there on, else the next bytes in a window of the largest size.
     const uint64_t at = offset + run;
     const bool held = at >= begin_ && at - begin_ < length_;
+    if (!held && dataFrom_) {
+      const uint64_t data = dataFrom_(at);
+      if (data > at) {
+        run = std::min(most, data - offset);
+        continue;
+      }
+    }
     const size_t count = size_t(std::min<uint64_t>(most - run, held ? length_ - (at - begin_) : kMost));
     const size_t zeros = LeadingZeroBytes(View(at, count), count);
     run += zeros;

@@ -41,6 +41,10 @@ long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room);
 void CloseFile(int fd);
 // The stamp the open file has now (size -1 when it cannot be had).
 FileStamp StampFile(int fd);
+// Where the bytes of the open file of `size` bytes from `offset` on may first be other than zero:
+// `offset`, or the end of the hole it lies in (whose zero bytes need not be read), `size` when
+// only a hole follows. `offset` where the file system cannot tell.
+uint64_t FileDataFrom(int fd, uint64_t offset, uint64_t size);
 
 // Small reads at rising offsets of a source (a file's head after head), served from a window of
 // the bytes read ahead: reading a run of many small records costs about what reading their bytes
@@ -51,12 +55,16 @@ class ReadAhead {
  public:
   // Reads exactly `count` bytes at `offset` of the source, or throws.
   using Fill = std::function<void(uint64_t offset, char* out, size_t count)>;
-  ReadAhead(uint64_t size, Fill fill) : size_(size), fill_(std::move(fill)) {}
+  // Where the bytes of the source from `offset` on may first be other than zero (FileDataFrom):
+  // the bytes before it are zero and need not be read.
+  using DataFrom = std::function<uint64_t(uint64_t offset)>;
+  ReadAhead(uint64_t size, Fill fill, DataFrom dataFrom = {})
+      : size_(size), fill_(std::move(fill)), dataFrom_(std::move(dataFrom)) {}
   // The `count` bytes at `offset`, which lie within the size.
   void Read(uint64_t offset, char* out, size_t count);
   // How many zero bytes follow from `offset` on, up to `most` (which lie within the size): read
   // through the window in its largest steps, each byte once, and looked at a word at a time, so
-  // that a run of gigabytes costs about what reading it costs.
+  // that a run of gigabytes costs about what reading it costs; a hole of the source is not read.
   uint64_t ZeroRun(uint64_t offset, uint64_t most);
   // The same bytes where they lie in the window, read into it when they are not there yet; valid
   // until the next call. For a reader that looks at a record's head in place instead of copying
@@ -75,6 +83,7 @@ class ReadAhead {
   static constexpr size_t kMost = 64 * 1024;
   uint64_t size_;
   Fill fill_;
+  DataFrom dataFrom_;
   std::vector<char> window_;
   uint64_t begin_ = 0;
   size_t length_ = 0;

@@ -159,6 +159,7 @@ class CountingSource : public StreamSource {
     file_.Read(offset, out, size);
   }
   void RequireUnchanged() override { file_.RequireUnchanged(); }
+  uint64_t DataFrom(uint64_t offset) override { return file_.DataFrom(offset); }
   uint64_t read = 0;
   uint64_t reads = 0;
   bool overBudget = false;

@@ -711,10 +711,11 @@ bool ReadActedOn(const QString& path, DataDisplay& document, QString& why, const
         if (afterRead) afterRead(++reads);
       },
       document, &why,
-      [&] {
-        if (beforeCheck) beforeCheck();
-        file.RequireUnchanged();
-      });
+      {[&](qint64 offset) { return file.DataFrom(offset); },
+       [&] {
+         if (beforeCheck) beforeCheck();
+         file.RequireUnchanged();
+       }});
 }
 
 // Writes the bytes into the file in place, from its start, and cuts off what the file holds after
