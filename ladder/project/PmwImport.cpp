@@ -186,15 +186,16 @@ std::vector<uint8_t> ReadPmwProgram(std::span<const uint8_t> file, std::u16strin
 }
 
 std::vector<uint8_t> ReadPmwFile(const std::u16string& path) {
-  size_t size = 0;
-  const int fd = plat::OpenRegularFile(plat::Utf16ToUtf8(path), size);
+  plat::FileStamp stamp;
+  const int fd = plat::OpenRegularFile(plat::Utf16ToUtf8(path), stamp);
   if (fd < 0) throw ExceptionParseBinaryPmwError(u"\r\n  Open file error : \"" + path + u"\"");
+  const size_t size = size_t(stamp.size);
   // The program ends 64 KiB past its offset at most, whatever the file holds after it: only the
   // bytes up to there are read, of a file of any size.
   std::vector<uint8_t> bytes(std::min<size_t>(size, kProgramEndBase + 0xFFFF));
   const long got = plat::ReadUpToAt(fd, 0, reinterpret_cast<char*>(bytes.data()), bytes.size());
   const int code = errno;
-  const int64_t now = plat::FileSizeNow(fd);
+  const int64_t now = plat::StampFile(fd).size;
   plat::CloseFile(fd);
   if (got < 0) throw ExceptionParseBinaryPmwError(u"\r\n  " + plat::Utf8ToUtf16(std::strerror(code)) + u" : \"" + path + u"\"");
   if (size_t(got) < bytes.size()) {

@@ -311,18 +311,53 @@ std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
   }
 }
 
+// A text from a file, for a message: quoted, with what is no printable character shown as "?".
+std::u16string QuotedText(std::u16string text) {
+  for (char16_t& c : text)
+    if (c < 0x20 || c == 0x7F) c = u'?';
+  return u"\"" + text + u"\"";
+}
+
+// A record of the top that holds no text where its one text belongs, saying what it holds
+// instead: nothing, zero bytes, another record, or more after its text.
+[[noreturn]] void RefuseNoText(plat::ReadAhead& file, const StreamHeadAt& record) {
+  const RecordWords r = RecordAtByte(record.key, record.at);
+  if (record.begin == record.end) {
+    throw ExceptionParseStreamError(Detail(r.english + u" holds no text: it is empty", r.chinese + u" 不含文本：它是空的",
+                                           r.portuguese + u" não contém texto: está vazio"));
+  }
+  const StreamHeadAt first = ReadStreamHead(file, record.begin, record.end, StreamNames::Any);
+  if (first.end - first.at == 5 && first.key.empty()) {
+    throw ExceptionParseStreamError(Detail(r.english + u" holds no text: it begins with zero bytes", r.chinese + u" 不含文本：它以零字节开头",
+                                           r.portuguese + u" não contém texto: começa com bytes zero"));
+  }
+  if (first.key != ":s") {
+    std::u16string name;
+    for (const char c : first.key) name += c >= 0x20 && c < 0x7F ? char16_t(c) : u'?';
+    const std::u16string quoted = u"\"" + name + u"\"";
+    throw ExceptionParseStreamError(Detail(r.english + u" holds no text: it begins with the record " + quoted,
+                                           r.chinese + u" 不含文本：它以记录 " + quoted + u" 开头",
+                                           r.portuguese + u" não contém texto: começa com o registro " + quoted));
+  }
+  const std::u16string more = Decimal(record.end - first.end);
+  throw ExceptionParseStreamError(Detail(r.english + u" holds " + more + u" bytes after its text",
+                                         r.chinese + u" 在其文本之后还有 " + more + u" 字节",
+                                         r.portuguese + u" contém " + more + u" bytes após o seu texto"));
+}
+
 // A text leaf that must be one of a few known texts, looked at up to its first zero byte within
 // its first `look` bytes (a text read as a loader reads it). None: no zero byte comes within the
 // look of a longer text, which then is longer than any known one; `bytes` is the leaf's length.
-// A value that is no text leaf is a damaged record; a leaf whose head is wrong is named itself.
+// A value that is no text leaf is refused, saying what it holds; a leaf whose head is wrong is
+// named itself.
 struct ChosenText {
   std::optional<std::u16string> text;
   uint64_t bytes = 0;
 };
 ChosenText ReadChosenText(plat::ReadAhead& file, const StreamHeadAt& record, uint64_t look) {
-  if (record.begin == record.end) throw ExceptionStreamFault(record.at, record.key);
+  if (record.begin == record.end) RefuseNoText(file, record);
   const StreamHeadAt leaf = ReadStreamHead(file, record.begin, record.end, StreamNames::Any);
-  if (leaf.key != ":s" || leaf.end != record.end) throw ExceptionStreamFault(record.at, record.key);
+  if (leaf.key != ":s" || leaf.end != record.end) RefuseNoText(file, record);
   ChosenText chosen;
   chosen.bytes = leaf.end - leaf.begin;
   std::string narrow(size_t(std::min(chosen.bytes, look)), '\0');
@@ -333,13 +368,6 @@ ChosenText ReadChosenText(plat::ReadAhead& file, const StreamHeadAt& record, uin
   NarrowToWide(std::string_view(narrow).substr(0, zero), text);
   chosen.text = std::move(text);
   return chosen;
-}
-
-// A text from a file, for a message: quoted, with what is no printable character shown as "?".
-std::u16string QuotedText(std::u16string text) {
-  for (char16_t& c : text)
-    if (c < 0x20 || c == 0x7F) c = u'?';
-  return u"\"" + text + u"\"";
 }
 
 // The version is looked at as soon as its record is read: a file of another version is refused
@@ -427,9 +455,9 @@ const StreamShape& LegacySectionsShape() {
 bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& places, uint64_t& topBytes) {
   const uint64_t size = source.Size();
   if (size == 0) throw ExceptionParseStreamError(Detail(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
-  plat::ReadAhead file(size, [&](uint64_t offset, char* out, size_t count) {
-    source.Read(offset, reinterpret_cast<uint8_t*>(out), count);
-  });
+  plat::ReadAhead file(
+      size, [&](uint64_t offset, char* out, size_t count) { source.Read(offset, reinterpret_cast<uint8_t*>(out), count); },
+      [&](uint64_t offset) { return source.DataFrom(offset); });
   std::optional<StreamHeadAt> found[std::size(kProjectKeys)];
   bool legacy = false;
   for (uint64_t at = 0; at < size;) {
@@ -532,6 +560,7 @@ void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
       source.RequireUnchanged();
       throw ExceptionParseStreamError(FaultDetail(fault, fault.at));
     } catch (const ExceptionStreamTooLarge&) {
+      source.RequireUnchanged();
       throw ExceptionParseStreamError(Detail(u"The project's records hold more than 4 GiB, more than a project file can",
                                              u"项目的记录超过 4 GiB，超出项目文件所能容纳的大小",
                                              u"Os registros do projeto ocupam mais de 4 GiB, mais do que um arquivo de projeto comporta"));

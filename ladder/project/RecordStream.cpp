@@ -169,17 +169,6 @@ std::u16string Quoted(std::u16string_view text) { return u"\"" + std::u16string(
 
 }  // namespace
 
-StreamBytes ReadProjectFileBytes(const std::u16string& path) {
-  // Offsets of the stream are 32-bit: a larger file cannot be one.
-  StreamBytes bytes;
-  int code = 0;
-  mode_t type = 0;
-  if (!plat::ReadRegularFile(plat::Utf16ToUtf8(path), bytes, std::numeric_limits<uint32_t>::max(), &code, &type))
-    RefuseFileToRead(path, code, type);
-  if (bytes.empty()) RefuseFileToRead(path, 0, S_IFREG);
-  return bytes;
-}
-
 void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
   if (offset > bytes_.size() || size > bytes_.size() - offset) throw ExceptionParseStreamError();
   // An empty value has no buffer to copy into (its pointer may be null): nothing to read.
@@ -188,16 +177,17 @@ void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
 }
 
 StreamFileSource::StreamFileSource(const std::u16string& path) : path_(path) {
-  size_t size = 0;
   mode_t type = 0;
-  fd_ = plat::OpenRegularFile(plat::Utf16ToUtf8(path), size, &type);
+  plat::FileStamp opened;
+  fd_ = plat::OpenRegularFile(plat::Utf16ToUtf8(path), opened, &type);
   if (fd_ < 0) RefuseFileToRead(path, errno, type);
-  if (size == 0) {
+  stamp_ = plat::SettledStamp(fd_, opened);
+  if (stamp_.size <= 0) {
+    const int code = stamp_.size < 0 ? errno : 0;
     plat::CloseFile(fd_);
-    RefuseFileToRead(path, 0, S_IFREG);
+    RefuseFileToRead(path, code, S_IFREG);
   }
-  size_ = size;
-  stamp_ = plat::StampFile(fd_);
+  size_ = uint64_t(stamp_.size);
 }
 
 StreamFileSource::~StreamFileSource() { plat::CloseFile(fd_); }
@@ -208,19 +198,20 @@ void StreamFileSource::Read(uint64_t offset, uint8_t* out, size_t size) {
   if (got == long(size)) return;
   if (got < 0) RefuseFileToRead(path_, errno, S_IFREG);
   // A file that shrank since it was opened ends short of what its size promised.
-  const int64_t now = plat::FileSizeNow(fd_);
-  throw ExceptionParseStreamError(u"\r\n  " +
-                                  ShrunkFileText(size_, now >= 0 && uint64_t(now) < size_ ? uint64_t(now) : offset + uint64_t(got)) +
-                                  u" : " + Quoted(path_));
+  RefuseChanged(plat::StampFile(fd_), offset + uint64_t(got));
 }
 
 void StreamFileSource::RequireUnchanged() {
-  if (plat::StampFile(fd_) == stamp_) return;
-  throw ExceptionParseStreamError(u"\r\n  " +
-                                  std::u16string(SayInUiLanguage(u"The file was changed while it was read",
-                                                                 u"读取时文件被修改了",
-                                                                 u"O arquivo foi alterado durante a leitura")) +
-                                  u" : " + Quoted(path_));
+  const plat::FileStamp now = plat::StampFile(fd_);
+  if (now != stamp_) RefuseChanged(now, std::numeric_limits<uint64_t>::max());
+}
+
+void StreamFileSource::RefuseChanged(const plat::FileStamp& now, uint64_t found) const {
+  const uint64_t length = now.size >= 0 ? std::min(uint64_t(now.size), found) : found;
+  const std::u16string why = length < size_ ? ShrunkFileText(size_, length)
+                                            : SayInUiLanguage(u"The file was changed while it was read", u"读取时文件被修改了",
+                                                              u"O arquivo foi alterado durante a leitura");
+  throw ExceptionParseStreamError(u"\r\n  " + why + u" : " + Quoted(path_));
 }
 
 std::u16string ShrunkFileText(uint64_t had, uint64_t now) {
@@ -368,8 +359,11 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
   size_t next = 0;  // records come mostly in the order of the shape: the search starts there
   for (uint64_t at = begin; at < end;) {
     const StreamHeadAt record = ReadStreamHead(file_, at, end, StreamNames::Any);
+    if (count == 0 || record.key.empty()) {
+      at = AfterStreamRecord(file_, record, end);
+      continue;
+    }
     at = record.end;
-    if (count == 0 || record.key.empty()) continue;
     size_t m = next;
     for (size_t tried = 0; tried < count && !StreamSameKey(shape.members[m].key, record.key); ++tried) m = m + 1 == count ? 0 : m + 1;
     const StreamShape::Member& member = shape.members[m];
@@ -414,52 +408,54 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
 }
 
 void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
-  // The member's value is exactly one leaf record, of the leaf's key and length; a text no longer
-  // than its kind holds. A leaf's head is a two-byte name, its NUL and its length: looked at in
-  // place, and taken as a record's head (which says what is wrong) when it is not the leaf's.
-  constexpr size_t kLeafHead = 7;
+  // The member's value is exactly one leaf record, of the leaf's key and length, taken by the one
+  // rule within the member; a text no longer than its kind holds.
   constexpr uint64_t kSmallRecord = 96;  // a number, a flag, a byte, most texts: looked at whole
   const uint64_t size = member.end - member.begin;
-  // No leaf of its kind.
-  if (size < kLeafHead) throw ExceptionStreamFault(member.at, member.key);
+  // No leaf at all.
+  if (size == 0) throw ExceptionStreamFault(member.at, member.key);
   // The member is kept as it lies when it is small: its head (as it was checked: the window may
-  // have been read again since), then its leaf; else its head is written and the leaf follows.
+  // have been read again since) and its leaf, from one look; else its head and its leaf's are
+  // written from what was checked, and the leaf's value follows.
   const size_t headLength = member.key.size() + 5;
   const size_t whole = member.end - member.at <= kSmallRecord ? size_t(member.end - member.at) : 0;
-  const char* view;
-  size_t looked;
+  const char* record = nullptr;
   if (whole > 0) {
-    const char* record = file_.View(member.at, whole);
-    if (!StreamSameKey({record, member.key.size()}, member.key) || record[member.key.size()] != 0 ||
-        StreamLengthAt(reinterpret_cast<const uint8_t*>(record) + member.key.size() + 1) != size)
-      throw ExceptionStreamFault(member.at, member.key);
-    view = record + headLength;
-    looked = size_t(size);
-  } else {
-    looked = kLeafHead;
-    view = file_.View(member.begin, looked);
+    record = file_.View(member.at, whole);
+    if (!StreamHeadIs(record, member.key, size)) throw ExceptionStreamFault(member.at, member.key);
   }
-  if (view[0] != shape.leaf[0] || view[1] != shape.leaf[1] || view[2] != 0) throw ExceptionStreamFault(member.at, member.key);
-  const uint64_t length = size - kLeafHead;
-  const uint32_t claimed = StreamLengthAt(reinterpret_cast<const uint8_t*>(view) + 3);
-  if (claimed > length) throw ExceptionStreamFault::Claim(member.begin, shape.leaf, claimed, length);
-  if (claimed != length) throw ExceptionStreamFault(member.at, member.key);
+  // The leaf's head by the one rule. Where the bytes in hand are the head that the member must
+  // hold (the leaf's key, its NUL and the length of the rest of the member), that is the head the
+  // rule takes of them; any other is taken by the rule, which says what is wrong with it.
+  const size_t leafHead = shape.leaf.size() + 5;
+  if (!record || size < leafHead || !StreamHeadIs(record + headLength, shape.leaf, size - leafHead)) {
+    const StreamHeadAt leaf =
+        record ? TakeStreamHead([&](uint64_t offset, size_t) { return record + (offset - member.at); }, member.begin, member.end,
+                                StreamNames::Any, size_t(size))
+               : ReadStreamHead(file_, member.begin, member.end, StreamNames::Any);
+    if (!StreamSameKey(leaf.key, shape.leaf) || leaf.end != member.end) throw ExceptionStreamFault(member.at, member.key);
+  }
+  // The leaf spans the member: its value is the rest of it.
+  const uint64_t length = size - leafHead;
   if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.key);
   if (shape.most >= 0 && length > uint64_t(shape.most)) {
     throw ExceptionStreamFault::Claim(member.at, member.key, length, uint64_t(shape.most), ExceptionStreamFault::Kind::TooLong);
   }
-  // What was checked is kept: the member as it was looked at, or its head, the leaf's as it was
-  // looked at, and then its value, read once.
-  if (whole > 0) {
-    std::memcpy(out_.Append(whole), view - headLength, whole);
+  // What was checked is kept: the member as it was looked at, or the heads as they were taken,
+  // and then the leaf's value, read once.
+  if (record) {
+    std::memcpy(out_.Append(whole), record, whole);
     return;
   }
   uint8_t* kept = out_.Append(headLength + size_t(size));
-  std::memcpy(kept, member.key.data(), member.key.size());
-  kept[member.key.size()] = 0;
-  for (int i = 0; i < 4; ++i) kept[member.key.size() + 1 + size_t(i)] = static_cast<uint8_t>(size >> (8 * i));
-  std::memcpy(kept + headLength, view, kLeafHead);
-  file_.Read(member.begin + kLeafHead, reinterpret_cast<char*>(kept + headLength + kLeafHead), size_t(size - kLeafHead));
+  auto head = [](uint8_t* at, std::string_view key, uint64_t value) {
+    std::memcpy(at, key.data(), key.size());
+    at[key.size()] = 0;
+    for (int i = 0; i < 4; ++i) at[key.size() + 1 + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  head(kept, member.key, size);
+  head(kept + headLength, shape.leaf, length);
+  file_.Read(member.begin + leafHead, reinterpret_cast<char*>(kept + headLength + leafHead), size_t(length));
 }
 
 bool StreamKeeper::Counts(const StreamHeadAt& element, std::string_view counted) {
@@ -467,12 +463,13 @@ bool StreamKeeper::Counts(const StreamHeadAt& element, std::string_view counted)
   // (read up to its first zero byte, as a loader reads it); its first record of that name only.
   for (uint64_t at = element.begin; at < element.end;) {
     const StreamHeadAt record = ReadStreamHead(file_, at, element.end, StreamNames::Any);
-    at = record.end;
-    if (!StreamSameKey(record.key, counted)) continue;
-    if (record.end - record.begin < 8) return false;
-    const char* leaf = file_.View(record.begin, 8);
-    return leaf[0] == ':' && leaf[1] == 's' && leaf[2] == 0 &&
-           StreamLengthAt(reinterpret_cast<const uint8_t*>(leaf) + 3) == record.end - record.begin - 7 && leaf[7] != 0;
+    if (!StreamSameKey(record.key, counted)) {
+      at = AfterStreamRecord(file_, record, element.end);
+      continue;
+    }
+    if (record.begin == record.end) return false;
+    const StreamHeadAt leaf = ReadStreamHead(file_, record.begin, record.end, StreamNames::Any);
+    return StreamSameKey(leaf.key, ":s") && leaf.end == record.end && leaf.begin < leaf.end && *file_.View(leaf.begin, 1) != 0;
   }
   return false;
 }

@@ -298,6 +298,14 @@ inline bool StreamSameKey(std::string_view a, std::string_view b) {
     if (a[i] != b[i]) return false;
   return true;
 }
+// Whether the bytes begin with the head of a record named `key` whose value is `length` bytes
+// long: the head that the one rule takes of such bytes, known without taking it, for a reader
+// that knows what it expects (a leaf's name is two bytes: compared in place).
+inline bool StreamHeadIs(const char* bytes, std::string_view key, uint64_t length) {
+  const size_t n = key.size();
+  const bool named = n == 2 ? bytes[0] == key[0] && bytes[1] == key[1] : StreamSameKey({bytes, n}, key);
+  return named && bytes[n] == 0 && StreamLengthAt(reinterpret_cast<const uint8_t*>(bytes) + n + 1) == length;
+}
 // Whether the record's key is exactly `key`.
 inline bool StreamKeyEquals(StreamView bytes, const StreamRecordRef& record, std::string_view key) {
   return StreamSameKey(StreamKey(bytes, record), key);
@@ -521,10 +529,6 @@ class StreamStruct {
   StreamRecords records_;
 };
 
-// The whole file as bytes; ExceptionParseStreamError when it cannot be read or is empty, whose
-// text says why and names the file (a FIFO, a device or a folder as what it is).
-StreamBytes ReadProjectFileBytes(const std::u16string& path);
-
 // What a path names when that is not a file ("is a FIFO (named pipe), not a file", a device, a
 // socket, a folder) in the user interface's language, for a type as stat gives it (S_IFIFO...).
 std::u16string NotAFileText(uint32_t type);
@@ -544,6 +548,9 @@ class StreamSource {
   // Called once everything is read: ExceptionParseStreamError, saying so, when the source can
   // tell that it changed while it was read, so that what was read is no state it ever had.
   virtual void RequireUnchanged() {}
+  // Where its bytes from `offset` on may first be other than zero (plat::FileDataFrom): the bytes
+  // before it are zero and need not be read.
+  virtual uint64_t DataFrom(uint64_t offset) { return offset; }
 };
 
 class StreamMemorySource final : public StreamSource {
@@ -558,9 +565,10 @@ class StreamMemorySource final : public StreamSource {
 
 // A regular file, opened at once: ExceptionParseStreamError when it cannot be opened, is not a
 // regular file (nothing else is opened at all) or is empty, with the reason and the file in its
-// text. Its size is the one it had then; a read that the file no longer holds (it became
-// shorter since) or that fails says so too, and so does RequireUnchanged when the file was
-// written (its size, modification or change time differ from when it was opened).
+// text (a FIFO, a device or a folder as what it is). Its size is the one it had then; a read
+// that the file no longer holds or that fails says so too, and so does RequireUnchanged when the
+// file was written (its stamp, its size and times from one look, differs from when it was
+// opened): that it became shorter, from how long to how long, or else that it changed.
 class StreamFileSource final : public StreamSource {
  public:
   explicit StreamFileSource(const std::u16string& path);
@@ -570,8 +578,12 @@ class StreamFileSource final : public StreamSource {
   uint64_t Size() const override { return size_; }
   void Read(uint64_t offset, uint8_t* out, size_t size) override;
   void RequireUnchanged() override;
+  uint64_t DataFrom(uint64_t offset) override { return plat::FileDataFrom(fd_, offset, size_); }
 
  private:
+  // The file, stamped `now`, is not as it was opened; a read found it no longer than `found`.
+  [[noreturn]] void RefuseChanged(const plat::FileStamp& now, uint64_t found) const;
+
   std::u16string path_;
   int fd_ = -1;
   uint64_t size_ = 0;
@@ -587,6 +599,16 @@ inline StreamHeadAt ReadStreamHead(plat::ReadAhead& file, uint64_t at, uint64_t 
   constexpr size_t kFirstHeadLook = 32;
   return TakeStreamHead([&file](uint64_t offset, size_t count) { return file.View(offset, count); }, at, end, names,
                         kFirstHeadLook);
+}
+
+// Where a walk of the records of a file goes on after the record `head`, within [head.at, end):
+// where it ends, or, after a record of no name and no value (5 zero bytes), where the run of such
+// records that it begins ends. A run of zero bytes is one: its records, which the one rule would
+// take one by one, are taken at the speed of the bytes.
+inline uint64_t AfterStreamRecord(plat::ReadAhead& file, const StreamHeadAt& head, uint64_t end) {
+  constexpr uint64_t kEmptyRecord = 5;
+  if (head.end - head.at != kEmptyRecord) return head.end;
+  return head.end + file.ZeroRun(head.end, end - head.end) / kEmptyRecord * kEmptyRecord;
 }
 
 // What the records of a stored type hold, as far as such a reader must know: a leaf of one key

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "lib/ExceptionError.h"
@@ -99,11 +100,17 @@ ReadAt ReadFromBytes(const QByteArray& bytes) {
 }
 
 StreamFile::StreamFile(const QString& path) : path_(path) {
-  size_t size = 0;
+  plat::FileStamp opened;
   mode_t type = 0;
-  fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size, &type);
+  fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), opened, &type);
   if (fd_ < 0) ThrowFileError(path, "StreamOpenFileError", FileErrorReason(errno, type));
-  size_ = qint64(size);
+  stamp_ = plat::SettledStamp(fd_, opened);
+  if (stamp_.size < 0) {
+    const int code = errno;
+    plat::CloseFile(fd_);
+    ThrowFileError(path, "StreamOpenFileError", FileErrorReason(code, 0));
+  }
+  size_ = qint64(stamp_.size);
 }
 
 StreamFile::~StreamFile() {
@@ -114,10 +121,19 @@ void StreamFile::Read(qint64 offset, char* out, qsizetype count) const {
   const long got = plat::ReadUpToAt(fd_, uint64_t(offset), out, size_t(count));
   if (got == long(count)) return;
   if (got < 0) ThrowFileError(path_, "StreamOpenFileError", FileErrorReason(errno, 0));
-  // What the file holds now, when it can be told; at least it ends where this read ended.
-  const int64_t now = plat::FileSizeNow(fd_);
+  // At least it ends where this read ended.
+  RefuseChanged(plat::StampFile(fd_), offset + got);
+}
+
+void StreamFile::RequireUnchanged() const {
+  const plat::FileStamp now = plat::StampFile(fd_);
+  if (now != stamp_) RefuseChanged(now, std::numeric_limits<qint64>::max());
+}
+
+void StreamFile::RefuseChanged(const plat::FileStamp& now, qint64 found) const {
+  const qint64 length = now.size >= 0 ? std::min(qint64(now.size), found) : found;
   ThrowFileError(path_, "StreamOpenFileError",
-                 TranslateKey("xFileShorter%1%2").arg(size_).arg(now >= 0 && now < size_ ? now : offset + got));
+                 length < size_ ? TranslateKey("xFileShorter%1%2").arg(size_).arg(length) : TranslateKey("xFileChanged"));
 }
 
 bool RecordHead::Named() const {
@@ -160,8 +176,10 @@ void StreamReader::Refuse(const char* error, const RecordHead& head, const Recor
   throw ExceptionError(error, WhereLines(head, holder) + expected);
 }
 
-StreamReader::StreamReader(qint64 size, ReadAt read)
-    : file_(uint64_t(size), [read = std::move(read)](uint64_t offset, char* out, size_t count) { read(qint64(offset), out, qsizetype(count)); }) {}
+StreamReader::StreamReader(qint64 size, ReadAt read, const DataFrom& dataFrom)
+    : file_(uint64_t(size), [read = std::move(read)](uint64_t offset, char* out, size_t count) { read(qint64(offset), out, qsizetype(count)); },
+            dataFrom ? plat::ReadAhead::DataFrom([dataFrom](uint64_t offset) { return uint64_t(dataFrom(qint64(offset))); })
+                     : plat::ReadAhead::DataFrom()) {}
 
 void StreamReader::ReadHead(RecordHead& head, qint64 at, qint64 end, const RecordHolder& holder, bool nameRequired) {
   head.At = at;
@@ -174,7 +192,14 @@ void StreamReader::ReadHead(RecordHead& head, qint64 at, qint64 end, const Recor
   } else {
     std::memcpy(head.Bytes, view, size_t(got));
   }
-  // Most names are a few bytes: looked through in place.
+  // Most heads are a name of a few bytes and its length.
+  const qsizetype name = nameRequired ? -1 : ShortHeadName(head.Bytes, got);
+  if (name >= 0) {
+    head.KeyLength = name;
+    head.Length = StreamLengthAt(head.Bytes + name + 1);
+    head.ValueBegin = at + name + 5;
+    return;
+  }
   qsizetype n = 0;
   while (n < got && head.Bytes[n] != 0) ++n;
   const char* nul = n < got ? head.Bytes + n : nullptr;
@@ -213,11 +238,16 @@ void StreamReader::ReadHead(RecordHead& head, qint64 at, qint64 end, const Recor
   head.ValueBegin = lengthAt + 4;
 }
 
-void StreamReader::CheckLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder) {
+void StreamReader::RefuseLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder) {
   // What its kind holds first, then what its room holds.
   if (most >= 0 && head.Length > most) Refuse("StreamRecordTooLongError", head, holder, LengthLine(head.Length, most));
-  const qint64 room = end - head.ValueBegin;
-  if (head.Length > room) Refuse("StreamGetSectionDataError", head, holder, LengthLine(head.Length, room));
+  Refuse("StreamGetSectionDataError", head, holder, LengthLine(head.Length, end - head.ValueBegin));
+}
+
+qint64 StreamReader::AfterEmpty(const RecordHead& head, qint64 end) {
+  constexpr qint64 kEmptyRecord = 5;
+  const qint64 from = head.ValueEnd();
+  return from + qint64(file_.ZeroRun(uint64_t(from), uint64_t(end - from))) / kEmptyRecord * kEmptyRecord;
 }
 
 const char* StreamReader::Bytes(const RecordHead& head, qint64 offset, qsizetype count) {
@@ -227,24 +257,31 @@ const char* StreamReader::Bytes(const RecordHead& head, qint64 offset, qsizetype
 }
 
 StreamReader::Leaf StreamReader::FindLeaf(const RecordHead& field, const char* leafKey, qint64 length) {
-  // A field's value is one leaf: only its head is read to know it.
-  constexpr qsizetype kLeafHead = 7;
-  const qint64 room = field.Length;
+  // A field's value is one leaf, whose head is taken by the one rule from the bytes read with the
+  // field's head (where they hold it): only its head is read to know it.
   const RecordHolder none;
+  const qint64 room = field.Length;
   if (room == 0) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
-  const char* leaf = Bytes(field, field.ValueBegin, qsizetype(std::min<qint64>(room, kLeafHead)));
-  // A leaf's name is two bytes: compared in place.
-  if (room < 3 || leaf[0] != leafKey[0] || leaf[1] != leafKey[1] || leaf[2] != 0) {
+  const qsizetype got = qsizetype(std::min<qint64>(kFirstRead, room));
+  const char* view = Bytes(field, field.ValueBegin, got);
+  const qsizetype name = ShortHeadName(view, got);
+  if (name < 0 || StreamLengthAt(view + name + 1) > room - name - 5) {
+    // Not a short name with its length inside the field: the head taken the long way says what is
+    // wrong with it, else it is no leaf's.
+    RecordHead leaf;
+    const RecordHolder holder{field.Key(), field.At};
+    ReadHead(leaf, field.ValueBegin, field.ValueEnd(), holder);
+    CheckLength(leaf, -1, field.ValueEnd(), holder);
     Refuse("StreamSectionNameError", field, none, ExpectedLeaf(leafKey));
   }
-  if (room < kLeafHead) Refuse("StreamGetSectionLengthError", field, none, DetailLine("xExpectedLengthField"));
-  const uint32_t leafLength = StreamLengthAt(leaf + 3);
-  if (leafLength > room - kLeafHead) Refuse("StreamGetSectionDataError", field, none, LengthLine(leafLength, room - kLeafHead));
-  if (leafLength < room - kLeafHead) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
+  // A leaf's name is two bytes: compared in place.
+  if (name != 2 || view[0] != leafKey[0] || view[1] != leafKey[1]) Refuse("StreamSectionNameError", field, none, ExpectedLeaf(leafKey));
+  const uint32_t leafLength = StreamLengthAt(view + name + 1);
+  if (name + 5 + leafLength < room) Refuse("StreamSectionAmountError", field, none, ExpectedLeaf(leafKey));
   if (length >= 0 && leafLength != length) {
     Refuse("StreamSectionLengthError", field, none, TranslateKey("xValueLength%1%2").arg(leafLength).arg(length) + QLatin1String("\r\n"));
   }
-  return {field.ValueBegin + kLeafHead, leafLength};
+  return {field.ValueBegin + name + 5, leafLength};
 }
 
 int32_t StreamReader::Int(const RecordHead& field) {

@@ -64,6 +64,10 @@ using ReadAt = std::function<void(qint64 offset, char* out, qsizetype count)>;
 // Reads the bytes of a buffer, which must stay as it is while they are read.
 ReadAt ReadFromBytes(const QByteArray& bytes);
 
+// Where the bytes of a source from an offset on may first be other than zero: the bytes before it
+// are zero and need not be read (StreamFile::DataFrom).
+using DataFrom = std::function<qint64(qint64 offset)>;
+
 // A regular file opened to be read, of the size it had then. "StreamOpenFileError" with the
 // file's name and why when it cannot be opened: the system's reason, or what the path names when
 // that is no file (FileErrorReason).
@@ -78,11 +82,21 @@ class StreamFile {
   // and why when they cannot be read: the system's reason, or that the file became shorter since
   // it was opened (and how long it is now).
   void Read(qint64 offset, char* out, qsizetype count) const;
+  // Once it is read: "StreamOpenFileError" with the file's name and why when it is not as it was
+  // opened (its stamp, its size and times from one look, differs): that it became shorter, from
+  // how long to how long, or else that it changed while it was read.
+  void RequireUnchanged() const;
+  // Where its bytes from the offset on may first be other than zero (plat::FileDataFrom).
+  qint64 DataFrom(qint64 offset) const { return qint64(plat::FileDataFrom(fd_, uint64_t(offset), uint64_t(size_))); }
 
  private:
+  // The file, stamped `now`, is not as it was opened; a read found it no longer than `found`.
+  [[noreturn]] void RefuseChanged(const plat::FileStamp& now, qint64 found) const;
+
   QString path_;
   int fd_ = -1;
   qint64 size_ = 0;
+  plat::FileStamp stamp_;
 };
 
 // The record whose value holds the records being read, as a message names it: its name and the
@@ -112,6 +126,18 @@ struct RecordHead {
   bool Named() const;
 };
 
+// The common case of the one rule by which a record's head is taken (StreamReader::ReadHead): in
+// the first `got` bytes of a head (`view`), a name that ends within its first 16 bytes and the 4
+// bytes of its length after it. The name's length, or -1 when the head is not of that case, which
+// the rule then takes the long way.
+inline qsizetype ShortHeadName(const char* view, qsizetype got) {
+  constexpr qsizetype kShortName = 16;
+  const qsizetype near = got < kShortName ? got : kShortName;
+  qsizetype name = 0;
+  while (name < near && view[name] != 0) ++name;
+  return name < near && name + 5 <= got ? name : -1;
+}
+
 // Reads the records of a source of `size` bytes through a window read ahead (many small records
 // cost few reads), every byte at most once: a head's bytes and a value's are each taken from one
 // read. Every reader of the stream, the project file's and the clipboard's, checks its records by
@@ -119,7 +145,7 @@ struct RecordHead {
 // one without a name), the byte of the source where it begins and what was expected there.
 class StreamReader {
  public:
-  StreamReader(qint64 size, ReadAt read);
+  StreamReader(qint64 size, ReadAt read, const DataFrom& dataFrom = {});
 
   // The head of the record at `at`, within [at, end) of its holder: a name that ends at the first
   // zero byte (any bytes, or none), then the value length in four bytes. `nameRequired` (the top
@@ -131,12 +157,22 @@ class StreamReader {
   // The head's value length against what a record of its kind holds (`most`, -1 for no bound),
   // then against what its holder has left before `end`: "StreamRecordTooLongError",
   // "StreamGetSectionDataError".
-  void CheckLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder);
+  void CheckLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder) {
+    if ((most >= 0 && head.Length > most) || head.Length > end - head.ValueBegin) RefuseLength(head, most, end, holder);
+  }
+  // Where a walk goes on after the record of the head, within its holder's `end`: where it ends,
+  // or, after a record of no name and no value (5 zero bytes), where the run of such records
+  // that it begins ends. A run of zero bytes is one: its records, which ReadHead would take one
+  // by one, are taken at the speed of the bytes.
+  qint64 After(const RecordHead& head, qint64 end) {
+    return head.KeyLength != 0 || head.Length != 0 ? head.ValueEnd() : AfterEmpty(head, end);
+  }
 
-  // The value of a field record: exactly one leaf of its kind, its length that of the kind.
-  // Raise "StreamSectionAmountError" (no leaf, or more than one), "StreamSectionNameError"
-  // (another leaf), "StreamGetSectionLengthError" or "StreamGetSectionDataError" (a leaf head
-  // that is broken) and "StreamSectionLengthError" (a number not 4 bytes, a flag or byte not 1).
+  // The value of a field record: exactly one leaf of its kind, its head taken by ReadHead's rule,
+  // its length that of the kind. Raise "StreamSectionAmountError" (no leaf, or more than one),
+  // "StreamSectionNameError" (another leaf), "StreamGetSectionNameError",
+  // "StreamGetSectionLengthError" or "StreamGetSectionDataError" (a leaf head that is broken) and
+  // "StreamSectionLengthError" (a number not 4 bytes, a flag or byte not 1).
   int32_t Int(const RecordHead& field);
   bool Flag(const RecordHead& field);
   uint8_t Byte(const RecordHead& field);
@@ -159,6 +195,9 @@ class StreamReader {
     uint32_t length;
   };
   Leaf FindLeaf(const RecordHead& field, const char* leafKey, qint64 length);
+  qint64 AfterEmpty(const RecordHead& head, qint64 end);
+  [[noreturn]] static void RefuseLength(const RecordHead& head, qint64 most, qint64 end, const RecordHolder& holder);
+
   // The `count` bytes at `offset` within the record of the head: where the head holds them, else
   // where the window holds them (`count` at most 64 KiB). Valid until the next read.
   const char* Bytes(const RecordHead& head, qint64 offset, qsizetype count);

@@ -507,7 +507,7 @@ void Walk::Section(qint64 begin, qint64 end, T& value, const RecordHolder& holde
   const size_t count = rules.size();
   size_t next = 0;  // records come mostly in the order of the rules: the search starts there
   RecordHead head;
-  for (qint64 position = begin; position < end; position = head.ValueEnd()) {
+  for (qint64 position = begin; position < end;) {
     reader.ReadHead(head, position, end, holder, top);
     size_t i = next;
     size_t tried = 0;
@@ -518,7 +518,11 @@ void Walk::Section(qint64 begin, qint64 end, T& value, const RecordHolder& holde
       if (rules[i].repeated || !(seen >> i & 1)) rule = &rules[i];
     }
     reader.CheckLength(head, rule ? rule->most : -1, end, holder);
-    if (rule == nullptr) continue;
+    if (rule == nullptr) {
+      position = reader.After(head, end);
+      continue;
+    }
+    position = head.ValueEnd();
     seen |= uint64_t(1) << i;
     Store store(*this, i, head);
     Fields(store, value);
@@ -601,25 +605,29 @@ void RequireUsableProject(const DataDisplay& display) {
     }
   }
 }
-bool ReadProject(qint64 size, const ReadAt& read, DataDisplay& target, QString* why) {
-  try {
-    ProjectTop top;
-    const bool done = Reads(
-        [&] {
-          if (size <= 0) ThrowKey("StreamBufferEmpty");
-          StreamReader reader(size, read);
-          Walk(reader).Section(0, size, top, {}, ProjectFileRules(), true);
+bool ReadProject(qint64 size, const ReadAt& read, DataDisplay& target, QString* why, const FileReading& file) {
+  return Reads(
+      [&] {
+        try {
+          ProjectTop top;
+          try {
+            if (size <= 0) ThrowKey("StreamBufferEmpty");
+            StreamReader reader(size, read, file.dataFrom);
+            Walk(reader).Section(0, size, top, {}, ProjectFileRules(), true);
+          } catch (...) {
+            // A file that changed while it was read says so before what it then showed.
+            if (file.unchanged) file.unchanged();
+            throw;
+          }
+          if (file.unchanged) file.unchanged();
           RequireUsableProject(top.Display);
-        },
-        why);
-    if (!done) return false;
-    target = std::move(top.Display);
-    return true;
-  } catch (const std::bad_alloc&) {
-    // What the load took is given back by now, and the document was not touched.
-    if (why) *why = TranslateKey("xOpenOutOfMemory");
-  }
-  return false;
+          target = std::move(top.Display);
+        } catch (const std::bad_alloc&) {
+          // What the load took is given back by now, and the document was not touched.
+          throw ExceptionError("xOpenOutOfMemory");
+        }
+      },
+      why);
 }
 
 QString SaveRefusal(const DataDisplay& display) {
@@ -655,7 +663,9 @@ bool SaveProject(const QString& path) { return SaveProject(GlobalDisplay(), path
 bool LoadProject(DataDisplay& display, const QString& path, QString* why) {
   std::optional<StreamFile> file;
   if (!Reads([&] { file.emplace(path); }, why)) return false;
-  return ReadProject(file->Size(), [&](qint64 offset, char* out, qsizetype count) { file->Read(offset, out, count); }, display, why);
+  return ReadProject(
+      file->Size(), [&](qint64 offset, char* out, qsizetype count) { file->Read(offset, out, count); }, display, why,
+      {[&](qint64 offset) { return file->DataFrom(offset); }, [&] { file->RequireUnchanged(); }});
 }
 
 bool LoadProject(const QString& path) { return LoadProject(GlobalDisplay(), path); }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "model/DataDisplay.h"
@@ -32,6 +33,15 @@ QByteArray ProjectFileBytes(const DataDisplay& display);
 // text longer than a load reads (none when there is none).
 qint64 ProjectFileSize(const DataDisplay& display, QString* longText = nullptr);
 
+// What a file adds to the bytes read from it: where its bytes from an offset on may first be
+// other than zero (past a hole, whose zero bytes need not be read), and `unchanged`, called once
+// it is read and as soon as its reading fails, which raises the file's own refusal when it
+// changed meanwhile: that refusal is then what is refused, whatever the bytes read showed.
+struct FileReading {
+  DataFrom dataFrom;
+  std::function<void()> unchanged;
+};
+
 // The document of a project file read from a source of `size` bytes, each byte at most once
 // (StreamReader); false, with the target untouched, when it is not a project file of this
 // version or holds values the editor cannot work with (display size, scale, grid steps, bitmaps
@@ -48,8 +58,8 @@ qint64 ProjectFileSize(const DataDisplay& display, QString* longText = nullptr);
 // what was refused: the fault, the record (or the record holding a record without a name), the
 // byte where it begins and what was expected there; the record missing and the record that lacks
 // it; the value out of range with the range expected; that the source could not be read, or that
-// memory ran out.
-bool ReadProject(qint64 size, const ReadAt& read, DataDisplay& target, QString* why = nullptr);
+// memory ran out. `file` gives what a file adds to its bytes (FileReading).
+bool ReadProject(qint64 size, const ReadAt& read, DataDisplay& target, QString* why = nullptr, const FileReading& file = {});
 
 // Why Save would refuse the document, or nothing: a file larger than Open reads (kMostFileBytes),
 // saying that the library's bitmaps are too large when they take most of it, or a text longer
@@ -61,7 +71,8 @@ QString SaveRefusal(const DataDisplay& display);
 bool SaveProject(const DataDisplay& display, const QString& path, QString* why = nullptr);
 bool SaveProject(const QString& path);
 // False, the document unchanged, when the file cannot be opened or read as a project
-// (ReadProject from the file, StreamFile); `why` (if given) then receives why.
+// (ReadProject from the file, StreamFile), or was changed while it was read
+// (StreamFile::RequireUnchanged); `why` (if given) then receives why.
 bool LoadProject(DataDisplay& display, const QString& path, QString* why = nullptr);
 bool LoadProject(const QString& path);
 

@@ -60,14 +60,14 @@ class PictureFileHead : public QIODevice {
   // False, with the reason, when the path names no regular file or it cannot be opened (a FIFO or
   // a device is refused before anything waits on it).
   bool Open(const QString& path, QString& why) {
-    size_t size = 0;
+    plat::FileStamp stamp;
     mode_t type = 0;
-    fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), size, &type);
+    fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), stamp, &type);
     if (fd_ < 0) {
       why = FileErrorReason(errno, type);
       return false;
     }
-    fileSize_ = qint64(size);
+    fileSize_ = qint64(stamp.size);
     return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return false; }

@@ -2,15 +2,25 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 namespace plat {
 
-int OpenRegularFile(const std::string& path, size_t& size, mode_t* type) {
+namespace {
+
+int64_t Nanoseconds(const timespec& time) { return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; }
+
+FileStamp StampOf(const struct stat& st) { return {int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)}; }
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type) {
   // Looked at before it is opened, so that no device is opened at all; opened without waiting
   // (a FIFO without a writer would block the open), and looked at again through the descriptor,
   // which is what is read.
@@ -31,8 +41,26 @@ int OpenRegularFile(const std::string& path, size_t& size, mode_t* type) {
     errno = code;
     return -1;
   }
-  size = size_t(st.st_size);
+  stamp = StampOf(st);
   return fd;
+}
+
+FileStamp SettledStamp(int fd, const FileStamp& taken) {
+  // The system stamps a change with the time of the tick it falls in (unless its times were
+  // looked at since the last change, on systems that then stamp it finer): a file changed in the
+  // present tick may be changed again within it under the same times. Once the tick is over,
+  // every change has later times. A clock set back is waited for no longer than a few ticks.
+  timespec tick {};
+  clock_getres(CLOCK_REALTIME_COARSE, &tick);
+  FileStamp stamp = taken;
+  for (int waited = 0; waited < 8; ++waited) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (stamp.size < 0 || stamp.changed < Nanoseconds(now)) return stamp;
+    nanosleep(&tick, nullptr);
+    stamp = StampFile(fd);
+  }
+  return stamp;
 }
 
 namespace {
@@ -64,16 +92,15 @@ long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room) {
 
 void CloseFile(int fd) { close(fd); }
 
-int64_t FileSizeNow(int fd) {
-  struct stat st {};
-  return fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
-}
-
 FileStamp StampFile(int fd) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return {};
-  return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-          int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+  return fstat(fd, &st) == 0 ? StampOf(st) : FileStamp{};
+}
+
+uint64_t FileDataFrom(int fd, uint64_t offset, uint64_t size) {
+  const off_t data = lseek(fd, off_t(offset), SEEK_DATA);
+  if (data >= 0) return std::min(uint64_t(data), size);
+  return errno == ENXIO ? size : offset;
 }
 
 void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
@@ -83,6 +110,43 @@ void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
     return;
   }
   std::memcpy(out, View(offset, count), count);
+}
+
+namespace {
+
+// How many of the `count` bytes are zero before the first that is not.
+size_t LeadingZeroBytes(const char* bytes, size_t count) {
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, bytes + i, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) != 0) break;
+  }
+  while (i < count && bytes[i] == 0) ++i;
+  return i;
+}
+
+}  // namespace
+
+uint64_t ReadAhead::ZeroRun(uint64_t offset, uint64_t most) {
+  uint64_t run = 0;
+  while (run < most) {
+    // What the window holds from there on, else the next bytes in a window of the largest size.
+    const uint64_t at = offset + run;
+    const bool held = at >= begin_ && at - begin_ < length_;
+    if (!held && dataFrom_) {
+      const uint64_t data = dataFrom_(at);
+      if (data > at) {
+        run = std::min(most, data - offset);
+        continue;
+      }
+    }
+    const size_t count = size_t(std::min<uint64_t>(most - run, held ? length_ - (at - begin_) : kMost));
+    const size_t zeros = LeadingZeroBytes(View(at, count), count);
+    run += zeros;
+    if (zeros < count) break;
+  }
+  return run;
 }
 
 const char* ReadAhead::Fetch(uint64_t offset, size_t count) {

@@ -15,28 +15,36 @@
 
 namespace plat {
 
-// Opens the file for reading when it is a regular file: its descriptor and size, or -1 with
-// errno (EINVAL for a file that is not a regular file). `type` (if given) receives what the path
-// names (S_IFREG, S_IFIFO, S_IFCHR, S_IFBLK, S_IFSOCK, S_IFDIR), 0 when that is not known.
-int OpenRegularFile(const std::string& path, size_t& size, mode_t* type = nullptr);
-// Reads until the room is full or the file ends: the count, or -1 with errno. Closes nothing.
-long ReadUpTo(int fd, char* data, size_t room);
-// The same from an offset of the file, which the file's own position does not follow.
-long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room);
-void CloseFile(int fd);
-// The size the open file has now, or -1 with errno.
-int64_t FileSizeNow(int fd);
-
 // What shows that an open file was written: its size and the times of its last modification and
-// change, to the nanosecond. Two stamps of one file differ once it was written in between.
+// change, to the nanosecond, all from one look. Two stamps of one file differ once it was written
+// in between (but through a shared mapping, whose writes to pages it already wrote change no time).
 struct FileStamp {
   int64_t size = -1;
   int64_t modified = 0;
   int64_t changed = 0;
   bool operator==(const FileStamp&) const = default;
 };
+
+// Opens the file for reading when it is a regular file: its descriptor and its stamp, or -1 with
+// errno (EINVAL for a file that is not a regular file). `type` (if given) receives what the path
+// names (S_IFREG, S_IFIFO, S_IFCHR, S_IFBLK, S_IFSOCK, S_IFDIR), 0 when that is not known.
+int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type = nullptr);
+// A stamp of the open file that every later write changes, from `taken`, its stamp from one look:
+// `taken` itself, or, when the file was changed within the present tick of the clock by which
+// the system stamps files (a write within the same tick may leave the times as they are), the
+// stamp taken again once that clock has moved on.
+FileStamp SettledStamp(int fd, const FileStamp& taken);
+// Reads until the room is full or the file ends: the count, or -1 with errno. Closes nothing.
+long ReadUpTo(int fd, char* data, size_t room);
+// The same from an offset of the file, which the file's own position does not follow.
+long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room);
+void CloseFile(int fd);
 // The stamp the open file has now (size -1 when it cannot be had).
 FileStamp StampFile(int fd);
+// Where the bytes of the open file of `size` bytes from `offset` on may first be other than zero:
+// `offset`, or the end of the hole it lies in (whose zero bytes need not be read), `size` when
+// only a hole follows. `offset` where the file system cannot tell.
+uint64_t FileDataFrom(int fd, uint64_t offset, uint64_t size);
 
 // Small reads at rising offsets of a source (a file's head after head), served from a window of
 // the bytes read ahead: reading a run of many small records costs about what reading their bytes
@@ -47,9 +55,17 @@ class ReadAhead {
  public:
   // Reads exactly `count` bytes at `offset` of the source, or throws.
   using Fill = std::function<void(uint64_t offset, char* out, size_t count)>;
-  ReadAhead(uint64_t size, Fill fill) : size_(size), fill_(std::move(fill)) {}
+  // Where the bytes of the source from `offset` on may first be other than zero (FileDataFrom):
+  // the bytes before it are zero and need not be read.
+  using DataFrom = std::function<uint64_t(uint64_t offset)>;
+  ReadAhead(uint64_t size, Fill fill, DataFrom dataFrom = {})
+      : size_(size), fill_(std::move(fill)), dataFrom_(std::move(dataFrom)) {}
   // The `count` bytes at `offset`, which lie within the size.
   void Read(uint64_t offset, char* out, size_t count);
+  // How many zero bytes follow from `offset` on, up to `most` (which lie within the size): read
+  // through the window in its largest steps, each byte once, and looked at a word at a time, so
+  // that a run of gigabytes costs about what reading it costs; a hole of the source is not read.
+  uint64_t ZeroRun(uint64_t offset, uint64_t most);
   // The same bytes where they lie in the window, read into it when they are not there yet; valid
   // until the next call. For a reader that looks at a record's head in place instead of copying
   // it out: `count` is at most the window's largest size, 64 KiB.
@@ -67,6 +83,7 @@ class ReadAhead {
   static constexpr size_t kMost = 64 * 1024;
   uint64_t size_;
   Fill fill_;
+  DataFrom dataFrom_;
   std::vector<char> window_;
   uint64_t begin_ = 0;
   size_t length_ = 0;
@@ -84,9 +101,10 @@ bool ReadRegularFile(const std::string& path, Bytes& bytes, size_t maxSize, int*
     if (error) *error = code;
     return false;
   };
-  size_t size = 0;
-  const int fd = OpenRegularFile(path, size, type);
+  FileStamp stamp;
+  const int fd = OpenRegularFile(path, stamp, type);
   if (fd < 0) return fail(errno);
+  const size_t size = size_t(stamp.size);
   if (size > maxSize) {
     CloseFile(fd);
     return fail(EFBIG);

@@ -424,6 +424,10 @@
         <translation>The file became shorter while it was read: it had %1 bytes when opened, %2 now</translation>
     </message>
     <message>
+        <source>xFileChanged</source>
+        <translation>The file was changed while it was read</translation>
+    </message>
+    <message>
         <source>xTextLength%1%2</source>
         <translation>Text: %1 Characters, at Most %2 Expected</translation>
     </message>

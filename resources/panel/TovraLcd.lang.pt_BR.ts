@@ -424,6 +424,10 @@
         <translation>O arquivo ficou mais curto durante a leitura: tinha %1 bytes ao ser aberto, agora tem %2</translation>
     </message>
     <message>
+        <source>xFileChanged</source>
+        <translation>O arquivo foi alterado durante a leitura</translation>
+    </message>
+    <message>
         <source>xTextLength%1%2</source>
         <translation>Texto: %1 Caracteres, Esperado no Máximo %2</translation>
     </message>

@@ -424,6 +424,10 @@
         <translation>读取时文件变短了：打开时有 %1 字节，现在只有 %2 字节</translation>
     </message>
     <message>
+        <source>xFileChanged</source>
+        <translation>读取时文件被修改了</translation>
+    </message>
+    <message>
         <source>xTextLength%1%2</source>
         <translation>文本：%1 个字符，应不超过 %2 个字符</translation>
     </message>

@@ -1,15 +1,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -148,17 +154,23 @@ TEST_P(SaveFileModes, ReplacesWholeAndKeepsPermissions) {
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.xml"});
 }
 
-// Where a save lands. A symbolic link (a chain too, one into another folder or onto another file
-// system, one that is a folder of the path) is followed to the file it finally names: that file
-// is replaced, keeping its permissions, through a temporary file in its own folder, and the link
-// stays a link; a link whose file is not there yet creates it. At most 40 links are followed, and
-// a link in a sticky folder that others may write only when it belongs to the user or to the
-// folder's owner, as the system's protection of such folders follows them (switched on or not).
-// Refused before anything is written, with the system's reason: an existing file the user may not
-// write, also through a link (under root, run as nobody: root may write any file, as with every
-// editor), and what is not a regular file (a FIFO, a device, a socket, a folder), which stays as
-// it is.
-TEST_P(SaveFileModes, FollowsLinksWhereTheSystemWouldAndRefusesWhatTheUserMayNotReplace) {
+namespace {
+
+// Makes the calling (child) process one on a system that cannot open a run of folders at once:
+// the call that does it fails as on a kernel without it.
+bool WithoutOpeningFoldersAtOnce() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Each row of links saved through, as the test below says.
+void SaveThroughLinks() {
   namespace fs = std::filesystem;
   TempDir dir;
   chmod(dir.Path().c_str(), 0711);  // the normal user of the refusals passes through
@@ -350,6 +362,32 @@ TEST_P(SaveFileModes, FollowsLinksWhereTheSystemWouldAndRefusesWhatTheUserMayNot
     if (elsewhere) fs::remove(fs::path(other) / "target.xml");
   }
   if (haveOther) fs::remove_all(other);
+}
+
+}  // namespace
+
+// Where a save lands. A symbolic link (a chain too, one into another folder or onto another file
+// system, one that is a folder of the path) is followed to the file it finally names: that file
+// is replaced, keeping its permissions, through a temporary file in its own folder, and the link
+// stays a link; a link whose file is not there yet creates it. At most 40 links are followed, and
+// a link in a sticky folder that others may write only when it belongs to the user or to the
+// folder's owner, as the system's protection of such folders follows them (switched on or not).
+// Refused before anything is written, with the system's reason: an existing file the user may not
+// write, also through a link (under root, run as nobody: root may write any file, as with every
+// editor), and what is not a regular file (a FIFO, a device, a socket, a folder), which stays as
+// it is. All of it also where the system cannot open a run of folders at once (a kernel without
+// the call, or a filter of the calls a process may make that refuses it), and the folders of the
+// path are opened one by one, each refusing a link.
+TEST_P(SaveFileModes, FollowsLinksWhereTheSystemWouldAndRefusesWhatTheUserMayNotReplace) {
+  // First in a child on a system that opens the folders one by one (a failing row is told there).
+  const varn_test::ChildEnd end = varn_test::RunInChild([] {
+    if (!WithoutOpeningFoldersAtOnce()) return 2;
+    SaveThroughLinks();
+    std::fflush(stdout);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.Describe() << " (1: a row failed, as told above; 2: no filter of calls)";
+  SaveThroughLinks();
 
   // The rule by itself, for the users that a normal user's test cannot make: the link's owner,
   // the folder's mode and owner, the one who follows.
@@ -719,6 +757,24 @@ TEST(ReadRegularFile, ReadsRegularFilesWholeAndRefusesAnythingElseAtOnce) {
   std::string bytes;
   EXPECT_FALSE(plat::ReadRegularFile((dir / "none").string(), bytes, 10, &error));
   EXPECT_EQ(error, ENOENT);
+}
+
+// A file's stamp is one that every later write changes: a file written within the present tick of
+// the clock by which the system stamps files (where a second write within the tick may leave the
+// times as they are) is stamped once that tick is over, from one look at size and times.
+TEST(ReadRegularFile, AStampIsTakenOnceTheClockHasMovedPastTheFilesLastChange) {
+  TempDir dir;
+  const auto path = dir.Write("written-now", "four");
+  plat::FileStamp opened;
+  const int fd = plat::OpenRegularFile(path.string(), opened);
+  ASSERT_GE(fd, 0);
+  const plat::FileStamp settled = plat::SettledStamp(fd, opened);
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  EXPECT_LT(settled.changed, int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+  EXPECT_EQ(settled.size, 4);
+  EXPECT_EQ(plat::StampFile(fd), settled);
+  plat::CloseFile(fd);
 }
 
 // The read-ahead reader gives every read exactly the bytes its source holds there, however the

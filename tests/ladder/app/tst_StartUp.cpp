@@ -237,7 +237,7 @@ class TestStartUp : public QObject {
     } broken[] = {
         // A text without the NUL that ends a record's name: the file ends inside its first record.
         {"broken.qmw", "not a project", 13, "Parse Stream Error\n  The file ends inside the record at byte 0"},
-        {"empty-version.qmw", "FileVer\0\0\0\0\0"s, 12, "Parse Stream Error\n  The record \"FileVer\" at byte 0 is damaged"},
+        {"empty-version.qmw", "FileVer\0\0\0\0\0"s, 12, "Parse Stream Error\n  The record \"FileVer\" at byte 0 holds no text: it is empty"},
         {"claims-4-gib.qmw", "FileVer\0\xff\xff\xff\xff:s\0"s, 15,
          "Parse Stream Error\n  The record \"FileVer\" at byte 0 claims 4294967295 bytes, more than the 3 bytes left in the file"},
         {"version-of-4-gib.qmw", "FileVer\0\xff\xff\xff\xff:s\0\xf8\xff\xff\xff"s + std::string(64, 'v'), uint64_t(12) + 0xFFFFFFFFu,

@@ -3,16 +3,21 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -74,6 +79,12 @@ StreamBytes IntValue(int32_t value) {
 }
 
 std::u16string Decimal(uint64_t value) { return plat::Utf8ToUtf16(std::to_string(value)); }
+
+// The bytes of a file, as the test reads them.
+StreamBytes FileBytes(const std::u16string& path) {
+  const std::string bytes = varn_test::ReadBytes(plat::Utf16ToUtf8(path));
+  return StreamBytes(bytes.begin(), bytes.end());
+}
 
 // The message of a record at `at` whose head the record that holds it cuts short, `left` bytes on.
 std::u16string CutText(int64_t at, int left) {
@@ -147,6 +158,8 @@ class CountingSource : public StreamSource {
     if (cutTo_ >= 0 && reads == 2) std::filesystem::resize_file(path_, uint64_t(cutTo_));
     file_.Read(offset, out, size);
   }
+  void RequireUnchanged() override { file_.RequireUnchanged(); }
+  uint64_t DataFrom(uint64_t offset) override { return file_.DataFrom(offset); }
   uint64_t read = 0;
   uint64_t reads = 0;
   bool overBudget = false;
@@ -156,6 +169,31 @@ class CountingSource : public StreamSource {
   StreamFileSource file_;
   uint64_t mostRead_, mostReads_;
   int64_t cutTo_;
+};
+
+// A file on disk read by the project file's reader, with something done to it once it is opened
+// and after each read of the reader's (counted from 1), and before the reader's last look at it.
+class ActedOnFile : public StreamSource {
+ public:
+  ActedOnFile(const std::filesystem::path& path, std::function<void(uint64_t)> afterRead, std::function<void()> beforeCheck = {})
+      : file_(plat::Utf8ToUtf16(path.string())), afterRead_(std::move(afterRead)), beforeCheck_(std::move(beforeCheck)) {
+    if (afterRead_) afterRead_(0);
+  }
+  uint64_t Size() const override { return file_.Size(); }
+  void Read(uint64_t offset, uint8_t* out, size_t size) override {
+    file_.Read(offset, out, size);
+    if (afterRead_) afterRead_(++reads_);
+  }
+  void RequireUnchanged() override {
+    if (beforeCheck_) beforeCheck_();
+    file_.RequireUnchanged();
+  }
+
+ private:
+  StreamFileSource file_;
+  std::function<void(uint64_t)> afterRead_;
+  std::function<void()> beforeCheck_;
+  uint64_t reads_ = 0;
 };
 
 class ProjectFile : public varn_test::ModelTest {
@@ -170,7 +208,7 @@ class ProjectFile : public varn_test::ModelTest {
   StreamBytes Saved() {
     RecordingPrompts prompts;
     EXPECT_TRUE(SaveProjectFile(Path(), prompts));
-    return ReadProjectFileBytes(Path());
+    return FileBytes(Path());
   }
   void WriteFile(const StreamBytes& bytes) { WriteProjectFileBytes(bytes, Path()); }
   // Opens the file; the first message shown, or "" when none.
@@ -251,10 +289,23 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
       // Longer than any version's record: only the head of its text is read.
       {"a version of 300 bytes", [](Records& r) { Set(r, "FileVer", TextValue(std::u16string(300, u'v'))); },
        is(versionAt0 + u"a text of 300 bytes" + reads)},
+      // A version record that holds no text says what it holds instead.
       {"an empty version record", [](Records& r) { Set(r, "FileVer", {}); },
-       is(u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 is damaged")},
+       is(u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 holds no text: it is empty")},
       {"a number for the version", [](Records& r) { Set(r, "FileVer", IntValue(11)); },
-       is(u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 is damaged")},
+       is(u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 holds no text: it begins with the record \":d\"")},
+      {"zero bytes for the version", [](Records& r) { Set(r, "FileVer", StreamBytes(40, 0)); },
+       is(u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 holds no text: it begins with zero bytes")},
+      {"a version and a number after it",
+       [](Records& r) {
+         StreamBytes value = TextValue(u"QUARTZ-MERIDIAN 1.1");
+         const StreamBytes more = IntValue(11);
+         value.insert(value.end(), more.begin(), more.end());
+         Set(r, "FileVer", value);
+       },
+       is(u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 holds 11 bytes after its text")},
+      {"an empty type record", [](Records& r) { Set(r, "PlcType", {}); },
+       is(u"Parse Stream Error\r\n  The record \"PlcType\" at byte 38 holds no text: it is empty")},
       {"no version", [](Records& r) { Remove(r, "FileVer"); },
        is(u"Parse Stream Error\r\n  Not a project file: it holds no version record")},
       {"unknown type", [](Records& r) { Set(r, "PlcType", TextValue(u"FIX-NONE")); },
@@ -524,7 +575,7 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
        u"\"QUARTZ-MERIDIAN 1.1\" and \"QUARTZ-MERIDIAN 1.0\"",
        1024},
       {"a version record of 4 GiB of zero bytes", {{0, hugeZeroVersion}}, uint64_t(12) + 0xFFFFFFFFu,
-       u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 is damaged", 1024},
+       u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 holds no text: it begins with zero bytes", 1024},
       {"a symbol section of zero bytes", {{0, hugeSection}}, hugeSection.size() + kZeroSection,
        CutText(int64_t(hugeSection.size() + kZeroSection - 3), 3), kZeroSection + 8192, kZeroSection / (64 * 1024) + 16},
       {"a symbol name of 2 GiB", symbolName.pieces, symbolName.size, tooLong(symbolName, "#4", u"131068"), 3 * project.size() + 4096},
@@ -544,6 +595,8 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
        u"Parse Stream Error\r\n  Not a project file: it holds no version record", 1024},
       {"a name of 256 bytes", {{0, named(256)}}, kGiB,
        notAProject + u"0 has a name longer than 255 bytes", 1024},
+      {"a short name holding DEL", {{0, {'F', 'i', 'l', 'e', 0x7F, 0, 0, 0, 0, 0}}}, kGiB,
+       notAProject + u"0 does not begin with a name", 512},
       // (The project's records are walked head by head, then read to be kept.)
       {"a gigabyte nobody uses before the project", {{0, unused}, {unused.size() + kGiB, project}},
        unused.size() + kGiB + project.size(), u"", 3 * project.size() + 4096},
@@ -755,11 +808,11 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const StreamBytes old = ReadProjectFileBytes(Path());
+    const StreamBytes old = FileBytes(Path());
     Project& project = varn_test::PushSampleProject();
     c.edit(project, c.most + 1);
     EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }), u"Parse Stream Error\r\n  " + c.refusal);
-    EXPECT_EQ(ReadProjectFileBytes(Path()), old);
+    EXPECT_EQ(FileBytes(Path()), old);
     const std::vector<Network>& networks = FindPou(0, project.programBlocks).history.networks;
     EXPECT_EQ(ReadClipboardPayload(MakeNetworksPayload(networks)).networks, networks);
     c.edit(project, c.most);
@@ -803,7 +856,23 @@ TEST_F(ProjectFile, ARecordClaimingOneByteMoreThanItsHolderHasLeftIsRefused) {
   AddToLength(whole, tableField, tableRoom - tableLength);
   AddToLength(top, chartsField, 1);
   AddToLength(inside, tableField, tableRoom - tableLength + 1);
+  // A name of 16 bytes, longer than the names a head is first looked at for, at the end of the
+  // file and at the end of the last section (the status charts), claiming one byte where none is
+  // left.
+  const std::string longName = "AnUnusedRecord16";
+  StreamBytes claimingLong(longName.begin(), longName.end());
+  claimingLong.insert(claimingLong.end(), {0, 1, 0, 0, 0});
+  StreamBytes longAtTop = project;
+  longAtTop.insert(longAtTop.end(), claimingLong.begin(), claimingLong.end());
+  Records longInsideRecords = Split(project);
+  ASSERT_EQ(longInsideRecords.back().first, "StatusChart");
+  longInsideRecords.back().second.insert(longInsideRecords.back().second.end(), claimingLong.begin(), claimingLong.end());
+  const StreamBytes longInside = Join(longInsideRecords);
   const std::pair<StreamBytes, std::u16string> cases[] = {
+      {longAtTop, u"Parse Stream Error\r\n  The record \"AnUnusedRecord16\" at byte " + Decimal(project.size()) +
+                      u" claims 1 bytes, more than the 0 bytes left in the file"},
+      {longInside, u"Parse Stream Error\r\n  The record \"AnUnusedRecord16\" at byte " + Decimal(longInside.size() - claimingLong.size()) +
+                       u" claims 1 bytes, more than the 0 bytes left in the record that holds it"},
       {whole, u""},
       {top, u"Parse Stream Error\r\n  The record \"StatusChart\" at byte " + Decimal(uint64_t(charts)) + u" claims " +
                 Decimal(chartsLength + 1) + u" bytes, more than the " + Decimal(chartsLength) + u" bytes left in the file"},
@@ -879,8 +948,7 @@ TEST_F(ProjectFile, ElementsPastTheTypesLimitsAreSkippedUnreadAndReported) {
 // A file whose bytes change while it is read (another program writing into it in place, its size
 // the same): the bytes change after the reader's first, second, ... read, once or at every read
 // by turns. Whatever it read, the reader ends in a project or a refusal: it never writes past
-// what it took (the address sanitizer's build runs this too). A file on disk that was written
-// while it was read is refused, saying so.
+// what it took (the address sanitizer's build runs this too).
 TEST_F(ProjectFile, AFileThatChangesWhileItIsReadIsReadOnceAndSafely) {
   varn_test::PushSampleProject(300);
   const StreamBytes project = Saved();
@@ -939,39 +1007,163 @@ TEST_F(ProjectFile, AFileThatChangesWhileItIsReadIsReadOnceAndSafely) {
     read(byTurns);
   }
 
-  // On disk: written in place after the reader's first read.
-  const std::filesystem::path path = dir / "changing.qmw";
-  WriteProjectFileBytes(before, plat::Utf8ToUtf16(path.string()));
-  class WrittenFile : public StreamSource {
-   public:
-    WrittenFile(const std::filesystem::path& path, const StreamBytes& after) : path_(path), file_(plat::Utf8ToUtf16(path.string())), after_(after) {}
-    uint64_t Size() const override { return file_.Size(); }
-    void Read(uint64_t offset, uint8_t* out, size_t size) override {
-      file_.Read(offset, out, size);
-      if (!written_) {
-        {
-          std::fstream stream(path_, std::ios::binary | std::ios::in | std::ios::out);
-          stream.write(reinterpret_cast<const char*>(after_.data()), std::streamsize(after_.size()));
-        }
-        // As a write a moment later leaves it, whatever the clock's step.
-        std::filesystem::last_write_time(path_, std::filesystem::last_write_time(path_) + std::chrono::seconds(10));
-        written_ = true;
-      }
-    }
-    void RequireUnchanged() override { file_.RequireUnchanged(); }
+}
 
-   private:
-    std::filesystem::path path_;
-    StreamFileSource file_;
-    const StreamBytes& after_;
-    bool written_ = false;
+namespace {
+
+// The bytes with the first character of the first and of the last text that have one changed,
+// every length as it was.
+StreamBytes WithTextsChanged(StreamBytes bytes) {
+  auto change = [&](size_t at) {
+    if (bytes[at] != ':' || bytes[at + 1] != 's' || bytes[at + 2] != 0 || StreamLengthAt(bytes.data() + at + 3) == 0) return false;
+    bytes[at + 7] = bytes[at + 7] == 'Z' ? 'Y' : 'Z';
+    return true;
   };
-  WrittenFile written(path, after);
-  PushNewProject();
-  RepairNotes notes;
-  EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(written, notes); }, u""),
-            u"Parse Stream Error\r\n  The file was changed while it was read : \"" + plat::Utf8ToUtf16(path.string()) + u"\"");
-  PopNewProject();
+  for (size_t at = 0; at + 8 <= bytes.size() && !change(at); ++at) {
+  }
+  for (size_t at = bytes.size() - 8; at > 0 && !change(at); --at) {
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A file on disk written while it is read is refused, saying that it changed or that it became
+// shorter (from how long to how long), in the user interface's language: also when only its
+// change time tells (a program that writes it keeps its modification time), and when what the
+// reader read of it then shows as a fault of a record, which is not what the file is.
+TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
+  varn_test::PushSampleProject(300);
+  const StreamBytes before = Saved();
+  StreamBytes damaged = before;
+  AddToLength(damaged, size_t(varn_test::RecordAt(before, {"ProgramBlock", "#2", "value", "#2", "#1"})) + 3, 1000);
+  const StreamBytes texts = WithTextsChanged(before);
+  const std::filesystem::path path = dir / "changing.qmw";
+  const std::u16string file = Path("changing.qmw");
+  auto writeInPlace = [&](const StreamBytes& bytes) {
+    std::fstream stream(path, std::ios::binary | std::ios::in | std::ios::out);
+    stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(uint64_t)> afterRead;
+    std::function<void()> beforeCheck;
+    std::vector<std::u16string> errors;  // in English, Chinese and Portuguese
+  };
+  const std::u16string quoted = u" : \"" + file + u"\"";
+  const std::vector<std::u16string> changed = {u"Parse Stream Error\r\n  The file was changed while it was read" + quoted,
+                                               u"解析流错误\r\n  读取时文件被修改了" + quoted,
+                                               u"Erro de analisar fluxo\r\n  O arquivo foi alterado durante a leitura" + quoted};
+  const std::u16string had = Decimal(before.size()), now = Decimal(before.size() - 100);
+  const Case cases[] = {
+      {"written in place after the first read, its modification time kept",
+       [&](uint64_t read) {
+         if (read != 1) return;
+         const auto time = std::filesystem::last_write_time(path);
+         writeInPlace(texts);
+         std::filesystem::last_write_time(path, time);
+       },
+       {},
+       changed},
+      {"written after the first read so that what is read next is a damaged record",
+       [&](uint64_t read) {
+         if (read == 1) writeInPlace(damaged);
+       },
+       {},
+       changed},
+      {"cut after the last read",
+       {},
+       [&] { std::filesystem::resize_file(path, before.size() - 100); },
+       {u"Parse Stream Error\r\n  The file became shorter while it was read: it had " + had + u" bytes when opened, " + now + u" now" + quoted,
+        u"解析流错误\r\n  读取时文件变短了：打开时有 " + had + u" 字节，现在只有 " + now + u" 字节" + quoted,
+        u"Erro de analisar fluxo\r\n  O arquivo ficou mais curto durante a leitura: tinha " + had + u" bytes ao ser aberto, agora tem " + now +
+            quoted}},
+  };
+  const int languages[] = {LangEnglish, LangChinese, LangPortuguese};
+  for (const Case& c : cases) {
+    for (size_t l = 0; l < std::size(languages); ++l) {
+      SCOPED_TRACE(std::string(c.name) + ", language " + std::to_string(l));
+      SetUiLanguage(languages[l]);
+      WriteProjectFileBytes(before, file);
+      ActedOnFile source(path, c.afterRead, c.beforeCheck);
+      PushNewProject();
+      RepairNotes notes;
+      EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.errors[l]);
+      PopNewProject();
+    }
+  }
+  SetUiLanguage(LangEnglish);
+}
+
+// A file written in place by another thread while it is read, the writer set off at every moment
+// of the reading (once it is opened, and after each of the reader's reads in turn) and writing
+// while the reader goes on:
+// another text at its start and its end, a record that claims more than it holds, or half of the
+// file. Whatever the reader met, it ends in the project the file held when it was opened, or in
+// the refusal that says that the file changed or became shorter: never in a project the file
+// never held, nor in a fault of what it read. (The address sanitizer's build runs this too.)
+TEST_F(ProjectFile, AFileWrittenByAnotherThreadWhileItIsReadGivesWhatItHeldOrTheRefusal) {
+  varn_test::PushSampleProject(300);
+  const StreamBytes before = Saved();
+  StreamBytes damaged = before;
+  AddToLength(damaged, size_t(varn_test::RecordAt(before, {"ProgramBlock", "#2", "value", "#2", "#1"})) + 3, 1000);
+  const StreamBytes afters[] = {WithTextsChanged(before), damaged, StreamBytes(before.begin(), before.begin() + std::ptrdiff_t(before.size() / 2))};
+  const std::filesystem::path path = dir / "written.qmw";
+  const std::u16string file = Path("written.qmw");
+  // The project the file holds, as the reader makes it of the unchanged file.
+  std::optional<Project> held;
+  auto read = [&](StreamSource& source) {
+    PushNewProject();
+    RepairNotes notes;
+    const std::u16string error = varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u"");
+    if (error.empty() && held) varn_test::ExpectSameStoredProject(*held, CurrentProject());
+    if (error.empty() && !held) held = CurrentProject();
+    PopNewProject();
+    return error;
+  };
+  uint64_t reads = 0;
+  WriteProjectFileBytes(before, file);
+  {
+    ActedOnFile source(path, [&](uint64_t read) { reads = read; });
+    ASSERT_EQ(read(source), u"");
+  }
+  const std::u16string changed = u"Parse Stream Error\r\n  The file was changed while it was read : \"" + file + u"\"";
+  const std::u16string shorter = u"Parse Stream Error\r\n  The file became shorter while it was read: it had " + Decimal(before.size()) + u" bytes when opened, ";
+  for (size_t a = 0; a < std::size(afters); ++a) {
+    const StreamBytes& after = afters[a];
+    for (uint64_t moment = 0; moment <= reads; ++moment) {
+      SCOPED_TRACE("written as " + std::to_string(a) + " after read " + std::to_string(moment));
+      WriteProjectFileBytes(before, file);
+      std::atomic<bool> go{false}, writing{false};
+      std::thread writer([&] {
+        while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+        writing.store(true, std::memory_order_release);
+        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        for (size_t done = 0; done < after.size();) {
+          const ssize_t n = pwrite(fd, after.data() + done, after.size() - done, off_t(done));
+          if (n <= 0) break;
+          done += size_t(n);
+        }
+        if (after.size() < before.size() && ftruncate(fd, off_t(after.size())) != 0) std::perror("ftruncate");
+        close(fd);
+      });
+      std::u16string error;
+      {
+        // The reader goes on once the writer is about to write.
+        ActedOnFile source(path, [&](uint64_t read) {
+          if (read != moment) return;
+          go.store(true, std::memory_order_release);
+          while (!writing.load(std::memory_order_acquire)) std::this_thread::yield();
+        });
+        error = read(source);
+      }
+      go.store(true, std::memory_order_release);
+      writer.join();
+      EXPECT_TRUE(error.empty() || error == changed || (error.starts_with(shorter) && error.ends_with(u" now : \"" + file + u"\"")))
+          << plat::Utf16ToUtf8(error);
+    }
+  }
 }
 
 TEST_F(ProjectFile, ValuesTheModelNeverHoldsAreRefused) {

@@ -303,14 +303,37 @@ TEST_F(RecordStream, TheErrorSpeaksTheUserInterfaceLanguage) {
   SetUiLanguage(LangEnglish);
 }
 
+// Bytes kept of a file grow past the room taken ahead for them as they come, keeping what they
+// held.
+TEST_F(RecordStream, KeptBytesGrowPastTheirRoomKeepingWhatTheyHeld) {
+  StreamKept kept;
+  kept.Reserve(16);
+  StreamBytes expected;
+  for (size_t size : {size_t(10), size_t(100), size_t(70000), size_t(200000)}) {
+    StreamBytes piece(size);
+    for (size_t i = 0; i < size; ++i) piece[i] = static_cast<uint8_t>((expected.size() + i) * 7 + 1);
+    kept.Put(piece.data(), piece.size());
+    expected.insert(expected.end(), piece.begin(), piece.end());
+    ASSERT_EQ(StreamBytes(kept.View().begin(), kept.View().end()), expected) << size;
+  }
+}
+
 TEST_F(RecordStream, FilesAreReadWholeAndWrittenExactly) {
   TempDir dir;
   const std::u16string path = plat::Utf8ToUtf16((dir / "p.qmw").string());
+  // What the project file's reader reads of a file.
+  auto read = [](const std::u16string& file) {
+    StreamFileSource source(file);
+    StreamBytes bytes(source.Size());
+    source.Read(0, bytes.data(), bytes.size());
+    source.RequireUnchanged();
+    return bytes;
+  };
   for (size_t size : {size_t(1), size_t(1024), size_t(1025), size_t(200000)}) {
     StreamBytes bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
     WriteProjectFileBytes(bytes, path);
-    EXPECT_EQ(ReadProjectFileBytes(path), bytes) << size;
+    EXPECT_EQ(read(path), bytes) << size;
   }
   EXPECT_EQ(std::filesystem::directory_iterator(dir.Path())->path().filename(), "p.qmw");
 
@@ -341,13 +364,11 @@ TEST_F(RecordStream, FilesAreReadWholeAndWrittenExactly) {
   auto quoted = [](const std::u16string& text) { return u"\"" + text + u"\""; };
   const Case cases[] = {
       // A file that cannot be read says why, and what it is when it is no file.
-      {"read missing file", [&] { ReadProjectFileBytes(missingFolder); },
-       u"Parse Stream Error\r\n  No such file or directory : " + quoted(missingFolder)},
-      {"read empty file", [&] { ReadProjectFileBytes(emptyFile); }, u"Parse Stream Error\r\n  The file is empty : " + quoted(emptyFile)},
-      {"read a folder", [&] { ReadProjectFileBytes(aFolder); }, u"Parse Stream Error\r\n  " + quoted(aFolder) + u" is a folder, not a file"},
-      {"read a FIFO", [&] { ReadProjectFileBytes(fifoPath); },
-       u"Parse Stream Error\r\n  " + quoted(fifoPath) + u" is a FIFO (named pipe), not a file"},
-      {"read a device", [&] { ReadProjectFileBytes(u"/dev/zero"); }, u"Parse Stream Error\r\n  \"/dev/zero\" is a device, not a file"},
+      {"read missing file", [&] { read(missingFolder); }, u"Parse Stream Error\r\n  No such file or directory : " + quoted(missingFolder)},
+      {"read empty file", [&] { read(emptyFile); }, u"Parse Stream Error\r\n  The file is empty : " + quoted(emptyFile)},
+      {"read a folder", [&] { read(aFolder); }, u"Parse Stream Error\r\n  " + quoted(aFolder) + u" is a folder, not a file"},
+      {"read a FIFO", [&] { read(fifoPath); }, u"Parse Stream Error\r\n  " + quoted(fifoPath) + u" is a FIFO (named pipe), not a file"},
+      {"read a device", [&] { read(u"/dev/zero"); }, u"Parse Stream Error\r\n  \"/dev/zero\" is a device, not a file"},
       {"write nothing", [&] { WriteProjectFileBytes({}, path); }, u"Parse Stream Error"},
       // A file that cannot be saved says why.
       {"write into a missing folder", [&] { WriteProjectFileBytes({1}, missingFolder); },
@@ -376,7 +397,7 @@ TEST_F(RecordStream, FilesAreReadWholeAndWrittenExactly) {
       {LangPortuguese, u"Erro de analisar fluxo\r\n  " + quoted(fifoPath) + u" é um FIFO (pipe nomeado), não um arquivo"}};
   for (const auto& [language, text] : languages) {
     SetUiLanguage(language);
-    EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectFileBytes(fifoPath); }), text);
+    EXPECT_EQ(varn_test::ErrorText([&] { read(fifoPath); }), text);
   }
   SetUiLanguage(LangEnglish);
 }

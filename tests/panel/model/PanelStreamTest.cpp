@@ -116,6 +116,7 @@ TEST(PanelStream, RecordHeads) {
       {"a name of 256 bytes at the top", QByteArray(256, 'n') + Hex("00 00000000"), true, "StreamGetSectionNameError", {}},
       {"empty key at the top", Hex("00 01000000 AA"), true, "StreamGetSectionNameError", {}},
       {"a key of a TAB at the top", Hex("09 00 01000000 AA"), true, "StreamGetSectionNameError", {}},
+      {"a short key holding DEL at the top", Hex("46697865 7F 00 00000000"), true, "StreamGetSectionNameError", {}},
   };
   for (const Case& c : cases) {
     const Heads heads = HeadsOf(c.bytes, 0, c.bytes.size(), c.nameRequired);
@@ -174,6 +175,7 @@ TEST(PanelStream, FieldValues) {
       {"int leaf where a text is expected", Hex("3A6400 04000000 01000000"), asText(QString()), "StreamSectionNameError"},
       {"a leaf key with a third character", Hex("3A647800 04000000 01000000"), asInt(0), "StreamSectionNameError"},
       {"a leaf without its length", Hex("3A6400 0400"), asInt(0), "StreamGetSectionLengthError"},
+      {"a leaf without the zero byte that ends its name", Hex("3A64"), asInt(0), "StreamGetSectionNameError"},
       {"broken leaf", Hex("3A6400 05000000 01000000"), asInt(0), "StreamGetSectionDataError"},
   };
   for (const Case& c : cases) {

@@ -2,13 +2,18 @@
 // load refuses (leaving the document as it was), and copy, cut and paste.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 #include "ImageTestSupport.h"
@@ -450,6 +455,9 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
   // A million zero bytes (empty records of no value) and a record of a megabyte's name inside
   // the document.
   const QByteArray zerosInside = EditValue(project, {"DataDisplay"}, [](QByteArray v) { return QByteArray(1000000, '\0') + v; });
+  // A million and three: after the million (records of no name and no value) the three zero
+  // bytes and the document's first record read as a record of no name that claims far too much.
+  const QByteArray zerosAndThreeInside = EditValue(project, {"DataDisplay"}, [](QByteArray v) { return QByteArray(1000003, '\0') + v; });
   const QByteArray longNameInside = EditValue(project, {"DataDisplay"}, [&](QByteArray v) { return QByteArray(1 << 20, 'n') + '\0' + u32(0) + v; });
   // The head of a document of the length given.
   auto displayOf = [&](qint64 length) { return project.left(51) + QByteArray("DataDisplay", 12) + u32(length); };
@@ -504,6 +512,10 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
        tinyInside.size() / (64 * 1024) + 16},
       {"a million zero bytes inside the document", {{0, zerosInside}}, zerosInside.size(), "", zerosInside.size() + 4096,
        zerosInside.size() / (64 * 1024) + 16},
+      {"a million and three zero bytes inside the document", {{0, zerosAndThreeInside}}, zerosAndThreeInside.size(),
+       "Project File Get Section Data Error\r\nIn Record: DataDisplay\r\nAt Byte: 1000067\r\n" +
+           QStringLiteral("Length: %1 Bytes, at Most %2 Expected").arg(0x31230000).arg(zerosAndThreeInside.size() - 1000072),
+       zerosAndThreeInside.size() + 4096, zerosAndThreeInside.size() / (64 * 1024) + 16},
       {"a name of a megabyte inside the document", {{0, longNameInside}}, longNameInside.size(), "", longNameInside.size() + 4096,
        longNameInside.size() / (64 * 1024) + 16},
   };
@@ -669,6 +681,184 @@ TEST(PanelProjectFile, AFileThatChangesWhileItIsRead) {
     EXPECT_EQ(why.trimmed(), expected) << locale;
   }
 }
+
+namespace {
+
+// A document of many pages, read in many reads; another of the same size whose first and last font
+// families differ.
+DataDisplay ManyPages(bool otherFonts = false) {
+  DataDisplay display = modeltest::AllKindsProject();
+  for (int i = 0; i < 300; ++i) display.Pages.push_back(display.Pages[size_t(i % 2)]);
+  if (otherFonts) {
+    std::get<EditVariable>(display.Pages[0].Units[0]).Font.FontFamily = QStringLiteral("DejaVu Sanz");
+    display.Font.FontFamily = QStringLiteral("WenQuanYi Micro Hex");
+  }
+  return display;
+}
+
+// Reads the project file as Open does (StreamFile, ReadProject, StreamFile::RequireUnchanged), with
+// something done to the file once it is opened and after each read (counted from 1) and before
+// the last look at it.
+bool ReadActedOn(const QString& path, DataDisplay& document, QString& why, const std::function<void(int)>& afterRead,
+                 const std::function<void()>& beforeCheck = {}) {
+  const StreamFile file(path);
+  int reads = 0;
+  if (afterRead) afterRead(reads);
+  return ReadProject(
+      file.Size(),
+      [&](qint64 offset, char* out, qsizetype count) {
+        file.Read(offset, out, count);
+        if (afterRead) afterRead(++reads);
+      },
+      document, &why,
+      {[&](qint64 offset) { return file.DataFrom(offset); },
+       [&] {
+         if (beforeCheck) beforeCheck();
+         file.RequireUnchanged();
+       }});
+}
+
+// Writes the bytes into the file in place, from its start, and cuts off what the file holds after
+// them.
+void WriteInPlace(const QString& path, const QByteArray& bytes) {
+  const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+    if (n <= 0) break;
+    done += n;
+  }
+  EXPECT_EQ(done, bytes.size());
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > bytes.size()) {
+    EXPECT_EQ(ftruncate(fd, off_t(bytes.size())), 0);
+  }
+  close(fd);
+}
+
+}  // namespace
+
+// A file written while it is read is refused, saying that it changed or that it became shorter
+// (from how long to how long), in the user interface's language: also when only its change time
+// tells (a program that writes it keeps its modification time), and when what was read of it then
+// shows as a fault of a record, which is not what the file is. The document stays as it was.
+TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
+  const QByteArray before = ProjectFileBytes(ManyPages());
+  const QByteArray fonts = ProjectFileBytes(ManyPages(true));
+  ASSERT_EQ(fonts.size(), before.size());
+  // The length of the first bitmap, far into the file, claims gigabytes.
+  const QByteArray damaged = WithByte(before, RecordOffset(before, {"DataDisplay", "#9"}) + 6, 0x7F);
+  paneltest::TempFolder temp;
+  const QString path = temp.Path() + QStringLiteral("/changing.qmx");
+  const std::string local = QFile::encodeName(path).toStdString();
+  struct Case {
+    const char* name;
+    std::function<void(int)> afterRead;
+    std::function<void()> beforeCheck;
+    const char* why[3];  // in English, Chinese and Portuguese
+  };
+  const char* changed[3] = {"Open Project File Error\r\nFile Name: %1\r\nError String: The file was changed while it was read",
+                            "打开项目文件错误\r\n文件名：%1\r\n错误信息：读取时文件被修改了",
+                            "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: O arquivo foi alterado durante a leitura"};
+  const Case cases[] = {
+      {"written in place after the first read, its modification time kept",
+       [&](int read) {
+         if (read != 1) return;
+         const auto time = std::filesystem::last_write_time(local);
+         WriteInPlace(path, fonts);
+         std::filesystem::last_write_time(local, time);
+       },
+       {},
+       {changed[0], changed[1], changed[2]}},
+      {"written after the first read so that what is read next is a damaged record",
+       [&](int read) {
+         if (read == 1) WriteInPlace(path, damaged);
+       },
+       {},
+       {changed[0], changed[1], changed[2]}},
+      {"cut after the last read",
+       {},
+       [&] { QFile::resize(path, before.size() - 100); },
+       {"Open Project File Error\r\nFile Name: %1\r\nError String: The file became shorter while it was read: it had %2 bytes when opened, %3 now",
+        "打开项目文件错误\r\n文件名：%1\r\n错误信息：读取时文件变短了：打开时有 %2 字节，现在只有 %3 字节",
+        "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: O arquivo ficou mais curto durante a leitura: tinha %2 "
+        "bytes ao ser aberto, agora tem %3"}},
+  };
+  const char* locales[] = {"en_US", "zh_CN", "pt_BR"};
+  for (const Case& c : cases) {
+    for (int l = 0; l < 3; ++l) {
+      const modeltest::TextsScope texts(locales[l]);
+      temp.Write(QStringLiteral("changing.qmx"), before);
+      DataDisplay document = TwoPages();
+      QString why;
+      EXPECT_FALSE(ReadActedOn(path, document, why, c.afterRead, c.beforeCheck)) << c.name;
+      EXPECT_EQ(why.trimmed(), QString::fromUtf8(c.why[l]).replace(QStringLiteral("%1"), path)
+                                   .replace(QStringLiteral("%2"), QString::number(before.size()))
+                                   .replace(QStringLiteral("%3"), QString::number(before.size() - 100)))
+          << c.name << ", " << locales[l];
+      EXPECT_EQ(document, TwoPages()) << c.name;
+    }
+  }
+}
+
+// A file written in place by another thread while it is read, the writer set off at every moment
+// of the reading (once it is opened, and after each read in turn) and writing while the reader
+// goes on: other font
+// families at its start and its end, a record that claims more than it holds, or half of the file.
+// Whatever the reader met, it ends in the document the file held when it was opened, or in the
+// refusal that says that the file changed or became shorter: never in a document the file never
+// held, nor in a fault of what it read. (The address sanitizer's build runs this too.)
+TEST(PanelProjectFile, AFileWrittenByAnotherThreadWhileItIsReadGivesWhatItHeldOrTheRefusal) {
+  const modeltest::TextsScope english("en_US");
+  const DataDisplay held = ManyPages();
+  const QByteArray before = ProjectFileBytes(held);
+  const QByteArray afters[] = {ProjectFileBytes(ManyPages(true)), WithByte(before, RecordOffset(before, {"DataDisplay", "#9"}) + 6, 0x7F),
+                               before.left(before.size() / 2)};
+  paneltest::TempFolder temp;
+  const QString path = temp.Path() + QStringLiteral("/written.qmx");
+  temp.Write(QStringLiteral("written.qmx"), before);
+  int reads = 0;
+  DataDisplay document;
+  QString why;
+  ASSERT_TRUE(ReadActedOn(path, document, why, [&](int read) { reads = read; }));
+  ASSERT_EQ(document, held);
+  ASSERT_GE(reads, 5);
+  const QString changed = "Open Project File Error\r\nFile Name: " + path + "\r\nError String: The file was changed while it was read";
+  const QString shorter = "Open Project File Error\r\nFile Name: " + path +
+                          QStringLiteral("\r\nError String: The file became shorter while it was read: it had %1 bytes when opened, ").arg(before.size());
+  for (size_t a = 0; a < std::size(afters); ++a) {
+    const QByteArray& after = afters[a];
+    for (int moment = 0; moment <= reads; ++moment) {
+      temp.Write(QStringLiteral("written.qmx"), before);
+      std::atomic<bool> go{false}, writing{false};
+      std::thread writer([&] {
+        while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+        writing.store(true, std::memory_order_release);
+        WriteInPlace(path, after);
+      });
+      DataDisplay read = TwoPages();
+      QString refused;
+      // The reader goes on once the writer is about to write.
+      const bool loaded = ReadActedOn(path, read, refused, [&](int count) {
+        if (count != moment) return;
+        go.store(true, std::memory_order_release);
+        while (!writing.load(std::memory_order_acquire)) std::this_thread::yield();
+      });
+      go.store(true, std::memory_order_release);
+      writer.join();
+      const QString why = refused.trimmed();
+      if (loaded) {
+        EXPECT_EQ(read, held) << "written as " << a << " after read " << moment;
+      } else {
+        EXPECT_TRUE(why == changed || (why.startsWith(shorter) && why.endsWith(QLatin1String(" now"))))
+            << "written as " << a << " after read " << moment << ": " << why.toStdString();
+        EXPECT_EQ(read, TwoPages());
+      }
+    }
+  }
+}
+
 
 TEST(PanelProjectFile, UnknownRecordsAreSkipped) {
   const DataDisplay good = modeltest::AllKindsProject();
