@@ -18,6 +18,7 @@
 #include "FakeProjectFiles.h"
 #include "LadNotation.h"
 #include "ModelFixture.h"
+#include "ShownMainFrame.h"
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
@@ -50,8 +51,7 @@ constexpr uint32_t kSbr0 = SubroutineNumberBase;
 class TestProgramEditorWindow : public QObject {
   Q_OBJECT
   std::unique_ptr<varn_test::FakeProjectFiles> files;
-  std::unique_ptr<MainFrame> frame;
-  std::unique_ptr<MainFrameEvents> events;
+  varn_test::ShownMainFrame frame;
   Project* project = nullptr;
   MemoryClipboard clipboard;
 
@@ -96,21 +96,11 @@ class TestProgramEditorWindow : public QObject {
     SetClipboardBackend(&clipboard);
     RegisterPrivateClipboardFormat();
     files = std::make_unique<varn_test::FakeProjectFiles>();
-    frame = std::make_unique<MainFrame>(GetEnvironment(), *files);
-    InstallProgramEditor(*frame);
-    events = std::make_unique<MainFrameEvents>(frame.get());
-    SetGuiEventReceiver(events.get());
-    SetDialogOwner(frame.get());
-    frame->show();
-    QApplication::setActiveWindow(frame.get());
-    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QVERIFY(frame.Show(*files, [&](MainFrame& f) { InstallProgramEditor(f); }));
   }
   void cleanup() {
-    SetGuiEventReceiver(nullptr);
-    SetDialogOwner(nullptr);
     SetClipboardBackend(nullptr);
-    events.reset();
-    frame.reset();
+    frame.Close();
     GetEnvironment().ProjectModified = false;
   }
 

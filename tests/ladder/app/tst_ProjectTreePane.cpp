@@ -8,6 +8,7 @@
 
 #include "FakeProjectFiles.h"
 #include "ModelFixture.h"
+#include "ShownMainFrame.h"
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
 #include "app/ProjectTreePane.h"
@@ -27,8 +28,7 @@ using Branch = CProjectManagerView::Branch;
 class TestProjectTreePane : public QObject {
   Q_OBJECT
   std::unique_ptr<varn_test::FakeProjectFiles> files;
-  std::unique_ptr<MainFrame> frame;
-  std::unique_ptr<MainFrameEvents> events;
+  varn_test::ShownMainFrame frame;
   Project* project = nullptr;
   std::vector<std::u16string> help;
 
@@ -60,19 +60,13 @@ class TestProjectTreePane : public QObject {
     for (PouTable* table : {&project->programBlocks.mainTable, &project->programBlocks.subroutineTable})
       StampPouSettings(false, FormLad, *table);
     files = std::make_unique<varn_test::FakeProjectFiles>();
-    frame = std::make_unique<MainFrame>(GetEnvironment(), *files);
-    InstallProgramEditor(*frame);
-    InstallProjectTree(*frame, [this](std::u16string_view region) { help.emplace_back(region); });
-    events = std::make_unique<MainFrameEvents>(frame.get());
-    SetGuiEventReceiver(events.get());
-    frame->show();
-    QApplication::setActiveWindow(frame.get());
-    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QVERIFY(frame.Show(*files, [&](MainFrame& f) {
+      InstallProgramEditor(f);
+      InstallProjectTree(f, [this](std::u16string_view region) { help.emplace_back(region); });
+    }));
   }
   void cleanup() {
-    SetGuiEventReceiver(nullptr);
-    events.reset();
-    frame.reset();
+    frame.Close();
     help.clear();
     GetEnvironment().ProjectModified = false;
   }

@@ -9,6 +9,7 @@
 
 #include "FakeProjectFiles.h"
 #include "ModelFixture.h"
+#include "ShownMainFrame.h"
 #include "app/MainFrame.h"
 #include "app/QtWorkerUi.h"
 #include "app/TableWindows.h"
@@ -27,8 +28,7 @@ using namespace Tovra;
 class TestTableWindows : public QObject {
   Q_OBJECT
   std::unique_ptr<varn_test::FakeProjectFiles> files;
-  std::unique_ptr<MainFrame> frame;
-  std::unique_ptr<MainFrameEvents> events;
+  varn_test::ShownMainFrame frame;
   Project* project = nullptr;
 
   template <class Window>
@@ -50,20 +50,10 @@ class TestTableWindows : public QObject {
     varn_test::RestoreTestLimits();
     project = &varn_test::PushNewProject();
     files = std::make_unique<varn_test::FakeProjectFiles>();
-    frame = std::make_unique<MainFrame>(GetEnvironment(), *files);
-    InstallTableWindows(*frame);
-    events = std::make_unique<MainFrameEvents>(frame.get());
-    SetGuiEventReceiver(events.get());
-    SetDialogOwner(frame.get());
-    frame->show();
-    QApplication::setActiveWindow(frame.get());
-    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QVERIFY(frame.Show(*files, [&](MainFrame& f) { InstallTableWindows(f); }));
   }
   void cleanup() {
-    SetGuiEventReceiver(nullptr);
-    SetDialogOwner(nullptr);
-    events.reset();
-    frame.reset();
+    frame.Close();
   }
 
   void VariableSymbolsGetANewTabThroughTheRouting() {

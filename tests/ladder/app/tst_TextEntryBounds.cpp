@@ -14,6 +14,7 @@
 #include "FakeProjectFiles.h"
 #include "LadNotation.h"
 #include "ModelFixture.h"
+#include "ShownMainFrame.h"
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
@@ -48,8 +49,7 @@ QString Many(int count, char c = 'x') { return QString(count, QChar(c)); }
 class TestTextEntryBounds : public QObject {
   Q_OBJECT
   std::unique_ptr<varn_test::FakeProjectFiles> files;
-  std::unique_ptr<MainFrame> frame;
-  std::unique_ptr<MainFrameEvents> events;
+  varn_test::ShownMainFrame frame;
   Project* project = nullptr;
   MemoryClipboard clipboard;
 
@@ -141,22 +141,14 @@ class TestTextEntryBounds : public QObject {
     SetClipboardBackend(&clipboard);
     RegisterPrivateClipboardFormat();
     files = std::make_unique<varn_test::FakeProjectFiles>();
-    frame = std::make_unique<MainFrame>(GetEnvironment(), *files);
-    InstallProgramEditor(*frame);
-    InstallTableWindows(*frame);
-    events = std::make_unique<MainFrameEvents>(frame.get());
-    SetGuiEventReceiver(events.get());
-    SetDialogOwner(frame.get());
-    frame->show();
-    QApplication::setActiveWindow(frame.get());
-    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QVERIFY(frame.Show(*files, [&](MainFrame& f) {
+      InstallProgramEditor(f);
+      InstallTableWindows(f);
+    }));
   }
   void cleanup() {
-    SetGuiEventReceiver(nullptr);
-    SetDialogOwner(nullptr);
     SetClipboardBackend(nullptr);
-    events.reset();
-    frame.reset();
+    frame.Close();
     GetEnvironment().ProjectModified = false;
   }
 
