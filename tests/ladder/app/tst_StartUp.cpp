@@ -330,8 +330,10 @@ class TestStartUp : public QObject {
       varn_test::ModalScript script;
       bool shown = false;
       script.onFileDialog = [&](QFileDialog* dialog) {
-        shown = varn_test::ChooseFile(dialog, Q(path));
-        dialog->grab();  // what the user sees of it before choosing
+        // What the user sees of it before choosing: the folder's files, read on the file model's
+        // own thread. Painted before they came, a round would paint less than the next one.
+        shown = varn_test::ChooseFile(dialog, Q(path)) && varn_test::ShowsFiles(dialog, {"small.qmw", "large.qmw"});
+        dialog->grab();
         static_cast<QDialog*>(dialog)->accept();
       };
       frame.UpdateCommandUi();
