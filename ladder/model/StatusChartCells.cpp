@@ -291,13 +291,15 @@ int32_t StatusChartModel::PasteCells(uint32_t id, std::u16string_view text, int3
   if (!chart || row < 0 || row >= SizeItemRow || group < 0 || group >= SizeItemColumn) return -1;
   std::vector<StatusChartCell>& cells = chart->cells;
   const std::vector<std::u16string_view> lines = SplitLines(text);
+  std::vector<std::vector<std::u16string_view>> rows;
+  rows.reserve(lines.size());
   // An address no chart keeps refuses the whole paste, before any cell changes.
   for (size_t k = 0; k < lines.size(); ++k) {
-    const std::vector<std::u16string_view> fields = SplitFields(lines[k]);
-    for (size_t j = 0; j + 3 < fields.size(); j += 4) CheckPastedText(fields[j], TextKind::Name, k);
+    rows.push_back(SplitFields(lines[k]));
+    for (size_t j = 0; j + 3 < rows[k].size(); j += 4) CheckPastedText(rows[k][j], TextKind::Name, k);
   }
-  for (size_t k = 0; k < lines.size(); ++k) {
-    const std::vector<std::u16string_view> fields = SplitFields(lines[k]);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const std::vector<std::u16string_view>& fields = rows[k];
     // A line of another shape ends the paste; the lines before it stay pasted.
     if (fields.size() % 4 != 0) return -1;
     const int64_t targetRow = int64_t(row) + int64_t(k);

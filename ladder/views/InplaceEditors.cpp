@@ -94,12 +94,10 @@ void InplaceBase::End(int key) {
 }
 
 void InplaceBase::TellRefusal(const std::u16string& text) {
+  // A shown editor is an open one: closing hides it.
   telling_ = true;
-  ShowEntryRefusal(text);
+  ShowEntryRefusal(text, self_);
   telling_ = false;
-  if (!session_.open || !self_->isVisible()) return;
-  self_->window()->activateWindow();
-  self_->setFocus(Qt::OtherFocusReason);
 }
 
 void InplaceBase::FocusLost(const QFocusEvent* event) {

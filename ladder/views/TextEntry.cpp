@@ -38,13 +38,7 @@ class TextKindValidator final : public QValidator {
               const EntryRefusal refuse = self->refuse_;
               refuse(RefusedEntryText(why));
             } else {
-              // The edit has the keyboard again once the box is closed.
-              const QPointer<QLineEdit> edit = self->edit_;
-              ShowEntryRefusal(RefusedEntryText(why));
-              if (edit && edit->isVisible()) {
-                edit->window()->activateWindow();
-                edit->setFocus(Qt::OtherFocusReason);
-              }
+              ShowEntryRefusal(RefusedEntryText(why), self->edit_);
             }
             if (self) self->telling_ = false;
           },
@@ -70,7 +64,13 @@ std::u16string RefusedEntryText(std::u16string_view why) {
       .Message();
 }
 
-void ShowEntryRefusal(const std::u16string& text) { ShowErrorBox(text, 48); }
+void ShowEntryRefusal(const std::u16string& text, QWidget* edit) {
+  const QPointer<QWidget> back = edit;
+  ShowErrorBox(text, 48);
+  if (!back || !back->isVisible()) return;
+  back->window()->activateWindow();
+  back->setFocus(Qt::OtherFocusReason);
+}
 
 void HoldTextKind(QLineEdit& edit, TextKind kind, EntryRefusal refuse) {
   // However long a text that fits: the validator, not a length in characters, decides.

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
+#include <optional>
 
 #include "lib/PanelEnvironment.h"
 #include "lib/PanelUtil.h"
@@ -51,7 +51,7 @@ constexpr int kMostDecodedMegabytes = 16;
 
 // The first kMostPictureFileBytes of a regular file as a device the toolkit's image readers read
 // in place. Small reads (a reader taking a text picture line by line) come from a window read
-// ahead.
+// ahead; a read the file no longer holds, or that fails, is a read error of the device.
 class PictureFileHead : public QIODevice {
  public:
   ~PictureFileHead() override {
@@ -68,6 +68,12 @@ class PictureFileHead : public QIODevice {
       return false;
     }
     fileSize_ = qint64(stamp.size);
+    ahead_.emplace(uint64_t(size()), [this](uint64_t offset, char* out, size_t count) {
+      const long got = plat::ReadUpToAt(fd_, offset, out, count);
+      if (got == long(count)) return;
+      if (got < 0) readError_ = FileErrorReason(errno, 0);
+      throw ShortRead();
+    });
     return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return false; }
@@ -80,34 +86,23 @@ class PictureFileHead : public QIODevice {
 
  protected:
   qint64 readData(char* data, qint64 most) override {
-    const qint64 at = pos();
-    const qint64 count = std::min(most, size() - at);
+    const qint64 count = std::min(most, size() - pos());
     if (count <= 0) return 0;
-    if (count >= kWindow) return Got(plat::ReadUpToAt(fd_, uint64_t(at), data, size_t(count)));
-    if (at < windowAt_ || at >= windowAt_ + window_.size()) {
-      window_.resize(qsizetype(std::min(kWindow, size() - at)));
-      const long got = Got(plat::ReadUpToAt(fd_, uint64_t(at), window_.data(), size_t(window_.size())));
-      window_.resize(got > 0 ? qsizetype(got) : 0);
-      windowAt_ = at;
-      if (got <= 0) return got;
+    try {
+      ahead_->Read(uint64_t(pos()), data, size_t(count));
+    } catch (const ShortRead&) {
+      return -1;
     }
-    const qint64 served = std::min(count, windowAt_ + window_.size() - at);
-    std::memcpy(data, window_.constData() + (at - windowAt_), size_t(served));
-    return served;
+    return count;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  static constexpr qint64 kWindow = 64 * 1024;
-  long Got(long got) {
-    if (got < 0) readError_ = FileErrorReason(errno, 0);
-    return got;
-  }
+  struct ShortRead {};
 
   int fd_ = -1;
   qint64 fileSize_ = 0;
-  QByteArray window_;
-  qint64 windowAt_ = 0;
+  std::optional<plat::ReadAhead> ahead_;
   QString readError_;
 };
 

@@ -19,6 +19,7 @@
 #include "LadNotation.h"
 #include "ModelFixture.h"
 #include "ShownMainFrame.h"
+#include "TwoRungProject.h"
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
@@ -26,7 +27,6 @@
 #include "app/TableWindows.h"
 #include "editor/BlockEditor.h"
 #include "env/Environment.h"
-#include "env/LadMetrics.h"
 #include "env/Language.h"
 #include "model/Pou.h"
 #include "support/ModalScript.h"
@@ -81,20 +81,7 @@ class TestProgramEditorWindow : public QObject {
 
  private slots:
   void init() {
-    SetUiLanguage(LangEnglish);
-    GetEnvironment().OnlineState = 0;
-    GetEnvironment().ProjectModified = false;
-    SetLadMetrics(100, false);
-    varn_test::RestoreTestLimits();
-    project = &varn_test::PushNewProject();
-    for (PouTable* table : {&project->programBlocks.mainTable, &project->programBlocks.subroutineTable})
-      StampPouSettings(false, FormLad, *table);
-    std::vector<Network> networks(2);
-    networks[0].lad = varn_test::ParseLad(project->managerFun, {"NO(I0.0) OUT(V0.0)"});
-    networks[1].lad = varn_test::ParseLad(project->managerFun, {"NC(I0.1) OUT(V0.1)"});
-    FindPou(0, project->programBlocks).history.ReplaceNetworks(networks);
-    SetClipboardBackend(&clipboard);
-    RegisterPrivateClipboardFormat();
+    project = &varn_test::PushTwoRungProject(clipboard);
     files = std::make_unique<varn_test::FakeProjectFiles>();
     QVERIFY(frame.Show(*files, [&](MainFrame& f) { InstallProgramEditor(f); }));
   }

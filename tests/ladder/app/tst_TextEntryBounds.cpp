@@ -12,9 +12,8 @@
 #include <QtTest>
 
 #include "FakeProjectFiles.h"
-#include "LadNotation.h"
-#include "ModelFixture.h"
 #include "ShownMainFrame.h"
+#include "TwoRungProject.h"
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
@@ -24,7 +23,6 @@
 #include "env/Environment.h"
 #include "env/GuiEvents.h"
 #include "env/Helpers.h"
-#include "env/LadMetrics.h"
 #include "env/Language.h"
 #include "model/Pou.h"
 #include "model/TextBounds.h"
@@ -126,20 +124,7 @@ class TestTextEntryBounds : public QObject {
 
  private slots:
   void init() {
-    SetUiLanguage(LangEnglish);
-    GetEnvironment().OnlineState = 0;
-    GetEnvironment().ProjectModified = false;
-    SetLadMetrics(100, false);
-    varn_test::RestoreTestLimits();
-    project = &varn_test::PushNewProject();
-    for (PouTable* table : {&project->programBlocks.mainTable, &project->programBlocks.subroutineTable})
-      StampPouSettings(false, FormLad, *table);
-    std::vector<Network> networks(2);
-    networks[0].lad = varn_test::ParseLad(project->managerFun, {"NO(I0.0) OUT(V0.0)"});
-    networks[1].lad = varn_test::ParseLad(project->managerFun, {"NC(I0.1) OUT(V0.1)"});
-    FindPou(0, project->programBlocks).history.ReplaceNetworks(networks);
-    SetClipboardBackend(&clipboard);
-    RegisterPrivateClipboardFormat();
+    project = &varn_test::PushTwoRungProject(clipboard);
     files = std::make_unique<varn_test::FakeProjectFiles>();
     QVERIFY(frame.Show(*files, [&](MainFrame& f) {
       InstallProgramEditor(f);

@@ -3,13 +3,9 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +13,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +28,7 @@
 #include "project/ProjectStream.h"
 #include "support/ChildProcess.h"
 #include "support/ErrorText.h"
+#include "support/InPlaceWriter.h"
 #include "support/TempDir.h"
 
 using namespace Tovra;
@@ -1040,10 +1036,7 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   const StreamBytes texts = WithTextsChanged(before);
   const std::filesystem::path path = dir / "changing.qmw";
   const std::u16string file = Path("changing.qmw");
-  auto writeInPlace = [&](const StreamBytes& bytes) {
-    std::fstream stream(path, std::ios::binary | std::ios::in | std::ios::out);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  };
+  auto writeInPlace = [&](const StreamBytes& bytes) { varn_test::WriteInPlace(path.string(), bytes.data(), bytes.size()); };
   struct Case {
     const char* name;
     std::function<void(uint64_t)> afterRead;
@@ -1134,32 +1127,16 @@ TEST_F(ProjectFile, AFileWrittenByAnotherThreadWhileItIsReadGivesWhatItHeldOrThe
     for (uint64_t moment = 0; moment <= reads; ++moment) {
       SCOPED_TRACE("written as " + std::to_string(a) + " after read " + std::to_string(moment));
       WriteProjectFileBytes(before, file);
-      std::atomic<bool> go{false}, writing{false};
-      std::thread writer([&] {
-        while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
-        writing.store(true, std::memory_order_release);
-        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        for (size_t done = 0; done < after.size();) {
-          const ssize_t n = pwrite(fd, after.data() + done, after.size() - done, off_t(done));
-          if (n <= 0) break;
-          done += size_t(n);
-        }
-        if (after.size() < before.size() && ftruncate(fd, off_t(after.size())) != 0) std::perror("ftruncate");
-        close(fd);
-      });
+      varn_test::InPlaceWriter writer(path.string(), after.data(), after.size());
       std::u16string error;
       {
         // The reader goes on once the writer is about to write.
         ActedOnFile source(path, [&](uint64_t read) {
-          if (read != moment) return;
-          go.store(true, std::memory_order_release);
-          while (!writing.load(std::memory_order_acquire)) std::this_thread::yield();
+          if (read == moment) writer.SetOff();
         });
         error = read(source);
       }
-      go.store(true, std::memory_order_release);
-      writer.join();
+      writer.Join();
       EXPECT_TRUE(error.empty() || error == changed || (error.starts_with(shorter) && error.ends_with(u" now : \"" + file + u"\"")))
           << plat::Utf16ToUtf8(error);
     }

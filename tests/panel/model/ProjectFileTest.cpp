@@ -2,18 +2,14 @@
 // load refuses (leaving the document as it was), and copy, cut and paste.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <tuple>
 
 #include "ImageTestSupport.h"
@@ -21,6 +17,7 @@
 #include "lib/ExceptionError.h"
 #include "model/ProjectFile.h"
 #include "support/ChildProcess.h"
+#include "support/InPlaceWriter.h"
 #include "support/NormalUser.h"
 
 using namespace Tovra;
@@ -721,20 +718,7 @@ bool ReadActedOn(const QString& path, DataDisplay& document, QString& why, const
 // Writes the bytes into the file in place, from its start, and cuts off what the file holds after
 // them.
 void WriteInPlace(const QString& path, const QByteArray& bytes) {
-  const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-    if (n <= 0) break;
-    done += n;
-  }
-  EXPECT_EQ(done, bytes.size());
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && st.st_size > bytes.size()) {
-    EXPECT_EQ(ftruncate(fd, off_t(bytes.size())), 0);
-  }
-  close(fd);
+  EXPECT_TRUE(varn_test::WriteInPlace(QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size())));
 }
 
 }  // namespace
@@ -831,22 +815,14 @@ TEST(PanelProjectFile, AFileWrittenByAnotherThreadWhileItIsReadGivesWhatItHeldOr
     const QByteArray& after = afters[a];
     for (int moment = 0; moment <= reads; ++moment) {
       temp.Write(QStringLiteral("written.qmx"), before);
-      std::atomic<bool> go{false}, writing{false};
-      std::thread writer([&] {
-        while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
-        writing.store(true, std::memory_order_release);
-        WriteInPlace(path, after);
-      });
+      varn_test::InPlaceWriter writer(QFile::encodeName(path).toStdString(), after.constData(), size_t(after.size()));
       DataDisplay read = TwoPages();
       QString refused;
       // The reader goes on once the writer is about to write.
       const bool loaded = ReadActedOn(path, read, refused, [&](int count) {
-        if (count != moment) return;
-        go.store(true, std::memory_order_release);
-        while (!writing.load(std::memory_order_acquire)) std::this_thread::yield();
+        if (count == moment) writer.SetOff();
       });
-      go.store(true, std::memory_order_release);
-      writer.join();
+      EXPECT_TRUE(writer.Join());
       const QString why = refused.trimmed();
       if (loaded) {
         EXPECT_EQ(read, held) << "written as " << a << " after read " << moment;
