@@ -19,10 +19,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,7 +33,9 @@
 #include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 #include "support/ChildProcess.h"
+#include "support/InPlaceWriter.h"
 #include "support/NormalUser.h"
+#include "support/SteppedStamps.h"
 #include "support/TempDir.h"
 
 using varn_test::ReadBytes;
@@ -759,22 +763,99 @@ TEST(ReadRegularFile, ReadsRegularFilesWholeAndRefusesAnythingElseAtOnce) {
   EXPECT_EQ(error, ENOENT);
 }
 
-// A file's stamp is one that every later write changes: a file written within the present tick of
-// the clock by which the system stamps files (where a second write within the tick may leave the
-// times as they are) is stamped once that tick is over, from one look at size and times.
-TEST(ReadRegularFile, AStampIsTakenOnceTheClockHasMovedPastTheFilesLastChange) {
-  TempDir dir;
-  const auto path = dir.Write("written-now", "four");
-  plat::FileStamp opened;
-  const int fd = plat::OpenRegularFile(path.string(), opened);
-  ASSERT_GE(fd, 0);
-  const plat::FileStamp settled = plat::SettledStamp(fd, opened);
+namespace {
+
+int64_t CoarseNow() {
   timespec now {};
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  EXPECT_LT(settled.changed, int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
-  EXPECT_EQ(settled.size, 4);
-  EXPECT_EQ(plat::StampFile(fd), settled);
-  plat::CloseFile(fd);
+  return int64_t(now.tv_sec) * varn_test::kWholeSecond + now.tv_nsec;
+}
+
+}  // namespace
+
+// A file's stamp is one that every later write changes, in whatever steps the file system stamps
+// times (as this one stamps, to the clock's tick, in whole seconds): a file written within the
+// present step (where a second write within it may leave the times as they are) is stamped once
+// that step is over, after a wait no longer than the step; a file changed seconds ago, or stamped
+// far ahead of the clock, is stamped at once. Its size and times come from one look.
+TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
+  const int64_t tick = plat::StampTick();
+  const int64_t second = varn_test::kWholeSecond;
+  struct Case {
+    const char* name;
+    int64_t step;   // the step in which stamps are presented, 0 as they are
+    int64_t shift;  // added to the times of the stamp taken at the open; 0: they are the file's
+  };
+  const Case cases[] = {
+      {"written now, stamped as this system stamps", 0, 0},
+      {"written now, stamped to the clock's tick", tick, 0},
+      {"written now, stamped in whole seconds", second, 0},
+      {"changed seconds ago, stamped in whole seconds", second, -5 * second},
+      {"stamped a minute ahead of the clock, in whole seconds", second, 60 * second},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<varn_test::SteppedStamps> stepped;
+    if (c.step > 0) {
+      stepped.emplace(c.step);
+      stepped->EarlyInAStep();
+    }
+    const auto path = dir.Write("written-now", "four");
+    plat::FileStamp taken;
+    const int fd = plat::OpenRegularFile(path.string(), taken);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(taken.size, 4);
+    taken.modified += c.shift;
+    taken.changed += c.shift;
+    const int64_t before = CoarseNow();
+    const plat::FileStamp settled = plat::SettledStamp(fd, taken);
+    const int64_t waited = CoarseNow() - before;
+    if (c.shift != 0) {
+      EXPECT_EQ(settled, taken);
+      EXPECT_LT(waited, 50000000);
+    } else {
+      EXPECT_LE(waited, 2 * std::max(c.step, tick) + 4 * tick);
+      EXPECT_EQ(plat::StampFile(fd), settled);
+      ASSERT_TRUE(varn_test::WriteInPlace(path.string(), "FOUR", 4));
+      EXPECT_NE(plat::StampFile(fd), settled) << "a write after the stamp left it as it was";
+    }
+    plat::CloseFile(fd);
+  }
+}
+
+// Where a file system stamps whole seconds, a write within the second of the last leaves both
+// times as they were: the stamp differs still by the size that write left, or by the modification
+// time that a program set back (as a copy does that keeps its source's times).
+TEST(ReadRegularFile, WithinOneSecondAStampDiffersByItsSizeOrItsModificationTime) {
+  const varn_test::SteppedStamps seconds(varn_test::kWholeSecond);
+  TempDir dir;
+  const auto path = dir.Write("file", "four");
+  struct Case {
+    const char* name;
+    std::function<bool()> change;
+  };
+  const Case cases[] = {
+      {"written at another size", [&] { return varn_test::WriteInPlace(path.string(), "fives", 5); }},
+      {"its modification time set back an hour",
+       [&] {
+         const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+         return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seconds.EarlyInAStep();
+    ASSERT_TRUE(varn_test::WriteInPlace(path.string(), "four", 4));
+    plat::FileStamp opened;
+    const int fd = plat::OpenRegularFile(path.string(), opened);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(c.change());
+    const plat::FileStamp now = plat::StampFile(fd);
+    plat::CloseFile(fd);
+    ASSERT_EQ(now.changed, opened.changed) << "changed in another second: the case is not what it means to be";
+    EXPECT_NE(now, opened);
+  }
 }
 
 // The read-ahead reader gives every read exactly the bytes its source holds there, however the
