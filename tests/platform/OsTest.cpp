@@ -930,6 +930,84 @@ TEST(ReadAhead, ReadsAcrossTheEdgesOfItsWindowGiveTheSourcesBytes) {
   }
 }
 
+// A run of zero bytes ends at its last zero byte, wherever the first byte that is not zero lies
+// (9 zero bytes and then a record, a record whose first byte lies in the last word of a 32-byte
+// block looked at a word at a time, or at its last byte), and no further than asked; a hole of a
+// file is not read, and ends where its data begins: a run from inside a hole to its end with a
+// record right there, a hole that runs to the file's end.
+TEST(ReadAhead, ZeroRunsEndAtTheirLastZeroByteAndHolesEndWhereTheirDataBegins) {
+  auto zerosThen = [](size_t zeros, std::string_view then, size_t after = 0) {
+    std::string bytes(zeros, '\0');
+    bytes.append(then);
+    bytes.append(after, '\0');
+    return bytes;
+  };
+  const std::string record("#1\0\x0b\0\0\0:d\0\x04\0\0\0\x05\0\0\0", 18);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    uint64_t offset, most, run;
+  };
+  const Case cases[] = {
+      {"9 zero bytes, then a record", zerosThen(9, record), 0, 27, 9},
+      {"a record in the last word of a 32-byte block", zerosThen(24, record, 40), 0, 82, 24},
+      {"a record at the last byte of a 32-byte block", zerosThen(31, "x", 40), 0, 72, 31},
+      {"a record after four blocks", zerosThen(128 + 5, record), 0, 151, 133},
+      {"a run from within", zerosThen(40, "x"), 3, 38, 37},
+      {"zero bytes to the end", zerosThen(100, ""), 0, 100, 100},
+      {"no further than asked", zerosThen(100, "x"), 10, 50, 50},
+  };
+  for (const Case& c : cases) {
+    plat::ReadAhead reader(c.bytes.size(), [&](uint64_t offset, char* out, size_t count) { c.bytes.copy(out, count, offset); });
+    EXPECT_EQ(reader.ZeroRun(c.offset, c.most), c.run) << c.name;
+  }
+
+  // A file of holes and data, a block of data in its third block of 4 KiB: a record at its start.
+  constexpr uint64_t kBlock = 4096;
+  TempDir dir;
+  const auto path = dir / "holes";
+  {
+    std::ofstream out(path, std::ios::binary);
+  }
+  std::filesystem::resize_file(path, 5 * kBlock);
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(std::streamoff(2 * kBlock));
+    out.write(record.data(), std::streamsize(record.size()));
+  }
+  plat::FileStamp stamp;
+  const int fd = plat::OpenRegularFile(path.string(), stamp);
+  ASSERT_GE(fd, 0);
+  const uint64_t size = uint64_t(stamp.size);
+  if (lseek(fd, 0, SEEK_DATA) != off_t(2 * kBlock)) {
+    plat::CloseFile(fd);
+    GTEST_SKIP() << "the file system here does not tell where a file's holes are";
+  }
+  struct HoleCase {
+    const char* name;
+    uint64_t offset, dataFrom, run;
+  };
+  const HoleCase holes[] = {
+      {"from within a hole to its end, a record right there", 100, 2 * kBlock, 2 * kBlock - 100},
+      {"from a hole's first byte", 0, 2 * kBlock, 2 * kBlock},
+      {"from the record's first byte", 2 * kBlock, 2 * kBlock, 0},
+      {"from within the data", 2 * kBlock + 18, 2 * kBlock + 18, size - 2 * kBlock - 18},
+      {"from within the hole that runs to the file's end", 4 * kBlock + 5, size, size - 4 * kBlock - 5},
+  };
+  plat::ReadAhead reader(
+      size,
+      [&](uint64_t offset, char* out, size_t count) {
+        if (plat::ReadUpToAt(fd, offset, out, count) != long(count)) throw std::runtime_error("a short read");
+      },
+      [&](uint64_t offset) { return plat::FileDataFrom(fd, offset, size); });
+  for (const HoleCase& c : holes) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plat::FileDataFrom(fd, c.offset, size), c.dataFrom);
+    EXPECT_EQ(reader.ZeroRun(c.offset, size - c.offset), c.run);
+  }
+  plat::CloseFile(fd);
+}
+
 TEST(LockKeys, ALitLedOfAnyKeyboardTurnsItsKeyOn) {
   TempDir dir;
   auto led = [&](const std::string& name, const char* brightness) {
