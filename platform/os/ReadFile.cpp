@@ -160,9 +160,6 @@ void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
   std::memcpy(out, View(offset, count), count);
 }
 
-namespace {
-
-// How many of the `count` bytes are zero before the first that is not.
 size_t LeadingZeroBytes(const char* bytes, size_t count) {
   size_t i = 0;
   for (; i + 32 <= count; i += 32) {
@@ -173,8 +170,6 @@ size_t LeadingZeroBytes(const char* bytes, size_t count) {
   while (i < count && bytes[i] == 0) ++i;
   return i;
 }
-
-}  // namespace
 
 uint64_t ReadAhead::ZeroRun(uint64_t offset, uint64_t most) {
   uint64_t run = 0;

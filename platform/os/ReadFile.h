@@ -60,6 +60,9 @@ FileStamp StampFile(int fd);
 // `offset`, or the end of the hole it lies in (whose zero bytes need not be read), `size` when
 // only a hole follows. `offset` where the file system cannot tell.
 uint64_t FileDataFrom(int fd, uint64_t offset, uint64_t size);
+// How many of the `count` bytes are zero before the first that is not, looked at a word at a
+// time.
+size_t LeadingZeroBytes(const char* bytes, size_t count);
 
 // Small reads at rising offsets of a source (a file's head after head), served from a window of
 // the bytes read ahead: reading a run of many small records costs about what reading their bytes

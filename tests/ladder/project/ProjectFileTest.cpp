@@ -3,6 +3,7 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -1377,4 +1378,41 @@ TEST_F(ProjectFile, ClipboardPayloadsRoundTrip) {
                                         }()}}))[0].second);
   bad[0].second = Join({{"#1", Join(element)}});
   EXPECT_THROW(ReadClipboardPayload(Join(bad)), ExceptionParseStreamError);
+
+  // Runs of zero bytes (records of no name and no value) are walked as a file's walk takes them:
+  // before the networks and between them they are skipped; 9 zero bytes leave 4 that no record
+  // holds.
+  auto withZeros = [](const std::vector<Network>& around, size_t zeros, size_t at) {
+    StreamBytes value;
+    for (size_t i = 0; i < around.size(); ++i) {
+      if (i == at) value.resize(value.size() + zeros);
+      StreamBytes network;
+      SaveNetwork(around[i], network);
+      const StreamBytes record = RecordOf("#1", network);
+      value.insert(value.end(), record.begin(), record.end());
+    }
+    return RecordOf(ClipboardNetworksKey, value);
+  };
+  EXPECT_EQ(ReadClipboardPayload(withZeros(networks, size_t(5) << 20, 0)).networks, networks);
+  EXPECT_EQ(ReadClipboardPayload(withZeros(networks, 10, 1)).networks, networks);
+  EXPECT_THROW(ReadClipboardPayload(withZeros(networks, 9, 1)), ExceptionParseStreamError);
+
+  // A payload larger than a project file can hold is refused at once, saying so, before a byte of
+  // it is looked at; one of the most it may hold is read (its zero bytes at their speed). The
+  // bytes lie in a mapping that takes no memory where it is not written.
+  const size_t mapped = size_t(MostClipboardPayloadBytes) + 1;
+  void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  auto* huge = static_cast<uint8_t*>(map);
+  EXPECT_EQ(varn_test::ErrorText([&] { ReadClipboardPayload(StreamView(huge, mapped)); }),
+            u"Parse Stream Error\r\n  The clipboard holds " + Decimal(mapped) + u" bytes, more than the " + Decimal(MostClipboardPayloadBytes) +
+                u" bytes a project file can hold");
+  const StreamBytes head = RecordOf(ClipboardNetworksKey, {});
+  std::copy(head.begin(), head.end(), huge);
+  const uint32_t value = uint32_t(MostClipboardPayloadBytes - head.size());
+  for (int i = 0; i < 4; ++i) huge[head.size() - 4 + size_t(i)] = uint8_t(value >> (8 * i));
+  const ClipboardPayload most = ReadClipboardPayload(StreamView(huge, mapped - 1));
+  EXPECT_EQ(most.kind, ClipboardPayload::Kind::Networks);
+  EXPECT_TRUE(most.networks.empty());
+  munmap(map, mapped);
 }
