@@ -544,6 +544,14 @@ StreamBytes MakeCellsPayload(const std::vector<LadElement>& elements) {
 }
 
 ClipboardPayload ReadClipboardPayload(StreamView bytes) {
+  if (bytes.size() > MostClipboardPayloadBytes) {
+    const std::u16string size = plat::Utf8ToUtf16(std::to_string(bytes.size()));
+    const std::u16string most = plat::Utf8ToUtf16(std::to_string(MostClipboardPayloadBytes));
+    throw ExceptionParseStreamError(
+        u"\r\n  " + std::u16string(SayInUiLanguage(u"The clipboard holds ", u"剪贴板中有 ", u"A área de transferência contém ")) + size +
+        SayInUiLanguage(u" bytes, more than the ", u" 字节，超过项目文件所能容纳的 ", u" bytes, mais que os ") + most +
+        SayInUiLanguage(u" bytes a project file can hold", u" 字节", u" bytes que um arquivo de projeto pode conter"));
+  }
   const StreamRecords records(WholeStream(bytes));
   ClipboardPayload payload;
   if (records.Empty() || ++records.begin() != records.end()) return payload;

@@ -103,8 +103,16 @@ struct ClipboardPayload {
   std::vector<Network> networks;
   std::vector<LadElement> elements;
 };
+// The most bytes a clipboard payload may hold: no more than the networks of a project's block
+// take in its file. A project file's reader keeps at most StreamMostKept bytes of a file, and
+// besides its networks every project file holds at least its version record (38 bytes) and its
+// PLC type's (20 bytes and more); the networks lie in the payload's value as they lie there.
+inline constexpr uint64_t MostClipboardPayloadBytes = StreamMostKept - 38 - 20;
+
 // What the clipboard bytes hold. Kind None when they are not exactly one record with one of
-// the two keys (not ours to paste); ExceptionParseStreamError when they are malformed.
+// the two keys (not ours to paste); ExceptionParseStreamError when they are malformed, and at
+// once, before a byte of them is looked at, when they are more than MostClipboardPayloadBytes,
+// saying so. A run of zero bytes in them is walked at the speed of the bytes (StreamRecords).
 ClipboardPayload ReadClipboardPayload(StreamView bytes);
 
 } }  // namespace Tovra::VarnSoft

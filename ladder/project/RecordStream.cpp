@@ -55,17 +55,32 @@ StreamRecordRef ReadStreamRecord(StreamView bytes, uint32_t position, uint32_t e
   return {position, uint32_t(head.begin), uint32_t(head.end)};
 }
 
+namespace {
+
+// Where a walk of the records of a buffer goes on after the record, within `end`: where it ends,
+// or, after a record of no name and no value (5 zero bytes), where the run of such records that
+// it begins ends.
+uint32_t AfterRecord(StreamView bytes, const StreamRecordRef& record, uint32_t end) {
+  constexpr uint32_t kEmptyRecord = 5;
+  if (record.end - record.key != kEmptyRecord) [[likely]]
+    return record.end;
+  const size_t zeros = plat::LeadingZeroBytes(reinterpret_cast<const char*>(bytes.data()) + record.end, end - record.end);
+  return record.end + uint32_t(zeros / kEmptyRecord * kEmptyRecord);
+}
+
+}  // namespace
+
 StreamRecords::StreamRecords(const StreamRange& range) : range_(range) {
   if (range.begin > range.end || range.end > range.bytes.size()) throw ExceptionParseStreamError();
   for (uint32_t position = range.begin; position < range.end; ++count_) {
     const StreamRecordRef record = ReadStreamRecord(range.bytes, position, range.end);
     if (count_ < kAtHand) atHand_[count_] = {record.key, record.begin, record.end};
-    position = record.end;
+    position = AfterRecord(range.bytes, record, range.end);
   }
 }
 
 StreamRecordRef StreamRecords::After(const StreamRecordRef& record) const {
-  return ReadStreamRecord(range_.bytes, record.end, range_.end);
+  return ReadStreamRecord(range_.bytes, AfterRecord(range_.bytes, record, range_.end), range_.end);
 }
 
 void LoadFlagLeaf(const StreamRange& range, bool& target) {
@@ -280,7 +295,7 @@ std::string StreamPastCapKey(std::string_view key) { return std::string(key) + S
 
 namespace {
 
-constexpr size_t kMostKept = std::numeric_limits<uint32_t>::max();
+constexpr size_t kMostKept = StreamMostKept;
 // The most room taken before the bytes come: what a record claims is only an upper bound (a
 // file of holes may claim gigabytes and hold little), so beyond this the room grows with them.
 constexpr size_t kMostRoomAhead = size_t(64) << 20;

@@ -97,6 +97,8 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
 
 // More than a reader's 32-bit offsets reach would be kept.
 class ExceptionStreamTooLarge : public ExceptionParseStreamError {};
+// The most bytes a reader keeps of a file, which its 32-bit offsets reach.
+inline constexpr uint64_t StreamMostKept = 0xFFFFFFFFu;
 
 using StreamBytes = std::vector<uint8_t>;
 using StreamView = std::span<const uint8_t>;
@@ -240,7 +242,9 @@ StreamRecordRef ReadStreamRecord(StreamView bytes, uint32_t position, uint32_t e
 // The records of a range, in order: each head checked by the one rule (ReadStreamRecord) when
 // made, the range ending exactly where its last record ends, and then walked in order. The first few are kept at hand, which is all that
 // most structures hold; the others are read again where they lie, so that a range of many tiny
-// records (a run of zero bytes is one) costs no memory beyond its bytes.
+// records costs no memory beyond its bytes. A run of records of no name and no value (a run of
+// zero bytes) is walked as the one record that begins it, its bytes looked at a word at a time,
+// as a file's walk takes it (AfterStreamRecord): no member reads such a record.
 class StreamRecords {
  public:
   explicit StreamRecords(const StreamRange& range);

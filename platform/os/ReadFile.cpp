@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -16,9 +17,49 @@ namespace {
 
 int64_t Nanoseconds(const timespec& time) { return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
-FileStamp StampOf(const struct stat& st) { return {int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)}; }
+// The step in which stamps are presented (PresentStampsInSteps); 0: as they are.
+std::atomic<int64_t> presentedStep{0};
+
+// The time cut down to a whole multiple of the step.
+int64_t CutToStep(int64_t time, int64_t step) {
+  const int64_t rest = time % step;
+  return time - (rest < 0 ? rest + step : rest);
+}
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp stamp{int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+  if (const int64_t step = presentedStep.load(std::memory_order_relaxed); step > 0) {
+    stamp.modified = CutToStep(stamp.modified, step);
+    stamp.changed = CutToStep(stamp.changed, step);
+  }
+  return stamp;
+}
+
+int64_t CoarseNow() {
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return Nanoseconds(now);
+}
+
+// The step of time in which a file system stamped the time, as far as the time shows it: the
+// coarsest of the steps file systems stamp in of which it is a whole multiple, else the tick.
+int64_t StampStep(int64_t time, int64_t tick) {
+  constexpr int64_t kSecond = 1000000000;
+  for (const int64_t step : {2 * kSecond, kSecond, kSecond / 100})
+    if (step > tick && time % step == 0) return step;
+  return tick;
+}
 
 }  // namespace
+
+int64_t StampTick() {
+  timespec tick {};
+  if (clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0 || Nanoseconds(tick) <= 0) return 4000000;
+  // Slept for at least a microsecond, where the clock claims a finer one.
+  return std::max<int64_t>(Nanoseconds(tick), 1000);
+}
+
+void PresentStampsInSteps(int64_t step) { presentedStep.store(step > 1 ? step : 0, std::memory_order_relaxed); }
 
 int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type) {
   // Looked at before it is opened, so that no device is opened at all; opened without waiting
@@ -46,21 +87,28 @@ int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type) {
 }
 
 FileStamp SettledStamp(int fd, const FileStamp& taken) {
-  // The system stamps a change with the time of the tick it falls in (unless its times were
-  // looked at since the last change, on systems that then stamp it finer): a file changed in the
-  // present tick may be changed again within it under the same times. Once the tick is over,
-  // every change has later times. A clock set back is waited for no longer than a few ticks.
-  timespec tick {};
-  clock_getres(CLOCK_REALTIME_COARSE, &tick);
+  // A change stamped `time` in a step of `step` may be followed within the step by another with
+  // the same times; once the clock by which the system stamps files has passed the step's end,
+  // every change has later times. The coarse clock is that clock (a finer stamp, where the system
+  // gives one, is never earlier than it).
+  const int64_t tick = StampTick();
+  const int64_t mostWait = 2000000000 + 2 * tick;
+  const int64_t giveUp = CoarseNow() + mostWait;
   FileStamp stamp = taken;
-  for (int waited = 0; waited < 8; ++waited) {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (stamp.size < 0 || stamp.changed < Nanoseconds(now)) return stamp;
-    nanosleep(&tick, nullptr);
+  for (;;) {
+    if (stamp.size < 0) return stamp;
+    const int64_t now = CoarseNow();
+    int64_t due = now;
+    for (const int64_t time : {stamp.modified, stamp.changed}) {
+      const int64_t stepEnd = time + StampStep(time, tick);
+      if (stepEnd - now <= mostWait) due = std::max(due, stepEnd);
+    }
+    if (due <= now || now >= giveUp) return stamp;
+    const int64_t wait = std::min(due, giveUp) - now;
+    const timespec sleep{time_t(wait / 1000000000), long(wait % 1000000000)};
+    nanosleep(&sleep, nullptr);
     stamp = StampFile(fd);
   }
-  return stamp;
 }
 
 namespace {
@@ -112,9 +160,6 @@ void ReadAhead::Read(uint64_t offset, char* out, size_t count) {
   std::memcpy(out, View(offset, count), count);
 }
 
-namespace {
-
-// How many of the `count` bytes are zero before the first that is not.
 size_t LeadingZeroBytes(const char* bytes, size_t count) {
   size_t i = 0;
   for (; i + 32 <= count; i += 32) {
@@ -125,8 +170,6 @@ size_t LeadingZeroBytes(const char* bytes, size_t count) {
   while (i < count && bytes[i] == 0) ++i;
   return i;
 }
-
-}  // namespace
 
 uint64_t ReadAhead::ZeroRun(uint64_t offset, uint64_t most) {
   uint64_t run = 0;

@@ -29,11 +29,26 @@ struct FileStamp {
 // errno (EINVAL for a file that is not a regular file). `type` (if given) receives what the path
 // names (S_IFREG, S_IFIFO, S_IFCHR, S_IFBLK, S_IFSOCK, S_IFDIR), 0 when that is not known.
 int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type = nullptr);
-// A stamp of the open file that every later write changes, from `taken`, its stamp from one look:
-// `taken` itself, or, when the file was changed within the present tick of the clock by which
-// the system stamps files (a write within the same tick may leave the times as they are), the
-// stamp taken again once that clock has moved on.
+// A stamp of the open file that every later write changes, from `taken`, its stamp from one look.
+// A file system stamps a change with the step of time it falls in: the tick of the clock by which
+// the system stamps files, or a coarser step of its own (a whole second on ext2 and on ext4 made
+// with 128-byte inodes, two seconds for FAT's modification time, 10 ms for exFAT), and a write
+// within the same step may leave the times as they are. The step of each time is the coarsest of
+// those that the time is a whole multiple of (a finer stamp may be one too, by chance: it is then
+// waited for a little longer than needed), at least the tick. `taken` itself, when both its times
+// lie before the present step of their own; else the stamp taken again once they do, which is
+// waited for only for a file changed that recently: at most the coarsest step, two seconds, and a
+// few ticks. A time far ahead of the clock (the clock set back, a time set by hand) is not waited
+// for: a write now would stamp another. No stamp shows a write through a shared mapping to pages
+// that it has written since they were last written back: the system changes no time for it.
 FileStamp SettledStamp(int fd, const FileStamp& taken);
+// The tick of the clock by which the system stamps files, in nanoseconds.
+int64_t StampTick();
+// For tests: every stamp taken from now on (by OpenRegularFile, StampFile and SettledStamp) as a
+// file system gives it that stamps in whole steps of `step` nanoseconds: each time cut down to
+// its step, as ext2 cuts it to the second, or a system that stamps every change with its clock's
+// tick to that tick (where this one may stamp finer); 0 for the stamps as they are.
+void PresentStampsInSteps(int64_t step);
 // Reads until the room is full or the file ends: the count, or -1 with errno. Closes nothing.
 long ReadUpTo(int fd, char* data, size_t room);
 // The same from an offset of the file, which the file's own position does not follow.
@@ -45,6 +60,9 @@ FileStamp StampFile(int fd);
 // `offset`, or the end of the hole it lies in (whose zero bytes need not be read), `size` when
 // only a hole follows. `offset` where the file system cannot tell.
 uint64_t FileDataFrom(int fd, uint64_t offset, uint64_t size);
+// How many of the `count` bytes are zero before the first that is not, looked at a word at a
+// time.
+size_t LeadingZeroBytes(const char* bytes, size_t count);
 
 // Small reads at rising offsets of a source (a file's head after head), served from a window of
 // the bytes read ahead: reading a run of many small records costs about what reading their bytes

@@ -19,10 +19,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,7 +33,9 @@
 #include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
 #include "support/ChildProcess.h"
+#include "support/InPlaceWriter.h"
 #include "support/NormalUser.h"
+#include "support/SteppedStamps.h"
 #include "support/TempDir.h"
 
 using varn_test::ReadBytes;
@@ -759,22 +763,99 @@ TEST(ReadRegularFile, ReadsRegularFilesWholeAndRefusesAnythingElseAtOnce) {
   EXPECT_EQ(error, ENOENT);
 }
 
-// A file's stamp is one that every later write changes: a file written within the present tick of
-// the clock by which the system stamps files (where a second write within the tick may leave the
-// times as they are) is stamped once that tick is over, from one look at size and times.
-TEST(ReadRegularFile, AStampIsTakenOnceTheClockHasMovedPastTheFilesLastChange) {
-  TempDir dir;
-  const auto path = dir.Write("written-now", "four");
-  plat::FileStamp opened;
-  const int fd = plat::OpenRegularFile(path.string(), opened);
-  ASSERT_GE(fd, 0);
-  const plat::FileStamp settled = plat::SettledStamp(fd, opened);
+namespace {
+
+int64_t CoarseNow() {
   timespec now {};
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  EXPECT_LT(settled.changed, int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
-  EXPECT_EQ(settled.size, 4);
-  EXPECT_EQ(plat::StampFile(fd), settled);
-  plat::CloseFile(fd);
+  return int64_t(now.tv_sec) * varn_test::kWholeSecond + now.tv_nsec;
+}
+
+}  // namespace
+
+// A file's stamp is one that every later write changes, in whatever steps the file system stamps
+// times (as this one stamps, to the clock's tick, in whole seconds): a file written within the
+// present step (where a second write within it may leave the times as they are) is stamped once
+// that step is over, after a wait no longer than the step; a file changed seconds ago, or stamped
+// far ahead of the clock, is stamped at once. Its size and times come from one look.
+TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
+  const int64_t tick = plat::StampTick();
+  const int64_t second = varn_test::kWholeSecond;
+  struct Case {
+    const char* name;
+    int64_t step;   // the step in which stamps are presented, 0 as they are
+    int64_t shift;  // added to the times of the stamp taken at the open; 0: they are the file's
+  };
+  const Case cases[] = {
+      {"written now, stamped as this system stamps", 0, 0},
+      {"written now, stamped to the clock's tick", tick, 0},
+      {"written now, stamped in whole seconds", second, 0},
+      {"changed seconds ago, stamped in whole seconds", second, -5 * second},
+      {"stamped a minute ahead of the clock, in whole seconds", second, 60 * second},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<varn_test::SteppedStamps> stepped;
+    if (c.step > 0) {
+      stepped.emplace(c.step);
+      stepped->EarlyInAStep();
+    }
+    const auto path = dir.Write("written-now", "four");
+    plat::FileStamp taken;
+    const int fd = plat::OpenRegularFile(path.string(), taken);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(taken.size, 4);
+    taken.modified += c.shift;
+    taken.changed += c.shift;
+    const int64_t before = CoarseNow();
+    const plat::FileStamp settled = plat::SettledStamp(fd, taken);
+    const int64_t waited = CoarseNow() - before;
+    if (c.shift != 0) {
+      EXPECT_EQ(settled, taken);
+      EXPECT_LT(waited, 50000000);
+    } else {
+      EXPECT_LE(waited, 2 * std::max(c.step, tick) + 4 * tick);
+      EXPECT_EQ(plat::StampFile(fd), settled);
+      ASSERT_TRUE(varn_test::WriteInPlace(path.string(), "FOUR", 4));
+      EXPECT_NE(plat::StampFile(fd), settled) << "a write after the stamp left it as it was";
+    }
+    plat::CloseFile(fd);
+  }
+}
+
+// Where a file system stamps whole seconds, a write within the second of the last leaves both
+// times as they were: the stamp differs still by the size that write left, or by the modification
+// time that a program set back (as a copy does that keeps its source's times).
+TEST(ReadRegularFile, WithinOneSecondAStampDiffersByItsSizeOrItsModificationTime) {
+  const varn_test::SteppedStamps seconds(varn_test::kWholeSecond);
+  TempDir dir;
+  const auto path = dir.Write("file", "four");
+  struct Case {
+    const char* name;
+    std::function<bool()> change;
+  };
+  const Case cases[] = {
+      {"written at another size", [&] { return varn_test::WriteInPlace(path.string(), "fives", 5); }},
+      {"its modification time set back an hour",
+       [&] {
+         const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+         return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seconds.EarlyInAStep();
+    ASSERT_TRUE(varn_test::WriteInPlace(path.string(), "four", 4));
+    plat::FileStamp opened;
+    const int fd = plat::OpenRegularFile(path.string(), opened);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(c.change());
+    const plat::FileStamp now = plat::StampFile(fd);
+    plat::CloseFile(fd);
+    ASSERT_EQ(now.changed, opened.changed) << "changed in another second: the case is not what it means to be";
+    EXPECT_NE(now, opened);
+  }
 }
 
 // The read-ahead reader gives every read exactly the bytes its source holds there, however the
@@ -847,6 +928,84 @@ TEST(ReadAhead, ReadsAcrossTheEdgesOfItsWindowGiveTheSourcesBytes) {
       }
     }
   }
+}
+
+// A run of zero bytes ends at its last zero byte, wherever the first byte that is not zero lies
+// (9 zero bytes and then a record, a record whose first byte lies in the last word of a 32-byte
+// block looked at a word at a time, or at its last byte), and no further than asked; a hole of a
+// file is not read, and ends where its data begins: a run from inside a hole to its end with a
+// record right there, a hole that runs to the file's end.
+TEST(ReadAhead, ZeroRunsEndAtTheirLastZeroByteAndHolesEndWhereTheirDataBegins) {
+  auto zerosThen = [](size_t zeros, std::string_view then, size_t after = 0) {
+    std::string bytes(zeros, '\0');
+    bytes.append(then);
+    bytes.append(after, '\0');
+    return bytes;
+  };
+  const std::string record("#1\0\x0b\0\0\0:d\0\x04\0\0\0\x05\0\0\0", 18);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    uint64_t offset, most, run;
+  };
+  const Case cases[] = {
+      {"9 zero bytes, then a record", zerosThen(9, record), 0, 27, 9},
+      {"a record in the last word of a 32-byte block", zerosThen(24, record, 40), 0, 82, 24},
+      {"a record at the last byte of a 32-byte block", zerosThen(31, "x", 40), 0, 72, 31},
+      {"a record after four blocks", zerosThen(128 + 5, record), 0, 151, 133},
+      {"a run from within", zerosThen(40, "x"), 3, 38, 37},
+      {"zero bytes to the end", zerosThen(100, ""), 0, 100, 100},
+      {"no further than asked", zerosThen(100, "x"), 10, 50, 50},
+  };
+  for (const Case& c : cases) {
+    plat::ReadAhead reader(c.bytes.size(), [&](uint64_t offset, char* out, size_t count) { c.bytes.copy(out, count, offset); });
+    EXPECT_EQ(reader.ZeroRun(c.offset, c.most), c.run) << c.name;
+  }
+
+  // A file of holes and data, a block of data in its third block of 4 KiB: a record at its start.
+  constexpr uint64_t kBlock = 4096;
+  TempDir dir;
+  const auto path = dir / "holes";
+  {
+    std::ofstream out(path, std::ios::binary);
+  }
+  std::filesystem::resize_file(path, 5 * kBlock);
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(std::streamoff(2 * kBlock));
+    out.write(record.data(), std::streamsize(record.size()));
+  }
+  plat::FileStamp stamp;
+  const int fd = plat::OpenRegularFile(path.string(), stamp);
+  ASSERT_GE(fd, 0);
+  const uint64_t size = uint64_t(stamp.size);
+  if (lseek(fd, 0, SEEK_DATA) != off_t(2 * kBlock)) {
+    plat::CloseFile(fd);
+    GTEST_SKIP() << "the file system here does not tell where a file's holes are";
+  }
+  struct HoleCase {
+    const char* name;
+    uint64_t offset, dataFrom, run;
+  };
+  const HoleCase holes[] = {
+      {"from within a hole to its end, a record right there", 100, 2 * kBlock, 2 * kBlock - 100},
+      {"from a hole's first byte", 0, 2 * kBlock, 2 * kBlock},
+      {"from the record's first byte", 2 * kBlock, 2 * kBlock, 0},
+      {"from within the data", 2 * kBlock + 18, 2 * kBlock + 18, size - 2 * kBlock - 18},
+      {"from within the hole that runs to the file's end", 4 * kBlock + 5, size, size - 4 * kBlock - 5},
+  };
+  plat::ReadAhead reader(
+      size,
+      [&](uint64_t offset, char* out, size_t count) {
+        if (plat::ReadUpToAt(fd, offset, out, count) != long(count)) throw std::runtime_error("a short read");
+      },
+      [&](uint64_t offset) { return plat::FileDataFrom(fd, offset, size); });
+  for (const HoleCase& c : holes) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plat::FileDataFrom(fd, c.offset, size), c.dataFrom);
+    EXPECT_EQ(reader.ZeroRun(c.offset, size - c.offset), c.run);
+  }
+  plat::CloseFile(fd);
 }
 
 TEST(LockKeys, ALitLedOfAnyKeyboardTurnsItsKeyOn) {

@@ -3,6 +3,7 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -29,6 +30,7 @@
 #include "support/ChildProcess.h"
 #include "support/ErrorText.h"
 #include "support/InPlaceWriter.h"
+#include "support/SteppedStamps.h"
 #include "support/TempDir.h"
 
 using namespace Tovra;
@@ -1026,8 +1028,10 @@ StreamBytes WithTextsChanged(StreamBytes bytes) {
 
 // A file on disk written while it is read is refused, saying that it changed or that it became
 // shorter (from how long to how long), in the user interface's language: also when only its
-// change time tells (a program that writes it keeps its modification time), and when what the
-// reader read of it then shows as a fault of a record, which is not what the file is.
+// change time tells (a program that writes it keeps its modification time), when what the
+// reader read of it then shows as a fault of a record, which is not what the file is, and when
+// the file was written, opened and written again within one step of the file system's stamps (the
+// clock's tick, a whole second), at the same size.
 TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   varn_test::PushSampleProject(300);
   const StreamBytes before = Saved();
@@ -1042,12 +1046,16 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
     std::function<void(uint64_t)> afterRead;
     std::function<void()> beforeCheck;
     std::vector<std::u16string> errors;  // in English, Chinese and Portuguese
+    int64_t step = 0;  // the step of the stamps, where the file is written again before it is opened
   };
   const std::u16string quoted = u" : \"" + file + u"\"";
   const std::vector<std::u16string> changed = {u"Parse Stream Error\r\n  The file was changed while it was read" + quoted,
                                                u"解析流错误\r\n  读取时文件被修改了" + quoted,
                                                u"Erro de analisar fluxo\r\n  O arquivo foi alterado durante a leitura" + quoted};
   const std::u16string had = Decimal(before.size()), now = Decimal(before.size() - 100);
+  auto writtenAfterFirstRead = [&](uint64_t read) {
+    if (read == 1) writeInPlace(texts);
+  };
   const Case cases[] = {
       {"written in place after the first read, its modification time kept",
        [&](uint64_t read) {
@@ -1071,13 +1079,25 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
         u"解析流错误\r\n  读取时文件变短了：打开时有 " + had + u" 字节，现在只有 " + now + u" 字节" + quoted,
         u"Erro de analisar fluxo\r\n  O arquivo ficou mais curto durante a leitura: tinha " + had + u" bytes ao ser aberto, agora tem " + now +
             quoted}},
+      {"written, opened and written after the first read within one tick, stamped to the tick", writtenAfterFirstRead, {}, changed,
+       plat::StampTick()},
+      {"written, opened and written after the first read within one second, stamped in whole seconds", writtenAfterFirstRead, {},
+       changed, varn_test::kWholeSecond},
   };
   const int languages[] = {LangEnglish, LangChinese, LangPortuguese};
   for (const Case& c : cases) {
     for (size_t l = 0; l < std::size(languages); ++l) {
+      // (Waiting out a second says nothing more in another language.)
+      if (c.step >= varn_test::kWholeSecond && l > 0) continue;
       SCOPED_TRACE(std::string(c.name) + ", language " + std::to_string(l));
       SetUiLanguage(languages[l]);
       WriteProjectFileBytes(before, file);
+      std::optional<varn_test::SteppedStamps> stepped;
+      if (c.step > 0) {
+        stepped.emplace(c.step);
+        stepped->EarlyInAStep();
+        ASSERT_TRUE(varn_test::SteppedStamps::WriteNow(path.string(), before.data(), before.size()));
+      }
       ActedOnFile source(path, c.afterRead, c.beforeCheck);
       PushNewProject();
       RepairNotes notes;
@@ -1358,4 +1378,41 @@ TEST_F(ProjectFile, ClipboardPayloadsRoundTrip) {
                                         }()}}))[0].second);
   bad[0].second = Join({{"#1", Join(element)}});
   EXPECT_THROW(ReadClipboardPayload(Join(bad)), ExceptionParseStreamError);
+
+  // Runs of zero bytes (records of no name and no value) are walked as a file's walk takes them:
+  // before the networks and between them they are skipped; 9 zero bytes leave 4 that no record
+  // holds.
+  auto withZeros = [](const std::vector<Network>& around, size_t zeros, size_t at) {
+    StreamBytes value;
+    for (size_t i = 0; i < around.size(); ++i) {
+      if (i == at) value.resize(value.size() + zeros);
+      StreamBytes network;
+      SaveNetwork(around[i], network);
+      const StreamBytes record = RecordOf("#1", network);
+      value.insert(value.end(), record.begin(), record.end());
+    }
+    return RecordOf(ClipboardNetworksKey, value);
+  };
+  EXPECT_EQ(ReadClipboardPayload(withZeros(networks, size_t(5) << 20, 0)).networks, networks);
+  EXPECT_EQ(ReadClipboardPayload(withZeros(networks, 10, 1)).networks, networks);
+  EXPECT_THROW(ReadClipboardPayload(withZeros(networks, 9, 1)), ExceptionParseStreamError);
+
+  // A payload larger than a project file can hold is refused at once, saying so, before a byte of
+  // it is looked at; one of the most it may hold is read (its zero bytes at their speed). The
+  // bytes lie in a mapping that takes no memory where it is not written.
+  const size_t mapped = size_t(MostClipboardPayloadBytes) + 1;
+  void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  auto* huge = static_cast<uint8_t*>(map);
+  EXPECT_EQ(varn_test::ErrorText([&] { ReadClipboardPayload(StreamView(huge, mapped)); }),
+            u"Parse Stream Error\r\n  The clipboard holds " + Decimal(mapped) + u" bytes, more than the " + Decimal(MostClipboardPayloadBytes) +
+                u" bytes a project file can hold");
+  const StreamBytes head = RecordOf(ClipboardNetworksKey, {});
+  std::copy(head.begin(), head.end(), huge);
+  const uint32_t value = uint32_t(MostClipboardPayloadBytes - head.size());
+  for (int i = 0; i < 4; ++i) huge[head.size() - 4 + size_t(i)] = uint8_t(value >> (8 * i));
+  const ClipboardPayload most = ReadClipboardPayload(StreamView(huge, mapped - 1));
+  EXPECT_EQ(most.kind, ClipboardPayload::Kind::Networks);
+  EXPECT_TRUE(most.networks.empty());
+  munmap(map, mapped);
 }

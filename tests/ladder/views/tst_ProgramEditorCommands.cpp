@@ -290,6 +290,10 @@ class TestProgramEditorCommands : public QObject {
     };
     std::vector<uint8_t> two = good;
     two.insert(two.end(), good.begin(), good.end());
+    // 9 zero bytes before the network: a record of no name and no value, and 4 bytes that no
+    // record holds.
+    std::vector<uint8_t> zerosThenNetwork(9, 0);
+    zerosThenNetwork.insert(zerosThenNetwork.end(), good.begin() + 22, good.end());
     const Case cases[] = {
         {"a value cut short", shortValue, true},
         {"a record longer than the block", cutShort, true},
@@ -297,6 +301,7 @@ class TestProgramEditorCommands : public QObject {
         {"a contact that is not a cell", MakeCellsPayload({looseContact}), true},
         {"a cell beyond the network's limits at the cursor", MakeCellsPayload({far}), true},
         {"a network form outside 1 and 2", MakeNetworksPayload({form3}), true},
+        {"9 zero bytes before a network", Record("clipboard_editmix", zerosThenNetwork), true},
         {"two records", two, false},
         {"another key", Record("clipboard_other", {}), false},
         {"nothing", {}, false},

@@ -19,6 +19,7 @@
 #include "support/ChildProcess.h"
 #include "support/InPlaceWriter.h"
 #include "support/NormalUser.h"
+#include "support/SteppedStamps.h"
 
 using namespace Tovra;
 
@@ -725,8 +726,10 @@ void WriteInPlace(const QString& path, const QByteArray& bytes) {
 
 // A file written while it is read is refused, saying that it changed or that it became shorter
 // (from how long to how long), in the user interface's language: also when only its change time
-// tells (a program that writes it keeps its modification time), and when what was read of it then
-// shows as a fault of a record, which is not what the file is. The document stays as it was.
+// tells (a program that writes it keeps its modification time), when what was read of it then
+// shows as a fault of a record, which is not what the file is, and when the file was written,
+// opened and written again within one step of the file system's stamps (the clock's tick, a whole
+// second), at the same size. The document stays as it was.
 TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   const QByteArray before = ProjectFileBytes(ManyPages());
   const QByteArray fonts = ProjectFileBytes(ManyPages(true));
@@ -741,10 +744,14 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
     std::function<void(int)> afterRead;
     std::function<void()> beforeCheck;
     const char* why[3];  // in English, Chinese and Portuguese
+    int64_t step = 0;    // the step of the stamps, where the file is written again before it is opened
   };
   const char* changed[3] = {"Open Project File Error\r\nFile Name: %1\r\nError String: The file was changed while it was read",
                             "打开项目文件错误\r\n文件名：%1\r\n错误信息：读取时文件被修改了",
                             "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: O arquivo foi alterado durante a leitura"};
+  auto writtenAfterFirstRead = [&](int read) {
+    if (read == 1) WriteInPlace(path, fonts);
+  };
   const Case cases[] = {
       {"written in place after the first read, its modification time kept",
        [&](int read) {
@@ -768,12 +775,24 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
         "打开项目文件错误\r\n文件名：%1\r\n错误信息：读取时文件变短了：打开时有 %2 字节，现在只有 %3 字节",
         "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: O arquivo ficou mais curto durante a leitura: tinha %2 "
         "bytes ao ser aberto, agora tem %3"}},
+      {"written, opened and written after the first read within one tick, stamped to the tick", writtenAfterFirstRead, {},
+       {changed[0], changed[1], changed[2]}, plat::StampTick()},
+      {"written, opened and written after the first read within one second, stamped in whole seconds", writtenAfterFirstRead, {},
+       {changed[0], changed[1], changed[2]}, varn_test::kWholeSecond},
   };
   const char* locales[] = {"en_US", "zh_CN", "pt_BR"};
   for (const Case& c : cases) {
     for (int l = 0; l < 3; ++l) {
+      // (Waiting out a second says nothing more in another language.)
+      if (c.step >= varn_test::kWholeSecond && l > 0) continue;
       const modeltest::TextsScope texts(locales[l]);
       temp.Write(QStringLiteral("changing.qmx"), before);
+      std::optional<varn_test::SteppedStamps> stepped;
+      if (c.step > 0) {
+        stepped.emplace(c.step);
+        stepped->EarlyInAStep();
+        ASSERT_TRUE(varn_test::SteppedStamps::WriteNow(local, before.constData(), size_t(before.size())));
+      }
       DataDisplay document = TwoPages();
       QString why;
       EXPECT_FALSE(ReadActedOn(path, document, why, c.afterRead, c.beforeCheck)) << c.name;
