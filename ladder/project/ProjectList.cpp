@@ -3,6 +3,7 @@
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
 #include "env/LadMetrics.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -56,6 +57,8 @@ void FillProjectSections() {
 
 void RepairProjectSections(RepairNotes& notes) {
   Project& project = CurrentProject();
+  // Texts and lists first, so that the rows are checked as they stay.
+  CutProjectToBounds(project, notes);
   project.symbolTables.RepairAfterLoad(notes);
   project.dataBlocks.RepairAfterLoad(notes);
   project.systemBlock.CheckAfterLoad(notes);

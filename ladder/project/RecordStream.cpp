@@ -319,11 +319,12 @@ uint64_t StreamPlaces::FileByte(uint64_t kept) const {
 }
 
 void StreamKeeper::Keep(const StreamHeadAt& head, const StreamShape& shape) {
+  Member(head, shape, std::numeric_limits<uint64_t>::max());
+}
+
+uint64_t StreamKeeper::Member(const StreamHeadAt& head, const StreamShape& shape, uint64_t most) {
   places_.Add(out_.Size(), head.at);
-  if (!shape.leaf.empty()) {
-    Leaf(head, shape);
-    return;
-  }
+  if (!shape.leaf.empty()) return Leaf(head, shape, most);
   // The name, the NUL that ends it, and the length to come.
   uint8_t* written = out_.Append(head.key.size() + 5);
   std::memcpy(written, head.key.data(), head.key.size());
@@ -343,14 +344,14 @@ void StreamKeeper::Keep(const StreamHeadAt& head, const StreamShape& shape) {
   const size_t length = out_.Size() - lengthAt - 4;
   uint8_t* field = out_.At(lengthAt);
   for (int i = 0; i < 4; ++i) field[i] = static_cast<uint8_t>(length >> (8 * i));
+  return 0;
 }
 
 void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shape) {
   uint64_t found = 0;  // the plain members found, a bit for each by its place in the shape
-  uint32_t taken[64];  // of each capped member, the elements kept
+  uint32_t taken[64];  // of each member taken as often as it comes, the elements kept
   uint32_t past[64];   // and those counted past its cap
   uint64_t spent[64];  // of each member whose texts are bounded together, their bytes so far
-  uint64_t begun = 0;  // the members of which one such text came
   const size_t count = shape.members.size();
   for (size_t m = 0; m < count; ++m) {
     taken[m] = past[m] = 0;
@@ -373,27 +374,37 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
       if (found >> m & 1) continue;
       found |= uint64_t(1) << m;
     } else if (member.cap >= 0 && size_t(member.cap) < caps_.size()) {
-      if (taken[m] == caps_[size_t(member.cap)]) {
-        if (member.refusesPastCap) throw ExceptionStreamFault::Beyond(ExceptionStreamFault::Kind::TooMany, 0, taken[m]);
+      const uint32_t cap = caps_[size_t(member.cap)];
+      if (taken[m] >= cap && !(member.marksPastCap && taken[m] == cap)) {
         // Past the cap: skipped by its length, and counted.
-        if (member.counted.empty() || Counts(record, member.counted)) ++past[m];
+        if (!member.marksPastCap && (member.counted.empty() || Counts(record, member.counted))) ++past[m];
         continue;
       }
-      ++taken[m];
     }
+    // A text is kept up to a character past its kind; of texts bounded together, past what is left
+    // of their whole, and once beyond it the texts after it are skipped.
+    uint64_t most = member.shape->most >= 0 ? uint64_t(member.shape->most) : std::numeric_limits<uint64_t>::max();
+    uint64_t apart = 0;
     if (member.whole >= 0) {
-      // A text leaf's value is its 7-byte head and the text; a shorter one is refused as damaged,
-      // and one longer than its kind by itself, as such, when it is kept.
-      const uint64_t text = record.end - record.begin >= 7 ? record.end - record.begin - 7 : 0;
-      spent[m] += (begun >> m & 1 ? 2 : 0) + text;
-      begun |= uint64_t(1) << m;
-      const bool alone = member.shape->most >= 0 && text > uint64_t(member.shape->most);
-      if (spent[m] > uint64_t(member.whole) && !alone)
-        throw ExceptionStreamFault::Beyond(ExceptionStreamFault::Kind::TooMuch, spent[m], uint64_t(member.whole));
+      if (spent[m] > uint64_t(member.whole)) continue;
+      apart = taken[m] > 0 ? 2 : 0;
+      const uint64_t left = uint64_t(member.whole) - spent[m];
+      most = std::min(most, left >= apart ? left - apart : 0);
     }
     StreamHeadAt kept = record;
     kept.key = member.key;  // the name as it stays, beyond the window's next look
-    Keep(kept, *member.shape);
+    uint64_t text = 0;
+    try {
+      text = Member(kept, *member.shape, most);
+    } catch (ExceptionStreamFault& fault) {
+      if (member.place != 0) {
+        const bool entry = !member.shape->members.empty() && member.shape->members[0].key == "key";
+        fault.places.push_back({member.place, taken[m], entry ? EntryKey(record) : std::nullopt});
+      }
+      throw;
+    }
+    spent[m] += apart + text;
+    ++taken[m];
   }
   for (size_t m = 0; m < count; ++m) {
     const StreamShape::Member& member = shape.members[m];
@@ -407,9 +418,9 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
   }
 }
 
-void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
+uint64_t StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape, uint64_t most) {
   // The member's value is exactly one leaf record, of the leaf's key and length, taken by the one
-  // rule within the member; a text no longer than its kind holds.
+  // rule within the member.
   constexpr uint64_t kSmallRecord = 96;  // a number, a flag, a byte, most texts: looked at whole
   const uint64_t size = member.end - member.begin;
   // No leaf at all.
@@ -438,24 +449,83 @@ void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
   // The leaf spans the member: its value is the rest of it.
   const uint64_t length = size - leafHead;
   if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.key);
-  if (shape.most >= 0 && length > uint64_t(shape.most)) {
-    throw ExceptionStreamFault::Claim(member.at, member.key, length, uint64_t(shape.most), ExceptionStreamFault::Kind::TooLong);
-  }
-  // What was checked is kept: the member as it was looked at, or the heads as they were taken,
-  // and then the leaf's value, read once.
-  if (record) {
-    std::memcpy(out_.Append(whole), record, whole);
-    return;
-  }
-  uint8_t* kept = out_.Append(headLength + size_t(size));
-  auto head = [](uint8_t* at, std::string_view key, uint64_t value) {
-    std::memcpy(at, key.data(), key.size());
-    at[key.size()] = 0;
-    for (int i = 0; i < 4; ++i) at[key.size() + 1 + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
+  const bool text = StreamSameKey(shape.leaf, ":s");
+  // A text is what comes before its first zero byte, and of a longer text than `most` bytes no
+  // more is kept than a character past them: looked at no further than 4 bytes past them (a
+  // character takes at most 4), and then cut where a character ends.
+  const uint64_t look = text && most < length && length - most > 4 ? most + 4 : length;
+  // What is kept of a text of which `found` bytes were looked at (`ended`: up to its zero byte).
+  auto cut = [&](const uint8_t* bytes, uint64_t found, bool ended) {
+    return ended || found == length ? found
+                                    : uint64_t(StoredTextCutAt({reinterpret_cast<const char*>(bytes), size_t(found)}, size_t(found)));
   };
-  head(kept, member.key, size);
-  head(kept + headLength, shape.leaf, length);
-  file_.Read(member.begin + leafHead, reinterpret_cast<char*>(kept + headLength + leafHead), size_t(length));
+  // What was checked is kept: the member as it was looked at, or the heads as they were taken
+  // (for the value kept), and then the leaf's value, read once.
+  auto heads = [&](size_t at, uint64_t value) {
+    auto head = [](uint8_t* to, std::string_view key, uint64_t bytes) {
+      std::memcpy(to, key.data(), key.size());
+      to[key.size()] = 0;
+      for (int i = 0; i < 4; ++i) to[key.size() + 1 + size_t(i)] = static_cast<uint8_t>(bytes >> (8 * i));
+    };
+    head(out_.At(at), member.key, leafHead + value);
+    head(out_.At(at + headLength), shape.leaf, value);
+  };
+  if (record) {
+    const char* value = record + headLength + leafHead;
+    const char* zero = text ? static_cast<const char*>(std::memchr(value, 0, size_t(look))) : nullptr;
+    const uint64_t keep = text ? cut(reinterpret_cast<const uint8_t*>(value), zero ? uint64_t(zero - value) : look, zero) : length;
+    if (keep == length) {
+      std::memcpy(out_.Append(whole), record, whole);
+    } else {
+      const size_t at = out_.Size();
+      out_.Append(headLength + leafHead);
+      out_.Put(value, size_t(keep));
+      heads(at, keep);
+    }
+    return text ? keep : 0;
+  }
+  const size_t at = out_.Size();
+  out_.Append(headLength + leafHead);
+  const uint64_t valueAt = member.begin + leafHead;
+  if (!text) {
+    file_.Read(valueAt, reinterpret_cast<char*>(out_.Append(size_t(length))), size_t(length));
+    heads(at, length);
+    return 0;
+  }
+  // Read in growing steps until its zero byte, so that a short text in a long record (its rest
+  // zero bytes, or holes) costs what the window holds after its head.
+  uint64_t found = 0;
+  bool ended = false;
+  for (size_t step = 256; found < look && !ended; step = std::min<size_t>(step * 2, 64 * 1024)) {
+    const size_t count = size_t(std::min<uint64_t>(look - found, step));
+    const char* bytes = file_.View(valueAt + found, count);
+    const char* zero = static_cast<const char*>(std::memchr(bytes, 0, count));
+    const size_t taken = zero ? size_t(zero - bytes) : count;
+    out_.Put(bytes, taken);
+    found += taken;
+    ended = zero != nullptr;
+  }
+  const uint64_t keep = cut(out_.At(at + headLength + leafHead), found, ended);
+  out_.Truncate(at + headLength + leafHead + size_t(keep));
+  heads(at, keep);
+  return keep;
+}
+
+std::optional<int32_t> StreamKeeper::EntryKey(const StreamHeadAt& entry) {
+  try {
+    for (uint64_t at = entry.begin; at < entry.end;) {
+      const StreamHeadAt record = ReadStreamHead(file_, at, entry.end, StreamNames::Any);
+      if (!StreamSameKey(record.key, "key")) {
+        at = AfterStreamRecord(file_, record, entry.end);
+        continue;
+      }
+      const StreamHeadAt leaf = ReadStreamHead(file_, record.begin, record.end, StreamNames::Any);
+      if (!StreamSameKey(leaf.key, ":d") || leaf.end != record.end || leaf.end - leaf.begin != 4) return std::nullopt;
+      return static_cast<int32_t>(StreamLengthAt(reinterpret_cast<const uint8_t*>(file_.View(leaf.begin, 4))));
+    }
+  } catch (const ExceptionError&) {
+  }
+  return std::nullopt;
 }
 
 bool StreamKeeper::Counts(const StreamHeadAt& element, std::string_view counted) {
