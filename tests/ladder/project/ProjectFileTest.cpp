@@ -568,11 +568,15 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
     // What the project opened holds and its notes say; none: the project saved, without notes.
     std::function<void(const Project&, const RepairNotes&)> holds = {};
   };
-  // A symbol name whose leaf is ":s" and then no zero byte: a member small enough to be looked at
-  // whole, and, over 96 bytes, one whose ":s" leaf ends before the member does.
+  // A symbol name whose leaf is ":s" and then no zero byte, the length of the rest after it, and a
+  // text with a zero byte inside (so that a reader would write the head anew for what it keeps):
+  // a member small enough to be looked at whole. Over 96 bytes, one whose ":s" leaf ends before
+  // the member does.
   const std::vector<std::string_view> symbolName0 = {"SymbolVar", "#1", "value", "#2", "#4"};
   const int64_t nameAt = varn_test::RecordAtPath(project, symbolName0);
-  const StreamBytes leafWithoutZero = WithValue(project, symbolName0, {':', 's', 'X', 0, 0, 0, 0});
+  StreamBytes noZero = {':', 's', 'X', 65, 0, 0, 0, 'a', 'b', 0};
+  noZero.resize(7 + 65, 'c');
+  const StreamBytes leafWithoutZero = WithValue(project, symbolName0, noZero);
   StreamBytes shortLeaf = TextValue(std::u16string(100, u'n'));
   shortLeaf.insert(shortLeaf.end(), 5, 0);
   const StreamBytes leafShorterThanMember = WithValue(project, symbolName0, shortLeaf);
@@ -622,8 +626,8 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
                                      u" was cut to the 131068 bytes a project file keeps of an instruction line");
        }},
       {"a short text member whose leaf has no zero byte after \":s\"", {{0, leafWithoutZero}}, leafWithoutZero.size(),
-       row1 + u"at byte " + Decimal(uint64_t(nameAt + 7)) +
-           u" is cut short: the record that holds it ends 7 bytes on, inside its name or its length",
+       row1 + u"\":sXA\" at byte " + Decimal(uint64_t(nameAt + 7)) + u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) +
+           u" bytes, more than the 63 bytes left in the record that holds it",
        3 * project.size() + 4096},
       {"a text member over 96 bytes whose \":s\" leaf is shorter", {{0, leafShorterThanMember}}, leafShorterThanMember.size(),
        row1 + u"\"#4\" at byte " + Decimal(uint64_t(nameAt)) + u" is damaged", 3 * project.size() + 4096},
