@@ -451,8 +451,9 @@ const StreamShape& LegacySectionsShape() {
 // file was ever written with has such a name. Then the PLC type is checked and selected, the
 // sections are reset, and the sections the file's version uses are kept (StreamKeeper) into
 // `kept`, along the shape of what they store and up to the PLC type's row limits; `places` says
-// where each kept byte lies in the file. True for a version-1.0 file.
-bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& places, uint64_t& topBytes) {
+// where each kept byte lies in the file; `beyond`, whether anything kept lies beyond a bound of
+// what a project keeps (StreamKeeper::Beyond). True for a version-1.0 file.
+bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& places, uint64_t& topBytes, bool& beyond) {
   const uint64_t size = source.Size();
   if (size == 0) throw ExceptionParseStreamError(Detail(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
   plat::ReadAhead file(
@@ -502,6 +503,7 @@ bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& p
     head.key = section.key;
     keeper.Keep(head, *section.shape);
   }
+  beyond = keeper.Beyond();
   return legacy;
 }
 
@@ -551,9 +553,10 @@ void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
     StreamPlaces places;
     StreamKept kept;
     bool legacy = false;
+    bool beyond = false;
     uint64_t topBytes = 0;  // the version's and the type's records
     try {
-      legacy = KeepProjectSections(source, kept, places, topBytes);
+      legacy = KeepProjectSections(source, kept, places, topBytes, beyond);
       source.RequireUnchanged();
     } catch (const ExceptionStreamFault& fault) {
       // A file written while it was read says so before what it then showed.
@@ -580,7 +583,7 @@ void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
     } catch (const ExceptionLegacyBlockLacks& lacks) {
       throw ExceptionParseStreamError(LegacyBlockDetail(lacks, places.FileByte(lacks.at)));
     }
-    RepairProjectSections(notes);
+    RepairProjectSections(notes, beyond);
     // What the project holds, for the next save's room: its records, not the records skipped.
     CurrentProject().fileBytes = kept.Size() + topBytes;
   } catch (const std::bad_alloc&) {

@@ -55,10 +55,10 @@ void FillProjectSections() {
   project.statusCharts.CreateInitialCharts();
 }
 
-void RepairProjectSections(RepairNotes& notes) {
+void RepairProjectSections(RepairNotes& notes, bool beyond) {
   Project& project = CurrentProject();
   // Texts and lists first, so that the rows are checked as they stay.
-  CutProjectToBounds(project, notes);
+  if (beyond) CutProjectToBounds(project, notes);
   project.symbolTables.RepairAfterLoad(notes);
   project.dataBlocks.RepairAfterLoad(notes);
   project.systemBlock.CheckAfterLoad(notes);

@@ -37,7 +37,8 @@ void ResetProjectSections();
 void FillProjectSections();
 // After-load repair: entries that came from a file or another PLC type reconciled with the
 // type's defaults, and texts and operand lists beyond what the project keeps cut to it
-// (CutProjectToBounds); what had to be dropped, cut or replaced is added to the notes.
-void RepairProjectSections(RepairNotes& notes);
+// (CutProjectToBounds; skipped when the file's reader found none beyond, `beyond` false); what
+// had to be dropped, cut or replaced is added to the notes.
+void RepairProjectSections(RepairNotes& notes, bool beyond = true);
 
 } }  // namespace Tovra::VarnSoft

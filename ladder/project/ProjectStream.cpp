@@ -123,7 +123,8 @@ class FieldWriter {
   void Operands(std::string_view key, const std::vector<T>& values) {
     List(key, values);
   }
-  // The operands of an STL line, which with its name make one instruction line.
+  // The name and number and the operands of an STL line, which make one instruction line.
+  void LineName(std::string_view key, const std::u16string& name, const int32_t& number) { NumberedName(key, name, number); }
   void LineOperands(std::string_view key, const std::vector<std::u16string>& values) { List(key, values); }
   // A text of a comment, and the lines of one.
   void Comment(std::string_view key, const std::u16string& value) {
@@ -207,6 +208,7 @@ class FieldReader {
   void Operands(std::string_view key, std::vector<T>& values) {
     List(key, values);
   }
+  void LineName(std::string_view key, std::u16string& name, int32_t& number) { NumberedName(key, name, number); }
   void LineOperands(std::string_view key, std::vector<std::u16string>& values) { List(key, values); }
   void Comment(std::string_view key, std::u16string& value) { Field(key, value); }
   void Comments(std::string_view key, std::vector<std::u16string>& lines) { List(key, lines); }
@@ -244,15 +246,26 @@ class FieldShaper {
   void Rows(std::string_view key, const std::vector<T>&, const uint32_t&, ProjectCap cap, std::string_view counted = {});
   template <class T>
   void Operands(std::string_view key, const std::vector<T>&);
-  // The operands of an STL line: together no more than an instruction line (and the line's name
-  // no more than one by itself).
+  // An STL line's name and its operands, each two bytes apart: together one instruction line.
+  void LineName(std::string_view key, const std::u16string&, const int32_t&) {
+    members.push_back({.key = key, .shape = TextLeafShape(), .whole = LongestNameBytes, .group = 1});
+  }
   void LineOperands(std::string_view key, const std::vector<std::u16string>&) {
-    members.push_back({.key = key, .every = true, .shape = TextLeafShape(), .whole = LongestNameBytes});
+    members.push_back({.key = key,
+                       .every = true,
+                       .shape = TextLeafShape(),
+                       .whole = LongestNameBytes,
+                       .group = 1,
+                       .apart = StreamShape::Member::Apart::Each});
   }
   void Comment(std::string_view key, const std::u16string&) { members.push_back({key, false, CommentLeafShape()}); }
   // The lines of a comment, which make one comment together.
   void Comments(std::string_view key, const std::vector<std::u16string>&) {
-    members.push_back({.key = key, .every = true, .shape = CommentLeafShape(), .whole = LongestCommentBytes});
+    members.push_back({.key = key,
+                       .every = true,
+                       .shape = CommentLeafShape(),
+                       .whole = LongestCommentBytes,
+                       .apart = StreamShape::Member::Apart::Between});
   }
   void Flag(std::string_view key, const uint8_t&) { members.push_back({key, false, FlagLeafShape()}); }
   void NumberedName(std::string_view key, const std::u16string&, const int32_t&) {
@@ -297,7 +310,7 @@ void Fields(A& a, StatusChartCell& v) {
 
 template <class A>
 void Fields(A& a, StlLine& v) {
-  a.NumberedName("#1", v.mnemonic, v.number);
+  a.LineName("#1", v.mnemonic, v.number);
   a.LineOperands("#2", v.operands);
   a.Comments("#3", v.comment);
 }

@@ -263,7 +263,17 @@ const StreamShapeRef& CommentLeafShape() {
 StreamShapeRef StructShape(std::vector<StreamShape::Member> members) {
   // The keeper notes the members found in one 64-bit word.
   if (members.size() > 64) throw ExceptionLogicError();
+  for (size_t m = 0; m < members.size(); ++m) {
+    members[m].lead = uint8_t(m);
+    for (size_t g = 0; g < m && members[m].group != 0; ++g)
+      if (members[g].group == members[m].group) {
+        members[m].lead = uint8_t(g);
+        break;
+      }
+  }
   auto shape = std::make_shared<StreamShape>();
+  for (size_t m = 0; m < members.size(); ++m)
+    if (!members[m].every) shape->required |= uint64_t(1) << m;
   shape->members = std::move(members);
   return shape;
 }
@@ -319,12 +329,12 @@ uint64_t StreamPlaces::FileByte(uint64_t kept) const {
 }
 
 void StreamKeeper::Keep(const StreamHeadAt& head, const StreamShape& shape) {
-  Member(head, shape, std::numeric_limits<uint64_t>::max());
+  Member(head, shape, std::numeric_limits<uint64_t>::max(), false);
 }
 
-uint64_t StreamKeeper::Member(const StreamHeadAt& head, const StreamShape& shape, uint64_t most) {
+uint64_t StreamKeeper::Member(const StreamHeadAt& head, const StreamShape& shape, uint64_t most, bool measured) {
   places_.Add(out_.Size(), head.at);
-  if (!shape.leaf.empty()) return Leaf(head, shape, most);
+  if (!shape.leaf.empty()) return Leaf(head, shape, most, measured);
   // The name, the NUL that ends it, and the length to come.
   uint8_t* written = out_.Append(head.key.size() + 5);
   std::memcpy(written, head.key.data(), head.key.size());
@@ -348,16 +358,18 @@ uint64_t StreamKeeper::Member(const StreamHeadAt& head, const StreamShape& shape
 }
 
 void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shape) {
+  using Apart = StreamShape::Member::Apart;
   uint64_t found = 0;  // the plain members found, a bit for each by its place in the shape
   uint32_t taken[64];  // of each member taken as often as it comes, the elements kept
   uint32_t past[64];   // and those counted past its cap
-  uint64_t spent[64];  // of each member whose texts are bounded together, their bytes so far
+  uint64_t spent[64];  // of each group of texts bounded together (by its lead), their bytes so far
   const size_t count = shape.members.size();
   for (size_t m = 0; m < count; ++m) {
     taken[m] = past[m] = 0;
     spent[m] = 0;
   }
-  size_t next = 0;  // records come mostly in the order of the shape: the search starts there
+  size_t next = 0;       // records come mostly in the order of the shape: the search starts there
+  bool counted = false;  // whether any were counted past a cap
   for (uint64_t at = begin; at < end;) {
     const StreamHeadAt record = ReadStreamHead(file_, at, end, StreamNames::Any);
     if (count == 0 || record.key.empty()) {
@@ -375,27 +387,39 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
       found |= uint64_t(1) << m;
     } else if (member.cap >= 0 && size_t(member.cap) < caps_.size()) {
       const uint32_t cap = caps_[size_t(member.cap)];
-      if (taken[m] >= cap && !(member.marksPastCap && taken[m] == cap)) {
-        // Past the cap: skipped by its length, and counted.
-        if (!member.marksPastCap && (member.counted.empty() || Counts(record, member.counted))) ++past[m];
-        continue;
+      if (taken[m] >= cap) {
+        // Past the cap: skipped by its length, and counted; or the first kept, for the repair.
+        if (member.marksPastCap && taken[m] == cap) {
+          beyond_ = true;
+        } else {
+          if (!member.marksPastCap && (member.counted.empty() || Counts(record, member.counted))) {
+            ++past[m];
+            counted = true;
+          }
+          continue;
+        }
       }
     }
-    // A text is kept up to a character past its kind; of texts bounded together, past what is left
-    // of their whole, and once beyond it the texts after it are skipped.
-    uint64_t most = member.shape->most >= 0 ? uint64_t(member.shape->most) : std::numeric_limits<uint64_t>::max();
+    // A text is kept up to a character past its kind; of the elements of texts bounded together,
+    // past what is left of their whole, and once beyond it the elements after it are skipped (a
+    // plain member, which is required, counts toward the whole and keeps its kind's bound).
+    uint64_t most = uint64_t(member.shape->most);  // -1: any
     uint64_t apart = 0;
-    if (member.whole >= 0) {
-      if (spent[m] > uint64_t(member.whole)) continue;
-      apart = taken[m] > 0 ? 2 : 0;
-      const uint64_t left = uint64_t(member.whole) - spent[m];
-      most = std::min(most, left >= apart ? left - apart : 0);
+    const bool bounded = member.whole >= 0;
+    if (bounded) {
+      apart = member.apart == Apart::Each || (member.apart == Apart::Between && taken[m] > 0) ? 2 : 0;
+      const uint64_t together = spent[member.lead];
+      if (member.every) {
+        if (together > uint64_t(member.whole)) continue;
+        const uint64_t left = uint64_t(member.whole) - together;
+        most = std::min(most, left >= apart ? left - apart : 0);
+      }
     }
     StreamHeadAt kept = record;
     kept.key = member.key;  // the name as it stays, beyond the window's next look
     uint64_t text = 0;
     try {
-      text = Member(kept, *member.shape, most);
+      text = Member(kept, *member.shape, most, bounded);
     } catch (ExceptionStreamFault& fault) {
       if (member.place != 0) {
         const bool entry = !member.shape->members.empty() && member.shape->members[0].key == "key";
@@ -403,22 +427,24 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
       }
       throw;
     }
-    spent[m] += apart + text;
+    if (text > most) beyond_ = true;
+    if (bounded && (spent[member.lead] += apart + text) > uint64_t(member.whole)) beyond_ = true;
     ++taken[m];
   }
-  for (size_t m = 0; m < count; ++m) {
-    const StreamShape::Member& member = shape.members[m];
-    if (!member.every && !(found >> m & 1)) throw ExceptionStreamFault::Missing(member.key);
-    if (past[m] > 0) {
-      const std::string key = StreamPastCapKey(member.key);
-      StreamBytes record;
-      SaveStreamMember(record, key, int32_t(past[m]), SaveIntLeaf);
-      out_.Put(record.data(), record.size());
-    }
+  if ((found & shape.required) != shape.required) {
+    for (size_t m = 0;; ++m)
+      if (shape.required >> m & ~found >> m & 1) throw ExceptionStreamFault::Missing(shape.members[m].key);
+  }
+  for (size_t m = 0; m < count && counted; ++m) {
+    if (past[m] == 0) continue;
+    const std::string key = StreamPastCapKey(shape.members[m].key);
+    StreamBytes record;
+    SaveStreamMember(record, key, int32_t(past[m]), SaveIntLeaf);
+    out_.Put(record.data(), record.size());
   }
 }
 
-uint64_t StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape, uint64_t most) {
+uint64_t StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape, uint64_t most, bool measured) {
   // The member's value is exactly one leaf record, of the leaf's key and length, taken by the one
   // rule within the member.
   constexpr uint64_t kSmallRecord = 96;  // a number, a flag, a byte, most texts: looked at whole
@@ -449,66 +475,50 @@ uint64_t StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape
   // The leaf spans the member: its value is the rest of it.
   const uint64_t length = size - leafHead;
   if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.key);
-  const bool text = StreamSameKey(shape.leaf, ":s");
-  // A text is what comes before its first zero byte, and of a longer text than `most` bytes no
-  // more is kept than a character past them: looked at no further than 4 bytes past them (a
-  // character takes at most 4), and then cut where a character ends.
-  const uint64_t look = text && most < length && length - most > 4 ? most + 4 : length;
-  // What is kept of a text of which `found` bytes were looked at (`ended`: up to its zero byte).
-  auto cut = [&](const uint8_t* bytes, uint64_t found, bool ended) {
-    return ended || found == length ? found
-                                    : uint64_t(StoredTextCutAt({reinterpret_cast<const char*>(bytes), size_t(found)}, size_t(found)));
-  };
-  // What was checked is kept: the member as it was looked at, or the heads as they were taken
-  // (for the value kept), and then the leaf's value, read once.
-  auto heads = [&](size_t at, uint64_t value) {
-    auto head = [](uint8_t* to, std::string_view key, uint64_t bytes) {
-      std::memcpy(to, key.data(), key.size());
-      to[key.size()] = 0;
-      for (int i = 0; i < 4; ++i) to[key.size() + 1 + size_t(i)] = static_cast<uint8_t>(bytes >> (8 * i));
-    };
-    head(out_.At(at), member.key, leafHead + value);
-    head(out_.At(at + headLength), shape.leaf, value);
-  };
-  if (record) {
-    const char* value = record + headLength + leafHead;
-    const char* zero = text ? static_cast<const char*>(std::memchr(value, 0, size_t(look))) : nullptr;
-    const uint64_t keep = text ? cut(reinterpret_cast<const uint8_t*>(value), zero ? uint64_t(zero - value) : look, zero) : length;
-    if (keep == length) {
-      std::memcpy(out_.Append(whole), record, whole);
-    } else {
-      const size_t at = out_.Size();
-      out_.Append(headLength + leafHead);
-      out_.Put(value, size_t(keep));
-      heads(at, keep);
-    }
-    return text ? keep : 0;
+  // What was checked is kept: most members as they were looked at; else the heads as they were
+  // taken (for the value kept), and then the leaf's value, read once. Of a text (a leaf of a bounded
+  // kind), what is measured or may be longer than `most`, only what comes before its first zero
+  // byte (where a loader stops), and of a longer one than `most` bytes no more than a character
+  // past them: looked at no further than 4 bytes past them (a character takes at most 4), and then
+  // cut where a character ends.
+  const bool text = shape.most >= 0;
+  if (record && (!text || (length <= most && (!measured || !std::memchr(record + headLength + leafHead, 0, size_t(length)))))) {
+    std::memcpy(out_.Append(whole), record, whole);
+    return text ? length : 0;
   }
   const size_t at = out_.Size();
   out_.Append(headLength + leafHead);
   const uint64_t valueAt = member.begin + leafHead;
+  uint64_t keep = length;
   if (!text) {
     file_.Read(valueAt, reinterpret_cast<char*>(out_.Append(size_t(length))), size_t(length));
-    heads(at, length);
-    return 0;
+  } else {
+    // In growing steps, so that a short text in a long record (its rest zero bytes, or holes) costs
+    // what the window holds after its head.
+    const uint64_t look = most < length && length - most > 4 ? most + 4 : length;
+    uint64_t found = 0;
+    bool ended = false;
+    for (size_t step = 256; found < look && !ended; step = std::min<size_t>(step * 2, 64 * 1024)) {
+      const size_t count = size_t(std::min<uint64_t>(look - found, step));
+      const char* bytes = file_.View(valueAt + found, count);
+      const char* zero = static_cast<const char*>(std::memchr(bytes, 0, count));
+      const size_t taken = zero ? size_t(zero - bytes) : count;
+      out_.Put(bytes, taken);
+      found += taken;
+      ended = zero != nullptr;
+    }
+    const char* kept = reinterpret_cast<const char*>(out_.At(at + headLength + leafHead));
+    keep = ended || found == length ? found : StoredTextCutAt({kept, size_t(found)}, size_t(found));
+    out_.Truncate(at + headLength + leafHead + size_t(keep));
   }
-  // Read in growing steps until its zero byte, so that a short text in a long record (its rest
-  // zero bytes, or holes) costs what the window holds after its head.
-  uint64_t found = 0;
-  bool ended = false;
-  for (size_t step = 256; found < look && !ended; step = std::min<size_t>(step * 2, 64 * 1024)) {
-    const size_t count = size_t(std::min<uint64_t>(look - found, step));
-    const char* bytes = file_.View(valueAt + found, count);
-    const char* zero = static_cast<const char*>(std::memchr(bytes, 0, count));
-    const size_t taken = zero ? size_t(zero - bytes) : count;
-    out_.Put(bytes, taken);
-    found += taken;
-    ended = zero != nullptr;
-  }
-  const uint64_t keep = cut(out_.At(at + headLength + leafHead), found, ended);
-  out_.Truncate(at + headLength + leafHead + size_t(keep));
-  heads(at, keep);
-  return keep;
+  auto head = [](uint8_t* to, std::string_view key, uint64_t bytes) {
+    std::memcpy(to, key.data(), key.size());
+    to[key.size()] = 0;
+    for (int i = 0; i < 4; ++i) to[key.size() + 1 + size_t(i)] = static_cast<uint8_t>(bytes >> (8 * i));
+  };
+  head(out_.At(at), member.key, leafHead + keep);
+  head(out_.At(at + headLength), shape.leaf, keep);
+  return text ? keep : 0;
 }
 
 std::optional<int32_t> StreamKeeper::EntryKey(const StreamHeadAt& entry) {

@@ -637,8 +637,8 @@ inline uint64_t AfterStreamRecord(plat::ReadAhead& file, const StreamHeadAt& hea
 // structure of members, of each either the first record with its key (a plain member) or every
 // one (a vector or map member), the latter up to a number of them that the reader is given
 // (`cap`, an index into its caps; -1: as many as come), those past it skipped; and of text leaves
-// that make one text together (the lines of a comment, the operands of an STL line), no more than
-// `whole` bytes with two between each two of them.
+// that make one text together (the lines of a comment; an STL line's name and its operands), no
+// more than `whole` bytes, two of them apart where the text sets them apart.
 struct StreamShape;
 using StreamShapeRef = std::shared_ptr<const StreamShape>;
 struct StreamShape {
@@ -653,10 +653,16 @@ struct StreamShape {
     // Of the elements past the cap the first is kept and the others skipped: the list then holds
     // one more than the cap, which shows its repair that it held more (uncounted).
     bool marksPastCap = false;
-    // The most bytes the texts of the member's leaves take together, with two between each two of
-    // them; -1 for any. Past it they are kept up to a character beyond (which shows their repair
-    // that they were longer), and the leaves after that are skipped.
+    // The most bytes the texts of the member's leaves take together (with those of the other
+    // members of its `group`, a number other than 0 shared within the structure), and the two
+    // bytes that set each of them apart: between each two (Apart::Between), or before each
+    // (Apart::Each); -1 for any. Past it they are kept up to a character beyond (which shows
+    // their repair that they were longer), and the leaves after that are skipped.
     int64_t whole = -1;
+    uint8_t group = 0;
+    enum class Apart : uint8_t { None, Between, Each } apart = Apart::None;
+    // The place of the first member of its group (its own without one): StructShape fills it in.
+    uint8_t lead = 0;
     // The place a fault inside one of its records is said to lie in, a tag of the reader's (0:
     // none of its own): ExceptionStreamFault::places.
     uint8_t place = 0;
@@ -665,6 +671,7 @@ struct StreamShape {
   int64_t length = -1;    // the value length of a leaf, -1 for any
   int64_t most = -1;      // the longest value of a text leaf, -1 for any
   std::vector<Member> members;
+  uint64_t required = 0;  // the plain members, a bit for each by its place: StructShape fills it in
 };
 const StreamShapeRef& FlagLeafShape();
 const StreamShapeRef& ByteLeafShape();
@@ -752,13 +759,17 @@ class StreamKeeper {
   // Keeps the record `head` (its value as that shape); a fault that no record inside placed is
   // placed at it.
   void Keep(const StreamHeadAt& head, const StreamShape& shape);
+  // Whether anything kept so far lies beyond a bound of its shape (a text longer than its kind,
+  // texts longer than their whole, a list with one past its cap): what their repair must cut.
+  bool Beyond() const { return beyond_; }
 
  private:
   // Keeps a member's record; of a text leaf, no more than a character past `most` bytes. The
-  // bytes of the text kept (0 for anything else).
-  uint64_t Member(const StreamHeadAt& head, const StreamShape& shape, uint64_t most);
+  // bytes of the text kept, up to its first zero byte when `measured` (else its length), and 0
+  // for anything else.
+  uint64_t Member(const StreamHeadAt& head, const StreamShape& shape, uint64_t most, bool measured);
   void Records(uint64_t begin, uint64_t end, const StreamShape& shape);
-  uint64_t Leaf(const StreamHeadAt& member, const StreamShape& shape, uint64_t most);
+  uint64_t Leaf(const StreamHeadAt& member, const StreamShape& shape, uint64_t most, bool measured);
   bool Counts(const StreamHeadAt& element, std::string_view counted);
   // The key of the map entry `entry`, for a message only; none when it cannot be read.
   std::optional<int32_t> EntryKey(const StreamHeadAt& entry);
@@ -767,6 +778,7 @@ class StreamKeeper {
   StreamKept& out_;
   StreamPlaces& places_;
   std::span<const uint32_t> caps_;
+  bool beyond_ = false;
 };
 
 // The file then holds exactly the bytes. They go to a temporary file beside it that replaces the
