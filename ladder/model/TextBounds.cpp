@@ -1,7 +1,10 @@
 #include "model/TextBounds.h"
 
 #include <algorithm>
+#include <concepts>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "env/Helpers.h"
 #include "model/Project.h"
@@ -44,12 +47,122 @@ bool CommentFits(const std::vector<std::u16string>& lines) {
   return most <= LongestCommentBytes || CommentBytes(lines) <= LongestCommentBytes;
 }
 
+// The two bytes that set an operand apart in an instruction line ("  " before the first, ", "
+// before each other), and the most that a name's "#" and number add.
+constexpr int64_t kOperandApart = 2;
+constexpr int64_t kMostNumberBytes = 12;
+
+// An instruction line fits without being measured when even its longest form would.
+bool InstructionFits(const StlLine& line) {
+  int64_t units = int64_t(line.mnemonic.size()) + kMostNumberBytes;
+  for (const std::u16string& operand : line.operands) units += kOperandApart + int64_t(operand.size());
+  return kMostBytesPerUnit * units <= LongestNameBytes || InstructionLineBytes(line) <= LongestNameBytes;
+}
+
+// The beginning of an STL line's instruction line as FormatStlLine shows it, enough of it for
+// QuotedBeginning (whose 32 characters take at most 64 units).
+std::u16string InstructionBeginning(const StlLine& line) {
+  constexpr size_t kEnough = 66;
+  std::u16string text;
+  ComposeNumberedName(text, std::u16string_view(line.mnemonic).substr(0, kEnough), line.number);
+  for (size_t i = 0; i < line.operands.size() && text.size() < kEnough; ++i) {
+    text += i == 0 ? u"  " : u", ";
+    text += std::u16string_view(line.operands[i]).substr(0, kEnough);
+  }
+  return text;
+}
+
+// The text cut to its first `most` bytes as a file stores it, in whole characters.
+void CutText(std::u16string& text, int64_t most) {
+  std::string narrow;
+  if (!WideToNarrow(StorableText(text), narrow)) {
+    // (Every text converts; were one not to, a quarter of the bound in units fits whatever it holds.)
+    text.resize(std::min(text.size(), size_t(std::max<int64_t>(most, 0) / kMostBytesPerUnit)));
+    return;
+  }
+  const size_t cut = StoredTextCutAt(narrow, size_t(std::max<int64_t>(most, 0)));
+  std::u16string wide;
+  NarrowToWide(std::string_view(narrow).substr(0, cut), wide);
+  text = std::move(wide);
+}
+
+// The lines of a comment cut to its whole: the lines that fit, the one that reaches past it cut
+// to what is left (dropped when nothing of it fits), the others dropped.
+void CutComment(std::vector<std::u16string>& lines) {
+  int64_t spent = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int64_t apart = i == 0 ? 0 : kLineBreakBytes;
+    const int64_t bytes = StoredTextBytes(lines[i]);
+    if (bytes <= LongestCommentBytes - spent - apart) {
+      spent += apart + bytes;
+      continue;
+    }
+    const int64_t room = LongestCommentBytes - spent - apart;
+    if (room > 0) CutText(lines[i], room);
+    lines.resize(room > 0 && !lines[i].empty() ? i + 1 : i);
+    return;
+  }
+}
+
+// An STL line cut to an instruction line: its name (and number) to the bound, then the operands
+// that fit, the one that reaches past it cut to what is left (dropped when nothing of it fits),
+// the others dropped.
+void CutInstruction(StlLine& line) {
+  int64_t name = StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
+  if (name > LongestNameBytes) {
+    CutText(line.mnemonic, LongestNameBytes - kMostNumberBytes);
+    name = StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
+  }
+  int64_t room = LongestNameBytes - name;
+  for (size_t i = 0; i < line.operands.size(); ++i) {
+    const int64_t bytes = kOperandApart + StoredTextBytes(line.operands[i]);
+    if (bytes <= room) {
+      room -= bytes;
+      continue;
+    }
+    if (room > kOperandApart) CutText(line.operands[i], room - kOperandApart);
+    line.operands.resize(room > kOperandApart && !line.operands[i].empty() ? i + 1 : i);
+    return;
+  }
+}
+
+// What was cut to its bound, and the operands past what an instruction takes, for a repair note.
+std::u16string TextCutWords(std::u16string_view text, TextKind kind) {
+  const std::u16string quoted = QuotedBeginning(text), most = Number(size_t(TextBound(kind)));
+  const std::u16string word = KindWord(kind);
+  switch (GetUiLanguage()) {
+    case LangChinese: return word + u" " + quoted + u" 已截短为项目文件为" + word + u"保存的 " + most + u" 字节";
+    case LangPortuguese: {
+      const bool feminine = kind == TextKind::Instruction;
+      return (feminine ? u"a " : u"o ") + word + u" " + quoted + (feminine ? u" foi cortada" : u" foi cortado") +
+             u" para os " + most + u" bytes que um arquivo de projeto guarda de " + (feminine ? u"uma " : u"um ") + word;
+    }
+    default: {
+      const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction;
+      return u"the " + word + u" " + quoted + u" was cut to the " + most + u" bytes a project file keeps of " +
+             (vowel ? u"an " : u"a ") + word;
+    }
+  }
+}
+
+std::u16string OperandsCutWords(int32_t most) {
+  const std::u16string m = Number(size_t(std::max(most, 0)));
+  return Say(u"the operands past the ", u"超出此 PLC 类型的指令最多有的 ", u"os operandos além dos ") + m +
+         Say(u" an instruction of the PLC type takes were removed", u" 个操作数的部分已删除",
+             u" que uma instrução do tipo de PLC aceita foram removidos");
+}
+
 // Where texts lie, in words joined by ", " (by "，" in Chinese): a table of a section, a block,
 // its local variables, a row, a network, an STL line, a ladder element, a comment. A place is
 // given as a function that makes its words, called only for a text found beyond its bound.
 std::u16string Then(const std::u16string& words, std::u16string_view more) {
   if (words.empty()) return std::u16string(more);
   return words + Say(u", ", u"，", u", ") + std::u16string(more);
+}
+
+// What was found at a place.
+std::u16string Placed(const std::u16string& place, const std::u16string& what) {
+  return place.empty() ? what : place + Say(u": ", u"：", u": ") + what;
 }
 
 std::u16string RowWords(size_t index) { return Say(u"row ", u"第 ", u"linha ") + Number(index + 1) + Say(u"", u" 行", u""); }
@@ -64,37 +177,92 @@ std::u16string ElementWords(int32_t column, int32_t row) {
   return Say(u"element at column ", u"", u"elemento na coluna ") + c + Say(u", row ", u"", u", linha ") + r;
 }
 std::u16string ClipboardWords() { return Say(u"clipboard", u"剪贴板", u"área de transferência"); }
+std::u16string LocalsWords() { return Say(u"local variables", u"局部变量", u"variáveis locais"); }
 
 std::u16string TableName(const TableHeader& header, uint32_t id) {
   return QuotedBeginning(NameTable(header.symbol, header.address, id));
 }
 
-// The first text of the checks beyond its kind, at the place `place()` names; empty when none.
+template <class T, class U>
+concept Is = std::same_as<std::remove_const_t<T>, U>;
+
+// The texts and lists at a place, checked against their bounds: the first beyond its bound is
+// found (its place and why, empty when none), or, given notes (`cuts`), every one is cut to its
+// bound and noted where it lies. Cutting takes what it cuts as a changeable object.
 template <class Place>
 class TextChecks {
  public:
-  explicit TextChecks(const Place& place) : place_(place) {}
+  explicit TextChecks(const Place& place, RepairNotes* cuts = nullptr) : place_(place), cuts_(cuts) {}
 
-  TextChecks& Text(std::u16string_view text, TextKind kind) {
-    if (found.empty() && !TextFits(text, kind)) At(place_(), TextTooLongWords(text, kind, StoredTextBytes(text)));
+  bool Done() const { return !found.empty(); }
+
+  // A text (a view of one is only looked at).
+  template <class S>
+  TextChecks& Text(S& text, TextKind kind) {
+    if (Done() || TextFits(text, kind)) return *this;
+    if constexpr (std::is_same_v<S, std::u16string>) {
+      if (cuts_) {
+        CutText(text, TextBound(kind));
+        return Note(place_(), TextCutWords(text, kind));
+      }
+    }
+    At(place_(), TextTooLongWords(text, kind, StoredTextBytes(text)));
     return *this;
   }
-  TextChecks& Comment(const std::vector<std::u16string>& lines) {
-    if (found.empty() && !CommentFits(lines)) {
-      At(Then(place_(), Say(u"comment", u"注释", u"comentário")),
-         TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines)));
+  template <Is<std::vector<std::u16string>> Lines>
+  TextChecks& Comment(Lines& lines) {
+    if (Done() || CommentFits(lines)) return *this;
+    const std::u16string place = Then(place_(), Say(u"comment", u"注释", u"comentário"));
+    if constexpr (!std::is_const_v<Lines>) {
+      if (cuts_) {
+        CutComment(lines);
+        return Note(place, TextCutWords(lines.empty() ? u"" : lines.front(), TextKind::Comment));
+      }
     }
+    At(place, TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines)));
     return *this;
   }
   // A name and its number as a file stores them (StoredNumberedName), joined only when it could
   // be too long: the number and its "#" take at most 12 characters.
-  TextChecks& NumberedName(std::u16string_view name, int32_t number) {
-    if (found.empty() && kMostBytesPerUnit * int64_t(name.size() + 12) > LongestNameBytes)
-      Text(StoredNumberedName(name, number), TextKind::Name);
+  template <Is<std::u16string> S>
+  TextChecks& NumberedName(S& name, int32_t number) {
+    if (Done() || kMostBytesPerUnit * int64_t(name.size() + kMostNumberBytes) <= LongestNameBytes) return *this;
+    const std::u16string stored = StoredNumberedName(name, number);
+    if (TextFits(stored, TextKind::Name)) return *this;
+    if constexpr (!std::is_const_v<S>) {
+      if (cuts_) {
+        CutText(name, LongestNameBytes - kMostNumberBytes);
+        return Note(place_(), TextCutWords(name, TextKind::Name));
+      }
+    }
+    At(place_(), TextTooLongWords(stored, TextKind::Name, StoredTextBytes(stored)));
     return *this;
   }
-  TextChecks& Count(size_t count, int32_t most) {
-    if (found.empty() && int64_t(count) > int64_t(most)) At(place_(), TooManyOperandsWords(count, most));
+  // An STL line's name and number with its operands: one instruction line.
+  template <Is<StlLine> Line>
+  TextChecks& Instruction(Line& line) {
+    if (Done() || InstructionFits(line)) return *this;
+    if constexpr (!std::is_const_v<Line>) {
+      if (cuts_) {
+        CutInstruction(line);
+        return Note(place_(), TextCutWords(InstructionBeginning(line), TextKind::Instruction));
+      }
+    }
+    At(place_(), TextTooLongWords(InstructionBeginning(line), TextKind::Instruction, InstructionLineBytes(line)));
+    return *this;
+  }
+  // An operand or pin list of an element (noted once for the element, however many were cut).
+  template <class List>
+  TextChecks& Count(List& list, int32_t most) {
+    if (Done() || int64_t(list.size()) <= int64_t(most)) return *this;
+    if constexpr (!std::is_const_v<List>) {
+      if (cuts_) {
+        list.erase(list.begin() + std::max(most, 0), list.end());
+        if (std::exchange(operandsCut_, true)) return *this;
+        return Note(place_(), OperandsCutWords(most));
+      }
+    }
+    At(place_(), TooManyOperandsWords(list.size(), most));
     return *this;
   }
   // What a check of a part found, unless one was found before.
@@ -106,76 +274,78 @@ class TextChecks {
   std::u16string found;
 
  private:
-  void At(const std::u16string& place, const std::u16string& what) {
-    found = place.empty() ? what : place + Say(u": ", u"：", u": ") + what;
+  void At(const std::u16string& place, const std::u16string& what) { found = Placed(place, what); }
+  TextChecks& Note(const std::u16string& place, const std::u16string& what) {
+    cuts_->Lines.push_back(Placed(place, what));
+    return *this;
   }
   const Place& place_;
+  RepairNotes* cuts_;
+  bool operandsCut_ = false;
 };
 
-template <class Place>
-std::u16string FindIn(const StlLine& line, const Place& place, int32_t mostOperands) {
-  TextChecks checks(place);
-  checks.NumberedName(line.mnemonic, line.number).Count(line.operands.size(), mostOperands);
-  for (const std::u16string& operand : line.operands) checks.Text(operand, TextKind::Operand);
-  return checks.Comment(line.comment).found;
+template <Is<StlLine> Line, class Place>
+std::u16string FindIn(Line& line, const Place& place, RepairNotes* cuts = nullptr) {
+  TextChecks checks(place, cuts);
+  return checks.Instruction(line).Comment(line.comment).found;
 }
 
-template <class Place>
-std::u16string FindIn(const LadElement& element, const Place& place, int32_t mostOperands) {
-  TextChecks checks(place);
+template <Is<LadElement> Element, class Place>
+std::u16string FindIn(Element& element, const Place& place, int32_t mostOperands, RepairNotes* cuts = nullptr) {
+  TextChecks checks(place, cuts);
   checks.NumberedName(element.name, element.number);
-  for (const std::vector<IdText>* pins : {&element.powerIn, &element.powerOut}) {
-    checks.Count(pins->size(), mostOperands);
-    for (const IdText& pin : *pins) checks.Text(pin.text, TextKind::Name);
+  for (auto* pins : {&element.powerIn, &element.powerOut}) {
+    checks.Count(*pins, mostOperands);
+    for (auto& pin : *pins) checks.Text(pin.text, TextKind::Name);
   }
-  for (const std::vector<PinText>* operands : {&element.operandsId, &element.operandsIn, &element.operandsOut}) {
-    checks.Count(operands->size(), mostOperands);
-    for (const PinText& operand : *operands) checks.Text(operand.name, TextKind::Name).Text(operand.text, TextKind::Operand);
+  for (auto* operands : {&element.operandsId, &element.operandsIn, &element.operandsOut}) {
+    checks.Count(*operands, mostOperands);
+    for (auto& operand : *operands) checks.Text(operand.name, TextKind::Name).Text(operand.text, TextKind::Operand);
   }
   return checks.Comment(element.comment).found;
 }
 
-template <class Place>
-std::u16string FindIn(const Network& network, const Place& place, int32_t mostOperands) {
-  TextChecks checks(place);
+template <Is<Network> Net, class Place>
+std::u16string FindIn(Net& network, const Place& place, int32_t mostOperands, RepairNotes* cuts = nullptr) {
+  TextChecks checks(place, cuts);
   checks.Comment(network.commentLines);
-  for (size_t i = 0; i < network.stlLines.size() && checks.found.empty(); ++i)
-    checks.Also(FindIn(network.stlLines[i], [&] { return Then(place(), LineWords(i)); }, mostOperands));
-  for (size_t i = 0; i < network.lad.elements.size() && checks.found.empty(); ++i) {
-    const LadElement& element = network.lad.elements[i];
-    checks.Also(FindIn(element, [&] { return Then(place(), ElementWords(element.column, element.row)); }, mostOperands));
+  for (size_t i = 0; i < network.stlLines.size() && !checks.Done(); ++i)
+    checks.Also(FindIn(network.stlLines[i], [&] { return Then(place(), LineWords(i)); }, cuts));
+  for (size_t i = 0; i < network.lad.elements.size() && !checks.Done(); ++i) {
+    auto& element = network.lad.elements[i];
+    checks.Also(FindIn(element, [&] { return Then(place(), ElementWords(element.column, element.row)); }, mostOperands, cuts));
   }
   return checks.found;
 }
 
-template <class Place>
-std::u16string FindIn(const TableHeader& header, const Place& place) {
-  return TextChecks(place)
+template <Is<TableHeader> Header, class Place>
+std::u16string FindIn(Header& header, const Place& place, RepairNotes* cuts = nullptr) {
+  return TextChecks(place, cuts)
       .Text(header.symbol, TextKind::Name)
       .Text(header.address, TextKind::Name)
       .Text(header.comment, TextKind::Comment)
       .found;
 }
 
-template <class Place>
-std::u16string FindIn(const SymbolRow& row, const Place& place) {
-  return TextChecks(place).Text(row.name, TextKind::Name).Text(row.address, TextKind::Name).Text(row.comment, TextKind::Comment).found;
+template <Is<SymbolRow> Row, class Place>
+std::u16string FindIn(Row& row, const Place& place, RepairNotes* cuts = nullptr) {
+  return TextChecks(place, cuts).Text(row.name, TextKind::Name).Text(row.address, TextKind::Name).Text(row.comment, TextKind::Comment).found;
 }
 
-template <class Place>
-std::u16string FindIn(const DataBlockRow& row, const Place& place) {
-  return TextChecks(place).Text(row.address, TextKind::Name).Text(row.value, TextKind::Name).Text(row.comment, TextKind::Comment).found;
+template <Is<DataBlockRow> Row, class Place>
+std::u16string FindIn(Row& row, const Place& place, RepairNotes* cuts = nullptr) {
+  return TextChecks(place, cuts).Text(row.address, TextKind::Name).Text(row.value, TextKind::Name).Text(row.comment, TextKind::Comment).found;
 }
 
-template <class Place>
-std::u16string FindIn(const StatusChartCell& cell, const Place& place) {
-  return TextChecks(place).Text(cell.address, TextKind::Name).found;
+template <Is<StatusChartCell> Cell, class Place>
+std::u16string FindIn(Cell& cell, const Place& place, RepairNotes* cuts = nullptr) {
+  return TextChecks(place, cuts).Text(cell.address, TextKind::Name).found;
 }
 
-template <class Row, class Place>
-std::u16string FindInRows(const std::vector<Row>& rows, const Place& place) {
+template <class Rows, class Place>
+std::u16string FindInRows(Rows& rows, const Place& place, RepairNotes* cuts = nullptr) {
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::u16string found = FindIn(rows[i], [&] { return Then(place(), RowWords(i)); });
+    std::u16string found = FindIn(rows[i], [&] { return Then(place(), RowWords(i)); }, cuts);
     if (!found.empty()) return found;
   }
   return {};
@@ -183,11 +353,11 @@ std::u16string FindInRows(const std::vector<Row>& rows, const Place& place) {
 
 // The tables of a section: each header and its rows (those `rowsOf` gives, none for none).
 template <class Map, class RowsOf>
-std::u16string FindInTables(const Map& tables, std::u16string (*words)(std::u16string_view), RowsOf rowsOf) {
-  for (const auto& entry : tables) {
-    const auto& table = entry.second;
+std::u16string FindInTables(Map& tables, std::u16string (*words)(std::u16string_view), RowsOf rowsOf, RepairNotes* cuts) {
+  for (auto& entry : tables) {
+    auto& table = entry.second;
     auto place = [&] { return words(TableName(table.header, entry.first)); };
-    std::u16string found = FindIn(table.header, place);
+    std::u16string found = FindIn(table.header, place, cuts);
     if (found.empty()) found = rowsOf(table, place);
     if (!found.empty()) return found;
   }
@@ -258,6 +428,32 @@ int64_t CommentBytes(const std::vector<std::u16string>& lines) {
   return bytes;
 }
 
+int64_t InstructionLineBytes(const StlLine& line) {
+  int64_t bytes = StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
+  for (const std::u16string& operand : line.operands) {
+    const int64_t more = kOperandApart + StoredTextBytes(operand);
+    if (more > std::numeric_limits<int64_t>::max() - bytes) return std::numeric_limits<int64_t>::max();
+    bytes += more;
+  }
+  return bytes;
+}
+
+size_t StoredTextCutAt(std::string_view stored, size_t most) {
+  // A byte below 0x81 (or 0xFF) stands alone; a lead byte takes one byte after it, or three when
+  // the next is a digit (a four-byte GB18030 form).
+  const size_t end = std::min(stored.size(), most);
+  size_t at = 0;
+  while (at < end) {
+    const auto lead = static_cast<uint8_t>(stored[at]);
+    size_t length = 1;
+    if (lead >= 0x81 && lead <= 0xFE)
+      length = at + 1 < stored.size() && static_cast<uint8_t>(stored[at + 1]) - 0x30u < 10u ? 4 : 2;
+    if (length > end - at) break;
+    at += length;
+  }
+  return at;
+}
+
 std::u16string StoredNumberedName(std::u16string_view name, int32_t number) {
   std::u16string text;
   ComposeNumberedName(text, name, number);
@@ -319,32 +515,41 @@ std::u16string TooManyOperandsWords(size_t count, int32_t most) {
          m + Say(u" an instruction of the PLC type takes", u" 个", u" que uma instrução do tipo de PLC aceita");
 }
 
-std::u16string FindTextTooLong(const Project& project) {
-  auto rows = [](const auto& table, const auto& place) { return FindInRows(table.rows, place); };
-  std::u16string found = FindInTables(project.symbolTables.tables.current, SymbolTableWords, rows);
-  if (found.empty()) found = FindInTables(project.dataBlocks.pages.current, DataBlockWords, rows);
+namespace {
+
+// Everything a project file of the project holds, checked as TextChecks checks (`cuts`: cut).
+template <Is<Project> P>
+std::u16string FindInProject(P& project, RepairNotes* cuts) {
+  auto rows = [cuts](auto& table, const auto& place) { return FindInRows(table.rows, place, cuts); };
+  std::u16string found = FindInTables(project.symbolTables.tables.current, SymbolTableWords, rows, cuts);
+  if (found.empty()) found = FindInTables(project.dataBlocks.pages.current, DataBlockWords, rows, cuts);
   if (found.empty()) {
     found = FindInTables(project.systemBlock.pages.current, SystemBlockWords,
-                         [](const auto&, const auto&) { return std::u16string(); });
+                         [](const auto&, const auto&) { return std::u16string(); }, cuts);
   }
   const int32_t mostOperands = MostOperands(project);
-  for (const PouTable* blocks : {&project.programBlocks.mainTable, &project.programBlocks.subroutineTable}) {
+  for (auto* blocks : {&project.programBlocks.mainTable, &project.programBlocks.subroutineTable}) {
     if (!found.empty()) break;
-    found = FindInTables(blocks->current, BlockWords, [&](const PouEntry& entry, const auto& place) {
-      std::u16string inBlock =
-          FindInRows(entry.pou.locals, [&] { return Then(place(), Say(u"local variables", u"局部变量", u"variáveis locais")); });
-      const std::vector<Network>& networks = entry.pou.history.networks;
+    found = FindInTables(blocks->current, BlockWords, [&](auto& entry, const auto& place) {
+      std::u16string inBlock = FindInRows(entry.pou.locals, [&] { return Then(place(), LocalsWords()); }, cuts);
+      auto& networks = entry.pou.history.networks;
       for (size_t i = 0; i < networks.size() && inBlock.empty(); ++i)
-        inBlock = FindIn(networks[i], [&] { return Then(place(), NetworkWords(i)); }, mostOperands);
+        inBlock = FindIn(networks[i], [&] { return Then(place(), NetworkWords(i)); }, mostOperands, cuts);
       return inBlock;
-    });
+    }, cuts);
   }
   if (found.empty()) {
     found = FindInTables(project.statusCharts.charts.current, StatusChartWords,
-                         [](const StatusChartPage& chart, const auto& place) { return FindInRows(chart.cells, place); });
+                         [cuts](auto& chart, const auto& place) { return FindInRows(chart.cells, place, cuts); }, cuts);
   }
   return found;
 }
+
+}  // namespace
+
+std::u16string FindTextTooLong(const Project& project) { return FindInProject(project, nullptr); }
+
+void CutProjectToBounds(Project& project, RepairNotes& notes) { FindInProject(project, &notes); }
 
 std::u16string FindCommentTextTooLong(std::u16string_view text) {
   if (kMostBytesPerUnit * int64_t(text.size()) <= LongestCommentBytes) return {};
@@ -354,7 +559,7 @@ std::u16string FindCommentTextTooLong(std::u16string_view text) {
   return TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines));
 }
 
-std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands) {
+std::u16string FindStlTextTooLong(std::u16string_view text, int32_t) {
   std::vector<std::u16string> lines;
   SplitTextLines(lines, text);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -363,7 +568,7 @@ std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands
     FillRawStlLine(lines[i], line);
     const size_t comment = FindCommentStart(lines[i]);
     if (comment != std::u16string::npos) line.comment.push_back(lines[i].substr(comment + 2));
-    std::u16string found = FindIn(line, [&] { return LineWords(i); }, mostOperands);
+    std::u16string found = FindIn(line, [&] { return LineWords(i); });
     if (!found.empty()) return found;
   }
   return {};
@@ -409,6 +614,71 @@ void CheckEditedNetwork(const Network& network, size_t index, const Project& pro
 
 void CheckEnteringText(std::u16string_view text, TextKind kind) {
   if (!TextFits(text, kind)) RefuseChange(TextTooLongWords(text, kind, StoredTextBytes(text)));
+}
+
+namespace {
+
+// A table of a section by its id, as its default of the PLC type names it.
+template <class Set>
+std::u16string DefaultTableName(const Set& set, int32_t id) {
+  const auto found = set.defaults.find(static_cast<uint32_t>(id));
+  return found == set.defaults.end() ? TableName(TableHeader(), static_cast<uint32_t>(id))
+                                     : TableName(found->second.header, static_cast<uint32_t>(id));
+}
+
+std::u16string PlaceWords(const Project& project, const ProjectPlace& place) {
+  std::u16string (*words)(std::u16string_view) = nullptr;
+  std::u16string name;
+  switch (place.kind) {
+    case PlaceKind::Row: return RowWords(place.index);
+    case PlaceKind::LocalRow: return Then(LocalsWords(), RowWords(place.index));
+    case PlaceKind::Network: return NetworkWords(place.index);
+    case PlaceKind::Line: return LineWords(place.index);
+    case PlaceKind::Element: {
+      const std::u16string n = Number(place.index + 1);
+      return Say(u"element ", u"第 ", u"elemento ") + n + Say(u"", u" 个元素", u"");
+    }
+    case PlaceKind::SymbolTable:
+      words = SymbolTableWords;
+      if (place.named) name = DefaultTableName(project.symbolTables.tables, place.id);
+      break;
+    case PlaceKind::DataBlock:
+      words = DataBlockWords;
+      if (place.named) name = DefaultTableName(project.dataBlocks.pages, place.id);
+      break;
+    case PlaceKind::SystemPage:
+      words = SystemBlockWords;
+      if (place.named) name = DefaultTableName(project.systemBlock.pages, place.id);
+      break;
+    case PlaceKind::Block: {
+      words = BlockWords;
+      const ProgramBlocks& blocks = project.programBlocks;
+      if (place.named) {
+        name = blocks.mainTable.defaults.contains(static_cast<uint32_t>(place.id)) ? DefaultTableName(blocks.mainTable, place.id)
+                                                                                  : DefaultTableName(blocks.subroutineTable, place.id);
+      }
+      break;
+    }
+    case PlaceKind::Chart:
+      words = StatusChartWords;
+      if (place.named) name = DefaultTableName(project.statusCharts.charts, place.id);
+      break;
+    default: return {};
+  }
+  // A table whose id was not read: by its place among the section's tables.
+  if (!place.named) name = Say(u"(entry ", u"（第 ", u"(entrada ") + Number(place.index + 1) + Say(u")", u" 项）", u")");
+  return words(name);
+}
+
+}  // namespace
+
+std::u16string ProjectPlaceWords(const Project& project, const std::vector<ProjectPlace>& places) {
+  std::u16string words;
+  for (const ProjectPlace& place : places) {
+    const std::u16string more = PlaceWords(project, place);
+    if (!more.empty()) words = Then(words, more);
+  }
+  return words;
 }
 
 } }  // namespace Tovra::VarnSoft

@@ -20,6 +20,7 @@ namespace Tovra { inline namespace VarnSoft {
 class Project;
 struct SymbolRow;
 struct DataBlockRow;
+struct RepairNotes;
 
 // The kinds of text a project keeps. A name is also an address, a value, a mnemonic and a pin's
 // name; an operand is the text of an instruction's operand; an instruction line is an
@@ -45,16 +46,24 @@ int64_t StoredTextBytes(std::u16string_view text);
 bool TextFits(std::u16string_view text, TextKind kind);
 // The bytes of a comment of lines, the line breaks between them included.
 int64_t CommentBytes(const std::vector<std::u16string>& lines);
+// The bytes of an STL line's instruction line: its name and number as a file stores them, and each
+// operand with the two bytes that set it apart (as FormatStlLine shows the line without its
+// comment). However many operands it has, an STL line keeps an instruction line's bytes.
+int64_t InstructionLineBytes(const StlLine& line);
+// Where a text in its stored form (code page 936 bytes, a character it cannot hold in its GB18030
+// form) may be cut within its first `most` bytes without cutting a character in two: the end of
+// the last whole character there.
+size_t StoredTextCutAt(std::string_view stored, size_t most);
 
 // A name and its number as a project file stores them: joined as ComposeNumberedName joins them,
 // except that a name which itself holds a "#" keeps the number 0 too, so that reading cuts it at
 // the same "#" again instead of at one inside the name.
 std::u16string StoredNumberedName(std::u16string_view name, int32_t number);
 
-// The most operands an instruction of the project's PLC type takes, and so the most an STL line
-// keeps and a ladder element keeps in each of its operand and pin lists: the most any unit of its
-// instruction library has, and a subroutine call's (one for each local variable a subroutine may
-// have).
+// The most operands an instruction of the project's PLC type takes, and so the most a ladder
+// element keeps in each of its operand and pin lists: the most any unit of its instruction library
+// has, and a subroutine call's (one for each local variable a subroutine may have). (An STL line
+// is bounded by its bytes instead: InstructionLineBytes.)
 int32_t MostOperands(const Project& project);
 
 // The beginning of a text for a message, quoted: its first 32 characters (a character outside
@@ -78,10 +87,33 @@ std::u16string TooManyOperandsWords(size_t count, int32_t most);
 std::u16string FindTextTooLong(const Project& project);
 
 // Of text typed into a comment's editor (lines split at CR LF, CR or LF), and into a network's
-// statement-list editor (each line an STL line, its operands as typed): why it holds more than a
-// project keeps, or empty when it does not.
+// statement-list editor (each line an STL line, its operands as typed, its instruction line within
+// its bytes whatever the number of its operands; `mostOperands` is not looked at): why it holds
+// more than a project keeps, or empty when it does not.
 std::u16string FindCommentTextTooLong(std::u16string_view text);
 std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands);
+
+// The repair of what a project holds beyond a bound, for a project read from a file (whose reader
+// keeps of a text no more than a character past its bound, so that this finds it) or carried over
+// to another PLC type (whose instructions may take fewer operands): every text beyond its kind cut
+// to it in whole characters, a comment to its whole (the lines past it dropped), an STL line's
+// instruction line to its bytes (the operands past it dropped), an element's operand and pin lists
+// to MostOperands; each change noted with where it lies, as FindTextTooLong names it, so that
+// Save finds nothing it cannot write.
+void CutProjectToBounds(Project& project, RepairNotes& notes);
+
+// Where in a project a record lies, for a message: outermost first, each a kind and its table's
+// id (when known) or its place among its like (from 0), in the words that Save's look and the
+// repair use ("block "MAIN (INT0)", network 3, line 2"). A table's name is its default's, of the
+// project's PLC type.
+enum class PlaceKind : uint8_t { None, SymbolTable, DataBlock, SystemPage, Block, Chart, Row, LocalRow, Network, Line, Element };
+struct ProjectPlace {
+  PlaceKind kind = PlaceKind::None;
+  uint32_t index = 0;  // among its like, from 0
+  bool named = false;  // a table whose id is known
+  int32_t id = 0;
+};
+std::u16string ProjectPlaceWords(const Project& project, const std::vector<ProjectPlace>& places);
 
 // How texts come in from outside, for the refusal's words.
 enum class TextEntry { Paste, Import };

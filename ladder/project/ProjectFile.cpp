@@ -210,20 +210,34 @@ size_t ProjectKeyIndex(std::string_view key) {
 // as the longest installed type's name, and at least as far.
 constexpr uint64_t kNameLook = 64;
 
-// Where a fault lies, with its name when it has one: "The record "K" at byte N" and its forms.
+// Where a fault lies, with its name when it has one: "The record "K" at byte N" and its forms;
+// inside a project's place (as Save names it: `place`, in the user interface's language), that
+// place first: "block "MAIN (INT0)", network 3: the record "K" at byte N".
 struct RecordWords {
   std::u16string english, chinese, portuguese;
 };
-RecordWords RecordAtByte(std::string_view key, uint64_t at) {
+RecordWords RecordAtByte(std::string_view key, uint64_t at, const std::u16string& place = {}) {
   const std::u16string byte = Decimal(at);
   const std::u16string name = key.empty() ? u"" : u" " + Quoted(key);
-  return {u"The record" + name + u" at byte " + byte, u"第 " + byte + u" 字节处的记录" + name,
-          u"O registro" + name + u" no byte " + byte};
+  if (place.empty()) {
+    return {u"The record" + name + u" at byte " + byte, u"第 " + byte + u" 字节处的记录" + name,
+            u"O registro" + name + u" no byte " + byte};
+  }
+  return {place + u": the record" + name + u" at byte " + byte, place + u"：第 " + byte + u" 字节处的记录" + name,
+          place + u": o registro" + name + u" no byte " + byte};
+}
+
+// The place in the project where a fault lies, outermost first, in the user interface's language.
+std::u16string FaultPlace(const ExceptionStreamFault& fault) {
+  std::vector<ProjectPlace> places;
+  for (auto place = fault.places.rbegin(); place != fault.places.rend(); ++place)
+    places.push_back({static_cast<PlaceKind>(place->tag), place->index, place->id.has_value(), place->id.value_or(0)});
+  return ProjectPlaceWords(CurrentProject(), places);
 }
 
 // A record that claims more than what holds it has left: the file, or the record around it.
 std::u16string ClaimDetail(const ExceptionStreamFault& fault, bool inFile) {
-  const RecordWords r = RecordAtByte(fault.key, fault.at);
+  const RecordWords r = RecordAtByte(fault.key, fault.at, FaultPlace(fault));
   const std::u16string claimed = Decimal(fault.claimed), room = Decimal(fault.room);
   return Detail(r.english + u" claims " + claimed + u" bytes, more than the " + room +
                     (inFile ? u" bytes left in the file" : u" bytes left in the record that holds it"),
@@ -235,7 +249,7 @@ std::u16string ClaimDetail(const ExceptionStreamFault& fault, bool inFile) {
 
 // A record inside another whose head is cut: the record that holds it ends inside its head.
 std::u16string CutDetail(const ExceptionStreamFault& fault) {
-  const RecordWords r = RecordAtByte(fault.key, fault.at);
+  const RecordWords r = RecordAtByte(fault.key, fault.at, FaultPlace(fault));
   const std::u16string room = Decimal(fault.room);
   return Detail(r.english + u" is cut short: the record that holds it ends " + room + u" bytes on, inside its name or its length",
                 r.chinese + u"不完整：包含它的记录在 " + room + u" 字节后结束，位于其名称或长度之中",
@@ -265,7 +279,8 @@ std::u16string CutDetail(const ExceptionStreamFault& fault) {
   }
 }
 
-// Says what is wrong with a record of a project file, and where in the file it lies (`at`).
+// Says what is wrong with a record of a project file, where in the project it lies (as Save names
+// a place) and where in the file (`at`).
 std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
   using Kind = ExceptionStreamFault::Kind;
   if (!fault.placed) {
@@ -275,7 +290,7 @@ std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
   fault.at = at;
   if (fault.kind == Kind::Claims) return ClaimDetail(fault, false);
   if (fault.kind == Kind::Cut) return CutDetail(fault);
-  const RecordWords r = RecordAtByte(fault.key, at);
+  const RecordWords r = RecordAtByte(fault.key, at, FaultPlace(fault));
   switch (fault.kind) {
     case Kind::NoName:
       return Detail(r.english + u" does not begin with a name", r.chinese + u"不以名称开头",
@@ -283,25 +298,6 @@ std::u16string FaultDetail(ExceptionStreamFault fault, uint64_t at) {
     case Kind::LongName:
       return Detail(r.english + u" has a name longer than 255 bytes", r.chinese + u"名称超过 255 字节",
                     r.portuguese + u" tem um nome com mais de 255 bytes");
-    case Kind::TooLong: {
-      const std::u16string length = Decimal(fault.claimed), most = Decimal(fault.room);
-      return Detail(r.english + u" holds a text of " + length + u" bytes, longer than the " + most + u" bytes such a text may have",
-                    r.chinese + u" 是一段 " + length + u" 字节的文本，超过此类文本所能有的 " + most + u" 字节",
-                    r.portuguese + u" contém um texto de " + length + u" bytes, mais longo que os " + most +
-                        u" bytes que um texto assim pode ter");
-    }
-    case Kind::TooMuch: {
-      const std::u16string most = Decimal(fault.room);
-      return Detail(r.english + u" holds a comment of more than " + most + u" bytes, the most a comment may have",
-                    r.chinese + u" 中的注释超过 " + most + u" 字节，即注释所能有的最大值",
-                    r.portuguese + u" contém um comentário de mais de " + most + u" bytes, o máximo que um comentário pode ter");
-    }
-    case Kind::TooMany: {
-      const std::u16string most = Decimal(fault.room);
-      return Detail(r.english + u" holds more than " + most + u" operands, the most an instruction of the PLC type takes",
-                    r.chinese + u" 有超过 " + most + u" 个操作数，即此 PLC 类型的指令最多的操作数",
-                    r.portuguese + u" contém mais de " + most + u" operandos, o máximo que uma instrução do tipo de PLC aceita");
-    }
     default:
       if (!fault.missing.empty()) {
         return Detail(r.english + u" lacks its record " + Quoted(fault.missing), r.chinese + u" 缺少记录 " + Quoted(fault.missing),
@@ -424,7 +420,11 @@ const StreamShape& LegacySectionsShape() {
     const StreamShapeRef block = StructShape({{"#1", false, IntLeafShape()},
                                               {"#2", false, IntLeafShape()},
                                               {"#3", false, FlagLeafShape()},
-                                              {"#4", true, NetworkShape(), CapNetworks}});
+                                              {.key = "#4",
+                                               .every = true,
+                                               .shape = NetworkShape(),
+                                               .cap = CapNetworks,
+                                               .place = static_cast<uint8_t>(PlaceKind::Network)}});
     const StreamShapeRef headers = MapEntryShape(TableHeaderShape());
     const StreamShapeRef blocks = MapEntryShape(block);
     const StreamShapeRef locals = VectorEntryShape(SymbolRowShape(), CapLocalRows);
@@ -451,8 +451,9 @@ const StreamShape& LegacySectionsShape() {
 // file was ever written with has such a name. Then the PLC type is checked and selected, the
 // sections are reset, and the sections the file's version uses are kept (StreamKeeper) into
 // `kept`, along the shape of what they store and up to the PLC type's row limits; `places` says
-// where each kept byte lies in the file. True for a version-1.0 file.
-bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& places, uint64_t& topBytes) {
+// where each kept byte lies in the file; `beyond`, whether anything kept lies beyond a bound of
+// what a project keeps (StreamKeeper::Beyond). True for a version-1.0 file.
+bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& places, uint64_t& topBytes, bool& beyond) {
   const uint64_t size = source.Size();
   if (size == 0) throw ExceptionParseStreamError(Detail(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
   plat::ReadAhead file(
@@ -502,6 +503,7 @@ bool KeepProjectSections(StreamSource& source, StreamKept& kept, StreamPlaces& p
     head.key = section.key;
     keeper.Keep(head, *section.shape);
   }
+  beyond = keeper.Beyond();
   return legacy;
 }
 
@@ -551,9 +553,10 @@ void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
     StreamPlaces places;
     StreamKept kept;
     bool legacy = false;
+    bool beyond = false;
     uint64_t topBytes = 0;  // the version's and the type's records
     try {
-      legacy = KeepProjectSections(source, kept, places, topBytes);
+      legacy = KeepProjectSections(source, kept, places, topBytes, beyond);
       source.RequireUnchanged();
     } catch (const ExceptionStreamFault& fault) {
       // A file written while it was read says so before what it then showed.
@@ -580,7 +583,7 @@ void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
     } catch (const ExceptionLegacyBlockLacks& lacks) {
       throw ExceptionParseStreamError(LegacyBlockDetail(lacks, places.FileByte(lacks.at)));
     }
-    RepairProjectSections(notes);
+    RepairProjectSections(notes, beyond);
     // What the project holds, for the next save's room: its records, not the records skipped.
     CurrentProject().fileBytes = kept.Size() + topBytes;
   } catch (const std::bad_alloc&) {

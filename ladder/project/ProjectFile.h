@@ -39,8 +39,9 @@ void WriteProjectFile(const std::u16string& path);
 // of a file of zero bytes, or of random ones), one whose name is longer than 255 bytes, one that
 // runs past the end of the file, a version record of another version. The message then says
 // which record it was; a file without a version record says so too, and so does one without a
-// section. A fault inside a record names the innermost record that holds it and the file's
-// byte where that record begins.
+// section. A fault inside a record names where in the project it lies as Save names a place
+// (block, network, line or element; table and row), then the innermost record that holds it and
+// the file's byte where that record begins.
 //
 // The file is read once, through a window read ahead (few reads however small its records), and
 // nothing of a record is held before it is checked against what a record of its kind can hold:
@@ -48,10 +49,14 @@ void WriteProjectFile(const std::u16string& path);
 // message names (a longer text is refused by its head, saying how long it is), the PLC type's
 // within the longest installed type's name; each section is walked head by head down to its
 // leaves along what it stores (lengths within the record that holds them, leaves of their kind
-// and length, texts no longer than a name or a line of a comment may be) and what is checked is
-// kept in the same step. Inside the sections a record of any name that no member reads, or a
+// and length) and what is checked is kept in the same step. Inside the sections a record of any name that no member reads, or a
 // second of a member taken once, is skipped unread, and so are the rows, networks and chart
-// cells past the PLC type's limits, which the repair counts in its notes. Whatever happens to the
+// cells past the PLC type's limits, which the repair counts in its notes. No text and no list of
+// operands refuses a file: a text is read up to its first zero byte (the rest of its record
+// skipped unread), and of one longer than its kind, of a comment's lines past their whole and of
+// an STL line's operands past an instruction line no more is kept than a character past the
+// bound, and of an element's operand list one past what an instruction takes; the repair cuts
+// them to their bounds and notes where (CutProjectToBounds). Whatever happens to the
 // file meanwhile, the reading ends with a project or a refusal; a file written while it was read
 // is refused, saying so. The message of each refusal says what was found where and what was
 // expected, also for a version or PLC type not known (with the class's text first), a file that

@@ -3,6 +3,7 @@
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
 #include "env/LadMetrics.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -54,8 +55,10 @@ void FillProjectSections() {
   project.statusCharts.CreateInitialCharts();
 }
 
-void RepairProjectSections(RepairNotes& notes) {
+void RepairProjectSections(RepairNotes& notes, bool beyond) {
   Project& project = CurrentProject();
+  // Texts and lists first, so that the rows are checked as they stay.
+  if (beyond) CutProjectToBounds(project, notes);
   project.symbolTables.RepairAfterLoad(notes);
   project.dataBlocks.RepairAfterLoad(notes);
   project.systemBlock.CheckAfterLoad(notes);

@@ -32,6 +32,28 @@ void SaveText(std::u16string_view text, int64_t most, StreamBytes& out) {
       SayInUiLanguage(u" bytes a project file keeps of such a text", u" 字节", u" bytes que um arquivo de projeto guarda de um texto assim"));
 }
 
+// Where a fault of a record lies, named by the place of the model it fills: a table of a section
+// by its entry, a row, a network, an STL line, a ladder element.
+template <class T>
+constexpr PlaceKind PlaceOfType() {
+  using P = PlaceKind;
+  if constexpr (std::is_same_v<T, StlLine>) return P::Line;
+  if constexpr (std::is_same_v<T, LadElement>) return P::Element;
+  if constexpr (std::is_same_v<T, Network>) return P::Network;
+  if constexpr (std::is_same_v<T, SymbolTable>) return P::SymbolTable;
+  if constexpr (std::is_same_v<T, DataBlockPage>) return P::DataBlock;
+  if constexpr (std::is_same_v<T, SystemBlockPageEntry>) return P::SystemPage;
+  if constexpr (std::is_same_v<T, PouEntry>) return P::Block;
+  if constexpr (std::is_same_v<T, StatusChartPage>) return P::Chart;
+  return P::None;
+}
+template <class T>
+constexpr PlaceKind PlaceOf = PlaceOfType<T>();
+constexpr uint8_t PlaceTag(PlaceKind kind) { return static_cast<uint8_t>(kind); }
+constexpr PlaceKind RowsPlace(ProjectCap cap) {
+  return cap == CapNetworks ? PlaceKind::Network : cap == CapLocalRows ? PlaceKind::LocalRow : PlaceKind::Row;
+}
+
 // The saver and loader of every stored value: the leaves directly, any other type through the
 // members its Fields overload lists (defined below, after all of them). A flag is read back by
 // FieldReader::Flag.
@@ -95,12 +117,15 @@ class FieldWriter {
   void Rows(std::string_view key, const std::vector<T>& values, const uint32_t&, ProjectCap, std::string_view = {}) {
     List(key, values);
   }
-  // The operands or pins of an instruction, of which a file's reader keeps no more than an
-  // instruction of the PLC type takes.
+  // The operand or pin lists of a ladder element, of which a file's reader keeps no more than an
+  // instruction of the PLC type takes (and one past, for the repair to note).
   template <class T>
   void Operands(std::string_view key, const std::vector<T>& values) {
     List(key, values);
   }
+  // The name and number and the operands of an STL line, which make one instruction line.
+  void LineName(std::string_view key, const std::u16string& name, const int32_t& number) { NumberedName(key, name, number); }
+  void LineOperands(std::string_view key, const std::vector<std::u16string>& values) { List(key, values); }
   // A text of a comment, and the lines of one.
   void Comment(std::string_view key, const std::u16string& value) {
     SaveStreamMember(out_, key, value, [this](const std::u16string& v, StreamBytes& out) {
@@ -135,19 +160,33 @@ class FieldReader {
   }
   template <class T>
   void List(std::string_view key, std::vector<T>& values) {
-    struct_.Vector(key, values, [](const StreamRange& range, T& target) { Load(range, target); });
+    struct_.Vector(key, values, [&](const StreamRange& range, T& target) {
+      LoadStreamPlaced(PlaceTag(PlaceOf<T>), values.size() - 1, std::nullopt, [&] { Load(range, target); });
+    });
   }
   template <class T, class Fields>
   void List(std::string_view key, std::vector<T>& values, Fields&& fields) {
     struct_.Vector(key, values, [&](const StreamRange& range, T& target) {
-      FieldReader a(range);
-      fields(a, target);
+      LoadStreamPlaced(PlaceTag(PlaceOf<T>), values.size() - 1, std::nullopt, [&] {
+        FieldReader a(range);
+        fields(a, target);
+      });
     });
   }
+  // A table's entry gives its id to the place of a fault in it.
   template <class Map>
   void Entries(std::string_view key, Map& map) {
-    struct_.Entries(key, map,
-                    [](const StreamRange& range, typename Map::mapped_type& target) { Load(range, target); });
+    using Value = typename Map::mapped_type;
+    auto load = [](const StreamRange& range, Value& target) { Load(range, target); };
+    if constexpr (PlaceOf<Value> == PlaceKind::None) {
+      struct_.Entries(key, map, load);
+    } else {
+      LoadStreamEntries(struct_.Records(), key, map, [&](const StreamRecords& entry, Value& value) {
+        int32_t id = 0;
+        LoadStreamMember(entry, "key", id, LoadIntLeaf);
+        LoadStreamPlaced(PlaceTag(PlaceOf<Value>), map.size(), id, [&] { LoadStreamMember(entry, "value", value, load); });
+      });
+    }
   }
   // Read inside its record, so that a fault of its members is placed there.
   template <class Fields>
@@ -160,13 +199,17 @@ class FieldReader {
     });
   }
   template <class T>
-  void Rows(std::string_view key, std::vector<T>& values, uint32_t& unread, ProjectCap, std::string_view = {}) {
-    LoadStreamRows(struct_.Records(), key, values, unread, [](const StreamRange& range, T& target) { Load(range, target); });
+  void Rows(std::string_view key, std::vector<T>& values, uint32_t& unread, ProjectCap cap, std::string_view = {}) {
+    LoadStreamRows(struct_.Records(), key, values, unread, [&](const StreamRange& range, T& target) {
+      LoadStreamPlaced(PlaceTag(RowsPlace(cap)), values.size() - 1, std::nullopt, [&] { Load(range, target); });
+    });
   }
   template <class T>
   void Operands(std::string_view key, std::vector<T>& values) {
     List(key, values);
   }
+  void LineName(std::string_view key, std::u16string& name, int32_t& number) { NumberedName(key, name, number); }
+  void LineOperands(std::string_view key, std::vector<std::u16string>& values) { List(key, values); }
   void Comment(std::string_view key, std::u16string& value) { Field(key, value); }
   void Comments(std::string_view key, std::vector<std::u16string>& lines) { List(key, lines); }
   void Flag(std::string_view key, uint8_t& value) { value = struct_.Flag(key) ? 1 : 0; }
@@ -203,10 +246,26 @@ class FieldShaper {
   void Rows(std::string_view key, const std::vector<T>&, const uint32_t&, ProjectCap cap, std::string_view counted = {});
   template <class T>
   void Operands(std::string_view key, const std::vector<T>&);
+  // An STL line's name and its operands, each two bytes apart: together one instruction line.
+  void LineName(std::string_view key, const std::u16string&, const int32_t&) {
+    members.push_back({.key = key, .shape = TextLeafShape(), .whole = LongestNameBytes, .group = 1});
+  }
+  void LineOperands(std::string_view key, const std::vector<std::u16string>&) {
+    members.push_back({.key = key,
+                       .every = true,
+                       .shape = TextLeafShape(),
+                       .whole = LongestNameBytes,
+                       .group = 1,
+                       .apart = StreamShape::Member::Apart::Each});
+  }
   void Comment(std::string_view key, const std::u16string&) { members.push_back({key, false, CommentLeafShape()}); }
   // The lines of a comment, which make one comment together.
   void Comments(std::string_view key, const std::vector<std::u16string>&) {
-    members.push_back({key, true, CommentLeafShape(), -1, {}, false, LongestCommentBytes});
+    members.push_back({.key = key,
+                       .every = true,
+                       .shape = CommentLeafShape(),
+                       .whole = LongestCommentBytes,
+                       .apart = StreamShape::Member::Apart::Between});
   }
   void Flag(std::string_view key, const uint8_t&) { members.push_back({key, false, FlagLeafShape()}); }
   void NumberedName(std::string_view key, const std::u16string&, const int32_t&) {
@@ -251,8 +310,8 @@ void Fields(A& a, StatusChartCell& v) {
 
 template <class A>
 void Fields(A& a, StlLine& v) {
-  a.NumberedName("#1", v.mnemonic, v.number);
-  a.Operands("#2", v.operands);
+  a.LineName("#1", v.mnemonic, v.number);
+  a.LineOperands("#2", v.operands);
   a.Comments("#3", v.comment);
 }
 
@@ -439,23 +498,24 @@ void FieldShaper::Field(std::string_view key, const T&) {
 
 template <class T>
 void FieldShaper::List(std::string_view key, const std::vector<T>&) {
-  members.push_back({key, true, ShapeOf<T>()});
+  members.push_back({.key = key, .every = true, .shape = ShapeOf<T>(), .place = PlaceTag(PlaceOf<T>)});
 }
 
 template <class T>
 void FieldShaper::Rows(std::string_view key, const std::vector<T>&, const uint32_t&, ProjectCap cap, std::string_view counted) {
-  members.push_back({key, true, ShapeOf<T>(), cap, counted});
+  members.push_back({.key = key, .every = true, .shape = ShapeOf<T>(), .cap = cap, .counted = counted, .place = PlaceTag(RowsPlace(cap))});
 }
 
 template <class T>
 void FieldShaper::Operands(std::string_view key, const std::vector<T>&) {
-  members.push_back({key, true, ShapeOf<T>(), CapOperands, {}, true});
+  members.push_back({.key = key, .every = true, .shape = ShapeOf<T>(), .cap = CapOperands, .marksPastCap = true});
 }
 
 template <class Map>
 void FieldShaper::Entries(std::string_view key, const Map&) {
-  static const StreamShapeRef entry = MapEntryShape(ShapeOf<typename Map::mapped_type>());
-  members.push_back({key, true, entry});
+  using Value = typename Map::mapped_type;
+  static const StreamShapeRef entry = MapEntryShape(ShapeOf<Value>());
+  members.push_back({.key = key, .every = true, .shape = entry, .place = PlaceTag(PlaceOf<Value>)});
 }
 
 template <class T>

@@ -65,9 +65,9 @@ void SaveProjectSections(const Project& project, StreamBytes& out);
 // (StreamKeeper): the rows of a symbol table, a block's local variables, a block's networks, the
 // rows of a data-block page and the cells of a status chart. Of the two limits of main blocks and
 // subroutines, the larger; the repair cuts to each. The elements past a cap are counted into the
-// unread counts of their table, which the repair reports. And the operands of an STL line and
-// the operand and pin lists of a ladder element, of which no instruction of the type takes more
-// (MostOperands): one more refuses the file, as Save refuses to write it.
+// unread counts of their table, which the repair reports. And the operand and pin lists of a
+// ladder element, of which no instruction of the type takes more (MostOperands): the reader keeps
+// one past that, and the repair cuts the list and notes it (CutProjectToBounds).
 enum ProjectCap : int { CapSymbolRows, CapLocalRows, CapNetworks, CapDataRows, CapChartCells, CapOperands, ProjectCapCount };
 using ProjectCaps = std::array<uint32_t, ProjectCapCount>;
 ProjectCaps ProjectRowCaps(const Project& project);

@@ -278,7 +278,17 @@ const StreamShapeRef& CommentLeafShape() {
 StreamShapeRef StructShape(std::vector<StreamShape::Member> members) {
   // The keeper notes the members found in one 64-bit word.
   if (members.size() > 64) throw ExceptionLogicError();
+  for (size_t m = 0; m < members.size(); ++m) {
+    members[m].lead = uint8_t(m);
+    for (size_t g = 0; g < m && members[m].group != 0; ++g)
+      if (members[g].group == members[m].group) {
+        members[m].lead = uint8_t(g);
+        break;
+      }
+  }
   auto shape = std::make_shared<StreamShape>();
+  for (size_t m = 0; m < members.size(); ++m)
+    if (!members[m].every) shape->required |= uint64_t(1) << m;
   shape->members = std::move(members);
   return shape;
 }
@@ -334,11 +344,12 @@ uint64_t StreamPlaces::FileByte(uint64_t kept) const {
 }
 
 void StreamKeeper::Keep(const StreamHeadAt& head, const StreamShape& shape) {
+  Member(head, shape, std::numeric_limits<uint64_t>::max(), false);
+}
+
+uint64_t StreamKeeper::Member(const StreamHeadAt& head, const StreamShape& shape, uint64_t most, bool measured) {
   places_.Add(out_.Size(), head.at);
-  if (!shape.leaf.empty()) {
-    Leaf(head, shape);
-    return;
-  }
+  if (!shape.leaf.empty()) return Leaf(head, shape, most, measured);
   // The name, the NUL that ends it, and the length to come.
   uint8_t* written = out_.Append(head.key.size() + 5);
   std::memcpy(written, head.key.data(), head.key.size());
@@ -358,20 +369,22 @@ void StreamKeeper::Keep(const StreamHeadAt& head, const StreamShape& shape) {
   const size_t length = out_.Size() - lengthAt - 4;
   uint8_t* field = out_.At(lengthAt);
   for (int i = 0; i < 4; ++i) field[i] = static_cast<uint8_t>(length >> (8 * i));
+  return 0;
 }
 
 void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shape) {
+  using Apart = StreamShape::Member::Apart;
   uint64_t found = 0;  // the plain members found, a bit for each by its place in the shape
-  uint32_t taken[64];  // of each capped member, the elements kept
+  uint32_t taken[64];  // of each member taken as often as it comes, the elements kept
   uint32_t past[64];   // and those counted past its cap
-  uint64_t spent[64];  // of each member whose texts are bounded together, their bytes so far
-  uint64_t begun = 0;  // the members of which one such text came
+  uint64_t spent[64];  // of each group of texts bounded together (by its lead), their bytes so far
   const size_t count = shape.members.size();
   for (size_t m = 0; m < count; ++m) {
     taken[m] = past[m] = 0;
     spent[m] = 0;
   }
-  size_t next = 0;  // records come mostly in the order of the shape: the search starts there
+  size_t next = 0;       // records come mostly in the order of the shape: the search starts there
+  bool counted = false;  // whether any were counted past a cap
   for (uint64_t at = begin; at < end;) {
     const StreamHeadAt record = ReadStreamHead(file_, at, end, StreamNames::Any);
     if (count == 0 || record.key.empty()) {
@@ -388,43 +401,67 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
       if (found >> m & 1) continue;
       found |= uint64_t(1) << m;
     } else if (member.cap >= 0 && size_t(member.cap) < caps_.size()) {
-      if (taken[m] == caps_[size_t(member.cap)]) {
-        if (member.refusesPastCap) throw ExceptionStreamFault::Beyond(ExceptionStreamFault::Kind::TooMany, 0, taken[m]);
-        // Past the cap: skipped by its length, and counted.
-        if (member.counted.empty() || Counts(record, member.counted)) ++past[m];
-        continue;
+      const uint32_t cap = caps_[size_t(member.cap)];
+      if (taken[m] >= cap) {
+        // Past the cap: skipped by its length, and counted; or the first kept, for the repair.
+        if (member.marksPastCap && taken[m] == cap) {
+          beyond_ = true;
+        } else {
+          if (!member.marksPastCap && (member.counted.empty() || Counts(record, member.counted))) {
+            ++past[m];
+            counted = true;
+          }
+          continue;
+        }
       }
-      ++taken[m];
     }
-    if (member.whole >= 0) {
-      // A text leaf's value is its 7-byte head and the text; a shorter one is refused as damaged,
-      // and one longer than its kind by itself, as such, when it is kept.
-      const uint64_t text = record.end - record.begin >= 7 ? record.end - record.begin - 7 : 0;
-      spent[m] += (begun >> m & 1 ? 2 : 0) + text;
-      begun |= uint64_t(1) << m;
-      const bool alone = member.shape->most >= 0 && text > uint64_t(member.shape->most);
-      if (spent[m] > uint64_t(member.whole) && !alone)
-        throw ExceptionStreamFault::Beyond(ExceptionStreamFault::Kind::TooMuch, spent[m], uint64_t(member.whole));
+    // A text is kept up to a character past its kind; of the elements of texts bounded together,
+    // past what is left of their whole, and once beyond it the elements after it are skipped (a
+    // plain member, which is required, counts toward the whole and keeps its kind's bound).
+    uint64_t most = uint64_t(member.shape->most);  // -1: any
+    uint64_t apart = 0;
+    const bool bounded = member.whole >= 0;
+    if (bounded) {
+      apart = member.apart == Apart::Each || (member.apart == Apart::Between && taken[m] > 0) ? 2 : 0;
+      const uint64_t together = spent[member.lead];
+      if (member.every) {
+        if (together > uint64_t(member.whole)) continue;
+        const uint64_t left = uint64_t(member.whole) - together;
+        most = std::min(most, left >= apart ? left - apart : 0);
+      }
     }
     StreamHeadAt kept = record;
     kept.key = member.key;  // the name as it stays, beyond the window's next look
-    Keep(kept, *member.shape);
-  }
-  for (size_t m = 0; m < count; ++m) {
-    const StreamShape::Member& member = shape.members[m];
-    if (!member.every && !(found >> m & 1)) throw ExceptionStreamFault::Missing(member.key);
-    if (past[m] > 0) {
-      const std::string key = StreamPastCapKey(member.key);
-      StreamBytes record;
-      SaveStreamMember(record, key, int32_t(past[m]), SaveIntLeaf);
-      out_.Put(record.data(), record.size());
+    uint64_t text = 0;
+    try {
+      text = Member(kept, *member.shape, most, bounded);
+    } catch (ExceptionStreamFault& fault) {
+      if (member.place != 0) {
+        const bool entry = !member.shape->members.empty() && member.shape->members[0].key == "key";
+        fault.places.push_back({member.place, taken[m], entry ? EntryKey(record) : std::nullopt});
+      }
+      throw;
     }
+    if (text > most) beyond_ = true;
+    if (bounded && (spent[member.lead] += apart + text) > uint64_t(member.whole)) beyond_ = true;
+    ++taken[m];
+  }
+  if ((found & shape.required) != shape.required) {
+    for (size_t m = 0;; ++m)
+      if (shape.required >> m & ~found >> m & 1) throw ExceptionStreamFault::Missing(shape.members[m].key);
+  }
+  for (size_t m = 0; m < count && counted; ++m) {
+    if (past[m] == 0) continue;
+    const std::string key = StreamPastCapKey(shape.members[m].key);
+    StreamBytes record;
+    SaveStreamMember(record, key, int32_t(past[m]), SaveIntLeaf);
+    out_.Put(record.data(), record.size());
   }
 }
 
-void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
+uint64_t StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape, uint64_t most, bool measured) {
   // The member's value is exactly one leaf record, of the leaf's key and length, taken by the one
-  // rule within the member; a text no longer than its kind holds.
+  // rule within the member.
   constexpr uint64_t kSmallRecord = 96;  // a number, a flag, a byte, most texts: looked at whole
   const uint64_t size = member.end - member.begin;
   // No leaf at all.
@@ -453,24 +490,67 @@ void StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape) {
   // The leaf spans the member: its value is the rest of it.
   const uint64_t length = size - leafHead;
   if (shape.length >= 0 && length != uint64_t(shape.length)) throw ExceptionStreamFault(member.at, member.key);
-  if (shape.most >= 0 && length > uint64_t(shape.most)) {
-    throw ExceptionStreamFault::Claim(member.at, member.key, length, uint64_t(shape.most), ExceptionStreamFault::Kind::TooLong);
-  }
-  // What was checked is kept: the member as it was looked at, or the heads as they were taken,
-  // and then the leaf's value, read once.
-  if (record) {
+  // What was checked is kept: most members as they were looked at; else the heads as they were
+  // taken (for the value kept), and then the leaf's value, read once. Of a text (a leaf of a bounded
+  // kind), what is measured or may be longer than `most`, only what comes before its first zero
+  // byte (where a loader stops), and of a longer one than `most` bytes no more than a character
+  // past them: looked at no further than 4 bytes past them (a character takes at most 4), and then
+  // cut where a character ends.
+  const bool text = shape.most >= 0;
+  if (record && (!text || (length <= most && (!measured || !std::memchr(record + headLength + leafHead, 0, size_t(length)))))) {
     std::memcpy(out_.Append(whole), record, whole);
-    return;
+    return text ? length : 0;
   }
-  uint8_t* kept = out_.Append(headLength + size_t(size));
-  auto head = [](uint8_t* at, std::string_view key, uint64_t value) {
-    std::memcpy(at, key.data(), key.size());
-    at[key.size()] = 0;
-    for (int i = 0; i < 4; ++i) at[key.size() + 1 + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
+  const size_t at = out_.Size();
+  out_.Append(headLength + leafHead);
+  const uint64_t valueAt = member.begin + leafHead;
+  uint64_t keep = length;
+  if (!text) {
+    file_.Read(valueAt, reinterpret_cast<char*>(out_.Append(size_t(length))), size_t(length));
+  } else {
+    // In growing steps, so that a short text in a long record (its rest zero bytes, or holes) costs
+    // what the window holds after its head.
+    const uint64_t look = most < length && length - most > 4 ? most + 4 : length;
+    uint64_t found = 0;
+    bool ended = false;
+    for (size_t step = 256; found < look && !ended; step = std::min<size_t>(step * 2, 64 * 1024)) {
+      const size_t count = size_t(std::min<uint64_t>(look - found, step));
+      const char* bytes = file_.View(valueAt + found, count);
+      const char* zero = static_cast<const char*>(std::memchr(bytes, 0, count));
+      const size_t taken = zero ? size_t(zero - bytes) : count;
+      out_.Put(bytes, taken);
+      found += taken;
+      ended = zero != nullptr;
+    }
+    const char* kept = reinterpret_cast<const char*>(out_.At(at + headLength + leafHead));
+    keep = ended || found == length ? found : StoredTextCutAt({kept, size_t(found)}, size_t(found));
+    out_.Truncate(at + headLength + leafHead + size_t(keep));
+  }
+  auto head = [](uint8_t* to, std::string_view key, uint64_t bytes) {
+    std::memcpy(to, key.data(), key.size());
+    to[key.size()] = 0;
+    for (int i = 0; i < 4; ++i) to[key.size() + 1 + size_t(i)] = static_cast<uint8_t>(bytes >> (8 * i));
   };
-  head(kept, member.key, size);
-  head(kept + headLength, shape.leaf, length);
-  file_.Read(member.begin + leafHead, reinterpret_cast<char*>(kept + headLength + leafHead), size_t(length));
+  head(out_.At(at), member.key, leafHead + keep);
+  head(out_.At(at + headLength), shape.leaf, keep);
+  return text ? keep : 0;
+}
+
+std::optional<int32_t> StreamKeeper::EntryKey(const StreamHeadAt& entry) {
+  try {
+    for (uint64_t at = entry.begin; at < entry.end;) {
+      const StreamHeadAt record = ReadStreamHead(file_, at, entry.end, StreamNames::Any);
+      if (!StreamSameKey(record.key, "key")) {
+        at = AfterStreamRecord(file_, record, entry.end);
+        continue;
+      }
+      const StreamHeadAt leaf = ReadStreamHead(file_, record.begin, record.end, StreamNames::Any);
+      if (!StreamSameKey(leaf.key, ":d") || leaf.end != record.end || leaf.end - leaf.begin != 4) return std::nullopt;
+      return static_cast<int32_t>(StreamLengthAt(reinterpret_cast<const uint8_t*>(file_.View(leaf.begin, 4))));
+    }
+  } catch (const ExceptionError&) {
+  }
+  return std::nullopt;
 }
 
 bool StreamKeeper::Counts(const StreamHeadAt& element, std::string_view counted) {

@@ -37,6 +37,9 @@ namespace Tovra { inline namespace VarnSoft {
 TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionParseStreamError, ExceptionError, u"Parse Stream Error", u"解析流错误",
                       u"Erro de analisar fluxo")
 
+// More than a reader's 32-bit offsets reach would be kept.
+class ExceptionStreamTooLarge : public ExceptionParseStreamError {};
+
 // A fault of a stream being read, with where it lies: a record whose head or value is wrong, or a
 // member that a structure lacks. Its text is the plain "Parse Stream Error": a reader that knows
 // where the bytes came from says where (as the project file's reader does, by the file's byte).
@@ -52,9 +55,6 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
     LongName,  // its name is longer than StreamLongestKey (likewise)
     Cut,       // what holds it ends inside its head: `room` bytes were left
     Claims,    // its length claims more than what holds it has left: `claimed`, `room`
-    TooLong,   // its text of `claimed` bytes is longer than the `room` bytes its kind holds
-    TooMany,   // it holds more than `room` elements of a member that keeps no more
-    TooMuch,   // the texts of a member take `claimed` bytes, more than the `room` they may together
   };
   // The record at `at` (an offset of the bytes read) is wrong; `key` is its name when it is one a
   // reader asked for, else empty.
@@ -67,17 +67,9 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
     fault.missing = member;
     return fault;
   }
-  // What the structure being read holds of a member is more than it keeps (Kind::TooMany or
-  // Kind::TooMuch).
-  static ExceptionStreamFault Beyond(Kind kind, uint64_t claimed, uint64_t room) {
-    ExceptionStreamFault fault = Missing({});
-    fault.kind = kind;
-    fault.claimed = claimed;
-    fault.room = room;
-    return fault;
-  }
-  // The record at `at` claims `claimed` bytes where `room` are left (or, for Kind::TooLong, where
-  // its kind holds `room`).
+  // A fault of a value being loaded, for the loader of the record that holds it to place there.
+  static ExceptionStreamFault Unplaced() { return Missing({}); }
+  // The record at `at` claims `claimed` bytes where `room` are left.
   static ExceptionStreamFault Claim(uint64_t at, std::string_view key, uint64_t claimed, uint64_t room,
                                     Kind kind = Kind::Claims) {
     ExceptionStreamFault fault(at, key, kind);
@@ -93,12 +85,42 @@ class ExceptionStreamFault : public ExceptionParseStreamError {
   std::string missing;  // the member lacking, or empty
   uint64_t claimed = 0;
   uint64_t room = 0;
+
+  // Where in what was read it lies, innermost first, for a reader that names the places of what
+  // it reads (StreamShape::Member::place): each the place's tag, the element's place among its
+  // member's records (from 0), and for an entry of a map the entry's key when it was read.
+  struct Place {
+    uint8_t tag = 0;
+    uint32_t index = 0;
+    std::optional<int32_t> id;
+  };
+  std::vector<Place> places;
 };
 
-// More than a reader's 32-bit offsets reach would be kept.
-class ExceptionStreamTooLarge : public ExceptionParseStreamError {};
 // The most bytes a reader keeps of a file, which its 32-bit offsets reach.
 inline constexpr uint64_t StreamMostKept = 0xFFFFFFFFu;
+
+// Loads with a place: a fault inside gets the place (a plain ExceptionParseStreamError of the value
+// becomes an unplaced fault with it, which the loader of the record that holds the value places).
+template <class Load>
+void LoadStreamPlaced(uint8_t tag, size_t index, std::optional<int32_t> id, Load&& load) {
+  if (tag == 0) {
+    load();
+    return;
+  }
+  try {
+    load();
+  } catch (ExceptionStreamFault& fault) {
+    fault.places.push_back({tag, uint32_t(index), id});
+    throw;
+  } catch (const ExceptionStreamTooLarge&) {
+    throw;
+  } catch (const ExceptionParseStreamError&) {
+    ExceptionStreamFault fault = ExceptionStreamFault::Unplaced();
+    fault.places.push_back({tag, uint32_t(index), id});
+    throw fault;
+  }
+}
 
 using StreamBytes = std::vector<uint8_t>;
 using StreamView = std::span<const uint8_t>;
@@ -616,12 +638,12 @@ inline uint64_t AfterStreamRecord(plat::ReadAhead& file, const StreamHeadAt& hea
 }
 
 // What the records of a stored type hold, as far as such a reader must know: a leaf of one key
-// (and one value length, or a text no longer than its kind holds), or a structure of members, of
-// each either the first record with its key (a plain member) or every one (a vector or map
-// member), the latter up to a number of them that the reader is given (`cap`, an index into its
-// caps; -1: as many as come), those past it skipped or, where the structure keeps no more,
-// refused; and of text leaves that make one text together (the lines of a comment), at most
-// `whole` bytes with two between each two lines.
+// (and one value length, or a text of which a reader keeps no more than its kind holds), or a
+// structure of members, of each either the first record with its key (a plain member) or every
+// one (a vector or map member), the latter up to a number of them that the reader is given
+// (`cap`, an index into its caps; -1: as many as come), those past it skipped; and of text leaves
+// that make one text together (the lines of a comment; an STL line's name and its operands), no
+// more than `whole` bytes, two of them apart where the text sets them apart.
 struct StreamShape;
 using StreamShapeRef = std::shared_ptr<const StreamShape>;
 struct StreamShape {
@@ -633,16 +655,28 @@ struct StreamShape {
     // Of elements past the cap, only those whose member of this key holds a text that is not
     // empty are counted (empty: every one).
     std::string_view counted = {};
-    // An element past the cap is refused (Kind::TooMany) instead of skipped.
-    bool refusesPastCap = false;
-    // The most bytes the texts of the member's leaves take together, with two for each line
-    // break between them (Kind::TooMuch past it); -1 for any.
+    // Of the elements past the cap the first is kept and the others skipped: the list then holds
+    // one more than the cap, which shows its repair that it held more (uncounted).
+    bool marksPastCap = false;
+    // The most bytes the texts of the member's leaves take together (with those of the other
+    // members of its `group`, a number other than 0 shared within the structure), and the two
+    // bytes that set each of them apart: between each two (Apart::Between), or before each
+    // (Apart::Each); -1 for any. Past it they are kept up to a character beyond (which shows
+    // their repair that they were longer), and the leaves after that are skipped.
     int64_t whole = -1;
+    uint8_t group = 0;
+    enum class Apart : uint8_t { None, Between, Each } apart = Apart::None;
+    // The place of the first member of its group (its own without one): StructShape fills it in.
+    uint8_t lead = 0;
+    // The place a fault inside one of its records is said to lie in, a tag of the reader's (0:
+    // none of its own): ExceptionStreamFault::places.
+    uint8_t place = 0;
   };
   std::string_view leaf;  // ":t", ":b", ":d" or ":s"; empty for a structure
   int64_t length = -1;    // the value length of a leaf, -1 for any
   int64_t most = -1;      // the longest value of a text leaf, -1 for any
   std::vector<Member> members;
+  uint64_t required = 0;  // the plain members, a bit for each by its place: StructShape fills it in
 };
 const StreamShapeRef& FlagLeafShape();
 const StreamShapeRef& ByteLeafShape();
@@ -698,6 +732,8 @@ class StreamKept {
     if (count > 0) std::memcpy(Append(count), bytes, count);
   }
   uint8_t* At(size_t offset) { return data_.get() + offset; }
+  // Drops the bytes from `size` on.
+  void Truncate(size_t size) { size_ = std::min(size_, size); }
 
  private:
   void Grow(size_t count);
@@ -710,14 +746,17 @@ class StreamKept {
 // heads through a window read ahead, appending it to `out`: records of other names, whatever
 // their names, all but the first of a plain member, and the elements of a vector member past its
 // cap are skipped by their lengths, without their values being read (those past the cap counted
-// into a record of StreamPastCapKey). Each record is checked where the walk reaches it, before
-// anything of it is kept: its head by the one rule within the record that holds it, a leaf its
-// key and its length (a text no longer than its kind holds), and a structure's plain members
-// being there (ExceptionStreamFault, placed as the loaders place theirs, with the file's bytes).
-// What is kept is what was checked: a head is written from the bytes looked at, and of a leaf
-// only its value is read on. So whatever happens to the file meanwhile, nothing is written past
-// what `out` holds, and the loaders find in what is kept exactly what they would have found in
-// a file of those bytes. More than 4 GiB kept is refused.
+// into a record of StreamPastCapKey, or the first of them kept: marksPastCap). Each record is
+// checked where the walk reaches it, before anything of it is kept: its head by the one rule
+// within the record that holds it, a leaf its key and its length, and a structure's plain members
+// being there (ExceptionStreamFault, placed as the loaders place theirs, with the file's bytes and
+// the places of the members it lies in). What is kept is what was checked: a head is written from
+// the bytes looked at, and of a leaf only its value is read on; of a text, only as far as its
+// first zero byte (which ends it for a loader), and no more than a character past the bytes its
+// kind holds (the rest of the record is skipped unread), its heads then written for what was
+// kept. So whatever happens to the file meanwhile, nothing is written past what `out` holds, and
+// the loaders find in what is kept what they would have found in a file of those bytes, a text
+// cut past its bound aside. More than 4 GiB kept is refused.
 class StreamKeeper {
  public:
   StreamKeeper(plat::ReadAhead& file, StreamKept& out, StreamPlaces& places, std::span<const uint32_t> caps = {})
@@ -725,16 +764,26 @@ class StreamKeeper {
   // Keeps the record `head` (its value as that shape); a fault that no record inside placed is
   // placed at it.
   void Keep(const StreamHeadAt& head, const StreamShape& shape);
+  // Whether anything kept so far lies beyond a bound of its shape (a text longer than its kind,
+  // texts longer than their whole, a list with one past its cap): what their repair must cut.
+  bool Beyond() const { return beyond_; }
 
  private:
+  // Keeps a member's record; of a text leaf, no more than a character past `most` bytes. The
+  // bytes of the text kept, up to its first zero byte when `measured` (else its length), and 0
+  // for anything else.
+  uint64_t Member(const StreamHeadAt& head, const StreamShape& shape, uint64_t most, bool measured);
   void Records(uint64_t begin, uint64_t end, const StreamShape& shape);
-  void Leaf(const StreamHeadAt& member, const StreamShape& shape);
+  uint64_t Leaf(const StreamHeadAt& member, const StreamShape& shape, uint64_t most, bool measured);
   bool Counts(const StreamHeadAt& element, std::string_view counted);
+  // The key of the map entry `entry`, for a message only; none when it cannot be read.
+  std::optional<int32_t> EntryKey(const StreamHeadAt& entry);
 
   plat::ReadAhead& file_;
   StreamKept& out_;
   StreamPlaces& places_;
   std::span<const uint32_t> caps_;
+  bool beyond_ = false;
 };
 
 // The file then holds exactly the bytes. They go to a temporary file beside it that replaces the

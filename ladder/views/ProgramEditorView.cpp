@@ -89,7 +89,7 @@ CProgramEditorMainView::CProgramEditorMainView(uint32_t pouNumber, QWidget* pare
   commentEdit_ = new CInplaceEditComment(client, ControlCommentEdit);
   stlTextEdit_ = new CInplaceEditContent(client, ControlStlTextEdit);
   // The operand box holds an operand, the instruction box an instruction line; each line of the
-  // statement text is an STL line, as many operands as an instruction of the PLC type takes.
+  // statement text is an STL line, no longer than an instruction line.
   operandEdit_->SetTextKind(TextKind::Operand);
   instructionEdit_->SetTextKind(TextKind::Instruction);
   stlTextEdit_->SetTextCheck([](std::u16string_view text) {

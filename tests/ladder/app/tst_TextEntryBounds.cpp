@@ -159,15 +159,17 @@ class TestTextEntryBounds : public QObject {
     QTest::newRow("operand") << "operand" << Many(140000) << operand;
     QTest::newRow("instruction") << "instruction" << Many(140000) << line;
     QTest::newRow("comment") << "comment" << Many(1100000) << comment;
+    // A statement line holds an instruction line, as it is shown: "Tank  xxx, V0.0, ...".
     QTest::newRow("STL, an operand") << "STL" << "  " + Many(140000)
-                                     << "line 1: the operand \"" + Many(32) +
-                                            "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of an "
-                                            "operand";
+                                     << "line 1: the instruction line \"Tank  " + Many(26) +
+                                            "...\" has 140006 bytes, more than the 131068 bytes a project file keeps of an "
+                                            "instruction line";
     QString operands;
-    // The test type's subroutines take up to 16 local variables, more than any other instruction.
-    for (int i = 0; i < 17; ++i) operands += " V0.0";
-    QTest::newRow("STL, 17 operands") << "STL" << operands
-                                      << "line 1: it has 17 operands, more than the 16 an instruction of the PLC type takes";
+    for (int i = 0; i < 30000; ++i) operands += " V0.0";
+    QTest::newRow("STL, 30,000 short operands") << "STL" << operands
+                                                << "line 1: the instruction line \"Tank  V0.0, V0.0, V0.0, V0.0, V0...\" has "
+                                                   "180004 bytes, more than the 131068 bytes a project file keeps of an "
+                                                   "instruction line";
     QTest::newRow("input dialog") << "input dialog" << Many(140000) << line;
     QTest::newRow("replacement") << "replacement" << Many(140000) << operand;
   }
@@ -231,10 +233,10 @@ class TestTextEntryBounds : public QObject {
                                                << "clipboard, network 0, comment: the comment \"" + Many(32, 'c') +
                                                       "...\" has 1100000 bytes, more than the 1048576 bytes a project file "
                                                       "keeps of a comment";
-    QTest::newRow("Text Mode, an operand") << "text operand"
-                                           << "clipboard, network 1, line 1: the operand \"" + Many(32) +
-                                                  "...\" has 140000 bytes, more than the 131068 bytes a project file keeps "
-                                                  "of an operand";
+    QTest::newRow("Text Mode, a long line") << "text operand"
+                                            << "clipboard, network 1, line 1: the instruction line \"LD  " + Many(28) +
+                                                   "...\" has 140004 bytes, more than the 131068 bytes a project file keeps "
+                                                   "of an instruction line";
     QTest::newRow("networks") << "networks"
                               << "clipboard, network 0, comment: the comment \"Pump\" has 1048577 bytes, more than the "
                                  "1048576 bytes a project file keeps of a comment";

@@ -131,6 +131,52 @@ TEST_F(ProjectCommands, ChangePlcTypeCarriesTheSectionsOverByIdAndReportsTheRepa
   EXPECT_TRUE(GetLadMetrics().Fx);
 }
 
+// To a type whose instructions take fewer operands, the change cuts every element's operand and
+// pin lists to what they take and names each element in the notes, before anything is saved: Save
+// then writes the project. An STL line keeps its operands, being bounded by its bytes alone.
+TEST_F(ProjectCommands, ChangePlcTypeToFewerOperandsNamesEveryElementBeyondThem) {
+  PlcType& fx = varn_test::FxPlcType();
+  struct Restore {
+    PlcType& type;
+    decltype(PlcType::SymbolVar) limits;
+    ~Restore() { type.SymbolVar = limits; }
+  } restore{fx, fx.SymbolVar};
+  fx.SymbolVar.SizeItemSbr = 4;  // a subroutine call takes 4 operands, and no instruction of the type more
+  Project& previous = varn_test::PushSampleProject();
+  std::vector<Network>& networks = FindPou(0, previous.programBlocks).history.networks;
+  networks[0].stlLines[1].operands.resize(10, u"VW4");
+  networks[1].lad.elements[1].operandsIn.resize(6, PinText(0, u"IN", u"VW4"));
+  networks[1].lad.elements[1].powerIn.resize(5, IdText{0, u"IN"});
+  networks[2] = varn_test::SampleLadNetwork(2);
+  networks[2].lad.elements[0].operandsId.resize(5, PinText(0, u"bit", u"I0.0"));
+  const Project before = previous;
+
+  ASSERT_TRUE(ChangePlcType(u"FIX-FX", prompts));
+  const Project& project = CurrentProject();
+  ASSERT_EQ(MostOperands(project), 4);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const std::u16string notes = prompts.messages[0].text + u"\r\n";
+  const std::u16string cut = u": the operands past the 4 an instruction of the PLC type takes were removed";
+  for (const std::u16string& element : {u"block \"MAIN (INT0)\", network 1, element at column 2, row 1" + cut,
+                                        u"block \"MAIN (INT0)\", network 2, element at column 1, row 1" + cut}) {
+    EXPECT_NE(notes.find(element + u"\r\n"), std::u16string::npos) << plat::Utf16ToUtf8(notes);
+    EXPECT_EQ(notes.find(element), notes.rfind(element)) << "noted once: " << plat::Utf16ToUtf8(element);
+  }
+  EXPECT_EQ(notes.find(u"network 0"), std::u16string::npos) << plat::Utf16ToUtf8(notes);
+  const std::vector<Network>& now = FindPou(0, project.programBlocks).history.networks;
+  EXPECT_EQ(now[0].stlLines, FindPou(0, before.programBlocks).history.networks[0].stlLines);
+  const LadElement& box = now[1].lad.elements[1];
+  const LadElement& boxBefore = FindPou(0, before.programBlocks).history.networks[1].lad.elements[1];
+  EXPECT_EQ(box.operandsIn, std::vector<PinText>(boxBefore.operandsIn.begin(), boxBefore.operandsIn.begin() + 4));
+  EXPECT_EQ(box.powerIn, std::vector<IdText>(boxBefore.powerIn.begin(), boxBefore.powerIn.begin() + 4));
+  EXPECT_EQ(now[2].lad.elements[0].operandsId.size(), 4u);
+
+  varn_test::TempDir dir;
+  prompts.messages.clear();
+  EXPECT_TRUE(SaveProjectFile(plat::Utf8ToUtf16((dir / "fx.qmw").string()), prompts));
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(ProjectCommands, SaveLeavesTheProjectAndItsModifiedFlagAlone) {
   varn_test::TempDir dir;
   Project& project = varn_test::PushSampleProject();

@@ -131,6 +131,21 @@ StreamBytes InsertFirst(StreamBytes bytes, std::initializer_list<std::string_vie
   return bytes;
 }
 
+// The bytes with the value of the record at `path` replaced, the records that hold it made to fit.
+StreamBytes WithValue(StreamBytes bytes, const std::vector<std::string_view>& path, const StreamBytes& value) {
+  std::vector<size_t> fields;  // the length fields of the record and of those that hold it
+  for (size_t depth = 1; depth <= path.size(); ++depth) {
+    const std::vector<std::string_view> keys(path.begin(), path.begin() + std::ptrdiff_t(depth));
+    fields.push_back(size_t(varn_test::RecordAtPath(bytes, keys)) + keys.back().size() + 1);
+  }
+  const size_t begin = fields.back() + 4;
+  const size_t end = begin + StreamLengthAt(bytes.data() + fields.back());
+  for (size_t field : fields) AddToLength(bytes, field, uint32_t(value.size() - (end - begin)));
+  bytes.erase(bytes.begin() + std::ptrdiff_t(begin), bytes.begin() + std::ptrdiff_t(end));
+  bytes.insert(bytes.begin() + std::ptrdiff_t(begin), value.begin(), value.end());
+  return bytes;
+}
+
 StreamBytes RecordOf(std::string_view key, const StreamBytes& value) {
   StreamBytes out;
   SaveStreamMember(out, key, value, [](const StreamBytes& v, StreamBytes& o) { o.insert(o.end(), v.begin(), v.end()); });
@@ -493,11 +508,12 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
                  at,
                  uint32_t(end - size_t(at) - member.back().size() - 12) + kTwoGiB};
   };
-  // Records that hold more than the program keeps of them as a whole, their texts each within
-  // its kind, written over holes: a network comment of 4,000 lines of a megabyte (3.9 GiB), and
-  // an STL line of 30,000 operands of the longest name (3.7 GiB). Only the first of each is
-  // read: what the program keeps of a comment or a line's operands.
-  auto many = [&](std::initializer_list<std::string_view> path, std::string_view key, uint32_t count, uint32_t text) {
+  // Records of texts each of the longest its kind holds, a few bytes of text and then holes: a
+  // network comment of 4,000 lines of a megabyte (3.9 GiB), and an STL line of 30,000 operands of
+  // the longest name (3.7 GiB). Each text is read up to its zero byte: the comment's lines are
+  // short, and the line's operands together longer than an instruction line, which is cut.
+  auto many = [&](std::initializer_list<std::string_view> path, std::string_view key, uint32_t count, uint32_t text,
+                  std::string_view holds) {
     const uint32_t record = uint32_t(key.size()) + 5 + 7 + text;
     StreamBytes bytes = project;
     std::vector<std::string_view> keys(path);
@@ -514,22 +530,19 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
     length(7 + text);
     head.insert(head.end(), {':', 's', 0});
     length(text);
+    head.insert(head.end(), holds.begin(), holds.end());
     for (uint32_t i = 0; i < count; ++i) g.pieces.push_back({value + uint64_t(i) * record, head});
     g.pieces.push_back({value + uint64_t(count) * record, StreamBytes(bytes.begin() + std::ptrdiff_t(value), bytes.end())});
     return g;
   };
-  const Grown commentLines = many({"ProgramBlock", "#2", "value", "#2", "#1"}, "#4", 4000, uint32_t(LongestCommentBytes));
-  const Grown operands = many({"ProgramBlock", "#2", "value", "#2", "#1", "#2", "#1"}, "#2", 30000, uint32_t(LongestNameBytes));
-  auto holds = [](const Grown& g, const std::u16string& what) {
-    return u"Parse Stream Error\r\n  The record \"#1\" at byte " + Decimal(uint64_t(g.member)) + u" holds " + what;
-  };
+  const Grown commentLines = many({"ProgramBlock", "#2", "value", "#2", "#1"}, "#4", 4000, uint32_t(LongestCommentBytes), "line");
+  const Grown operands =
+      many({"ProgramBlock", "#2", "value", "#2", "#1", "#2", "#1"}, "#2", 30000, uint32_t(LongestNameBytes), "VW4");
+  // A name, a table's name and a network's comment line of 2 GiB: their texts as saved, then holes.
   const Grown symbolName = grown({"SymbolVar", "#1", "value", "#2", "#4", ":s"});
   const Grown tableName = grown({"SymbolVar", "#1", "value", "#1", "#1", ":s"});
   const Grown networkComment = grown({"ProgramBlock", "#2", "value", "#2", "#1", "#4", ":s"});
-  auto tooLong = [](const Grown& g, std::string_view key, const char16_t* most) {
-    return u"Parse Stream Error\r\n  The record \"" + plat::Utf8ToUtf16(std::string(key)) + u"\" at byte " + Decimal(uint64_t(g.member)) +
-           u" holds a text of " + Decimal(g.text) + u" bytes, longer than the " + most + u" bytes such a text may have";
-  };
+  auto network0 = [](const Project& p) -> const Network& { return FindPou(0, p.programBlocks).history.networks[0]; };
   // The version, an unused record and a type whose text, padded with zero bytes, runs past the
   // first read of the file, and nothing else: the file cut short while the type's text is read.
   const StreamBytes pad(394, 'p');
@@ -554,7 +567,22 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
     uint64_t mostRead;
     uint64_t mostReads = 64;
     int64_t cutTo = -1;  // the size the file is cut to after its first read
+    // What the project opened holds and its notes say; none: the project saved, without notes.
+    std::function<void(const Project&, const RepairNotes&)> holds = {};
   };
+  // A symbol name whose leaf is ":s" and then no zero byte, the length of the rest after it, and a
+  // text with a zero byte inside (so that a reader would write the head anew for what it keeps):
+  // a member small enough to be looked at whole. Over 96 bytes, one whose ":s" leaf ends before
+  // the member does.
+  const std::vector<std::string_view> symbolName0 = {"SymbolVar", "#1", "value", "#2", "#4"};
+  const int64_t nameAt = varn_test::RecordAtPath(project, symbolName0);
+  StreamBytes noZero = {':', 's', 'X', 65, 0, 0, 0, 'a', 'b', 0};
+  noZero.resize(7 + 65, 'c');
+  const StreamBytes leafWithoutZero = WithValue(project, symbolName0, noZero);
+  StreamBytes shortLeaf = TextValue(std::u16string(100, u'n'));
+  shortLeaf.insert(shortLeaf.end(), 5, 0);
+  const StreamBytes leafShorterThanMember = WithValue(project, symbolName0, shortLeaf);
+  const std::u16string row1 = u"Parse Stream Error\r\n  symbol table \"USR_0 (USR0)\", row 1: the record ";
   const std::u16string notAProject = u"Parse Stream Error\r\n  Not a project file: the record at byte ";
   const std::u16string file = plat::Utf8ToUtf16((dir / "large.qmw").string());
   const Case cases[] = {
@@ -576,15 +604,35 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
        u"Parse Stream Error\r\n  The record \"FileVer\" at byte 0 holds no text: it begins with zero bytes", 1024},
       {"a symbol section of zero bytes", {{0, hugeSection}}, hugeSection.size() + kZeroSection,
        CutText(int64_t(hugeSection.size() + kZeroSection - 3), 3), kZeroSection + 8192, kZeroSection / (64 * 1024) + 16},
-      {"a symbol name of 2 GiB", symbolName.pieces, symbolName.size, tooLong(symbolName, "#4", u"131068"), 3 * project.size() + 4096},
-      {"a table name of 2 GiB", tableName.pieces, tableName.size, tooLong(tableName, "#1", u"131068"), 3 * project.size() + 4096},
-      {"a network comment of 2 GiB", networkComment.pieces, networkComment.size, tooLong(networkComment, "#4", u"1048576"),
+      {"a symbol name of 2 GiB", symbolName.pieces, symbolName.size, u"", 3 * project.size() + 8192},
+      {"a table name of 2 GiB", tableName.pieces, tableName.size, u"", 3 * project.size() + 8192},
+      {"a network comment of 2 GiB", networkComment.pieces, networkComment.size, u"", 3 * project.size() + 8192},
+      {"a network comment of 4,000 lines of a megabyte", commentLines.pieces, commentLines.size, u"",
+       4000 * 1024 + 3 * project.size(), 4000 + 64, -1,
+       [&](const Project& p, const RepairNotes& notes) {
+         const std::vector<std::u16string>& comment = network0(p).commentLines;
+         ASSERT_EQ(comment.size(), 4002u);
+         EXPECT_EQ(comment.front(), u"line");
+         EXPECT_TRUE(notes.Empty()) << plat::Utf16ToUtf8(notes.Text());
+       }},
+      {"an STL line of 30,000 operands of 131,068 bytes", operands.pieces, operands.size, u"", 30000 * 1024 + 3 * project.size(),
+       30000 + 64, -1,
+       [&](const Project& p, const RepairNotes& notes) {
+         const StlLine& line = network0(p).stlLines[0];
+         EXPECT_LE(InstructionLineBytes(line), LongestNameBytes);
+         EXPECT_GT(InstructionLineBytes(line), LongestNameBytes - 5);
+         EXPECT_EQ(line.operands.back(), u"VW4");
+         std::u16string shown = u"LD  VW4";
+         while (shown.size() < 40) shown += u", VW4";
+         EXPECT_EQ(notes.Text(), u"block \"MAIN (INT0)\", network 0, line 1: the instruction line " + QuotedBeginning(shown) +
+                                     u" was cut to the 131068 bytes a project file keeps of an instruction line");
+       }},
+      {"a short text member whose leaf has no zero byte after \":s\"", {{0, leafWithoutZero}}, leafWithoutZero.size(),
+       row1 + u"\":sXA\" at byte " + Decimal(uint64_t(nameAt + 7)) + u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) +
+           u" bytes, more than the 63 bytes left in the record that holds it",
        3 * project.size() + 4096},
-      {"a network comment of 4,000 lines of a megabyte", commentLines.pieces, commentLines.size,
-       holds(commentLines, u"a comment of more than 1048576 bytes, the most a comment may have"), (4u << 20) + 3 * project.size()},
-      {"an STL line of 30,000 operands of 131,068 bytes", operands.pieces, operands.size,
-       holds(operands, u"more than 16 operands, the most an instruction of the PLC type takes"), (4u << 20) + 3 * project.size(),
-       1024},
+      {"a text member over 96 bytes whose \":s\" leaf is shorter", {{0, leafShorterThanMember}}, leafShorterThanMember.size(),
+       row1 + u"\"#4\" at byte " + Decimal(uint64_t(nameAt)) + u" is damaged", 3 * project.size() + 4096},
       {"a file cut short while the type's text is read", {{0, cutInType}}, cutInType.size(),
        u"Parse Stream Error\r\n  The file became shorter while it was read: it had " + Decimal(cutInType.size()) +
            u" bytes when opened, 505 now : \"" + file + u"\"",
@@ -631,7 +679,12 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
       EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.error);
     }
     EXPECT_FALSE(source.overBudget) << "read past " << c.mostRead << " bytes or " << c.mostReads << " reads";
-    if (c.error.empty()) varn_test::ExpectSameStoredProject(saved, CurrentProject());
+    if (c.error.empty() && c.holds) {
+      c.holds(CurrentProject(), notes);
+    } else if (c.error.empty()) {
+      varn_test::ExpectSameStoredProject(saved, CurrentProject());
+      EXPECT_TRUE(notes.Empty()) << plat::Utf16ToUtf8(notes.Text());
+    }
     PopNewProject();
   }
   // The messages speak the user interface's language: a file that is no project, a record
@@ -741,6 +794,101 @@ TEST_F(ProjectFile, FilesTheFormatAllowsOpen) {
   }
 }
 
+// Files that earlier builds saved, written here as they wrote them (the record writer, without
+// today's bounds), open: what the project keeps comes in whole, however many words an STL line
+// holds; what it cannot keep comes in cut to its bound in whole characters, and the note says
+// where and what. A comment at its bound (its lines and the break between them) comes in whole,
+// one byte past it is cut. Save then writes the project, which opens again as it was.
+TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
+  const Project sample = varn_test::PushSampleProject();
+  const StreamBytes project = Saved();
+  const std::vector<std::string_view> network0 = {"ProgramBlock", "#2", "value", "#2", "#1"};
+  const std::vector<std::string_view> symbolRow0 = {"SymbolVar", "#1", "value", "#2"};
+  auto networkBytes = [](const Network& network) {
+    StreamBytes out;
+    SaveNetwork(network, out);
+    return out;
+  };
+  auto rowBytes = [](const SymbolRow& row) {
+    StreamBytes out;
+    SaveSymbolRow(row, out);
+    return out;
+  };
+  const Network stl = FindPou(0, sample.programBlocks).history.networks[0];
+  auto commented = [&](size_t first, size_t second) {
+    Network n = stl;
+    n.commentLines = {std::u16string(first, u'c'), std::u16string(second, u'd')};
+    return n;
+  };
+  // "a" and then two-byte characters: a cut never splits one.
+  auto wide = [](size_t characters) { return u"a" + std::u16string(characters, u'电'); };
+  Network note = stl;
+  note.stlLines[0] = {u"Note", 0, std::vector<std::u16string>(66, u"word"), {}};
+  Network longOperand = stl, cutOperand = stl;
+  longOperand.stlLines[0].operands = {wide(70000)};
+  cutOperand.stlLines[0].operands = {wide(65531)};  // "LD  " and 131,063 bytes of the 131,064 left
+  Network manyOperands = varn_test::SampleLadNetwork(1), fewerOperands = manyOperands;
+  manyOperands.lad.elements[1].operandsIn.resize(20, PinText(0, u"IN", u"VW4"));
+  fewerOperands.lad.elements[1].operandsIn.resize(16, PinText(0, u"IN", u"VW4"));
+  SymbolRow longName = sample.symbolTables.tables.Get(0).rows[0], cutName = longName;
+  longName.name = wide(70000);
+  cutName.name = wide(65533);
+  // And ending in characters outside the 16-bit range, four bytes each: 131,061 bytes and then
+  // 4, 8, ...
+  SymbolRow longAstral = longName, cutAstral = longName;
+  longAstral.name = wide(65530) + u"\U00020000\U00020000\U00020000\U00020000";
+  cutAstral.name = wide(65530) + u"\U00020000";
+  const std::u16string main = u"block \"MAIN (INT0)\", network 0";
+  const std::u16string cutComment =
+      main + u", comment: the comment \"" + std::u16string(32, u'c') + u"...\" was cut to the 1048576 bytes a project file keeps of a comment";
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> path;
+    StreamBytes written;                   // the value of the record at the path
+    std::function<void(Project&)> opened;  // the sample as it opens
+    std::u16string note;
+  };
+  auto inNetwork0 = [](const Network& n) {
+    return [n](Project& p) { FindPou(0, p.programBlocks).history.networks[0] = n; };
+  };
+  const Case cases[] = {
+      {"a network comment of two lines of 600,000 characters", network0, networkBytes(commented(600000, 600000)),
+       inNetwork0(commented(600000, 448574)), cutComment},
+      {"a network comment of 1,048,576 bytes with its line break", network0, networkBytes(commented(600000, 448574)),
+       inNetwork0(commented(600000, 448574)), u""},
+      {"a network comment one byte longer", network0, networkBytes(commented(600000, 448575)),
+       inNetwork0(commented(600000, 448574)), cutComment},
+      {"an STL line of a note of 66 words", network0, networkBytes(note), inNetwork0(note), u""},
+      {"an operand of 140,001 bytes", network0, networkBytes(longOperand), inNetwork0(cutOperand),
+       main + u", line 1: the instruction line \"LD  a" + std::u16string(27, u'电') +
+           u"...\" was cut to the 131068 bytes a project file keeps of an instruction line"},
+      {"an element of 20 input operands", network0, networkBytes(manyOperands), inNetwork0(fewerOperands),
+       main + u", element at column 2, row 1: the operands past the 16 an instruction of the PLC type takes were removed"},
+      {"a symbol name of 140,001 bytes", symbolRow0, rowBytes(longName),
+       [&](Project& p) { p.symbolTables.tables.Get(0).rows[0] = cutName; },
+       u"symbol table \"USR_0 (USR0)\", row 1: the name \"a" + std::u16string(31, u'电') +
+           u"...\" was cut to the 131068 bytes a project file keeps of a name"},
+      {"a symbol name of 140,001 bytes, four a character", symbolRow0, rowBytes(longAstral),
+       [&](Project& p) { p.symbolTables.tables.Get(0).rows[0] = cutAstral; },
+       u"symbol table \"USR_0 (USR0)\", row 1: the name \"a" + std::u16string(31, u'电') +
+           u"...\" was cut to the 131068 bytes a project file keeps of a name"},
+  };
+  const std::u16string heading = u"Parts of the project did not fit the PLC type and were changed:\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StreamBytes bytes = WithValue(project, c.path, c.written);
+    WriteFile(bytes);
+    EXPECT_EQ(Open(true), c.note.empty() ? u"" : heading + c.note);
+    Project expected = sample;
+    c.opened(expected);
+    varn_test::ExpectSameStoredProject(expected, CurrentProject());
+    // What opened is what Save writes.
+    Saved();
+    EXPECT_EQ(Open(true), u"");
+    varn_test::ExpectSameStoredProject(expected, CurrentProject());
+  }
+}
+
 // A file keeps a name or an operand of up to 131,068 bytes, a comment (all its lines, two bytes
 // between each two) of up to a megabyte, and no more operands in a line or an element's list than
 // an instruction of the PLC type takes (16 here, the local variables a subroutine of the test type
@@ -780,10 +928,12 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
        [&](Project& p, size_t n) { p.symbolTables.tables.Get(0).rows[0].name = astrals(n); }, size_t(LongestNameBytes),
        u"symbol table \"USR_0 (USR0)\", row 1: the name " + quotedAstrals +
            u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of a name"},
-      {"an operand, two bytes a character", [&](Project& p, size_t n) { network(p, 0).stlLines[0].operands[0] = wide(n); },
-       size_t(LongestNameBytes),
-       main + u"network 0, line 1: the operand \"a" + std::u16string(31, u'电') +
-           u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand"},
+      // An STL line holds an instruction line: its name, and each operand with the two bytes that
+      // set it apart ("LD  I0.0, ..."), however many operands.
+      {"an STL line's operand, two bytes a character",
+       [&](Project& p, size_t n) { network(p, 0).stlLines[0].operands[0] = wide(n - 4); }, size_t(LongestNameBytes),
+       main + u"network 0, line 1: the instruction line \"LD  a" + std::u16string(27, u'电') +
+           u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an instruction line"},
       {"a network comment of two lines",
        [&](Project& p, size_t n) { network(p, 0).commentLines[1] = std::u16string(n - 17, u'c'); }, size_t(LongestCommentBytes),
        main + u"network 0, comment: the comment \"Network comment\" has 1048577 bytes, more than the 1048576 bytes a "
@@ -797,8 +947,18 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
        size_t(LongestCommentBytes),
        u"data block \"DAT_0 (DAT0)\", row 1: the comment \"cccccccccccccccccccccccccccccccc...\" has 1048577 bytes, more than the "
        u"1048576 bytes a project file keeps of a comment"},
-      {"the operands of an STL line", [&](Project& p, size_t n) { network(p, 0).stlLines[1].operands.resize(n, u"VW4"); }, 16,
-       main + u"network 0, line 2: it has 17 operands, more than the 16 an instruction of the PLC type takes"},
+      {"the short operands of an STL line",
+       [&](Project& p, size_t n) {
+         // "CALL#3  V0.0, VW2" takes 17 bytes, each ", VW4" 5 more.
+         std::vector<std::u16string>& operands = network(p, 0).stlLines[1].operands;
+         operands = {u"V0.0", u"VW2"};
+         size_t bytes = 17;
+         for (; bytes + 5 <= n; bytes += 5) operands.push_back(u"VW4");
+         operands.back() += std::u16string(n - bytes, u'x');
+       },
+       size_t(LongestNameBytes),
+       main + u"network 0, line 2: the instruction line \"CALL#3  V0.0, VW2, VW4, VW4, VW4...\" has 131069 bytes, more than the "
+              u"131068 bytes a project file keeps of an instruction line"},
       {"the input operands of a box",
        [&](Project& p, size_t n) { network(p, 1).lad.elements[1].operandsIn.resize(n, PinText(0, u"IN", u"VW4")); }, 16,
        main + u"network 1, element at column 2, row 1: it has 17 operands, more than the 16 an instruction of the PLC type "
@@ -1171,29 +1331,34 @@ TEST_F(ProjectFile, ValuesTheModelNeverHoldsAreRefused) {
   struct Case {
     const char* name;
     Edit edit;
+    std::u16string place;  // where in the project, as Save names a place
   };
+  const std::u16string network0 = u"block \"MAIN (INT0)\", network 0: the record";
+  const std::u16string network1 = u"block \"MAIN (INT0)\", network 1: the record";
+  auto inElement = [](int n) { return u"block \"MAIN (INT0)\", network 1, element " + Decimal(uint64_t(n)) + u": the record"; };
   const Case cases[] = {
-      {"view mode 0", [](Project& p) { p.programBlocks.viewMode = 0; }},
-      {"network form 3", [](Project& p) { FindPou(0, p.programBlocks).history.networks[0].form = 3; }},
-      {"element kind 0", [&](Project& p) { element(p, 0).kind = 0; }},
-      {"element kind 8", [&](Project& p) { element(p, 0).kind = 8; }},
-      {"vertical link of a contact", [&](Project& p) { element(p, 4).kind = LadKindContact; }},
-      {"column -1", [&](Project& p) { element(p, 0).column = -1; }},
-      {"column past the limit", [&](Project& p) { element(p, 0).column = LadMaxCoordinate + 1; }},
-      {"row -1", [&](Project& p) { element(p, 2).row = -1; }},
-      {"pin -1", [&](Project& p) { element(p, 1).powerIn[1].id = -1; }},
-      {"operand slot past the limit", [&](Project& p) { element(p, 1).operandsIn[0].index = 1 << 30; }},
-      {"negative column count", [](Project& p) { FindPou(0, p.programBlocks).history.networks[1].lad.columns = -1; }},
+      {"view mode 0", [](Project& p) { p.programBlocks.viewMode = 0; }, u"The record"},
+      {"network form 3", [](Project& p) { FindPou(0, p.programBlocks).history.networks[0].form = 3; }, network0},
+      {"element kind 0", [&](Project& p) { element(p, 0).kind = 0; }, inElement(1)},
+      {"element kind 8", [&](Project& p) { element(p, 0).kind = 8; }, inElement(1)},
+      {"vertical link of a contact", [&](Project& p) { element(p, 4).kind = LadKindContact; }, inElement(5)},
+      {"column -1", [&](Project& p) { element(p, 0).column = -1; }, inElement(1)},
+      {"column past the limit", [&](Project& p) { element(p, 0).column = LadMaxCoordinate + 1; }, inElement(1)},
+      {"row -1", [&](Project& p) { element(p, 2).row = -1; }, inElement(3)},
+      {"pin -1", [&](Project& p) { element(p, 1).powerIn[1].id = -1; }, inElement(2)},
+      {"operand slot past the limit", [&](Project& p) { element(p, 1).operandsIn[0].index = 1 << 30; }, inElement(2)},
+      {"negative column count", [](Project& p) { FindPou(0, p.programBlocks).history.networks[1].lad.columns = -1; }, network1},
       {"huge row count",
-       [](Project& p) { FindPou(0, p.programBlocks).history.networks[1].lad.rows = LadMaxExtent + 1; }},
+       [](Project& p) { FindPou(0, p.programBlocks).history.networks[1].lad.rows = LadMaxExtent + 1; }, network1},
   };
   for (const Case& c : cases) {
     Project& project = varn_test::PushSampleProject();
     c.edit(project);
     WriteProjectFile(Path());
-    // The record that holds the value is named, with the byte where it begins.
+    // Where the value lies in the project is named, then the record that holds it and the byte
+    // where that begins.
     const std::u16string error = Open(false);
-    EXPECT_EQ(error.rfind(u"Parse Stream Error\r\n  The record \"", 0), 0u) << c.name << ": " << plat::Utf16ToUtf8(error);
+    EXPECT_EQ(error.rfind(u"Parse Stream Error\r\n  " + c.place + u" \"", 0), 0u) << c.name << ": " << plat::Utf16ToUtf8(error);
     EXPECT_TRUE(error.ends_with(u" is damaged")) << c.name << ": " << plat::Utf16ToUtf8(error);
   }
 
