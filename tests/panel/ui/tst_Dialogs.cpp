@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <dlfcn.h>
@@ -211,13 +212,16 @@ uid_t NobodysId() {
   return nobody ? nobody->pw_uid : 65534;
 }
 
-// While it lives, the process (every thread of it) acts as the user given, when it is not that
-// user already; root is root again after it.
+// While it lives, the process (every thread of it) is the user given, when it is not that user
+// already: its real user as well as the one that opens files, as a program the user started is
+// (what the system lets the real user reach can differ); root is root again after it.
 class EffectiveUser {
  public:
-  explicit EffectiveUser(uid_t user) : was_(geteuid()) { switched_ = user == was_ || seteuid(user) == 0; }
+  explicit EffectiveUser(uid_t user) : was_(geteuid()) {
+    switched_ = user == was_ || setresuid(user, user, uid_t(-1)) == 0;
+  }
   ~EffectiveUser() {
-    if (geteuid() != was_ && seteuid(was_) != 0) qFatal("cannot act as user %u again", unsigned(was_));
+    if (geteuid() != was_ && setresuid(was_, was_, uid_t(-1)) != 0) qFatal("cannot act as user %u again", unsigned(was_));
   }
   EffectiveUser(const EffectiveUser&) = delete;
   EffectiveUser& operator=(const EffectiveUser&) = delete;
@@ -567,22 +571,23 @@ class TestDialogs : public QObject {
   }
 
   // Add Bitmap takes every file the user names in the file dialog, however they are named: typed
-  // key by key (several in quotes, or one as it stands; with a folder part or without; one the
-  // list does not show, hidden or no file), pasted in one go, picked in the list (with Ctrl from
+  // key by key (several in quotes, or one as it stands, or some in quotes and some not; with a
+  // folder part or without; one the list does not show, hidden or no file, or in a folder the user
+  // may not enter), pasted in one go, picked in the list (with Ctrl from
   // the second on, or for each one) or as a range (Shift with a click or the arrow keys, drawn
   // down or up); in the pictures' folder as the dialog shows it, or once the user went there by
   // typing its path and Enter or by a double click in the folder above. They come in the order the
   // user named them (a range in the list's order), also when the dialog sorts its list again
   // before Open. A name that names nothing gets the dialog's own box and the dialog stays open; a
-  // file that is no picture, or that cannot be read, gets its box saying why, and the others
-  // still come.
+  // file that is no picture, or that cannot be read, and a folder among the names, get their box
+  // saying why, and the others still come.
   void AddTakesEveryFileNamed_data() {
     QTest::addColumn<QString>("folder");  // "shown" (in the list, or "in details"), "typed" or "double-clicked"
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("told");  // the boxes' texts in turn; %1 the pictures' folder
-    // Not the list's order: sub/, arrow.png, box.png, dot20x10.png, locked.png, notes.png.
+    // Not the list's order: closed/, sub/, arrow.png, box.png, dot20x10.png, locked.png, notes.png.
     const QStringList three{"dot20x10.png", "arrow.png", "box.png"};
     const QStringList threeRows{"dot20x10.png (20x10)", "arrow.png (5x7)", "box.png (8x8)"};
     const QStringList range{"arrow.png", "dot20x10.png"};
@@ -607,6 +612,17 @@ class TestDialogs : public QObject {
                                            << QStringList{failed + "locked.png\r\nPermission denied"};
     QTest::newRow("typed, one not found") << "shown" << "typed" << QStringList{"box.png", "rng.png", "arrow.png"} << QStringList()
                                           << notFound;
+    // Every name counts, in quotes or not; a folder among names is no file.
+    QTest::newRow("typed, one outside quotes") << "shown" << "typed as they stand" << QStringList{"box.png", "\"arrow.png\""}
+                                               << boxAndArrow << QStringList();
+    QTest::newRow("typed, one outside quotes not found") << "shown" << "typed as they stand" << QStringList{"rng.png", "\"arrow.png\""}
+                                                         << QStringList() << notFound;
+    QTest::newRow("pasted, one outside quotes") << "shown" << "pasted as they stand" << QStringList{"\"box.png\"", "arrow.png"}
+                                                << boxAndArrow << QStringList();
+    QTest::newRow("typed, a folder among them") << "shown" << "typed" << QStringList{"box.png", "sub", "arrow.png"} << boxAndArrow
+                                                << QStringList{failed + "sub\r\nIs a folder, not a file"};
+    QTest::newRow("typed, one in a folder not to be entered") << "shown" << "typed" << QStringList{"box.png", "closed/dot.png", "arrow.png"}
+                                                              << boxAndArrow << QStringList{failed + "closed/dot.png\r\nPermission denied"};
     QTest::newRow("pasted") << "shown" << "pasted" << three << threeRows << QStringList();
     QTest::newRow("pasted, with folders") << "shown" << "pasted" << withFolders << withFoldersRows << QStringList();
     QTest::newRow("pasted, one not found") << "shown" << "pasted" << QStringList{"box.png", "rng.png", "arrow.png"} << QStringList()
@@ -651,6 +667,9 @@ class TestDialogs : public QObject {
     QVERIFY(!PictureFile(pictures, QStringLiteral(".hidden.png"), QSize(4, 4), {}).isEmpty());
     QVERIFY(!PictureFile(pictures, QStringLiteral("locked.png"), QSize(4, 4), {}).isEmpty());
     QVERIFY(!PictureFile(pictures + QStringLiteral("/sub"), QStringLiteral("ring.png"), QSize(6, 3), {}).isEmpty());
+    QVERIFY(QDir(pictures).mkdir(QStringLiteral("closed")));
+    QVERIFY(!PictureFile(pictures + QStringLiteral("/closed"), QStringLiteral("dot.png"), QSize(1, 1), {}).isEmpty());
+    QVERIFY(QFile::setPermissions(pictures + QStringLiteral("/closed"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(WritePicture(pictures + QStringLiteral("/notes.png"), QStringLiteral("none"), QSize(), 0));
     QCOMPARE(mkfifo(QFile::encodeName(pictures + QStringLiteral("/pipe")).constData(), 0600), 0);
     QVERIFY(QFile::setPermissions(pictures + QStringLiteral("/locked.png"), {}));
@@ -662,9 +681,11 @@ class TestDialogs : public QObject {
 
     EditBitmapLibraryWidget dialog(GlobalEnvironment(), QtPrompts());
     ModalScript script;
+    QPointer<QFileDialog> shown;
     script.Then([&](QWidget* modal) {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
+      shown = files;
       // The user goes to the pictures' folder.
       if (folder.startsWith(QLatin1String("shown"))) files->setDirectory(pictures);
       files->setViewMode(folder.endsWith(QLatin1String("in details")) ? QFileDialog::Detail : QFileDialog::List);
@@ -680,26 +701,33 @@ class TestDialogs : public QObject {
         files->reject();
       }
     });
+    // Where a name names nothing, the dialog stays open after its box with the names as the user
+    // gave them, and the user cancels it; else it is gone once Open was pressed, and one the user
+    // would still see is cancelled, so that the rows and boxes are compared at once.
+    const bool namesNothing = !told.filter(QStringLiteral("\nFile not found.")).isEmpty();
     QStringList seen;
     for (qsizetype i = 0; i < told.size(); ++i) {
-      script.Then([&seen](QWidget* modal) {
+      script.Then([&seen, &shown, namesNothing](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
+        // Another window instead of the box (the file dialog still open) is closed.
+        if (auto* other = qobject_cast<QDialog*>(modal); !box && other) QTimer::singleShot(0, other, &QDialog::reject);
         QVERIFY(box);
         seen.append(box->text());
         box->accept();
+        if (!namesNothing && shown) QTimer::singleShot(0, shown, [&shown] { shown->reject(); });
       });
     }
-    // Where nothing comes, the dialog stayed open after its box with the names as the user gave
-    // them, and the user cancels it.
-    if (rows.isEmpty()) script.Then([&named](QWidget* modal) {
+    if (namesNothing) script.Then([&named, &how](QWidget* modal) {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
-      QCOMPARE(varn_test::FileNameField(files)->text(), varn_test::FileNamesText(named));
+      QCOMPARE(varn_test::FileNameField(files)->text(), varn_test::FileNamesText(named, how));
       files->reject();
     });
     {
-      // The user who may not read locked.png: another than root, who reads every file.
-      const EffectiveUser user(named.contains(QStringLiteral("locked.png")) && geteuid() == 0 ? NobodysId() : geteuid());
+      // The user who may not read locked.png nor enter closed/: another than root, who reads
+      // every file.
+      const bool refused = named.contains(QStringLiteral("locked.png")) || named.contains(QStringLiteral("closed/dot.png"));
+      const EffectiveUser user(refused && geteuid() == 0 ? NobodysId() : geteuid());
       if (!user.Switched()) QSKIP("cannot act as a user other than root");
       dialog.pushButtonAdd->click();
     }
