@@ -58,6 +58,10 @@ constexpr int kMostDecodedMegabytes = 16;
 // readers), and so ask for more than the file holds at its end. Every other reader asks for the
 // bytes its picture needs, and asks for no byte past the file's end unless its picture goes on.
 bool ReadsInPieces(const QByteArray& kind) { return kind == "jpeg" || kind == "gif" || kind == "xpm"; }
+// The readers that refuse a picture whose file ends before it themselves (the PNM readers): past
+// the end of a picture they made they ask only for the byte after its last number, which a plain
+// text picture need not have.
+bool RefusesWhatEndsEarly(const QByteArray& kind) { return kind == "pbm" || kind == "pgm" || kind == "ppm"; }
 
 // The first kMostPictureFileBytes of a regular file as a device the toolkit's image readers read
 // in place. Small reads (a reader taking a text picture line by line) come from a window read
@@ -338,7 +342,8 @@ QImage ReadPicture(const QString& path, QString& why) {
   }
   // Bytes the reader asked for and did not get, or that it would have read had it not found the
   // file at its end, or that the icon's directory gives past it.
-  if (headerCut || file.AskedPastEnd(ReadsInPieces(kind)) || (!read && file.FoundAtEnd()) || icon.end > file.size()) {
+  const bool askedPastEnd = file.AskedPastEnd(ReadsInPieces(kind)) && !(read && RefusesWhatEndsEarly(kind));
+  if (headerCut || askedPastEnd || (!read && file.FoundAtEnd()) || icon.end > file.size()) {
     why = file.Lacking(std::max(icon.end, file.size() + 1));
     return {};
   }

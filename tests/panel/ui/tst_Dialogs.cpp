@@ -82,7 +82,8 @@ QByteArray LittleEndian32(quint32 value) {
 // - "none": a file that is no picture; "missing": no file;
 // - "<format> noise": a picture of noise, whose pixels are most of its file; "<format> cut": one
 //   whose file is cut to nine tenths of its bytes; "xbm bare":
-//   an XBM without a line end after its last line;
+//   an XBM without a line end after its last line; "pgm plain": a PGM of numbers as text without
+//   a line end after the last one;
 // - "png behind 20 MiB" and "png behind 1 MiB": a PNG whose pixels follow a chunk of that size;
 // - "bmp behind 20 MiB": a BMP whose pixels begin at 20 MiB; "bmp behind its end": one whose
 //   pixels would begin at 4 KiB, after the end of its file; "bmp ending at <bytes>": one whose
@@ -155,6 +156,11 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
     } else if (kind == "ico" && how == QLatin1String("png")) {
       const QByteArray entry = QByteArray("\x00\x00\x00\x00", 4) + le16(1) + le16(32) + LittleEndian32(quint32(bytes.size())) + LittleEndian32(22);
       file.write(le16(0) + le16(1) + le16(1) + entry + bytes);
+    } else if (how == QLatin1String("plain")) {
+      // Numbers as text, none after the last one.
+      const QStringList white(size.width() * size.height(), QStringLiteral("255"));
+      bytes = QStringLiteral("P2\n%1 %2\n255\n%3").arg(size.width()).arg(size.height()).arg(white.join(u' ')).toLatin1();
+      file.write(bytes);
     } else if (how == QLatin1String("bare")) {
       file.write(bytes.trimmed());  // no line end after its last line
     } else {
@@ -487,6 +493,7 @@ class TestDialogs : public QObject {
       row(QStringLiteral("%1 with a 1.9 GB tail").arg(format), format, QSize(20, 10), huge, QString());
     }
     row("xbm without a line end at its end", "xbm bare", QSize(20, 10), 0, QString());
+    row("pgm as text without a line end at its end", "pgm plain", QSize(20, 10), 0, QString());
     // Read in pieces, whose last one finds less than it asks for.
     for (const char* format : {"jpg", "xpm", "png", "bmp"}) {
       row(QStringLiteral("%1 of noise, 300 x 200").arg(format), qPrintable(QStringLiteral("%1 noise").arg(format)), QSize(300, 200), 0, QString());
