@@ -14,6 +14,10 @@ namespace Tovra { inline namespace VarnPanel {
 // without a translation comes back as the key itself.
 QString TranslateKey(const char* key);
 QString TranslateKeyString(const QByteArray& key);
+// The system's reason for an error number in the UI language: the system's own English words,
+// or their translation where the UI language has one (for the errors that opening, reading and
+// writing a file give).
+QString SystemErrorText(int code);
 
 // CRC-16/MODBUS over the bytes, table-driven; callers pass the start value 0xFFFF.
 uint16_t Crc16Modbus(const uint8_t* data, size_t size, uint16_t start);

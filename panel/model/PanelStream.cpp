@@ -329,7 +329,7 @@ QByteArray StreamReader::TextUpToZero(const RecordHead& field, qsizetype look) {
 QString FileErrorReason(int code, unsigned type) {
   switch (type) {
     case 0:
-    case S_IFREG: return QString::fromLocal8Bit(std::strerror(code));
+    case S_IFREG: return SystemErrorText(code);
     case S_IFIFO: return TranslateKey("xNotAFileFifo");
     case S_IFCHR:
     case S_IFBLK: return TranslateKey("xNotAFileDevice");

@@ -4,8 +4,13 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -49,9 +54,20 @@ bool TooLargeForAPanel(QSize size, QString& why) {
 constexpr qint64 kMostPictureFileBytes = qint64(16) << 20;
 constexpr int kMostDecodedMegabytes = 16;
 
+// The toolkit's readers that take a file in pieces of their own size (the JPEG, GIF and XPM
+// readers), and so ask for more than the file holds at its end. Every other reader asks for the
+// bytes its picture needs, and asks for no byte past the file's end unless its picture goes on.
+bool ReadsInPieces(const QByteArray& kind) { return kind == "jpeg" || kind == "gif" || kind == "xpm"; }
+// The readers that refuse a picture whose file ends before it themselves (the PNM readers): past
+// the end of a picture they made they ask only for the byte after its last number, which a plain
+// text picture need not have.
+bool RefusesWhatEndsEarly(const QByteArray& kind) { return kind == "pbm" || kind == "pgm" || kind == "ppm"; }
+
 // The first kMostPictureFileBytes of a regular file as a device the toolkit's image readers read
 // in place. Small reads (a reader taking a text picture line by line) come from a window read
-// ahead; a read the file no longer holds, or that fails, is a read error of the device.
+// ahead; a read the file no longer holds, or that fails, is a read error of the device. While it
+// watches, the device notes every read that asks for bytes past what it shows: a read that finds
+// nothing left, or one that finds less than it asked for.
 class PictureFileHead : public QIODevice {
  public:
   ~PictureFileHead() override {
@@ -60,33 +76,63 @@ class PictureFileHead : public QIODevice {
   // False, with the reason, when the path names no regular file or it cannot be opened (a FIFO or
   // a device is refused before anything waits on it).
   bool Open(const QString& path, QString& why) {
-    plat::FileStamp stamp;
+    plat::FileStamp opened;
     mode_t type = 0;
-    fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), stamp, &type);
+    fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), opened, &type);
     if (fd_ < 0) {
       why = FileErrorReason(errno, type);
       return false;
     }
-    fileSize_ = qint64(stamp.size);
+    stamp_ = plat::SettledStamp(fd_, opened);
+    fileSize_ = qint64(stamp_.size);
     ahead_.emplace(uint64_t(size()), [this](uint64_t offset, char* out, size_t count) {
       const long got = plat::ReadUpToAt(fd_, offset, out, count);
       if (got == long(count)) return;
-      if (got < 0) readError_ = FileErrorReason(errno, 0);
+      if (readError_.isEmpty()) readError_ = got < 0 ? FileErrorReason(errno, 0) : Shorter(qint64(offset) + got);
       throw ShortRead();
     });
     return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return false; }
   qint64 size() const override { return std::min(fileSize_, kMostPictureFileBytes); }
-  // Whether the file holds more than the device shows.
-  bool Cut() const { return fileSize_ > kMostPictureFileBytes; }
-  qint64 FileSize() const { return fileSize_; }
-  // The system's reason for a read that failed; empty when none did.
-  const QString& ReadError() const { return readError_; }
+
+  // Reads from now on are watched; what was noted before is forgotten.
+  void Watch() {
+    watching_ = true;
+    foundNothing_ = foundLess_ = foundAtEnd_ = false;
+  }
+  // Whether a watched read asked for bytes past what the device shows: one that found nothing,
+  // or, for a reader that asks for no more than its picture needs, one that found less.
+  bool AskedPastEnd(bool readsInPieces) const { return foundNothing_ || (foundLess_ && !readsInPieces); }
+  // Whether a reader, while watched, found the device at its end when it asked (as one does
+  // before it reads what it needs next).
+  bool FoundAtEnd() const { return foundAtEnd_; }
+  bool atEnd() const override {
+    const bool end = QIODevice::atEnd();
+    if (end && watching_) foundAtEnd_ = true;
+    return end;
+  }
+  // Why the bytes of a picture up to `end` were not all read: the file goes on past what is read
+  // of it, or it ends before.
+  QString Lacking(qint64 end) const {
+    if (fileSize_ > kMostPictureFileBytes && end > kMostPictureFileBytes) {
+      return VarnPanel::Text("xPictureFileCut%1%2").arg(QString::number(kMostPictureFileBytes), QString::number(fileSize_));
+    }
+    return VarnPanel::Text("xPictureFileShort%1").arg(QString::number(fileSize_));
+  }
+  // Why the bytes read may not be the file's: the system's reason for a read that failed, or that
+  // the file became shorter or changed while it was read; empty when none of these.
+  QString ReadTrouble() const {
+    if (!readError_.isEmpty()) return readError_;
+    const plat::FileStamp now = plat::StampFile(fd_);
+    if (now == stamp_) return {};
+    return now.size >= 0 && now.size < stamp_.size ? Shorter(qint64(now.size)) : TranslateKey("xFileChanged");
+  }
 
  protected:
   qint64 readData(char* data, qint64 most) override {
     const qint64 count = std::min(most, size() - pos());
+    Note(most, count);
     if (count <= 0) return 0;
     try {
       ahead_->Read(uint64_t(pos()), data, size_t(count));
@@ -95,34 +141,214 @@ class PictureFileHead : public QIODevice {
     }
     return count;
   }
+  // A line, up to and with its line end, or up to where the device ends: a last line without a
+  // line end is all there is, not a read past the end.
+  qint64 readLineData(char* data, qint64 most) override {
+    const qint64 begin = pos();
+    qint64 got = 0;
+    // A line asks for no more than there is: it ends where the device ends.
+    if (begin >= size()) Note(most, 0);
+    try {
+      while (got < most && begin + got < size()) {
+        const qint64 count = std::min({most - got, size() - (begin + got), kLinePiece});
+        const char* bytes = ahead_->View(uint64_t(begin + got), size_t(count));
+        const void* end = std::memchr(bytes, '\n', size_t(count));
+        const qint64 taken = end ? static_cast<const char*>(end) - bytes + 1 : count;
+        std::memcpy(data + got, bytes, size_t(taken));
+        got += taken;
+        if (end) break;
+      }
+    } catch (const ShortRead&) {
+      return got > 0 ? got : -1;
+    }
+    return got;
+  }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
   struct ShortRead {};
+  static constexpr qint64 kLinePiece = 4096;
+
+  void Note(qint64 asked, qint64 found) {
+    if (!watching_ || asked <= 0) return;
+    if (found <= 0) foundNothing_ = true;
+    else if (found < asked) foundLess_ = true;
+  }
+  QString Shorter(qint64 now) const { return TranslateKey("xFileShorter%1%2").arg(fileSize_).arg(now); }
 
   int fd_ = -1;
+  plat::FileStamp stamp_;
   qint64 fileSize_ = 0;
   std::optional<plat::ReadAhead> ahead_;
   QString readError_;
+  bool watching_ = false;
+  bool foundNothing_ = false;
+  bool foundLess_ = false;
+  mutable bool foundAtEnd_ = false;
+};
+
+// The size of the picture an icon file's reader makes of the first icon, and where that icon's
+// bytes end, from the icon directory and the icon's own header (the size the directory gives is
+// at most 256 x 256, and stands for the icon's own where it gives 0): an icon may hold a PNG of
+// any size, or a bitmap as wide and high as its header says. Invalid when the file does not hold
+// them.
+struct IconPicture {
+  QSize size;
+  qint64 end = 0;
+};
+IconPicture FirstIconPicture(QIODevice& file) {
+  const auto le = [](const QByteArray& b, int at, int count) {
+    quint32 value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | uchar(b[at + i]);
+    return value;
+  };
+  const auto be32 = [](const QByteArray& b, int at) {
+    return quint32(uchar(b[at])) << 24 | quint32(uchar(b[at + 1])) << 16 | quint32(uchar(b[at + 2])) << 8 | uchar(b[at + 3]);
+  };
+  IconPicture picture;
+  const qint64 was = file.pos();
+  const auto done = qScopeGuard([&] { file.seek(was); });
+  if (!file.seek(0)) return picture;
+  const QByteArray directory = file.read(22);  // the directory's head and its first entry
+  if (directory.size() < 22) return picture;
+  const qint64 offset = le(directory, 18, 4);
+  picture.end = offset + le(directory, 14, 4);
+  if (!file.seek(offset)) return picture;
+  const QByteArray head = file.read(24);
+  if (head.size() < 24) return picture;
+  if (head.startsWith("\x89PNG\r\n\x1a\n")) {
+    const quint32 width = be32(head, 16), height = be32(head, 20);
+    if (width <= quint32(INT_MAX) && height <= quint32(INT_MAX)) picture.size = QSize(int(width), int(height));
+  } else {
+    const int width = uchar(directory[6]) != 0 ? uchar(directory[6]) : qint32(le(head, 4, 4));
+    const int height = uchar(directory[7]) != 0 ? uchar(directory[7]) : qint32(le(head, 8, 4)) / 2;
+    picture.size = QSize(width, height);
+  }
+  return picture;
+}
+
+// While it lives, the toolkit's decoding limit, which is one for the whole process, holds the
+// images a reader makes to `megabytes`; then it is what it was. It is lowered only around a
+// reader that runs on the GUI thread, where VarnPanel decodes every picture, and that runs no
+// event loop meanwhile: no other decoding meets it.
+class DecodingLimit {
+ public:
+  explicit DecodingLimit(int megabytes) : was_(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(was_ > 0 ? std::min(was_, megabytes) : megabytes);
+  }
+  ~DecodingLimit() { QImageReader::setAllocationLimit(was_); }
+  DecodingLimit(const DecodingLimit&) = delete;
+  DecodingLimit& operator=(const DecodingLimit&) = delete;
+
+ private:
+  int was_;
+};
+
+// While it lives, notes the decoding limit in force when the toolkit refused to make an image
+// larger than it, on the thread that made the watch: the toolkit tells of that only in a warning
+// of its image category. Every message goes on to the handler that was in place.
+class LimitRefusals {
+ public:
+  LimitRefusals() {
+    thread_.store(QThread::currentThread());
+    watch_.store(this);
+    previous_.store(qInstallMessageHandler(&Handle));
+  }
+  ~LimitRefusals() {
+    qInstallMessageHandler(previous_.load());
+    watch_.store(nullptr);
+    thread_.store(nullptr);
+  }
+  LimitRefusals(const LimitRefusals&) = delete;
+  LimitRefusals& operator=(const LimitRefusals&) = delete;
+  // The limit in megabytes that refused an image; 0 when none was refused.
+  int RefusedAbove() const { return refusedAbove_; }
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // Only the watch's own thread, on which it lives, looks at it.
+    if (QThread::currentThread() == thread_.load()) {
+      LimitRefusals* watch = watch_.load();
+      if (watch && type == QtWarningMsg && context.category && std::strcmp(context.category, "qt.gui.imageio") == 0 &&
+          text.contains(QLatin1String("allocation limit"))) {
+        watch->refusedAbove_ = QImageReader::allocationLimit();
+      }
+    }
+    if (const QtMessageHandler previous = previous_.load()) previous(type, context, text);
+  }
+
+  static inline std::atomic<QThread*> thread_{nullptr};
+  static inline std::atomic<LimitRefusals*> watch_{nullptr};
+  static inline std::atomic<QtMessageHandler> previous_{nullptr};
+  int refusedAbove_ = 0;
 };
 
 // A picture file as an image; a null image, with the reason in why where one is known, when it
 // cannot be one. The file is judged by its header first, its kind and the size it tells, and a
-// picture too large for a panel is refused before any of its pixels is read.
+// picture too large for a panel is refused before any of its pixels is read. A picture arrives
+// only when every byte its reader asked for was read from the file: one whose pixels go on past
+// what is read of the file, or past its end, is refused, whatever the reader made of it.
 QImage ReadPicture(const QString& path, QString& why) {
   PictureFileHead file;
   if (!file.Open(path, why)) return {};
-  // The kind by the file's first bytes; the size from the header of that kind.
-  const bool known = !QImageReader::imageFormat(&file).isEmpty();
-  QImageReader reader(&file);
-  reader.setAllocationLimit(kMostDecodedMegabytes);
-  if (TooLargeForAPanel(reader.size(), why)) return {};
+  const DecodingLimit limit(kMostDecodedMegabytes);
+  // The kind by the file's first bytes. The XBM reader knows its own only by reading the whole
+  // picture; a picture that its header shows to be one is read as one, so that its size is
+  // judged before its pixels are read.
+  QByteArray kind = QImageReader::imageFormat(&file);
+  if (kind.isEmpty() && QImageReader(&file, "xbm").size().isValid()) kind = "xbm";
+  file.seek(0);
+  QImageReader reader(&file, kind);
+  if (kind.isEmpty()) {
+    // No reader knows the file.
+    reader.canRead();
+    why = file.ReadTrouble();
+    if (why.isEmpty()) why = reader.errorString();
+    return {};
+  }
+  // The size from the header of that kind; an icon's from the icon's own header.
+  IconPicture icon;
+  file.Watch();
+  QSize size = reader.size();
+  if (kind == "ico") {
+    icon = FirstIconPicture(file);
+    if (icon.size.isValid()) size = icon.size;
+  }
+  if (TooLargeForAPanel(size, why)) return {};
+  // A header that does not read for want of bytes: the file is cut short.
+  const bool headerCut = !size.isValid() && (file.AskedPastEnd(ReadsInPieces(kind)) || file.FoundAtEnd());
   QImage image;
-  if (!reader.read(&image)) {
-    why = !file.ReadError().isEmpty() ? file.ReadError() : reader.errorString();
-    if (known && file.Cut()) {
-      why += QStringLiteral("\r\n") + Text("xPictureFileCut%1%2").arg(QString::number(kMostPictureFileBytes), QString::number(file.FileSize()));
+  bool read = false;
+  int refusedAbove = 0;
+  if (!headerCut) {
+    // The image the reader fills, made here, so that memory that runs out for it is named, and
+    // filled, so that no pixel a reader leaves is what the memory held.
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && format != QImage::Format_Invalid) {
+      image = QImage(size, format);
+      if (image.isNull()) throw std::bad_alloc();
+      image.fill(0);
     }
+    file.Watch();
+    const LimitRefusals refusals;
+    read = reader.read(&image);
+    refusedAbove = refusals.RefusedAbove();
+  }
+  why = file.ReadTrouble();
+  if (!why.isEmpty()) return {};
+  if (refusedAbove > 0) {
+    why = Text("xPictureDecodesTooLarge%1").arg(refusedAbove);
+    return {};
+  }
+  // Bytes the reader asked for and did not get, or that it would have read had it not found the
+  // file at its end, or that the icon's directory gives past it.
+  const bool askedPastEnd = file.AskedPastEnd(ReadsInPieces(kind)) && !(read && RefusesWhatEndsEarly(kind));
+  if (headerCut || askedPastEnd || (!read && file.FoundAtEnd()) || icon.end > file.size()) {
+    why = file.Lacking(std::max(icon.end, file.size() + 1));
+    return {};
+  }
+  if (!read) {
+    why = reader.errorString();
     return {};
   }
   if (TooLargeForAPanel(image.size(), why)) return {};

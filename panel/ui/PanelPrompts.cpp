@@ -15,7 +15,10 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QSet>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace Tovra { inline namespace VarnPanel {
 
@@ -133,14 +136,28 @@ class ChoiceKeeper : public QObject {
   QHash<QString, qsizetype> rank_;
 };
 
-// The names typed or pasted into a file-name field, as the dialog reads them: the whole text,
-// or with a quote in it, each name in quotes.
+// The names typed or pasted into a file-name field: the whole text, or with a quote in it, each
+// name in quotes and each run of text outside them (blanks at either end of a run only part
+// names), in the order typed. A quote left open runs to the end.
 QStringList TypedNames(const QString& text) {
   if (!text.contains(u'"')) return {text};
   QStringList names;
   const QStringList pieces = text.split(u'"');
-  for (qsizetype i = 1; i < pieces.size(); i += 2) names.append(pieces[i]);
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    // The odd pieces stood in quotes.
+    const QString name = i % 2 == 1 ? pieces[i] : pieces[i].trimmed();
+    if (!name.isEmpty()) names.append(name);
+  }
   return names;
+}
+
+// Whether the path surely names nothing: the system finds no entry of that name (or a part of
+// the path before it is no folder). A path that cannot be looked at (a folder on the way the
+// user may not enter) names something the reader then says why it cannot read.
+bool NamesNothing(const QString& path) {
+  struct stat st {};
+  if (stat(QFile::encodeName(path).constData(), &st) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
 }
 
 // Qt's file dialog, which hands back the files chosen in the order chosen (ChosenFiles). When it
@@ -167,11 +184,15 @@ class ChoosingFileDialog : public QFileDialog {
       QFileDialog::accept();
       return;
     }
+    const QStringList names = TypedNames(text);
+    if (names.isEmpty()) {
+      QFileDialog::accept();
+      return;
+    }
     QStringList files;
-    for (const QString& name : TypedNames(text)) {
+    for (const QString& name : names) {
       const QString file = PathOf(name);
-      const QFileInfo info(file);
-      if (!info.exists()) {
+      if (NamesNothing(file)) {
         // The dialog's own words for a name that names nothing, in the toolkit's translation.
         PlainMessageBox(this, QMessageBox::Warning, windowTitle(),
                         QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(name),
@@ -185,8 +206,8 @@ class ChoosingFileDialog : public QFileDialog {
         field->setFocus();
         return;
       }
-      if (info.isDir()) {
-        // A folder among the names: the dialog goes into it, as for a folder named alone.
+      if (names.size() == 1 && QFileInfo(file).isDir()) {
+        // A folder named alone: the dialog goes into it.
         QFileDialog::accept();
         return;
       }

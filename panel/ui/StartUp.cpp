@@ -16,6 +16,7 @@
 #include "lib/PanelUtil.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "link/MessageSwapper.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/widgets/SteadyPictures.h"
 #include "platform/widgets/ToolkitTexts.h"
@@ -160,6 +161,10 @@ void PanelStartup::WriteEnvironment() {
   } catch (const ExceptionError& e) {
     prompts_.Warning(nullptr, ApplicationTitle(), e.Text());
   }
+}
+
+PanelApplication::PanelApplication(int& argc, char** argv, PanelPrompts& prompts) : QApplication(argc, argv), prompts_(prompts) {
+  plat::KeepFreedMemoryForReuse();
 }
 
 bool PanelApplication::notify(QObject* receiver, QEvent* event) {

@@ -82,10 +82,12 @@ class PanelStartup {
 
 // The application object of VarnPanel. What a command lets escape (an error no command expected,
 // memory that ran out) reaches the event loop here: it is shown in a box through the prompts, and
-// the window goes on, its project kept, instead of the program ending with it.
+// the window goes on, its project kept, instead of the program ending with it. It sets the heap
+// up to keep what it frees for reuse, so that a command done again (a large picture added again)
+// finds its memory ready instead of faulting every page of it in anew.
 class PanelApplication : public QApplication {
  public:
-  PanelApplication(int& argc, char** argv, PanelPrompts& prompts) : QApplication(argc, argv), prompts_(prompts) {}
+  PanelApplication(int& argc, char** argv, PanelPrompts& prompts);
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:

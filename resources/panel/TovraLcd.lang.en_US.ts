@@ -332,6 +332,110 @@
         <translation>Is not a file</translation>
     </message>
     <message>
+        <source>xSystemErrorEPERM</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOENT</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEINTR</source>
+        <translation>Interrupted system call</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEIO</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENXIO</source>
+        <translation>No such device or address</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEAGAIN</source>
+        <translation>Resource temporarily unavailable</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOMEM</source>
+        <translation>Cannot allocate memory</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEACCES</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEBUSY</source>
+        <translation>Device or resource busy</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEEXIST</source>
+        <translation>File exists</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEXDEV</source>
+        <translation>Invalid cross-device link</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENODEV</source>
+        <translation>No such device</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOTDIR</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEISDIR</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEINVAL</source>
+        <translation>Invalid argument</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENFILE</source>
+        <translation>Too many open files in system</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEMFILE</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>xSystemErrorETXTBSY</source>
+        <translation>Text file busy</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEFBIG</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOSPC</source>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEROFS</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>xSystemErrorELOOP</source>
+        <translation>Too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENAMETOOLONG</source>
+        <translation>File name too long</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEOVERFLOW</source>
+        <translation>Value too large for defined data type</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEDQUOT</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>xSystemErrorESTALE</source>
+        <translation>Stale file handle</translation>
+    </message>
+    <message>
         <source>xFolderNotWritable</source>
         <translation>Folder That Cannot Be Written: </translation>
     </message>
@@ -1500,11 +1604,19 @@
     </message>
     <message>
         <source>xPictureFileCut%1%2</source>
-        <translation>Only the first %1 bytes of a picture file are read; this file has %2 bytes.</translation>
+        <translation>The picture goes on past the first %1 bytes of its file, the most that is read of a picture file; this file has %2 bytes.</translation>
     </message>
     <message>
         <source>xPictureOutOfMemory</source>
         <translation>There is not enough memory to read the picture.</translation>
+    </message>
+    <message>
+        <source>xPictureDecodesTooLarge%1</source>
+        <translation>Decoding the picture would take more than %1 MB, far more than any picture a panel carries takes.</translation>
+    </message>
+    <message>
+        <source>xPictureFileShort%1</source>
+        <translation>The picture goes on past the end of its file, which has %1 bytes.</translation>
     </message>
     <message>
         <source>xBitmapName</source>

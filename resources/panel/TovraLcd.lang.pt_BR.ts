@@ -332,6 +332,110 @@
         <translation>Não é um arquivo</translation>
     </message>
     <message>
+        <source>xSystemErrorEPERM</source>
+        <translation>Operação não permitida</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOENT</source>
+        <translation>Arquivo ou diretório inexistente</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEINTR</source>
+        <translation>Chamada de sistema interrompida</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEIO</source>
+        <translation>Erro de entrada/saída</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENXIO</source>
+        <translation>Dispositivo ou endereço inexistente</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEAGAIN</source>
+        <translation>Recurso temporariamente indisponível</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOMEM</source>
+        <translation>Não foi possível alocar memória</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEACCES</source>
+        <translation>Permissão negada</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEBUSY</source>
+        <translation>Dispositivo ou recurso ocupado</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEEXIST</source>
+        <translation>O arquivo já existe</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEXDEV</source>
+        <translation>Link inválido entre dispositivos</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENODEV</source>
+        <translation>Dispositivo inexistente</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOTDIR</source>
+        <translation>Não é um diretório</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEISDIR</source>
+        <translation>É um diretório</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEINVAL</source>
+        <translation>Argumento inválido</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENFILE</source>
+        <translation>Arquivos abertos demais no sistema</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEMFILE</source>
+        <translation>Arquivos abertos demais</translation>
+    </message>
+    <message>
+        <source>xSystemErrorETXTBSY</source>
+        <translation>Arquivo de texto ocupado</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEFBIG</source>
+        <translation>Arquivo grande demais</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOSPC</source>
+        <translation>Não há espaço disponível no dispositivo</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEROFS</source>
+        <translation>Sistema de arquivos somente leitura</translation>
+    </message>
+    <message>
+        <source>xSystemErrorELOOP</source>
+        <translation>Níveis demais de links simbólicos</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENAMETOOLONG</source>
+        <translation>Nome de arquivo longo demais</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEOVERFLOW</source>
+        <translation>Valor grande demais para o tipo de dado definido</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEDQUOT</source>
+        <translation>Cota de disco excedida</translation>
+    </message>
+    <message>
+        <source>xSystemErrorESTALE</source>
+        <translation>Identificador de arquivo obsoleto</translation>
+    </message>
+    <message>
         <source>xFolderNotWritable</source>
         <translation>Pasta Que Não Pode Ser Gravada: </translation>
     </message>
@@ -1500,11 +1604,19 @@
     </message>
     <message>
         <source>xPictureFileCut%1%2</source>
-        <translation>Só os primeiros %1 bytes de um arquivo de imagem são lidos; este arquivo tem %2 bytes.</translation>
+        <translation>A imagem continua além dos primeiros %1 bytes do arquivo, o máximo que se lê de um arquivo de imagem; este arquivo tem %2 bytes.</translation>
     </message>
     <message>
         <source>xPictureOutOfMemory</source>
         <translation>Não há memória suficiente para ler a imagem.</translation>
+    </message>
+    <message>
+        <source>xPictureDecodesTooLarge%1</source>
+        <translation>Decodificar a imagem exigiria mais de %1 MB, muito mais do que qualquer imagem que um painel comporta exige.</translation>
+    </message>
+    <message>
+        <source>xPictureFileShort%1</source>
+        <translation>A imagem continua além do fim do arquivo, que tem %1 bytes.</translation>
     </message>
     <message>
         <source>xBitmapName</source>

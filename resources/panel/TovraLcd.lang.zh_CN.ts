@@ -332,6 +332,110 @@
         <translation>不是文件</translation>
     </message>
     <message>
+        <source>xSystemErrorEPERM</source>
+        <translation>不允许的操作</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOENT</source>
+        <translation>没有那个文件或目录</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEINTR</source>
+        <translation>被中断的系统调用</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEIO</source>
+        <translation>输入/输出错误</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENXIO</source>
+        <translation>没有那个设备或地址</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEAGAIN</source>
+        <translation>资源暂时不可用</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOMEM</source>
+        <translation>无法分配内存</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEACCES</source>
+        <translation>权限不够</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEBUSY</source>
+        <translation>设备或资源忙</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEEXIST</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEXDEV</source>
+        <translation>无效的跨设备链接</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENODEV</source>
+        <translation>没有那个设备</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOTDIR</source>
+        <translation>不是目录</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEISDIR</source>
+        <translation>是一个目录</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEINVAL</source>
+        <translation>无效的参数</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENFILE</source>
+        <translation>系统中打开的文件过多</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEMFILE</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>xSystemErrorETXTBSY</source>
+        <translation>文本文件忙</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEFBIG</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENOSPC</source>
+        <translation>设备上没有空间</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEROFS</source>
+        <translation>只读文件系统</translation>
+    </message>
+    <message>
+        <source>xSystemErrorELOOP</source>
+        <translation>符号链接的层数过多</translation>
+    </message>
+    <message>
+        <source>xSystemErrorENAMETOOLONG</source>
+        <translation>文件名过长</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEOVERFLOW</source>
+        <translation>值对于定义的数据类型过大</translation>
+    </message>
+    <message>
+        <source>xSystemErrorEDQUOT</source>
+        <translation>超出磁盘配额</translation>
+    </message>
+    <message>
+        <source>xSystemErrorESTALE</source>
+        <translation>过时的文件句柄</translation>
+    </message>
+    <message>
         <source>xFolderNotWritable</source>
         <translation>无法写入的文件夹：</translation>
     </message>
@@ -1500,11 +1604,19 @@
     </message>
     <message>
         <source>xPictureFileCut%1%2</source>
-        <translation>图片文件只读取前 %1 字节；此文件有 %2 字节。</translation>
+        <translation>图片超出了文件的前 %1 字节，而图片文件最多只读取这么多；此文件有 %2 字节。</translation>
     </message>
     <message>
         <source>xPictureOutOfMemory</source>
         <translation>内存不足，无法读取该图片。</translation>
+    </message>
+    <message>
+        <source>xPictureDecodesTooLarge%1</source>
+        <translation>解码该图片需要超过 %1 MB，远超面板所能容纳的任何图片所需。</translation>
+    </message>
+    <message>
+        <source>xPictureFileShort%1</source>
+        <translation>图片超出了文件的末尾；此文件只有 %1 字节。</translation>
     </message>
     <message>
         <source>xBitmapName</source>

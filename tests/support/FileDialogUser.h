@@ -38,9 +38,10 @@ inline QAbstractItemView* FileList(QFileDialog* dialog) {
   return dialog->selectedFiles() == QStringList{path};
 }
 
-// The field's text for the names: one name as it stands, several each in quotes.
-inline QString FileNamesText(const QStringList& names) {
-  if (names.size() == 1) return names.front();
+// The field's text for the names: one name as it stands, several each in quotes; or, named "as
+// they stand", the names as given (quotes and all) joined by blanks.
+inline QString FileNamesText(const QStringList& names, const QString& how = QString()) {
+  if (names.size() == 1 || how.endsWith(QLatin1String("as they stand"))) return names.join(u' ');
   QStringList quoted;
   for (const QString& name : names) quoted << u'"' + name + u'"';
   return quoted.join(u' ');
@@ -82,7 +83,8 @@ inline void TypeIntoField(QFileDialog* dialog, const QString& text) {
 }
 
 // Names the files in the dialog: "typed" (the field emptied, then the names key by key), "pasted"
-// (the field emptied, the names pasted with Ctrl+V), "picked" (clicked in the list, Ctrl held from
+// (the field emptied, the names pasted with Ctrl+V), either of them "as they stand" (the names as
+// given, quotes and all, joined by blanks), "picked" (clicked in the list, Ctrl held from
 // the second on), "picked with Ctrl" (Ctrl held for every one, the first included), "range" (the
 // first clicked, the last Shift+clicked) or "range by keys" (the first clicked, then Shift+Up or
 // Shift+Down until the last is reached).
@@ -110,12 +112,12 @@ inline void NameFiles(QFileDialog* dialog, const QString& how, const QStringList
     }
     return;
   }
-  if (how == QLatin1String("pasted")) {
+  if (how.startsWith(QLatin1String("pasted"))) {
     TypeIntoField(dialog, QString());
-    QApplication::clipboard()->setText(FileNamesText(names));
+    QApplication::clipboard()->setText(FileNamesText(names, how));
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
   } else {
-    TypeIntoField(dialog, FileNamesText(names));
+    TypeIntoField(dialog, FileNamesText(names, how));
   }
 }
 

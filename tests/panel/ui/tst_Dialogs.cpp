@@ -4,14 +4,23 @@
 // password and font; and the names typed into the file dialogs of Open and Save As.
 #include <QBuffer>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <dlfcn.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cerrno>
+#include <optional>
 
 #include "PanelUiTestSupport.h"
 #include "support/ChildProcess.h"
@@ -54,43 +63,154 @@ QString PictureFile(const QString& folder, const QString& name, QSize size, cons
   return image.save(path, "PNG") ? path : QString();
 }
 
-// A picture file of the size in a format the toolkit writes, or in "gif" (drawn here: a screen of
-// that size holding one pixel of data), "none" (a file that is no picture) or "png behind 20 MiB"
-// (a PNG whose pixels follow a chunk of 20 MiB); then grown to `grownTo` bytes (0: as written)
-// with a tail that takes no room on the disk.
+quint32 LittleEndian32(const QByteArray& bytes, int at) {
+  quint32 value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | uchar(bytes[at + i]);
+  return value;
+}
+QByteArray LittleEndian32(quint32 value) {
+  QByteArray bytes;
+  for (int i = 0; i < 4; ++i) bytes += char(value >> (8 * i));
+  return bytes;
+}
+
+// A picture file of the size in a format the toolkit writes, then grown to `grownTo` bytes (0: as
+// written) with a tail that takes no room on the disk. Beside the formats as the toolkit writes
+// them:
+// - "gif": drawn here, a screen of that size holding one pixel of data; "gif screen" a screen of
+//   that size whose one image is 1 x 1;
+// - "none": a file that is no picture; "missing": no file;
+// - "<format> noise": a picture of noise, whose pixels are most of its file; "<format> cut": one
+//   whose file is cut to nine tenths of its bytes; "xbm bare":
+//   an XBM without a line end after its last line; "pgm plain": a PGM of numbers as text without
+//   a line end after the last one;
+// - "png behind 20 MiB" and "png behind 1 MiB": a PNG whose pixels follow a chunk of that size;
+// - "bmp behind 20 MiB": a BMP whose pixels begin at 20 MiB; "bmp behind its end": one whose
+//   pixels would begin at 4 KiB, after the end of its file; "bmp ending at <bytes>": one whose
+//   pixels end with the file's last byte, at that size;
+// - "ico behind 20 MiB": an icon file whose icon begins at 20 MiB;
+// - "ico png": an icon file whose icon is a PNG of that size; "ico bitmap": one whose directory
+//   gives 0 (256 pixels) and whose bitmap's header gives the size (its height twice, for the mask).
 bool WritePicture(const QString& path, const QString& format, QSize size, qint64 grownTo) {
+  if (format == QLatin1String("missing")) return true;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
+  const auto le16 = [](int value) { return QByteArray(1, char(value & 0xFF)) + char(value >> 8); };
+  // Writes `bytes` from `at` on (a hole before it takes no room on the disk).
+  const auto writeAt = [&file](qint64 at, const QByteArray& bytes) { return file.seek(at) && file.write(bytes) == bytes.size(); };
+  const QByteArray kind = format.section(u' ', 0, 0).toLatin1();
+  const QString how = format.section(u' ', 1);
   if (format == QLatin1String("none")) {
     file.write("not a picture");
-  } else if (format == QLatin1String("gif")) {
-    const auto le16 = [](int value) { return QByteArray(1, char(value & 0xFF)) + char(value >> 8); };
+  } else if (kind == "gif") {
     const QByteArray screen = le16(size.width()) + le16(size.height());
-    file.write(QByteArray("GIF89a") + screen + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00", 14) + screen +
+    const QByteArray image = how == QLatin1String("screen") ? le16(1) + le16(1) : screen;
+    file.write(QByteArray("GIF89a") + screen + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00", 14) + image +
                QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7));
+  } else if (format == QLatin1String("ico bitmap")) {
+    QByteArray header = LittleEndian32(40) + LittleEndian32(quint32(size.width())) + LittleEndian32(quint32(2 * size.height())) + le16(1) +
+                        le16(32) + QByteArray(24, '\0');
+    file.write(le16(0) + le16(1) + le16(1) + QByteArray("\x00\x00\x00\x00", 4) + le16(1) + le16(32) + LittleEndian32(40) +
+               LittleEndian32(22) + header);
   } else {
-    // One bit a pixel where the format holds it: the file and its making stay small.
+    // One bit a pixel where the format holds it: the file and its making stay small. A picture
+    // to be cut is of pixels that do not pack, so that they are most of its file.
     QImage image(size, QImage::Format_Mono);
     image.fill(1);
-    const QByteArray kind = format.section(u' ', 0, 0).toLatin1();
-    if (kind == "jpg" || kind == "ico" || kind == "ppm" || kind == "xpm") image = image.convertToFormat(QImage::Format_RGB32);
+    if (how == QLatin1String("cut") || how == QLatin1String("noise")) {
+      quint32 noise = 12345;
+      for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, (noise = noise * 1103515245 + 12345) >> 31);
+      }
+    }
+    if (kind == "jpg" || (kind == "ico" && how != QLatin1String("png")) || kind == "ppm" || kind == "xpm") {
+      image = image.convertToFormat(QImage::Format_RGB32);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, kind.constData())) return false;
-    if (format == QLatin1String("png behind 20 MiB")) {
-      // After the signature and the head chunk: a private chunk of 20 MiB, then the rest.
-      const qint64 chunk = qint64(20) << 20;
-      const QByteArray length("\x01\x40\x00\x00", 4);  // 20 MiB, big-endian
-      file.write(bytes.left(33) + length + "prVt");
-      file.seek(33 + 8 + chunk + 4);
-      file.write(bytes.mid(33));
+    if (!image.save(&buffer, how == QLatin1String("png") ? "png" : kind.constData())) return false;
+    if (how.startsWith(QLatin1String("behind")) && kind == "png") {
+      // After the signature and the head chunk: a private chunk of 20 (or 1) MiB, then the rest.
+      const qint64 chunk = qint64(how.endsWith(QLatin1String("20 MiB")) ? 20 : 1) << 20;
+      const char length[] = {char(chunk >> 24), char(chunk >> 16), char(chunk >> 8), char(chunk)};  // big-endian
+      if (!writeAt(0, bytes.left(33) + QByteArray(length, 4) + "prVt") ||
+          !writeAt(33 + 8 + chunk + 4, bytes.mid(33))) {
+        return false;
+      }
+    } else if (kind == "bmp" && (how.startsWith(QLatin1String("behind")) || how.startsWith(QLatin1String("ending")))) {
+      // The pixels moved to another offset, which the file's head gives.
+      const int was = int(LittleEndian32(bytes, 10));
+      const QByteArray pixels = bytes.mid(was);
+      const qint64 at = how == QLatin1String("behind its end") ? 4096
+                        : how.startsWith(QLatin1String("ending")) ? how.section(u' ', 2).toLongLong() - pixels.size()
+                                                                  : qint64(20) << 20;
+      QByteArray head = bytes.left(was);
+      head.replace(2, 4, LittleEndian32(quint32(at + pixels.size())));
+      head.replace(10, 4, LittleEndian32(quint32(at)));
+      if (!writeAt(0, head) || (how != QLatin1String("behind its end") && !writeAt(at, pixels))) return false;
+    } else if (kind == "ico" && how.startsWith(QLatin1String("behind"))) {
+      QByteArray head = bytes.left(22);
+      head.replace(18, 4, LittleEndian32(quint32(20) << 20));
+      if (!writeAt(0, head) || !writeAt(qint64(20) << 20, bytes.mid(22))) return false;
+    } else if (kind == "ico" && how == QLatin1String("png")) {
+      const QByteArray entry = QByteArray("\x00\x00\x00\x00", 4) + le16(1) + le16(32) + LittleEndian32(quint32(bytes.size())) + LittleEndian32(22);
+      file.write(le16(0) + le16(1) + le16(1) + entry + bytes);
+    } else if (how == QLatin1String("plain")) {
+      // Numbers as text, none after the last one.
+      const QStringList white(size.width() * size.height(), QStringLiteral("255"));
+      bytes = QStringLiteral("P2\n%1 %2\n255\n%3").arg(size.width()).arg(size.height()).arg(white.join(u' ')).toLatin1();
+      file.write(bytes);
+    } else if (how == QLatin1String("bare")) {
+      file.write(bytes.trimmed());  // no line end after its last line
     } else {
       file.write(bytes);
     }
   }
+  if (how == QLatin1String("cut")) return file.resize(file.size() * 9 / 10);
   return grownTo == 0 || file.resize(grownTo);
 }
+
+// A fault planted in the reads of one file, from an offset on: every read of a byte there fails
+// as a disk that cannot be read fails ("fails"), or the file is cut at that offset first, as when
+// another program cuts it while it is read ("cut"). The reads of every other file go on as ever.
+class ReadFault {
+ public:
+  ReadFault(const QString& path, off_t from, const QString& how) : path_(QFile::encodeName(path)), from_(from), cut_(how == "cut") {
+    struct stat st {};
+    if (stat(path_.constData(), &st) != 0) return;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    planted_.store(this);
+  }
+  ~ReadFault() { planted_.store(nullptr); }
+  ReadFault(const ReadFault&) = delete;
+  ReadFault& operator=(const ReadFault&) = delete;
+
+  // A read of `count` bytes at `offset` of the open file, as the planted fault makes it.
+  static ssize_t Read(int fd, void* buffer, size_t count, off_t offset) {
+    using SystemRead = ssize_t (*)(int, void*, size_t, off_t);
+    static const auto systemRead = reinterpret_cast<SystemRead>(dlsym(RTLD_NEXT, "pread"));
+    const ReadFault* fault = planted_.load();
+    struct stat st {};
+    if (fault && offset + off_t(count) > fault->from_ && fstat(fd, &st) == 0 && st.st_dev == fault->device_ && st.st_ino == fault->inode_) {
+      if (!fault->cut_) {
+        errno = EIO;
+        return -1;
+      }
+      if (truncate(fault->path_.constData(), fault->from_) != 0) return -1;
+    }
+    return systemRead(fd, buffer, count, offset);
+  }
+
+ private:
+  static inline std::atomic<const ReadFault*> planted_{nullptr};
+  QByteArray path_;
+  off_t from_;
+  bool cut_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
 
 // The user "nobody" (65534 where the system does not know it).
 uid_t NobodysId() {
@@ -98,13 +218,16 @@ uid_t NobodysId() {
   return nobody ? nobody->pw_uid : 65534;
 }
 
-// While it lives, the process (every thread of it) acts as the user given, when it is not that
-// user already; root is root again after it.
+// While it lives, the process (every thread of it) is the user given, when it is not that user
+// already: its real user as well as the one that opens files, as a program the user started is
+// (what the system lets the real user reach can differ); root is root again after it.
 class EffectiveUser {
  public:
-  explicit EffectiveUser(uid_t user) : was_(geteuid()) { switched_ = user == was_ || seteuid(user) == 0; }
+  explicit EffectiveUser(uid_t user) : was_(geteuid()) {
+    switched_ = user == was_ || setresuid(user, user, uid_t(-1)) == 0;
+  }
   ~EffectiveUser() {
-    if (geteuid() != was_ && seteuid(was_) != 0) qFatal("cannot act as user %u again", unsigned(was_));
+    if (geteuid() != was_ && setresuid(was_, was_, uid_t(-1)) != 0) qFatal("cannot act as user %u again", unsigned(was_));
   }
   EffectiveUser(const EffectiveUser&) = delete;
   EffectiveUser& operator=(const EffectiveUser&) = delete;
@@ -132,10 +255,25 @@ QStringList Rows(const EditBitmapLibraryWidget& dialog) {
 
 }  // namespace
 
+// Every read at an offset of a file, the program's own reads included, goes through the fault a
+// test plants (ReadFault).
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) { return ReadFault::Read(fd, buffer, count, offset); }
+
 class TestDialogs : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    // Every block of 128 KiB or more is a mapping of its own, so that a memory budget holds each
+    // picture to it whatever the blocks freed before left in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // A picture that decodes to more than 16 MB (2100 x 2100 pixels of 32 bits).
+    largePicture = pictures.filePath(QStringLiteral("large.png"));
+    QImage large(2100, 2100, QImage::Format_RGB32);
+    large.fill(Qt::white);
+    QVERIFY(large.save(largePicture));
+  }
+
   // ---- link settings ----
 
   void LinkTextsOfEveryTab_data() {
@@ -308,83 +446,155 @@ class TestDialogs : public QObject {
 
   // A picture is judged by its head, its kind and the size it tells: one whose bitmap is larger
   // than a panel carries (its pixel bytes and its width and height in one block of at most 65535
-  // bytes) is refused before any pixel is read, however large the file, and so is a file the
-  // toolkit cannot read; a picture followed by gigabytes is read from its head. The box names the
-  // file and why, and the files chosen with it still come, all within a small memory budget.
+  // bytes) is refused before any pixel is read, however large the file, an icon's by the size of
+  // the icon it holds and an XBM's by its head; so is a file the toolkit cannot read; a picture
+  // followed by gigabytes is read from its head. A picture comes only when every byte it needs
+  // was read from its file: one whose pixels lie past what is read of a file, or past its end,
+  // is refused in every format, and so is one read from a file that could not be read or became
+  // shorter meanwhile, with the system's reason. A picture whose head tells a size too small for
+  // what it decodes to is held to the 16 MB the reader may decode; memory that runs out while
+  // a picture is decoded or converted is named. The box names the file and why, in the window's
+  // language, and the files chosen with it still come, all within a small memory budget. After
+  // it, every other decoding of the program may take what it took before.
   void ImportTellsWhyAPictureIsRefused_data() {
     QTest::addColumn<QString>("format");  // see WritePicture
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<qint64>("grownTo");  // the file's size, 0: as written
-    QTest::addColumn<QString>("why");     // empty: taken
+    QTest::addColumn<qint64>("grownTo");   // the file's size, 0: as written
+    QTest::addColumn<QString>("why");      // empty: taken; <size> the file's size as written
+    QTest::addColumn<int>("budget");       // the memory it may take, in MiB
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("fault");    // a fault planted in the file's reads from 512 KiB on (ReadFault)
+    struct More {
+      int budget = 64;
+      const char* language = "en_US";
+      const char* fault = "";
+    };
+    const auto row = [](const QString& name, const char* format, QSize size, qint64 grownTo, const QString& why, More more = {}) {
+      QTest::newRow(qPrintable(name)) << format << size << grownTo << why << more.budget << QString::fromLatin1(more.language)
+                                       << QString::fromLatin1(more.fault);
+    };
     const QString tooLarge = QStringLiteral("The picture is %1 x %2 pixels, a bitmap of %3 bytes; a panel carries bitmaps of at most 65531 bytes.");
     const qint64 huge = qint64(1900) << 20;
-    QTest::newRow("the largest bitmap, wide") << "png" << QSize(65531, 1) << qint64(0) << QString();
-    QTest::newRow("the largest bitmap, tall") << "png" << QSize(1, 524248) << qint64(0) << QString();
-    QTest::newRow("one byte more, wide") << "png" << QSize(65532, 1) << qint64(0) << tooLarge.arg(65532).arg(1).arg(65532);
-    QTest::newRow("one byte more, tall") << "png" << QSize(1, 524249) << qint64(0) << tooLarge.arg(1).arg(524249).arg(65532);
+    row("the largest bitmap, wide", "png", QSize(65531, 1), 0, QString());
+    row("the largest bitmap, tall", "png", QSize(1, 524248), 0, QString());
+    row("one byte more, wide", "png", QSize(65532, 1), 0, tooLarge.arg(65532).arg(1).arg(65532));
+    row("one byte more, tall", "png", QSize(1, 524249), 0, tooLarge.arg(1).arg(524249).arg(65532));
     // Beyond the 128 MB the toolkit decodes, were it 32 bits a pixel.
     const QString tooLarge6000 = tooLarge.arg(6000).arg(6000).arg(4500000);
-    QTest::newRow("6000 x 6000") << "png" << QSize(6000, 6000) << qint64(0) << tooLarge6000;
-    for (const char* format : {"png", "bmp", "pbm", "gif"}) {
-      QTest::addRow("6000 x 6000 %s grown to 1.9 GB", format) << format << QSize(6000, 6000) << huge << tooLarge6000;
+    row("6000 x 6000", "png", QSize(6000, 6000), 0, tooLarge6000);
+    for (const char* format : {"png", "bmp", "pbm", "gif", "xbm"}) {
+      row(QStringLiteral("6000 x 6000 %1 grown to 1.9 GB").arg(format), format, QSize(6000, 6000), huge, tooLarge6000);
     }
+    // The icon's own size: a PNG in its first 37 KB, a bitmap whose directory gives 256 x 256.
+    row("ico holding a 6000 x 6000 png, grown to 1.9 GB", "ico png", QSize(6000, 6000), huge, tooLarge6000);
+    row("ico holding a 6000 x 6000 bitmap", "ico bitmap", QSize(6000, 6000), 0, tooLarge6000);
     for (const char* format : {"png", "bmp", "ppm", "pgm", "pbm", "xbm", "xpm", "jpg", "ico", "gif"}) {
-      QTest::addRow("%s with a 1.9 GB tail", format) << format << QSize(20, 10) << huge << QString();
+      row(QStringLiteral("%1 as written").arg(format), format, QSize(20, 10), 0, QString());
+      row(QStringLiteral("%1 with a 1.9 GB tail").arg(format), format, QSize(20, 10), huge, QString());
     }
-    QTest::newRow("no picture") << "none" << QSize() << qint64(0) << "Unsupported image format";
-    QTest::newRow("no picture, 1.9 GB") << "none" << QSize() << huge << "Unsupported image format";
-    // A picture whose pixels lie past what is read of a file.
-    QTest::newRow("png, pixels past 16 MiB")
-        << "png behind 20 MiB" << QSize(20, 10) << qint64(0)
-        << "Unable to read image data\r\nOnly the first 16777216 bytes of a picture file are read; this file has <size> bytes.";
+    row("xbm without a line end at its end", "xbm bare", QSize(20, 10), 0, QString());
+    row("pgm as text without a line end at its end", "pgm plain", QSize(20, 10), 0, QString());
+    // Read in pieces, whose last one finds less than it asks for.
+    for (const char* format : {"jpg", "xpm", "png", "bmp"}) {
+      row(QStringLiteral("%1 of noise, 300 x 200").arg(format), qPrintable(QStringLiteral("%1 noise").arg(format)), QSize(300, 200), 0, QString());
+    }
+    row("no picture", "none", QSize(), 0, "Unsupported image format");
+    row("no picture, 1.9 GB", "none", QSize(), huge, "Unsupported image format");
+    // Pictures whose pixels lie past what is read of a file, or past its end.
+    const QString pastRead = QStringLiteral(
+        "The picture goes on past the first 16777216 bytes of its file, the most that is read of a picture file; this file has <size> bytes.");
+    const QString pastEnd = QStringLiteral("The picture goes on past the end of its file, which has <size> bytes.");
+    row("png, pixels past 16 MiB", "png behind 20 MiB", QSize(20, 10), 0, pastRead);
+    row("bmp, pixels past 16 MiB", "bmp behind 20 MiB", QSize(37, 23), 0, pastRead);
+    row("ico, icon past 16 MiB", "ico behind 20 MiB", QSize(20, 10), 0, pastRead);
+    row("bmp, pixels past its end", "bmp behind its end", QSize(37, 23), 0, pastEnd);
+    row("bmp ending at the last byte read", "bmp ending at 16777216", QSize(37, 23), 0, QString());
+    row("bmp ending one byte past it", "bmp ending at 16777217", QSize(37, 23), 0, pastRead);
+    for (const char* format : {"png", "bmp", "ppm", "pgm", "pbm", "xbm", "xpm", "jpg", "ico", "gif"}) {
+      row(QStringLiteral("%1 cut short").arg(format), qPrintable(QStringLiteral("%1 cut").arg(format)), QSize(20, 10), 0, pastEnd);
+    }
+    // A file that cannot be read, or that another program cuts, while it is read.
+    row("a read that fails", "png behind 1 MiB", QSize(20, 10), 0, "Input/output error", {.fault = "fails"});
+    row("a file cut while it is read", "png behind 1 MiB", QSize(20, 10), 0,
+        "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut"});
+    // A GIF decodes to the size of its screen, which its image's head does not tell.
+    const QString decodesTooLarge = QStringLiteral("Decoding the picture would take more than 16 MB, far more than any picture a panel carries takes.");
+    row("gif, a 3000 x 3000 screen", "gif screen", QSize(3000, 3000), 0, decodesTooLarge);
+    row("gif, a 7000 x 7000 screen", "gif screen", QSize(7000, 7000), 0, decodesTooLarge);
+    // Too little memory for the decoded picture, or for its conversion (1 bit a pixel to 32).
+    const QString noMemory = QStringLiteral("There is not enough memory to read the picture.");
+    row("memory runs out decoding", "jpg", QSize(500, 1000), 0, noMemory, {.budget = 1});
+    row("memory runs out converting", "pbm", QSize(500, 1000), 0, noMemory, {.budget = 1});
+    // The system's reason and the program's own in the window's language.
+    row("a missing file, in Chinese", "missing", QSize(), 0, QStringLiteral("没有那个文件或目录"), {.language = "zh_CN"});
+    row("a missing file, in Portuguese", "missing", QSize(), 0, QStringLiteral("Arquivo ou diretório inexistente"), {.language = "pt_BR"});
+    row("a read that fails, in Portuguese", "png behind 1 MiB", QSize(20, 10), 0, QStringLiteral("Erro de entrada/saída"),
+        {.language = "pt_BR", .fault = "fails"});
+    row("bmp cut short, in Chinese", "bmp cut", QSize(20, 10), 0, QStringLiteral("图片超出了文件的末尾；此文件只有 <size> 字节。"),
+        {.language = "zh_CN"});
   }
   void ImportTellsWhyAPictureIsRefused() {
     QFETCH(QString, format);
     QFETCH(QSize, size);
     QFETCH(qint64, grownTo);
     QFETCH(QString, why);
-    const paneltest::InstalledTranslation english(QStringLiteral("en_US"));
+    QFETCH(int, budget);
+    QFETCH(QString, language);
+    QFETCH(QString, fault);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    if (budget < 64) QSKIP("a sanitizer's allocator takes no memory budget");
+#endif
+    const paneltest::InstalledTranslation translation(language);
+    QVERIFY(translation.Loaded());
     QTemporaryDir dir;
     const QString first = PictureFile(dir.path(), QStringLiteral("first.png"), QSize(2, 2), {});
     const QString last = PictureFile(dir.path(), QStringLiteral("last.png"), QSize(3, 1), {});
     const QString path = dir.filePath(QStringLiteral("chosen.") + format.section(u' ', 0, 0));
     QVERIFY(WritePicture(path, format, size, grownTo));
+    const qint64 written = QFileInfo(path).size();
+    const int limit = QImageReader::allocationLimit();
     paneltest::ScriptedPrompts prompts;
     EditBitmapLibraryWidget dialog(GlobalEnvironment(), prompts);
     {
-      const varn_test::MemoryBudget budget(size_t(64) << 20);
+      std::optional<ReadFault> planted;
+      if (!fault.isEmpty()) planted.emplace(path, 512 * 1024, fault);
+      const varn_test::MemoryBudget memory(size_t(budget) << 20);
       dialog.importFiles({first, path, last});
     }
     QStringList rows{"first.png (2x2)", "last.png (3x1)"};
     if (why.isEmpty()) {
-      QVERIFY(prompts.shown.empty());
+      QVERIFY2(prompts.shown.empty(), prompts.shown.empty() ? "" : qPrintable(prompts.shown[0].text));
       rows.insert(1, QStringLiteral("%1 (%2x%3)").arg(QFileInfo(path).fileName()).arg(size.width()).arg(size.height()));
     } else {
       QCOMPARE(prompts.shown.size(), size_t(1));
       QCOMPARE(prompts.shown[0].kind, QStringLiteral("critical"));
-      const QString told = QString(why).replace(QLatin1String("<size>"), QString::number(QFileInfo(path).size()));
-      QCOMPARE(prompts.shown[0].text, QStringLiteral("Load Bitmap File Failed:%1\r\n%2").arg(path, told));
+      const QString told = QString(why).replace(QLatin1String("<size>"), QString::number(written));
+      QCOMPARE(prompts.shown[0].text, QCoreApplication::translate("EditBitmapLibraryWidget", "xLoadFailed%1").arg(path) + "\r\n" + told);
     }
     QCOMPARE(Rows(dialog), rows);
+    // Every other decoding may take what it took before: a picture of 17.6 MB decodes.
+    QCOMPARE(QImageReader::allocationLimit(), limit);
+    QCOMPARE(QImage(largePicture).size(), QSize(2100, 2100));
   }
 
   // Add Bitmap takes every file the user names in the file dialog, however they are named: typed
-  // key by key (several in quotes, or one as it stands; with a folder part or without; one the
-  // list does not show, hidden or no file), pasted in one go, picked in the list (with Ctrl from
+  // key by key (several in quotes, or one as it stands, or some in quotes and some not; with a
+  // folder part or without; one the list does not show, hidden or no file, or in a folder the user
+  // may not enter), pasted in one go, picked in the list (with Ctrl from
   // the second on, or for each one) or as a range (Shift with a click or the arrow keys, drawn
   // down or up); in the pictures' folder as the dialog shows it, or once the user went there by
   // typing its path and Enter or by a double click in the folder above. They come in the order the
   // user named them (a range in the list's order), also when the dialog sorts its list again
   // before Open. A name that names nothing gets the dialog's own box and the dialog stays open; a
-  // file that is no picture, or that cannot be read, gets its box saying why, and the others
-  // still come.
+  // file that is no picture, or that cannot be read, and a folder among the names, get their box
+  // saying why, and the others still come.
   void AddTakesEveryFileNamed_data() {
     QTest::addColumn<QString>("folder");  // "shown" (in the list, or "in details"), "typed" or "double-clicked"
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("told");  // the boxes' texts in turn; %1 the pictures' folder
-    // Not the list's order: sub/, arrow.png, box.png, dot20x10.png, locked.png, notes.png.
+    // Not the list's order: closed/, sub/, arrow.png, box.png, dot20x10.png, locked.png, notes.png.
     const QStringList three{"dot20x10.png", "arrow.png", "box.png"};
     const QStringList threeRows{"dot20x10.png (20x10)", "arrow.png (5x7)", "box.png (8x8)"};
     const QStringList range{"arrow.png", "dot20x10.png"};
@@ -409,6 +619,17 @@ class TestDialogs : public QObject {
                                            << QStringList{failed + "locked.png\r\nPermission denied"};
     QTest::newRow("typed, one not found") << "shown" << "typed" << QStringList{"box.png", "rng.png", "arrow.png"} << QStringList()
                                           << notFound;
+    // Every name counts, in quotes or not; a folder among names is no file.
+    QTest::newRow("typed, one outside quotes") << "shown" << "typed as they stand" << QStringList{"box.png", "\"arrow.png\""}
+                                               << boxAndArrow << QStringList();
+    QTest::newRow("typed, one outside quotes not found") << "shown" << "typed as they stand" << QStringList{"rng.png", "\"arrow.png\""}
+                                                         << QStringList() << notFound;
+    QTest::newRow("pasted, one outside quotes") << "shown" << "pasted as they stand" << QStringList{"\"box.png\"", "arrow.png"}
+                                                << boxAndArrow << QStringList();
+    QTest::newRow("typed, a folder among them") << "shown" << "typed" << QStringList{"box.png", "sub", "arrow.png"} << boxAndArrow
+                                                << QStringList{failed + "sub\r\nIs a folder, not a file"};
+    QTest::newRow("typed, one in a folder not to be entered") << "shown" << "typed" << QStringList{"box.png", "closed/dot.png", "arrow.png"}
+                                                              << boxAndArrow << QStringList{failed + "closed/dot.png\r\nPermission denied"};
     QTest::newRow("pasted") << "shown" << "pasted" << three << threeRows << QStringList();
     QTest::newRow("pasted, with folders") << "shown" << "pasted" << withFolders << withFoldersRows << QStringList();
     QTest::newRow("pasted, one not found") << "shown" << "pasted" << QStringList{"box.png", "rng.png", "arrow.png"} << QStringList()
@@ -453,6 +674,9 @@ class TestDialogs : public QObject {
     QVERIFY(!PictureFile(pictures, QStringLiteral(".hidden.png"), QSize(4, 4), {}).isEmpty());
     QVERIFY(!PictureFile(pictures, QStringLiteral("locked.png"), QSize(4, 4), {}).isEmpty());
     QVERIFY(!PictureFile(pictures + QStringLiteral("/sub"), QStringLiteral("ring.png"), QSize(6, 3), {}).isEmpty());
+    QVERIFY(QDir(pictures).mkdir(QStringLiteral("closed")));
+    QVERIFY(!PictureFile(pictures + QStringLiteral("/closed"), QStringLiteral("dot.png"), QSize(1, 1), {}).isEmpty());
+    QVERIFY(QFile::setPermissions(pictures + QStringLiteral("/closed"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(WritePicture(pictures + QStringLiteral("/notes.png"), QStringLiteral("none"), QSize(), 0));
     QCOMPARE(mkfifo(QFile::encodeName(pictures + QStringLiteral("/pipe")).constData(), 0600), 0);
     QVERIFY(QFile::setPermissions(pictures + QStringLiteral("/locked.png"), {}));
@@ -464,9 +688,11 @@ class TestDialogs : public QObject {
 
     EditBitmapLibraryWidget dialog(GlobalEnvironment(), QtPrompts());
     ModalScript script;
+    QPointer<QFileDialog> shown;
     script.Then([&](QWidget* modal) {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
+      shown = files;
       // The user goes to the pictures' folder.
       if (folder.startsWith(QLatin1String("shown"))) files->setDirectory(pictures);
       files->setViewMode(folder.endsWith(QLatin1String("in details")) ? QFileDialog::Detail : QFileDialog::List);
@@ -482,26 +708,33 @@ class TestDialogs : public QObject {
         files->reject();
       }
     });
+    // Where a name names nothing, the dialog stays open after its box with the names as the user
+    // gave them, and the user cancels it; else it is gone once Open was pressed, and one the user
+    // would still see is cancelled, so that the rows and boxes are compared at once.
+    const bool namesNothing = !told.filter(QStringLiteral("\nFile not found.")).isEmpty();
     QStringList seen;
     for (qsizetype i = 0; i < told.size(); ++i) {
-      script.Then([&seen](QWidget* modal) {
+      script.Then([&seen, &shown, namesNothing](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
+        // Another window instead of the box (the file dialog still open) is closed.
+        if (auto* other = qobject_cast<QDialog*>(modal); !box && other) QTimer::singleShot(0, other, &QDialog::reject);
         QVERIFY(box);
         seen.append(box->text());
         box->accept();
+        if (!namesNothing && shown) QTimer::singleShot(0, shown, [&shown] { shown->reject(); });
       });
     }
-    // Where nothing comes, the dialog stayed open after its box with the names as the user gave
-    // them, and the user cancels it.
-    if (rows.isEmpty()) script.Then([&named](QWidget* modal) {
+    if (namesNothing) script.Then([&named, &how](QWidget* modal) {
       auto* files = qobject_cast<QFileDialog*>(modal);
       QVERIFY(files);
-      QCOMPARE(varn_test::FileNameField(files)->text(), varn_test::FileNamesText(named));
+      QCOMPARE(varn_test::FileNameField(files)->text(), varn_test::FileNamesText(named, how));
       files->reject();
     });
     {
-      // The user who may not read locked.png: another than root, who reads every file.
-      const EffectiveUser user(named.contains(QStringLiteral("locked.png")) && geteuid() == 0 ? NobodysId() : geteuid());
+      // The user who may not read locked.png nor enter closed/: another than root, who reads
+      // every file.
+      const bool refused = named.contains(QStringLiteral("locked.png")) || named.contains(QStringLiteral("closed/dot.png"));
+      const EffectiveUser user(refused && geteuid() == 0 ? NobodysId() : geteuid());
       if (!user.Switched()) QSKIP("cannot act as a user other than root");
       dialog.pushButtonAdd->click();
     }
@@ -797,6 +1030,9 @@ class TestDialogs : public QObject {
     // A refused size never becomes an entry of the list.
     QCOMPARE(dialog.comboBoxFontSize->findText(QStringLiteral("200")), -1);
   }
+ private:
+  QTemporaryDir pictures;
+  QString largePicture;
 };
 
 QTEST_MAIN(TestDialogs)
