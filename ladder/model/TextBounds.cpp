@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "env/Helpers.h"
 #include "model/Project.h"
 #include "model/RepairNotes.h"
 #include "model/StlText.h"
+#include "platform/text/Text.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -236,11 +238,11 @@ std::u16string StorableText(std::u16string_view text) {
 }
 
 int64_t StoredTextBytes(std::u16string_view text) {
+  // Counted, not converted: a save converts each text once, as it writes it.
   text = text.substr(0, text.find(u'\0'));
-  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) return int64_t(text.size());
-  std::string narrow;
-  if (!WideToNarrow(StorableText(text), narrow)) return std::numeric_limits<int64_t>::max();
-  return int64_t(narrow.size());
+  std::optional<size_t> bytes = plat::Cp936Length(text);
+  if (!bytes) bytes = plat::Cp936Length(StorableText(text));
+  return bytes ? int64_t(*bytes) : std::numeric_limits<int64_t>::max();
 }
 
 bool TextFits(std::u16string_view text, TextKind kind) {
