@@ -35,6 +35,7 @@ const char16_t* KindWord(TextKind kind) {
     case TextKind::Operand: return SayInUiLanguage(u"operand", u"操作数", u"operando");
     case TextKind::Instruction: return SayInUiLanguage(u"instruction line", u"指令行", u"linha de instrução");
     case TextKind::Comment: return SayInUiLanguage(u"comment", u"注释", u"comentário");
+    case TextKind::Value: return SayInUiLanguage(u"value", u"值", u"valor");
     default: return SayInUiLanguage(u"name", u"名称", u"nome");
   }
 }
@@ -166,7 +167,7 @@ std::u16string FindIn(const SymbolRow& row, const Place& place) {
 
 template <class Place>
 std::u16string FindIn(const DataBlockRow& row, const Place& place) {
-  return TextChecks(place).Text(row.address, TextKind::Name).Text(row.value, TextKind::Name).Text(row.comment, TextKind::Comment).found;
+  return TextChecks(place).Text(row.address, TextKind::Name).Text(row.value, TextKind::Value).Text(row.comment, TextKind::Comment).found;
 }
 
 template <class Place>
@@ -407,6 +408,34 @@ void CheckPastedText(std::u16string_view text, TextKind kind, size_t row) {
 void CheckEditedNetwork(const Network& network, size_t index, const Project& project) {
   const std::u16string found = FindIn(network, [&] { return NetworkWords(index); }, MostOperands(project));
   if (!found.empty()) RefuseChange(found);
+}
+
+void CheckBlockHistory(const NetworkHistory& history, uint32_t block, const Project& project) {
+  const PouEntry* entry = project.programBlocks.FindEntry(block);
+  auto blockWords = [&] { return BlockWords(entry ? TableName(entry->header, block) : Number(block)); };
+  const int32_t mostOperands = MostOperands(project);
+  for (size_t i = 0; i < history.networks.size(); ++i) {
+    const std::u16string found = FindIn(history.networks[i], [&] { return Then(blockWords(), NetworkWords(i)); }, mostOperands);
+    if (!found.empty()) RefuseChange(found);
+  }
+  auto undoWords = [&] {
+    return Then(blockWords(), Say(u"a network an undo or redo brings back", u"撤销或重做恢复的网络", u"uma rede que desfazer ou refazer traz de volta"));
+  };
+  for (const NetworkStep& step : history.steps)
+    for (const NetworkChange& change : step)
+      for (const std::vector<Network>* networks : {&change.takenOut, &change.putIn})
+        for (const Network& network : *networks) {
+          const std::u16string found = FindIn(network, undoWords, mostOperands);
+          if (!found.empty()) RefuseChange(found);
+        }
+}
+
+void CheckTextsToSave(const Project& project) {
+  const std::u16string found = FindTextTooLong(project);
+  if (found.empty()) return;
+  throw ExceptionTextTooLong(u"\r\n  " +
+                             Say(u"The project was not saved", u"项目未保存", u"O projeto não foi salvo") +
+                             u"\r\n  " + found);
 }
 
 void CheckEnteringText(std::u16string_view text, TextKind kind) {

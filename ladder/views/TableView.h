@@ -91,6 +91,8 @@ struct TableColumn {
   int32_t width;
   const char16_t* fixedText = nullptr;
   CellRole role = CellRole::White;
+  // The kind of text its box holds (TextColumn: a comment in a comment column, else a name).
+  TextKind kind = TextKind::Name;
   std::function<void(Cell, CellFormat&)> show{};
   int32_t validFlag = 0;
   std::function<std::u16string(Cell)> editText{};
