@@ -349,15 +349,7 @@ std::u16string FindTextTooLong(const Project& project) {
   return found;
 }
 
-std::u16string FindCommentTextTooLong(std::u16string_view text) {
-  if (kMostBytesPerUnit * int64_t(text.size()) <= LongestCommentBytes) return {};
-  std::vector<std::u16string> lines;
-  SplitTextLines(lines, text);
-  if (CommentFits(lines)) return {};
-  return TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines));
-}
-
-std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands) {
+std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands, size_t firstLine) {
   std::vector<std::u16string> lines;
   SplitTextLines(lines, text);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -366,7 +358,7 @@ std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands
     FillRawStlLine(lines[i], line);
     const size_t comment = FindCommentStart(lines[i]);
     if (comment != std::u16string::npos) line.comment.push_back(lines[i].substr(comment + 2));
-    std::u16string found = FindIn(line, [&] { return LineWords(i); }, mostOperands);
+    std::u16string found = FindIn(line, [&] { return LineWords(firstLine + i); }, mostOperands);
     if (!found.empty()) return found;
   }
   return {};

@@ -78,11 +78,10 @@ std::u16string TooManyOperandsWords(size_t count, int32_t most);
 // ("block "MAIN (INT0)", network 3, line 2: the operand ..."); empty when all fit.
 std::u16string FindTextTooLong(const Project& project);
 
-// Of text typed into a comment's editor (lines split at CR LF, CR or LF), and into a network's
-// statement-list editor (each line an STL line, its operands as typed): why it holds more than a
-// project keeps, or empty when it does not.
-std::u16string FindCommentTextTooLong(std::u16string_view text);
-std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands);
+// Of text typed into a network's statement-list editor (each line an STL line, its operands as
+// typed; the text's first line the editor's line `firstLine`, counted from 0): why it holds more
+// than a project keeps, or empty when it does not.
+std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands, size_t firstLine = 0);
 
 // How texts come in from outside, for the refusal's words.
 enum class TextEntry { Paste, Import };

@@ -206,9 +206,13 @@ TextKind CTableView::GetTextKind(const GridCell& cell) {
 }
 
 bool CTableView::SetEditText(const GridCell& cell, std::u16string_view text) {
+  return GuardedEdit([&] { return CommitEditText(cell, text); });
+}
+
+bool CTableView::CommitEditText(const GridCell& cell, std::u16string_view text) {
   const TableColumn* column = ColumnOf(cell.subColumn);
   if (!CellsEditable() || !column || !column->setText) return false;
-  return GuardedEdit([&] { return column->setText(cell, text); });
+  return column->setText(cell, text);
 }
 
 int32_t CTableView::GetListIndex(const GridCell& cell) {
