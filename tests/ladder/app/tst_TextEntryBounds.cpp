@@ -87,11 +87,19 @@ class TestTextEntryBounds : public QObject {
   // Opens the named editor the way the user does, with nothing typed in it yet.
   QWidget* OpenEditor(const QString& editor) {
     if (editor.endsWith("cell")) {
-      CGridView* grid = editor == "status chart cell"
-                            ? dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget())->ActiveView()
-                            : &OpenSymbols();
-      // The first symbol's name or comment, the address of the chart's first row.
-      const int column = editor == "symbol cell" ? 2 : editor == "symbol comment cell" ? 5 : 1;
+      CGridView* grid = nullptr;
+      if (editor == "status chart cell") {
+        grid = dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget())->ActiveView();
+      } else if (editor == "data value cell") {
+        project->dataBlocks.InsertRow(0, 0);
+        frame->RunCommand(20163);
+        grid = dynamic_cast<CDataBlockFrm*>(frame->ChildFrame(ChildKind::DataBlock)->widget())->ActiveView();
+      } else {
+        grid = &OpenSymbols();
+      }
+      // The first symbol's name or comment, the first data row's value, the address of the
+      // chart's first row.
+      const int column = editor == "symbol cell" ? 2 : editor == "symbol comment cell" ? 5 : editor == "data value cell" ? 4 : 1;
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, column).center());
       QTest::keyClick(grid, Qt::Key_Return);
       return &grid->EditBox();
@@ -172,6 +180,9 @@ class TestTextEntryBounds : public QObject {
     QTest::newRow("symbol cell") << "symbol cell" << Many(140000) << name;
     QTest::newRow("symbol comment cell") << "symbol comment cell" << Many(1100000) << comment;
     QTest::newRow("status chart cell") << "status chart cell" << Many(140000) << name;
+    QTest::newRow("data value cell") << "data value cell" << Many(140000)
+                                     << "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
+                                        "project file keeps of a value";
     QTest::newRow("operand") << "operand" << Many(140000) << operand;
     QTest::newRow("instruction") << "instruction" << Many(140000) << line;
     QTest::newRow("comment") << "comment" << Many(1100000) << comment;
@@ -255,6 +266,7 @@ class TestTextEntryBounds : public QObject {
       QTRY_COMPARE(QApplication::focusWidget(), box);
     };
     refused([&] { TypeSupplementary(box); }, full, "a character outside the 16-bit range");
+    if (QTest::currentTestFailed()) return;
     QVERIFY(script.boxes.back().text.contains(QString(" has %1 bytes").arg(bound + 1)));
     if (lines) {
       refused(
@@ -264,12 +276,14 @@ class TestTextEntryBounds : public QObject {
             QApplication::sendEvent(box, &input);
           },
           full, "text from an input method");
+      if (QTest::currentTestFailed()) return;
     }
     QTest::keyClicks(box, "abc");
     QCoreApplication::processEvents();
     QCOMPARE(script.boxes.size(), size_t(lines ? 2 : 1));
     QCOMPARE(BoxText(box), full + "abc");
     refused([&] { QTest::keyClick(box, Qt::Key_D); }, full + "abc", "a key");
+    if (QTest::currentTestFailed()) return;
     QVERIFY(script.boxes.back().text.contains(QString(" has %1 bytes").arg(bound + 1)));
     if (lines) refused([&] { QTest::keyClick(box, Qt::Key_Return); }, full + "abc", "Enter");
   }
@@ -388,10 +402,11 @@ class TestTextEntryBounds : public QObject {
       QTest::keyClicks(prompt->Edit(), "Tank");
       QGuiApplication::clipboard()->setText(Many(1100000, 'c'));
       QTest::keyClick(prompt->Edit(), Qt::Key_V, Qt::ControlModifier);
-      // Once the box has been answered, the prompt is seen as it is and ended with OK.
+      // Once the box has been answered (or two seconds went by without one), the prompt is seen as
+      // it is and ended with OK.
       auto* wait = new QTimer(prompt);
-      QObject::connect(wait, &QTimer::timeout, prompt, [&, prompt, wait] {
-        if (script.boxes.empty() || QApplication::activeModalWidget() != prompt) return;
+      QObject::connect(wait, &QTimer::timeout, prompt, [&, prompt, wait, ticks = 0]() mutable {
+        if ((script.boxes.empty() && ++ticks < 200) || QApplication::activeModalWidget() != prompt) return;
         wait->stop();
         kept = prompt->Edit()->text();
         focused = QApplication::focusWidget() == prompt->Edit();

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -494,7 +495,7 @@ class TestProjectTree : public QObject {
       w.events.Clear();
       varn_test::ModalScript script({IdOk, IdOk});
       t.view.editItem(table);
-      QLineEdit* editor = t.RenameEditor();
+      const QPointer<QLineEdit> editor = t.RenameEditor();
       QVERIFY(editor);
       editor->selectAll();
       QTest::keyClicks(editor, "Tank");
@@ -504,8 +505,8 @@ class TestProjectTree : public QObject {
         QTRY_COMPARE(script.boxes.size(), before + 1);
         QVERIFY(script.boxes.back().text.startsWith("Text Too Long\n  The text was not taken: the name \"Tank"));
         QVERIFY(script.boxes.back().text.endsWith(" bytes, more than the 131068 bytes a project file keeps of a name"));
-        QCOMPARE(t.RenameEditor(), editor);
-        QVERIFY(editor->isVisible());
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(t.RenameEditor(), editor.data());
         QCOMPARE(editor->text(), kept);
         QTRY_COMPARE(QApplication::focusWidget(), editor);
         QCOMPARE(w.project->symbolTables.tables.GetSymbol(0), std::u16string(u"Pumps"));
@@ -518,6 +519,7 @@ class TestProjectTree : public QObject {
             QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
           },
           "Tank");
+      if (QTest::currentTestFailed()) return;
       // Three bytes short of the bound, a character outside the 16-bit range takes four.
       const QString full = "Tank" + QString(int(LongestNameBytes) - 4 - 3, u'x');
       editor->setText(full);
@@ -526,6 +528,7 @@ class TestProjectTree : public QObject {
             QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString::fromUcs4(U"\U00020000", 1), Qt::NoModifier);
           },
           full);
+      if (QTest::currentTestFailed()) return;
       t.EndRename("Tank", Qt::Key_Return);
       QCOMPARE(w.project->symbolTables.tables.GetSymbol(0), std::u16string(u"Tank"));
       QCOMPARE(table->text(0), QString("Tank (USR0)"));
