@@ -345,11 +345,10 @@ TEST_F(BlockEditorTest, TextsAreBoundedInTheFormTheBlockKeeps) {
            u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand"},
       {"a network pasted into a block shown with symbols", true,
        [&] {
-         S().viewForm = FormStl;
          editor_->SelectRange(0, 1, -1, -1);
-         main_->PasteNetworks({Lad({"NO(L0.0) OUT(V0.0)"})});
+         main_->PasteNetworks({Stl({{u"LD", 0, {u"L0.0"}, {}}, {u"=", 0, {u"V0.0"}, {}}})});
        },
-       u"Text Too Long\r\n  Nothing was pasted\r\n  clipboard, network 0, line 1: " + local},
+       u"Text Too Long\r\n  Nothing was pasted\r\n  clipboard, network 0, element at column 1, row 1: " + local},
       {"the program shown with symbols", false,
        [&] {
          main_->history.networks[1].lad.elements[0].operandsId[0].text = u"L0.0";
