@@ -361,15 +361,23 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 bool WideToCp936(std::u16string_view text, std::string& out) {
+  bool ascii = true;
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c == 0) return false;
+    ascii &= c < 0x80;
     if (IsHigh(c)) {
       if (i + 1 >= text.size() || !IsLow(text[i + 1])) return false;
       ++i;
     } else if (IsLow(c)) {
       return false;
     }
+  }
+  // Most texts of a project (names, addresses, operands) are ASCII, which the code page holds as
+  // it is: written without the converter.
+  if (ascii) {
+    out.assign(text.begin(), text.end());
+    return true;
   }
   std::string result;
   result.reserve(text.size());
