@@ -76,18 +76,20 @@ void SystemBlock(MainFrame& frame, Environment& env) {
 
 void ToggleSymbolicAddressing(MainFrame& frame, Environment& env) {
   const bool symbolic = env.PlcConfig.SymbolicAddr == 0;
-  env.PlcConfig.SymbolicAddr = symbolic ? 1 : 0;
   if (Project* project = CurrentProjectOf(env)) {
+    // The program blocks first: an operand that its new form would make longer than a project
+    // keeps refuses the switch, naming it, before anything has changed.
     if (symbolic) {
-      project->dataBlocks.ShowSymbols();
       project->programBlocks.ShowSymbols();
+      project->dataBlocks.ShowSymbols();
       project->statusCharts.UseSymbolicChartAddresses();
     } else {
-      project->dataBlocks.ShowAddresses();
       project->programBlocks.ShowAddresses();
+      project->dataBlocks.ShowAddresses();
       project->statusCharts.UseAbsoluteChartAddresses();
     }
   }
+  env.PlcConfig.SymbolicAddr = symbolic ? 1 : 0;
   frame.RouteGuiEvent(0x005, 0);
 }
 

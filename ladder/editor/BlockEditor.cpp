@@ -459,10 +459,12 @@ bool BlockEditor::CommitOperandEdit(std::u16string_view text) {
   if (!pou_.IsOperandEditing()) return false;
   CheckViewForm(pou_.state.viewForm);
   if (pou_.state.viewForm != FormLad || Current().form != FormLad) return false;
-  CheckEnteringText(text, TextKind::Operand);
   Network copy = Current();
   pou_.state.workNetwork = pou_.state.selectionFirst;
   if (!SetElementOperand(copy.lad, pou_.state, text, project_)) return false;
+  // The operand as the element keeps it: normalized, and shown with "&" or "#" and a name in a
+  // block shown with symbols.
+  CheckEditedNetwork(copy, size_t(pou_.state.selectionFirst), project_);
   return Record(pou_.state.selectionFirst, std::move(copy));
 }
 

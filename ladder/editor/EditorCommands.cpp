@@ -28,6 +28,16 @@ bool RunCellCommand(Pou& pou, Operation operation) {
   return pou.history.Push(NetworkChange(pou.state.selectionFirst, {Network()}, {std::move(copy)}));
 }
 
+// The same, refusing (ExceptionTextTooLong) a change that leaves the network holding more than a
+// project keeps: for operations that bring texts in.
+template <class Operation>
+bool RunCheckedCellCommand(Pou& pou, Operation operation) {
+  Network copy;
+  if (!TryOnCopy(pou, pou.state, copy, operation)) return false;
+  CheckEditedNetwork(copy, size_t(pou.state.selectionFirst), CurrentProject());
+  return pou.history.Push(NetworkChange(pou.state.selectionFirst, {Network()}, {std::move(copy)}));
+}
+
 template <class Operation>
 bool DryRun(const Pou& pou, Operation operation) {
   EditorState state = pou.state;
@@ -81,9 +91,10 @@ bool InsertElementById(Pou& pou, int32_t libraryIndex) {
 }
 
 bool InsertElementFromText(Pou& pou, std::u16string_view text) {
-  CheckEnteringText(text, TextKind::Instruction);
+  // The element as the diagram keeps it: its operands normalized, shown with symbols in a block
+  // shown so.
   return SelectPlaced(
-      pou, RunCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return AddElementFromText(d, s, text); }));
+      pou, RunCheckedCellCommand(pou, [&](LadDiagram& d, EditorState& s) { return AddElementFromText(d, s, text); }));
 }
 
 bool DeleteRow(Pou& pou) {

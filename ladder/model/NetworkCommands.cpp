@@ -175,9 +175,10 @@ bool Pou::PasteNetworks(std::vector<Network> networks, std::vector<UnconvertedNe
   if (networks.empty()) return false;
   int32_t first = 0;
   if (!PastePlace(*this, first)) return false;
-  CheckEnteringNetworks(networks, CurrentProject(), TextEntry::Paste);
   CheckRoomFor(networks.size());
   ConvertNetworksTo(*this, state.viewForm, networks, first, unconverted);
+  // As the block keeps them: converted into its view, with symbols in a block shown so.
+  CheckEnteringNetworks(networks, CurrentProject(), TextEntry::Paste);
   const int32_t count = int32_t(networks.size());
   const bool pushed = history.Push(NetworkChange(first, {}, std::move(networks)));
   state.ClearSelection();

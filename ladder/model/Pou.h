@@ -169,7 +169,8 @@ class ProgramBlocks {
   bool operator==(const ProgramBlocks&) const = default;
 
   // Every block, its networks and the networks of its undo steps to the symbolic form (flag
-  // set) or to the absolute form (flag cleared).
+  // set) or to the absolute form (flag cleared). ExceptionTextTooLong, with nothing changed, when
+  // a text would then be longer than a project keeps.
   void ShowSymbols();
   void ShowAddresses();
 

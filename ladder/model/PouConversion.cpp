@@ -6,6 +6,7 @@
 #include "model/Pou.h"
 #include "model/Project.h"
 #include "model/OperationReport.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -47,10 +48,23 @@ void WalkAllPous(OperationReport& report, Blocks& blocks, Each&& each) {
   }
 }
 
-void ApplyAddressingToTable(bool on, PouTable& table) {
-  for (auto& [number, entry] : table.current) {
-    entry.pou.state.symbolic = on ? 1 : 0;
-    ApplyAddressingToPou(on, number, entry.pou.history);
+// Every block to the form, its history as a whole; each converted on a copy and checked against
+// what a project keeps (a symbol shown as "&" or "#" and its name is longer than the name), so
+// that a refusal leaves every block as it was.
+void ApplyAddressingToBlocks(bool on, ProgramBlocks& blocks) {
+  const Project& project = CurrentProject();
+  std::vector<std::pair<Pou*, NetworkHistory>> converted;
+  for (PouTable* table : {&blocks.mainTable, &blocks.subroutineTable}) {
+    for (auto& [number, entry] : table->current) {
+      NetworkHistory history = entry.pou.history;
+      ApplyAddressingToPou(on, number, history);
+      CheckBlockHistory(history, number, project);
+      converted.emplace_back(&entry.pou, std::move(history));
+    }
+  }
+  for (auto& [pou, history] : converted) {
+    pou->state.symbolic = on ? 1 : 0;
+    pou->history = std::move(history);
   }
 }
 
@@ -211,15 +225,9 @@ size_t LadRoundTrip::ReplacementCount() const {
   return count;
 }
 
-void ProgramBlocks::ShowSymbols() {
-  ApplyAddressingToTable(true, mainTable);
-  ApplyAddressingToTable(true, subroutineTable);
-}
+void ProgramBlocks::ShowSymbols() { ApplyAddressingToBlocks(true, *this); }
 
-void ProgramBlocks::ShowAddresses() {
-  ApplyAddressingToTable(false, mainTable);
-  ApplyAddressingToTable(false, subroutineTable);
-}
+void ProgramBlocks::ShowAddresses() { ApplyAddressingToBlocks(false, *this); }
 
 void ApplyAddressingToPou(bool on, uint32_t block, NetworkHistory& history) {
   for (Network& network : history.networks) ApplyAddressingToNetwork(on, block, network);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <concepts>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "model/Project.h"
 #include "model/RepairNotes.h"
 #include "model/StlText.h"
+#include "platform/text/Text.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -36,6 +38,7 @@ const char16_t* KindWord(TextKind kind) {
     case TextKind::Operand: return SayInUiLanguage(u"operand", u"操作数", u"operando");
     case TextKind::Instruction: return SayInUiLanguage(u"instruction line", u"指令行", u"linha de instrução");
     case TextKind::Comment: return SayInUiLanguage(u"comment", u"注释", u"comentário");
+    case TextKind::Value: return SayInUiLanguage(u"value", u"值", u"valor");
     default: return SayInUiLanguage(u"name", u"名称", u"nome");
   }
 }
@@ -334,7 +337,7 @@ std::u16string FindIn(Row& row, const Place& place, RepairNotes* cuts = nullptr)
 
 template <Is<DataBlockRow> Row, class Place>
 std::u16string FindIn(Row& row, const Place& place, RepairNotes* cuts = nullptr) {
-  return TextChecks(place, cuts).Text(row.address, TextKind::Name).Text(row.value, TextKind::Name).Text(row.comment, TextKind::Comment).found;
+  return TextChecks(place, cuts).Text(row.address, TextKind::Name).Text(row.value, TextKind::Value).Text(row.comment, TextKind::Comment).found;
 }
 
 template <Is<StatusChartCell> Cell, class Place>
@@ -406,11 +409,11 @@ std::u16string StorableText(std::u16string_view text) {
 }
 
 int64_t StoredTextBytes(std::u16string_view text) {
+  // Counted, not converted: a save converts each text once, as it writes it.
   text = text.substr(0, text.find(u'\0'));
-  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) return int64_t(text.size());
-  std::string narrow;
-  if (!WideToNarrow(StorableText(text), narrow)) return std::numeric_limits<int64_t>::max();
-  return int64_t(narrow.size());
+  std::optional<size_t> bytes = plat::Cp936Length(text);
+  if (!bytes) bytes = plat::Cp936Length(StorableText(text));
+  return bytes ? int64_t(*bytes) : std::numeric_limits<int64_t>::max();
 }
 
 bool TextFits(std::u16string_view text, TextKind kind) {
@@ -551,15 +554,7 @@ std::u16string FindTextTooLong(const Project& project) { return FindInProject(pr
 
 void CutProjectToBounds(Project& project, RepairNotes& notes) { FindInProject(project, &notes); }
 
-std::u16string FindCommentTextTooLong(std::u16string_view text) {
-  if (kMostBytesPerUnit * int64_t(text.size()) <= LongestCommentBytes) return {};
-  std::vector<std::u16string> lines;
-  SplitTextLines(lines, text);
-  if (CommentFits(lines)) return {};
-  return TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines));
-}
-
-std::u16string FindStlTextTooLong(std::u16string_view text, int32_t) {
+std::u16string FindStlTextTooLong(std::u16string_view text, int32_t, size_t firstLine) {
   std::vector<std::u16string> lines;
   SplitTextLines(lines, text);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -568,7 +563,7 @@ std::u16string FindStlTextTooLong(std::u16string_view text, int32_t) {
     FillRawStlLine(lines[i], line);
     const size_t comment = FindCommentStart(lines[i]);
     if (comment != std::u16string::npos) line.comment.push_back(lines[i].substr(comment + 2));
-    std::u16string found = FindIn(line, [&] { return LineWords(i); });
+    std::u16string found = FindIn(line, [&] { return LineWords(firstLine + i); });
     if (!found.empty()) return found;
   }
   return {};
@@ -610,6 +605,34 @@ void CheckPastedText(std::u16string_view text, TextKind kind, size_t row) {
 void CheckEditedNetwork(const Network& network, size_t index, const Project& project) {
   const std::u16string found = FindIn(network, [&] { return NetworkWords(index); }, MostOperands(project));
   if (!found.empty()) RefuseChange(found);
+}
+
+void CheckBlockHistory(const NetworkHistory& history, uint32_t block, const Project& project) {
+  const PouEntry* entry = project.programBlocks.FindEntry(block);
+  auto blockWords = [&] { return BlockWords(entry ? TableName(entry->header, block) : Number(block)); };
+  const int32_t mostOperands = MostOperands(project);
+  for (size_t i = 0; i < history.networks.size(); ++i) {
+    const std::u16string found = FindIn(history.networks[i], [&] { return Then(blockWords(), NetworkWords(i)); }, mostOperands);
+    if (!found.empty()) RefuseChange(found);
+  }
+  auto undoWords = [&] {
+    return Then(blockWords(), Say(u"a network an undo or redo brings back", u"撤销或重做恢复的网络", u"uma rede que desfazer ou refazer traz de volta"));
+  };
+  for (const NetworkStep& step : history.steps)
+    for (const NetworkChange& change : step)
+      for (const std::vector<Network>* networks : {&change.takenOut, &change.putIn})
+        for (const Network& network : *networks) {
+          const std::u16string found = FindIn(network, undoWords, mostOperands);
+          if (!found.empty()) RefuseChange(found);
+        }
+}
+
+void CheckTextsToSave(const Project& project) {
+  const std::u16string found = FindTextTooLong(project);
+  if (found.empty()) return;
+  throw ExceptionTextTooLong(u"\r\n  " +
+                             Say(u"The project was not saved", u"项目未保存", u"O projeto não foi salvo") +
+                             u"\r\n  " + found);
 }
 
 void CheckEnteringText(std::u16string_view text, TextKind kind) {

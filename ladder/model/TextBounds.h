@@ -17,20 +17,21 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
+class NetworkHistory;
 class Project;
 struct SymbolRow;
 struct DataBlockRow;
 struct RepairNotes;
 
-// The kinds of text a project keeps. A name is also an address, a value, a mnemonic and a pin's
-// name; an operand is the text of an instruction's operand; an instruction line is an
-// instruction with its operands as typed in one line (a statement-list line without its
-// comment), which the program splits into those; a comment is a whole comment, all its lines
-// with a line break (CR LF, two bytes) between each two.
-enum class TextKind { Name, Operand, Instruction, Comment };
+// The kinds of text a project keeps. A name is also an address, a mnemonic and a pin's name; an
+// operand is the text of an instruction's operand; an instruction line is an instruction with
+// its operands as typed in one line (a statement-list line without its comment), which the
+// program splits into those; a comment is a whole comment, all its lines with a line break (CR
+// LF, two bytes) between each two; a value is a data block's value, bounded as a name is.
+enum class TextKind { Name, Operand, Instruction, Comment, Value };
 
-// A name, an operand or an instruction line: what a one-line editor holds, 32767 characters of
-// the longest form.
+// A name, an operand, an instruction line or a value: what a one-line editor holds, 32767
+// characters of the longest form.
 inline constexpr int64_t LongestNameBytes = 4 * 32767;
 // A comment: a megabyte.
 inline constexpr int64_t LongestCommentBytes = int64_t(1) << 20;
@@ -86,12 +87,11 @@ std::u16string TooManyOperandsWords(size_t count, int32_t most);
 // ("block "MAIN (INT0)", network 3, line 2: the operand ..."); empty when all fit.
 std::u16string FindTextTooLong(const Project& project);
 
-// Of text typed into a comment's editor (lines split at CR LF, CR or LF), and into a network's
-// statement-list editor (each line an STL line, its operands as typed, its instruction line within
-// its bytes whatever the number of its operands; `mostOperands` is not looked at): why it holds
-// more than a project keeps, or empty when it does not.
-std::u16string FindCommentTextTooLong(std::u16string_view text);
-std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands);
+// Of text typed into a network's statement-list editor (each line an STL line, its operands as
+// typed, its instruction line within its bytes whatever the number of its operands; `mostOperands`
+// is not looked at; the text's first line the editor's line `firstLine`, counted from 0): why it
+// holds more than a project keeps, or empty when it does not.
+std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands, size_t firstLine = 0);
 
 // The repair of what a project holds beyond a bound, for a project read from a file (whose reader
 // keeps of a text no more than a character past its bound, so that this finds it) or carried over
@@ -130,5 +130,11 @@ void CheckPastedText(std::u16string_view text, TextKind kind, size_t row);
 // text that goes into a project by itself is beyond its kind.
 void CheckEditedNetwork(const Network& network, size_t index, const Project& project);
 void CheckEnteringText(std::u16string_view text, TextKind kind);
+// The same, naming the block, when a network of the block's history (one it shows, or one that an
+// undo or a redo would bring back) holds more than a project keeps.
+void CheckBlockHistory(const NetworkHistory& history, uint32_t block, const Project& project);
+// ExceptionTextTooLong saying that the project was not saved, where and why, at the first text
+// or record FindTextTooLong finds.
+void CheckTextsToSave(const Project& project);
 
 } }  // namespace Tovra::VarnSoft

@@ -525,8 +525,7 @@ StreamBytes SaveProjectBytes(const Project& project) {
   }
   // A text or record of texts that the reader would refuse is named where it lies, before a byte
   // is written.
-  const std::u16string tooLong = FindTextTooLong(project);
-  if (!tooLong.empty()) throw ExceptionParseStreamError(u"\r\n  " + tooLong);
+  CheckTextsToSave(project);
   SaveStreamMember(out, "FileVer", std::u16string(ProjectFileSignature), SaveTextValue);
   SaveStreamMember(out, "PlcType", project.Type().Name, SaveTextValue);
   SaveProjectSections(project, out);

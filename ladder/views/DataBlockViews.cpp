@@ -22,6 +22,12 @@ constexpr int32_t kActionJump = 0x02;
 
 DataBlockTable& DataBlocks() { return CurrentProject().dataBlocks; }
 
+// The value column's box holds a value: a refusal calls it so.
+TableColumn ValueColumn(TableColumn column) {
+  column.kind = TextKind::Value;
+  return column;
+}
+
 std::vector<TableColumn> DataBlockColumns(CDataBlockView* view) {
   auto row = [view](const GridCell& cell) -> const DataBlockRow& {
     return DataBlocks().GetRow(view->TableId(), cell.record);
@@ -50,10 +56,10 @@ std::vector<TableColumn> DataBlockColumns(CDataBlockView* view) {
           [view](const GridCell& cell, int32_t index) {
             return NotifyChange(DataBlocks().SetRowType(view->TableId(), cell.record, index), kEventRows);
           }),
-      TextColumn(
+      ValueColumn(TextColumn(
           "HeaderValue", 100, CellRole::White, DataValueValid,
           [row](const GridCell& cell) -> std::u16string_view { return row(cell).value; },
-          set(&DataBlockTable::SetRowValue)),
+          set(&DataBlockTable::SetRowValue))),
       TextColumn(
           "HeaderComment", 200, CellRole::Comment, 0,
           [row](const GridCell& cell) -> std::u16string_view { return row(cell).comment; },

@@ -513,7 +513,15 @@ int CExtendListCtrl::OnEditResult(const InplaceResult& result) {
   // The row may show another record by now (the model changed under the editor): the value goes
   // only to a cell that still holds what the editor opened on.
   if (GetEditKind(cell) != GridEditBox || GetEditText(cell) != opened_.text) return 0;
-  if (SetEditText(cell, result.text)) viewport()->update();
+  bool changed = false;
+  try {
+    changed = CommitEditText(cell, result.text);
+  } catch (...) {
+    // Refused: nothing changed, and the box stays open with what was typed and the keyboard.
+    edit_->TellCaughtRefusal();
+    return 1;
+  }
+  if (changed) viewport()->update();
   return 0;
 }
 

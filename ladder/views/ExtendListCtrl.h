@@ -95,6 +95,9 @@ class CExtendListCtrl : public QAbstractScrollArea {
   virtual TextKind GetTextKind(const GridCell&) { return TextKind::Name; }
   // True when the model took the value.
   virtual bool SetEditText(const GridCell&, std::u16string_view) { return false; }
+  // The same for the text an edit box ended with: an error of the model leaves the call, so that
+  // the box stays open with the text (the refusal told).
+  virtual bool CommitEditText(const GridCell& cell, std::u16string_view text) { return SetEditText(cell, text); }
   virtual int32_t GetListIndex(const GridCell&) { return 0; }
   // Index -1 clears the cell.
   virtual bool SetListIndex(const GridCell&, int32_t) { return false; }

@@ -15,19 +15,19 @@ bool OnGuiThread() {
   return !app || QThread::currentThread() == app->thread();
 }
 
-void ShowCaughtError() {
-  std::u16string message;
+std::u16string CaughtErrorText() {
   try {
     throw;
   } catch (const ExceptionError& e) {
-    message = e.Message();
+    return e.Message();
   } catch (const std::exception& e) {
-    message = QString::fromLocal8Bit(e.what()).toStdU16String();
+    return QString::fromLocal8Bit(e.what()).toStdU16String();
   } catch (...) {
-    message = UiText("UnknownError").toStdU16String();
+    return UiText("UnknownError").toStdU16String();
   }
-  ShowErrorBox(message, 16);
 }
+
+void ShowCaughtError() { ShowErrorBox(CaughtErrorText(), 16); }
 
 void RunGuarded(const std::function<void()>& work) {
   try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -20,5 +21,7 @@ void RunGuarded(const std::function<void()>& work);
 
 // Shows the exception being handled in the error box (call it inside a catch block).
 void ShowCaughtError();
+// The text of the exception being handled, as the error box shows it (inside a catch block).
+std::u16string CaughtErrorText();
 
 } }  // namespace Tovra::VarnSoft

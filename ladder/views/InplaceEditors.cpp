@@ -12,8 +12,10 @@
 #include <cmath>
 #include <vector>
 
+#include "env/Helpers.h"
 #include "env/LadMetrics.h"
 #include "views/CommandTarget.h"
+#include "views/GuiThread.h"
 #include "views/QtText.h"
 #include "views/TextEntry.h"
 
@@ -28,6 +30,56 @@ bool IsAltCharacter(const QKeyEvent* key) {
 }
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// What a key types into a text control, as the control decides it: Enter a line break, and text
+// it takes as typed (a printable or private-use character, a character outside the 16-bit range,
+// a format character, a tab), not with Ctrl alone; nothing otherwise.
+QString TypedText(const QKeyEvent* key) {
+  if (IsEnter(key->key())) return QStringLiteral("\n");
+  const QString text = key->text();
+  if (text.isEmpty()) return {};
+  const QChar c = text.at(0);
+  if (c.category() == QChar::Other_Format) return text;
+  const Qt::KeyboardModifiers modifiers = key->modifiers();
+  if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier)) return {};
+  if (c.isPrint() || c.category() == QChar::Other_PrivateUse || c == u'\t') return text;
+  if (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) return text;
+  return {};
+}
+
+// A text of the editor as its plain text gives it (a line separator inside a line and a block's
+// end a line break, a no-break space a space), which the owner takes apart at its line breaks.
+std::u16string AsPlainText(const QString& text) {
+  std::u16string out = ToU16(text);
+  for (char16_t& c : out) {
+    if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1) c = u'\n';
+    else if (c == QChar::Nbsp) c = u' ';
+  }
+  return out;
+}
+
+// The bytes of lines as a comment keeps them, the line breaks between them included.
+int64_t CommentLinesBytes(const QString& text) {
+  std::vector<std::u16string> lines;
+  SplitTextLines(lines, AsPlainText(text));
+  return CommentBytes(lines);
+}
+
+// A block's share of the comment's bytes, given back to the count when the block goes.
+class LineBytes final : public QTextBlockUserData {
+ public:
+  LineBytes(std::shared_ptr<int64_t> total, int64_t bytes) : total_(std::move(total)), bytes_(bytes) { *total_ += bytes_; }
+  ~LineBytes() override { *total_ -= bytes_; }
+  void Set(int64_t bytes) {
+    *total_ += bytes - bytes_;
+    bytes_ = bytes;
+  }
+  int64_t Bytes() const { return bytes_; }
+
+ private:
+  std::shared_ptr<int64_t> total_;
+  int64_t bytes_;
+};
 
 // Every editor that exists, for EndOpenInplaceEdits (editors live on the GUI thread only).
 std::vector<InplaceBase*>& LiveEditors() {
@@ -93,11 +145,22 @@ void InplaceBase::End(int key) {
   Finish();
 }
 
-void InplaceBase::TellRefusal(const std::u16string& text) {
+void InplaceBase::TellRefusal(const std::u16string& text, int icon) {
   // A shown editor is an open one: closing hides it.
   telling_ = true;
-  ShowEntryRefusal(text, self_);
+  ShowEntryRefusal(text, self_, icon);
   telling_ = false;
+}
+
+void InplaceBase::TellCaughtRefusal() {
+  int icon = 16;
+  try {
+    throw;
+  } catch (const ExceptionTextTooLong&) {
+    icon = 48;
+  } catch (...) {
+  }
+  TellRefusal(CaughtErrorText(), icon);
 }
 
 void InplaceBase::FocusLost(const QFocusEvent* event) {
@@ -217,15 +280,57 @@ CInplaceEditComment::CInplaceEditComment(QWidget* parent, int controlId) : QPlai
   hide();
   setGeometry(0, 0, 0, 0);
   connect(this, &QPlainTextEdit::textChanged, this, &CInplaceEditComment::TextChanged);
-  check_ = FindCommentTextTooLong;
+  connect(document(), &QTextDocument::contentsChange, this,
+          [this](int position, int, int added) { CountChangedLines(position, added); });
+}
+
+void CInplaceEditComment::HoldLines(LinesCheck check) {
+  holdsComment_ = false;
+  check_ = std::move(check);
+}
+
+void CInplaceEditComment::CountChangedLines(int position, int added) {
+  if (!holdsComment_) return;
+  const QTextDocument* text = document();
+  QTextBlock block = text->findBlock(position);
+  const QTextBlock last = text->findBlock(std::min(position + added, text->characterCount() - 1));
+  for (; block.isValid(); block = block.next()) {
+    const int64_t bytes = CommentLinesBytes(block.text());
+    if (auto* data = static_cast<LineBytes*>(block.userData())) data->Set(bytes);
+    else block.setUserData(new LineBytes(lineBytes_, bytes));
+    if (block == last) break;
+  }
+}
+
+int64_t CInplaceEditComment::CommentBytes() const { return *lineBytes_ + 2 * int64_t(document()->blockCount() - 1); }
+
+std::u16string CInplaceEditComment::CommentRefusal(const QTextBlock& first, const QTextBlock& last,
+                                                   const QString& lines) const {
+  int64_t replaced = 2 * int64_t(last.blockNumber() - first.blockNumber());
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    const auto* data = static_cast<const LineBytes*>(block.userData());
+    replaced += data ? data->Bytes() : CommentLinesBytes(block.text());
+    if (block == last) break;
+  }
+  const int64_t bytes = CommentBytes() - replaced + CommentLinesBytes(lines);
+  if (bytes <= LongestCommentBytes) return {};
+  // Named by its first line, as it would then read.
+  const std::u16string text = AsPlainText(first.blockNumber() == 0 ? lines : document()->firstBlock().text());
+  return TextTooLongWords(std::u16string_view(text).substr(0, text.find(u'\n')), TextKind::Comment, bytes);
 }
 
 bool CInplaceEditComment::Takes(const QString& inserted) {
-  if (!check_ || !session_.open) return true;
+  if (!session_.open || (!holdsComment_ && !check_)) return true;
   const QTextCursor cursor = textCursor();
-  QString text = toPlainText();
-  text.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), inserted);
-  const std::u16string why = check_(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+  const int start = cursor.selectionStart(), end = cursor.selectionEnd();
+  // A comment that even four bytes a character would keep within its bound is not counted.
+  const int64_t units = int64_t(document()->characterCount()) - (end - start) + inserted.size();
+  if (holdsComment_ && 4 * units <= LongestCommentBytes) return true;
+  // The lines the change touches, as they would then read.
+  const QTextBlock first = document()->findBlock(start), last = document()->findBlock(end);
+  const QString lines = first.text().left(start - first.position()) + inserted + last.text().mid(end - last.position());
+  const std::u16string why =
+      holdsComment_ ? CommentRefusal(first, last, lines) : check_(AsPlainText(lines), size_t(first.blockNumber()));
   if (why.empty()) return true;
   QMetaObject::invokeMethod(
       this, [self = QPointer<CInplaceEditComment>(this), why] {
@@ -315,9 +420,8 @@ void CInplaceEditComment::keyPressEvent(QKeyEvent* event) {
       break;
   }
   // What the key types, a line break for Enter: only when the text then still fits.
-  const QString typed = IsEnter(event->key()) ? QStringLiteral("\n") : event->text();
-  const bool types = !typed.isEmpty() && (typed.at(0).isPrint() || typed == u"\n" || typed == u"\t");
-  if (types && !Takes(typed)) return event->accept();
+  const QString typed = TypedText(event);
+  if (!typed.isEmpty() && !Takes(typed)) return event->accept();
   QPlainTextEdit::keyPressEvent(event);
   event->accept();
 }

@@ -13,7 +13,9 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QTextBlock>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,9 +84,13 @@ class InplaceBase {
   bool IsOpen() const { return session_.open; }
   // Ends an open editor as a loss of focus does (closing key 13), so its text is handed over.
   void EndAsFocusLoss() { End(InplaceEnter); }
-  // Tells the user in a box that a key or paste was refused; the editor stays open with the text
-  // it had (the box taking the focus is no end of the edit) and has the keyboard again after it.
-  void TellRefusal(const std::u16string& text);
+  // Tells the user in a box (with the icon, 48 the exclamation, 16 the error) that a key, a paste
+  // or the value it ended with was refused; the editor stays open with the text it had (the box
+  // taking the focus is no end of the edit) and has the keyboard again after it.
+  void TellRefusal(const std::u16string& text, int icon = 48);
+  // The same for the error being handled (inside a catch block): a text too long with the
+  // exclamation, any other with the error icon.
+  void TellCaughtRefusal();
   const InplaceSession& Session() const { return session_; }
 
  protected:
@@ -162,21 +168,28 @@ class CExtendInplaceEdit final : public CInplaceEdit {
 // takes, the first line on top. Enter breaks the line; Up on the first line and Down on the last
 // end it; a change of its line count is reported (closing key 45) with the stored rectangle's
 // bottom moved to fit, and the owner makes room. The wheel scrolls the owner. A key, paste, drop
-// or input that would make its text more than a project keeps (by its check: a comment's, unless
-// told otherwise) is refused, and the text stays as it was.
+// or input that would make its text more than a project keeps is refused, and the text stays as
+// it was: as a comment, the whole text within a comment's bound (its lines counted as they
+// change, so that a key costs what its line costs), unless told to hold its lines by a check.
 class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
   Q_OBJECT
  public:
-  // Why a text is more than the editor holds, or empty when it is not.
-  using TextCheck = std::function<std::u16string(std::u16string_view text)>;
+  // Why lines are more than the editor holds, or empty when they are not: the lines a key, paste
+  // or input changes, as they would then read, the first of them the editor's line `firstLine`
+  // (counted from 0).
+  using LinesCheck = std::function<std::u16string(std::u16string_view lines, size_t firstLine)>;
 
   CInplaceEditComment(QWidget* parent, int controlId);
 
   void Show(QPoint keyPair, const QRect& rect, const std::u16string& text);
-  void SetTextCheck(TextCheck check) { check_ = std::move(check); }
+  // From now on the editor holds its lines by the check (nothing, for an empty one) instead of as
+  // a comment.
+  void HoldLines(LinesCheck check);
 
   int LineCount() const { return lineCount_; }
   std::u16string Text() const;
+  // The bytes the text takes as a comment in a project file (while the editor holds a comment).
+  int64_t CommentBytes() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -189,6 +202,11 @@ class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
   // Whether the text with `inserted` in place of the selection is one the editor holds; the
   // refusal is told once the event that brought it is handled.
   bool Takes(const QString& inserted);
+  // Why the comment with the lines changed so is more than a comment holds, or empty.
+  std::u16string CommentRefusal(const QTextBlock& first, const QTextBlock& last, const QString& lines) const;
+  // Counts the lines a change of the text left (the blocks from `position` to `position` +
+  // `added`) as a comment's lines.
+  void CountChangedLines(int position, int added);
   void FillValue(InplaceResult& result) const override;
   void Empty() override;
   void Report(int key);
@@ -198,7 +216,11 @@ class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
 
   std::u16string previous_;
   int lineCount_ = 0;
-  TextCheck check_;
+  bool holdsComment_ = true;
+  LinesCheck check_;
+  // The bytes of every line as a comment keeps it, without the line breaks between them; each
+  // block's share is its data's, given back when the block goes.
+  std::shared_ptr<int64_t> lineBytes_ = std::make_shared<int64_t>(0);
 };
 
 // The same editor for a statement-list network's text.

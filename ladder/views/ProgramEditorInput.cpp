@@ -106,9 +106,15 @@ void CProgramEditorMainView::ConnectEditors() {
   for (InplaceBase* editor : std::initializer_list<InplaceBase*>{instructionEdit_, operandEdit_, instructionList_,
                                                                  commentEdit_, stlTextEdit_}) {
     editor->SetOwner(this);
-    editor->SetHandler([this](const InplaceResult& result) {
-      RunGuarded([&] { OnEditorResult(result); });
-      return 0;  // the editor always closes
+    editor->SetHandler([this, editor](const InplaceResult& result) {
+      try {
+        return OnEditorResult(result);
+      } catch (...) {
+        // A value the block refuses changes nothing: its editor stays open with the text and the
+        // keyboard, and the block goes on editing it.
+        editor->TellCaughtRefusal();
+        return 1;
+      }
     });
   }
 }

@@ -89,12 +89,12 @@ CProgramEditorMainView::CProgramEditorMainView(uint32_t pouNumber, QWidget* pare
   commentEdit_ = new CInplaceEditComment(client, ControlCommentEdit);
   stlTextEdit_ = new CInplaceEditContent(client, ControlStlTextEdit);
   // The operand box holds an operand, the instruction box an instruction line; each line of the
-  // statement text is an STL line, no longer than an instruction line.
+  // statement text is an STL line, no longer than an instruction line, checked where it is typed.
   operandEdit_->SetTextKind(TextKind::Operand);
   instructionEdit_->SetTextKind(TextKind::Instruction);
-  stlTextEdit_->SetTextCheck([](std::u16string_view text) {
+  stlTextEdit_->HoldLines([](std::u16string_view lines, size_t firstLine) {
     const Project* project = CurrentProjectOrNull();
-    return project ? FindStlTextTooLong(text, MostOperands(*project)) : std::u16string();
+    return project ? FindStlTextTooLong(lines, MostOperands(*project), firstLine) : std::u16string();
   });
   for (QWidget* editor : std::initializer_list<QWidget*>{instructionEdit_, operandEdit_, instructionList_, commentEdit_,
                                                          stlTextEdit_}) {

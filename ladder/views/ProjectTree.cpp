@@ -304,8 +304,20 @@ class TreeLabelDelegate : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) HoldTextKind(*line, TextKind::Name);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      HoldTextKind(*line, TextKind::Name, [this, line](const std::u16string& text) {
+        // The rename goes on under the box: its taking the keyboard commits nothing.
+        telling_ = true;
+        ShowEntryRefusal(text, line);
+        telling_ = false;
+      });
+    }
     return editor;
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (telling_ && event->type() == QEvent::FocusOut) return false;
+    return QStyledItemDelegate::eventFilter(object, event);
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -322,6 +334,7 @@ class TreeLabelDelegate : public QStyledItemDelegate {
 
  private:
   CProjectManagerView* view_;
+  mutable bool telling_ = false;  // while a refusal's box has the keyboard
 };
 
 // ---- the tree ----

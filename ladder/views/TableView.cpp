@@ -132,6 +132,7 @@ TableColumn TextColumn(const char* header, int32_t width, CellRole role, int32_t
   return {.header = header,
           .width = width,
           .role = role,
+          .kind = role == CellRole::Comment ? TextKind::Comment : TextKind::Name,
           .show = [text](const GridCell& cell, CellFormat& format) { format.text = text(cell); },
           .validFlag = validFlag,
           .editText = [text](const GridCell& cell) { return std::u16string(text(cell)); },
@@ -201,13 +202,17 @@ std::u16string CTableView::GetEditText(const GridCell& cell) {
 
 TextKind CTableView::GetTextKind(const GridCell& cell) {
   const TableColumn* column = ColumnOf(cell.subColumn);
-  return column && column->role == CellRole::Comment ? TextKind::Comment : TextKind::Name;
+  return column ? column->kind : TextKind::Name;
 }
 
 bool CTableView::SetEditText(const GridCell& cell, std::u16string_view text) {
+  return GuardedEdit([&] { return CommitEditText(cell, text); });
+}
+
+bool CTableView::CommitEditText(const GridCell& cell, std::u16string_view text) {
   const TableColumn* column = ColumnOf(cell.subColumn);
   if (!CellsEditable() || !column || !column->setText) return false;
-  return GuardedEdit([&] { return column->setText(cell, text); });
+  return column->setText(cell, text);
 }
 
 int32_t CTableView::GetListIndex(const GridCell& cell) {

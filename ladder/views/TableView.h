@@ -91,6 +91,8 @@ struct TableColumn {
   int32_t width;
   const char16_t* fixedText = nullptr;
   CellRole role = CellRole::White;
+  // The kind of text its box holds (TextColumn: a comment in a comment column, else a name).
+  TextKind kind = TextKind::Name;
   std::function<void(Cell, CellFormat&)> show{};
   int32_t validFlag = 0;
   std::function<std::u16string(Cell)> editText{};
@@ -134,9 +136,10 @@ class CTableView : public CGridView, public CommandTarget {
   bool IsCharAllowed(const GridCell& cell, char16_t character) override;
   void GetListItems(const GridCell& cell, std::vector<std::u16string>& items) override;
   std::u16string GetEditText(const GridCell& cell) override;
-  // A comment column's cells hold a comment, the others a name.
+  // A cell holds the kind of text its column says.
   TextKind GetTextKind(const GridCell& cell) override;
   bool SetEditText(const GridCell& cell, std::u16string_view text) override;
+  bool CommitEditText(const GridCell& cell, std::u16string_view text) override;
   int32_t GetListIndex(const GridCell& cell) override;
   bool SetListIndex(const GridCell& cell, int32_t index) override;
 

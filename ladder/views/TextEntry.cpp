@@ -64,9 +64,9 @@ std::u16string RefusedEntryText(std::u16string_view why) {
       .Message();
 }
 
-void ShowEntryRefusal(const std::u16string& text, QWidget* edit) {
+void ShowEntryRefusal(const std::u16string& text, QWidget* edit, int icon) {
   const QPointer<QWidget> back = edit;
-  ShowErrorBox(text, 48);
+  ShowErrorBox(text, icon);
   if (!back || !back->isVisible()) return;
   back->window()->activateWindow();
   back->setFocus(Qt::OtherFocusReason);

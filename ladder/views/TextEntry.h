@@ -19,9 +19,9 @@ std::u16string RefusedEntryText(std::u16string_view why);
 // How an edit tells the user that it refused a text: the text of the box (RefusedEntryText).
 using EntryRefusal = std::function<void(const std::u16string& text)>;
 
-// The refusal every edit without one of its own uses: the box, with the exclamation icon; then
-// the edit (if given), when it is still shown, has the keyboard again.
-void ShowEntryRefusal(const std::u16string& text, QWidget* edit = nullptr);
+// The refusal every edit without one of its own uses: the box, with the exclamation icon (48;
+// 16 the error); then the edit (if given), when it is still shown, has the keyboard again.
+void ShowEntryRefusal(const std::u16string& text, QWidget* edit = nullptr, int icon = 48);
 
 // Holds the line edit within the kind (again with another kind: from then on that one). The
 // refusal is told once the key or paste that brought it has been handled; by `refuse`, or

@@ -1,10 +1,15 @@
 #include "platform/text/Text.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
 #include <iconv.h>
 #include <locale.h>
+#include <mutex>
+#include <vector>
 
 namespace plat {
 
@@ -107,6 +112,190 @@ locale_t Utf8Ctype() {
   return loc;
 }
 
+bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+std::u16string Utf16Of(char32_t c) {
+  std::u16string out;
+  AppendUtf16(out, c);
+  return out;
+}
+
+// The converter turns its input into an inner form a buffer at a time before it writes any of
+// it, and stops at a character it cannot write, so each stop costs up to a buffer of the text
+// that follows: characters go to the code page's converter a short piece at a time, so that one
+// with no code page 936 form costs what the piece costs, not what the rest of the text does.
+constexpr size_t kPieceUnits = 256;
+
+// Converts the bytes with the first converter and, where it stops, the `take`(where, left) bytes
+// there with the second (none: a failure), then goes on with the first.
+template <class Take>
+bool RunFallingBack(const Converter& first, const Converter& second, std::string_view bytes, std::string& out, Take take) {
+  const char* in = bytes.data();
+  size_t left = bytes.size();
+  first.reset();
+  while (left > 0 && Run(first, in, left, out) != 0) {
+    const size_t n = take(in, left);
+    if (n == 0 || n > left) return false;
+    second.reset();
+    const char* piece = in;
+    size_t pieceLeft = n;
+    if (Run(second, piece, pieceLeft, out) != 0) return false;
+    in += n;
+    left -= n;
+    first.reset();
+  }
+  return true;
+}
+
+// Characters of the 16-bit range (no surrogate halves): the code page's form, else the GB18030
+// form of each character it has none for.
+bool AppendBmp(std::u16string_view text, std::string& out) {
+  const Converter& cp936 = Cp936FromUtf16();
+  const Converter& gb = Gb18030FromUtf16();
+  if (!cp936.ok() || !gb.ok()) return false;
+  for (size_t first = 0; first < text.size(); first += kPieceUnits) {
+    const std::string bytes = AsUtf16LeBytes(text.substr(first, kPieceUnits));
+    // A character with no code page 936 form: its GB18030 form.
+    if (!RunFallingBack(cp936, gb, bytes, out, [](const char*, size_t) { return size_t(2); })) return false;
+  }
+  return true;
+}
+
+// Characters outside the 16-bit range, which the code page has no form for, as the GB18030
+// converter writes them.
+bool AppendGb18030(std::u16string_view text, std::string& out) {
+  const Converter& gb = Gb18030FromUtf16();
+  if (!gb.ok()) return false;
+  const std::string bytes = AsUtf16LeBytes(text);
+  const char* in = bytes.data();
+  size_t left = bytes.size();
+  gb.reset();
+  return Run(gb, in, left, out) == 0;
+}
+
+// GB18030's four-byte form of a character outside the 16-bit range: the character's distance
+// from U+10000 counted from 90 30 81 30, the bytes running 30-39, 81-FE, 30-39.
+void AppendFourByteForm(char32_t c, std::string& out) {
+  uint32_t n = c - 0x10000;
+  char bytes[4];
+  bytes[3] = char(0x30 + n % 10);
+  n /= 10;
+  bytes[2] = char(0x81 + n % 126);
+  n /= 126;
+  bytes[1] = char(0x30 + n % 10);
+  bytes[0] = char(0x90 + n / 10);
+  out.append(bytes, 4);
+}
+
+// The length of a GB18030 form of two or four bytes, 0 when none begins here: a lead byte 81-FE
+// with a trail byte 40-7E or 80-FE, or 81-FE, 30-39, 81-FE, 30-39.
+size_t Gb18030FormLength(const unsigned char* p, size_t left) {
+  if (left < 2 || p[0] < 0x81 || p[0] > 0xFE) return 0;
+  if ((p[1] >= 0x40 && p[1] <= 0x7E) || (p[1] >= 0x80 && p[1] <= 0xFE)) return 2;
+  if (left < 4 || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 || p[2] > 0xFE || p[3] < 0x30 || p[3] > 0x39) return 0;
+  return 4;
+}
+
+// What WideToCp936 writes for each character, learnt from the converters a block of characters
+// at a time when a character of the block is first asked for: the number of its bytes (1, 2 or 4;
+// 0 for a character the converter drops), kNoForm for one it cannot write, and for a character
+// outside the 16-bit range kConverterForm when its form is not the four-byte form of its number.
+constexpr uint8_t kNoForm = 0xFF;
+constexpr uint8_t kConverterForm = 0x40;
+constexpr uint8_t kLengthBits = 0x0F;
+constexpr char32_t kCodePoints = 0x110000;
+constexpr char32_t kBlock = 256;
+
+class CharacterForms {
+ public:
+  uint8_t Of(char32_t c) {
+    const size_t block = c / kBlock;
+    if (!learnt_[block].load(std::memory_order_acquire)) Learn(block);
+    return forms_[c];
+  }
+
+ private:
+  static bool Convert(char32_t first, std::u16string_view text, std::string& bytes) {
+    return first < 0x10000 ? AppendBmp(text, bytes) : AppendGb18030(text, bytes);
+  }
+
+  void Note(char32_t c, std::string_view form) {
+    uint8_t entry = uint8_t(form.size());
+    if (c >= 0x10000) {
+      std::string fourBytes;
+      AppendFourByteForm(c, fourBytes);
+      if (form != fourBytes) entry |= kConverterForm;
+    }
+    forms_[c] = entry;
+  }
+
+  void Learn(size_t block) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (learnt_[block].load(std::memory_order_relaxed)) return;
+    const char32_t first = char32_t(block) * kBlock;
+    std::u16string text;
+    std::vector<char32_t> chars;
+    for (char32_t c = first; c < first + kBlock; ++c) {
+      if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) {
+        forms_[c] = kNoForm;
+      } else {
+        chars.push_back(c);
+        AppendUtf16(text, c);
+      }
+    }
+    // The block in one conversion, its bytes taken apart character by character (a form's first
+    // byte tells its length); where that does not come out even, one character at a time.
+    std::string bytes;
+    std::vector<std::string_view> forms;
+    if (Convert(first, text, bytes)) {
+      for (size_t at = 0; at < bytes.size();) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+        const size_t n = p[0] < 0x81 || p[0] == 0xFF ? 1 : Gb18030FormLength(p, bytes.size() - at);
+        if (n == 0) break;
+        forms.push_back(std::string_view(bytes).substr(at, n));
+        at += n;
+      }
+    }
+    if (forms.size() == chars.size()) {
+      for (size_t i = 0; i < chars.size(); ++i) Note(chars[i], forms[i]);
+    } else {
+      for (const char32_t c : chars) {
+        std::string form;
+        if (Convert(first, Utf16Of(c), form)) Note(c, form);
+        else forms_[c] = kNoForm;
+      }
+    }
+    learnt_[block].store(true, std::memory_order_release);
+  }
+
+  std::mutex mutex_;
+  std::array<std::atomic<bool>, kCodePoints / kBlock> learnt_{};
+  std::array<uint8_t, kCodePoints> forms_{};
+};
+
+CharacterForms& Forms() {
+  static CharacterForms forms;
+  return forms;
+}
+
+// Characters outside the 16-bit range (surrogate pairs): their four-byte forms, or the
+// converter's where it writes another.
+bool AppendSupplementary(std::u16string_view text, std::string& out) {
+  CharacterForms& forms = Forms();
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const char32_t c = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+    const uint8_t form = forms.Of(c);
+    if (form == kNoForm) return false;
+    if (form & kConverterForm) {
+      if (!AppendGb18030(text.substr(i, 2), out)) return false;
+    } else {
+      AppendFourByteForm(c, out);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
@@ -172,40 +361,33 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 bool WideToCp936(std::u16string_view text, std::string& out) {
+  bool ascii = true;
   for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
+    const char16_t c = text[i];
     if (c == 0) return false;
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+    ascii &= c < 0x80;
+    if (IsHigh(c)) {
+      if (i + 1 >= text.size() || !IsLow(text[i + 1])) return false;
       ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+    } else if (IsLow(c)) {
       return false;
     }
   }
-  const Converter& cp936 = Cp936FromUtf16();
-  const Converter& gb = Gb18030FromUtf16();
-  if (!cp936.ok() || !gb.ok()) return false;
-  cp936.reset();
-  const std::string bytes = AsUtf16LeBytes(text);
+  // Most texts of a project (names, addresses, operands) are ASCII, which the code page holds as
+  // it is: written without the converter.
+  if (ascii) {
+    out.assign(text.begin(), text.end());
+    return true;
+  }
   std::string result;
   result.reserve(text.size());
-  const char* in = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    int err = Run(cp936, in, left, result);
-    if (err == 0) break;
-    // The character at `in` has no code page 936 form: write its GB18030 form.
-    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
-    size_t units = (unit >= 0xD800 && unit <= 0xDBFF) ? 2 : 1;
-    size_t take = units * 2;
-    if (take > left) return false;
-    gb.reset();
-    const char* piece = in;
-    size_t pieceLeft = take;
-    if (Run(gb, piece, pieceLeft, result) != 0) return false;
-    in += take;
-    left -= take;
-    cp936.reset();
+  for (size_t first = 0; first < text.size();) {
+    const bool supplementary = IsHigh(text[first]);
+    size_t end = first;
+    while (end < text.size() && IsHigh(text[end]) == supplementary) end += supplementary ? 2 : 1;
+    const std::u16string_view run = text.substr(first, end - first);
+    if (!(supplementary ? AppendSupplementary(run, result) : AppendBmp(run, result))) return false;
+    first = end;
   }
   out = std::move(result);
   return true;
@@ -223,26 +405,31 @@ bool Cp936ToWide(std::string_view bytes, std::u16string& out) {
   const Converter& cp936 = Utf16FromCp936();
   const Converter& gb = Utf16FromGb18030();
   if (!cp936.ok() || !gb.ok()) return false;
-  cp936.reset();
   std::string utf16;
   utf16.reserve(bytes.size() * 2);
-  const char* in = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    int err = Run(cp936, in, left, utf16);
-    if (err == 0) break;
-    // Not a code page 936 sequence: accept a GB18030 four-byte form, nothing else.
-    const auto* p = reinterpret_cast<const unsigned char*>(in);
-    if (left < 4 || p[0] < 0x81 || p[0] > 0xFE || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 || p[2] > 0xFE ||
-        p[3] < 0x30 || p[3] > 0x39)
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  // The bytes come as runs of GB18030 four-byte forms (a lead byte and a digit, which no code
+  // page 936 character has) and runs of the code page's one- and two-byte characters, the latter
+  // given to its converter a short piece at a time (see kPieceUnits) and split only between two
+  // characters. A two-byte form the code page does not have is taken as GB18030 has it, as the
+  // writer writes it.
+  auto fourByte = [&](size_t at) {
+    return data[at] >= 0x81 && data[at] <= 0xFE && at + 1 < bytes.size() && data[at + 1] >= 0x30 && data[at + 1] <= 0x39;
+  };
+  for (size_t first = 0; first < bytes.size();) {
+    const bool gbRun = fourByte(first);
+    size_t end = first;
+    while (end < bytes.size() && fourByte(end) == gbRun && (gbRun || end - first < 2 * kPieceUnits))
+      end += gbRun ? 4 : data[end] >= 0x81 && data[end] <= 0xFE ? 2 : 1;
+    end = std::min(end, bytes.size());
+    const std::string_view run = bytes.substr(first, end - first);
+    auto none = [](const char*, size_t) { return size_t(0); };
+    auto twoByteForm = [](const char* in, size_t left) {
+      return Gb18030FormLength(reinterpret_cast<const unsigned char*>(in), left) == 2 ? size_t(2) : size_t(0);
+    };
+    if (!(gbRun ? RunFallingBack(gb, gb, run, utf16, none) : RunFallingBack(cp936, gb, run, utf16, twoByteForm)))
       return false;
-    gb.reset();
-    const char* piece = in;
-    size_t pieceLeft = 4;
-    if (Run(gb, piece, pieceLeft, utf16) != 0) return false;
-    in += 4;
-    left -= 4;
-    cp936.reset();
+    first = end;
   }
   std::u16string result;
   result.resize(utf16.size() / 2);
@@ -251,6 +438,29 @@ bool Cp936ToWide(std::string_view bytes, std::u16string& out) {
                                       (static_cast<unsigned char>(utf16[2 * i + 1]) << 8));
   out = std::move(result);
   return true;
+}
+
+std::optional<size_t> Cp936Length(std::u16string_view text) {
+  size_t bytes = 0;
+  CharacterForms& forms = Forms();
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c < 0x80) {
+      if (c == 0) return std::nullopt;
+      ++bytes;
+      continue;
+    }
+    if (IsHigh(char16_t(c))) {
+      if (i + 1 >= text.size() || !IsLow(text[i + 1])) return std::nullopt;
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (IsLow(char16_t(c))) {
+      return std::nullopt;
+    }
+    const uint8_t form = forms.Of(c);
+    if (form == kNoForm) return std::nullopt;
+    bytes += form & kLengthBits;
+  }
+  return bytes;
 }
 
 std::u16string ToUpperAscii(std::u16string_view text) {

@@ -2,6 +2,7 @@
 // characters 936 cannot hold), a-z-only upper-casing and Unicode character classes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,12 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // form, so every valid UTF-16 text converts. False (output untouched) only for an unpaired
 // surrogate or a zero character inside the text.
 bool WideToCp936(std::u16string_view text, std::string& out);
-// Code page 936 (with GB18030 four-byte forms) to wide text. False (output untouched) on
-// an invalid or truncated byte sequence.
+// Code page 936 (with the GB18030 forms WideToCp936 writes) to wide text. False (output
+// untouched) on an invalid or truncated byte sequence.
 bool Cp936ToWide(std::string_view bytes, std::u16string& out);
+// The bytes WideToCp936 writes for the text, counted without converting it; nothing where it
+// would refuse the text.
+std::optional<size_t> Cp936Length(std::u16string_view text);
 
 // Upper-casing that touches the letters a to z only.
 inline char16_t ToUpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 using namespace plat;
 
 namespace {
@@ -56,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Cp936Case{u"€", "80"},                      // 936's own euro byte
                       Cp936Case{u"ção", "81308A3481308A306F"},  // no 936 form: GB18030 four-byte forms
                       Cp936Case{u"𠀀", "95328236"},  // supplementary ideograph
-                      Cp936Case{u"a中ç", "61D6D081308A34"}),
+                      Cp936Case{u"a中ç", "61D6D081308A34"},
+                      // GB18030 two-byte forms the code page has none for: a radical, a Latin
+                      // letter, a supplementary ideograph the GB18030 table gives two bytes
+                      Cp936Case{u"⺁ǹ𠂇", "FE50A8BFFE51"},
+                      Cp936Case{u"a\U000E0001b", "61D336953962"}),  // a tag character is kept
     [](const ::testing::TestParamInfo<Cp936Case>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Cp936, RefusesWhatCannotBeText) {
@@ -70,6 +77,49 @@ TEST(Cp936, RefusesWhatCannotBeText) {
   EXPECT_FALSE(Cp936ToWide("\x81\x30\x8A", wide));   // truncated four-byte form
   EXPECT_FALSE(Cp936ToWide("\xFF\xFF", wide));
   EXPECT_EQ(wide, u"keep");
+}
+
+// The length counted without converting is what the conversion writes, for every character:
+// each block of 256 code points converted as one text, and one character at a time where the
+// block holds one the conversion refuses. Characters outside the 16-bit range, in a text of
+// nothing else or between others, convert at the speed of the others (bench_project_file).
+TEST(Cp936, LengthIsWhatTheConversionWrites) {
+  auto utf16 = [](char32_t c) {
+    std::u16string s;
+    if (c < 0x10000) {
+      s.push_back(char16_t(c));
+    } else {
+      s.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      s.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+    return s;
+  };
+  auto expectSame = [](const std::u16string& text) {
+    std::string bytes;
+    const bool converts = WideToCp936(text, bytes);
+    const std::optional<size_t> length = Cp936Length(text);
+    EXPECT_EQ(length.has_value(), converts);
+    if (!converts) return false;
+    EXPECT_EQ(*length, bytes.size());
+    std::u16string back;
+    EXPECT_TRUE(Cp936ToWide(bytes, back));
+    EXPECT_EQ(back, text);
+    return true;
+  };
+  int refused = 0;
+  for (char32_t first = 0; first < 0x110000; first += 256) {
+    std::u16string block;
+    for (char32_t c = std::max<char32_t>(first, 1); c < first + 256; ++c)
+      if (c < 0xD800 || c > 0xDFFF) block += utf16(c);
+    if (expectSame(block)) continue;
+    for (char32_t c = std::max<char32_t>(first, 1); c < first + 256; ++c)
+      if ((c < 0xD800 || c > 0xDFFF) && !expectSame(utf16(c))) ++refused;
+  }
+  // The few private-use characters whose GB18030 forms the newer table gave to others.
+  EXPECT_LT(refused, 64);
+  EXPECT_EQ(Cp936Length(u"a中𠀀ç"), std::optional<size_t>(1 + 2 + 4 + 4));
+  EXPECT_EQ(Cp936Length(std::u16string(1, char16_t(0xDC00))), std::nullopt);
+  EXPECT_EQ(Cp936Length(std::u16string(u"a\0b", 3)), std::nullopt);
 }
 
 TEST(Case, UpperCasingTouchesOnlyAtoZ) {

@@ -20,6 +20,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <chrono>
 #include <ctime>
@@ -39,6 +42,7 @@
 #include "app/VarnSoftApp.h"
 #include "comm/OnlineServices.h"
 #include "comm/PlcWorkers.h"
+#include "editor/BlockEditor.h"
 #include "env/Environment.h"
 #include "env/GuiEvents.h"
 #include "env/PlcType.h"
@@ -630,6 +634,68 @@ void SymbolCellEdit(benchmark::State& state) {
   state.SetComplexityN(rows);
 }
 
+// The key the editor benchmarks time, by itself so that an instruction count can be taken of it
+// alone (valgrind --tool=callgrind --toggle-collect=TypeTimedKey).
+extern "C" __attribute__((noinline)) void TypeTimedKey(QWidget* editor) { QTest::keyClick(editor, Qt::Key_X); }
+
+// A key typed into the program editor's statement-list editor holding a network of n lines
+// (STL), and into its comment editor holding a comment of n characters in lines of 100 (comment),
+// in the middle of the text: the key timed as the editor takes it, the Backspace that takes the
+// character out again not. A key costs what its line costs, whatever the text's length.
+void KeyInEditor(benchmark::State& state, bool comment) {
+  Program& program = TheProgram();
+  program.NewProject(1);
+  Project& project = CurrentProject();
+  Pou& pou = FindPou(0, project.programBlocks);
+  const int64_t n = state.range(0);
+  Network network;
+  int middle = 0;
+  if (comment) {
+    network = pou.history.networks[0];
+    network.commentLines.assign(size_t(n / 100), std::u16string(100, u'c'));
+    middle = int(n / 200);
+  } else {
+    StampPouSettings(false, FormStl, project.programBlocks.mainTable);
+    network.form = FormStl;
+    for (int64_t i = 0; i < n; ++i) network.stlLines.push_back({i % 2 ? u"A" : u"LD", 0, {u"I0." + std::u16string(1, char16_t(u'0' + i % 8))}, {}});
+    middle = int(n / 2);
+  }
+  pou.history.ReplaceNetworks({network});
+  program.Run(20165);
+  QMdiSubWindow* child = program.Frame().ChildFrame(ChildKind::ProgramEditor);
+  auto* frame = child ? dynamic_cast<CProgramEditorFrm*>(child->widget()) : nullptr;
+  CProgramEditorMainView* view = frame ? frame->MainPane().ActiveView() : nullptr;
+  if (!view) {
+    state.SkipWithError("no program editor");
+    return;
+  }
+  view->UpdateScrollBars();
+  view->viewport()->repaint();
+  // The comment area lies below the block header (17); the statement text below the comment's.
+  const int y = BlockEditor(pou, project).NetworkTop(0) + 17 + (comment ? 0 : 17 + 2) + 6;
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(80, y) - view->ScrollOrigin());
+  QPlainTextEdit* editor = comment ? static_cast<QPlainTextEdit*>(&view->CommentEdit()) : &view->StlTextEdit();
+  if (!editor->isVisible()) {
+    state.SkipWithError("no editor opened");
+    return;
+  }
+  QTextCursor cursor(editor->document()->findBlockByNumber(middle));
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  editor->setTextCursor(cursor);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    state.SetIterationTime(Seconds(TimeOf([&] { TypeTimedKey(editor); })));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+  }
+  if (editor->document()->characterCount() < n) state.SkipWithError("the text changed");
+  state.counters["lines"] = double(editor->document()->blockCount());
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+}
+
+void KeyInStlEditor(benchmark::State& state) { KeyInEditor(state, false); }
+void KeyInCommentEditor(benchmark::State& state) { KeyInEditor(state, true); }
+
 // The memory of the program holding a large project: after Open against the file's size, and
 // before and after Compile All (and its peak), the cross reference window and Replace All; at
 // the end what the heap has in use and what it keeps free.
@@ -693,6 +759,8 @@ void LargeProjectMemory(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(KeyInStlEditor)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyInCommentEditor)->Arg(300000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(CompileAll)->Arg(10000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Compile)->Arg(10000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndSave)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -18,12 +18,14 @@
 #include "app/MainFrame.h"
 #include "app/ProgramEditorWindow.h"
 #include "app/QtWorkerUi.h"
+#include "app/ProjectTreePane.h"
 #include "app/TableWindows.h"
 #include "editor/BlockEditor.h"
 #include "env/Environment.h"
 #include "env/GuiEvents.h"
 #include "env/Helpers.h"
 #include "env/Language.h"
+#include "model/LocalVariables.h"
 #include "model/Pou.h"
 #include "model/TextBounds.h"
 #include "project/ProjectStream.h"
@@ -33,6 +35,8 @@
 #include "views/FindReplaceDialog.h"
 #include "views/ProgramEditorFrame.h"
 #include "views/ProgramEditorView.h"
+#include "views/ProjectTree.h"
+#include "views/SmallDialogs.h"
 #include "views/StatusChartViews.h"
 #include "views/SymbolTableViews.h"
 
@@ -41,6 +45,17 @@ using namespace Tovra;
 namespace {
 
 QString Many(int count, char c = 'x') { return QString(count, QChar(c)); }
+
+// A key that types a character outside the 16-bit range, as a keyboard or an input method sends
+// it: one key whose text is the character's two units.
+void TypeSupplementary(QWidget* box) {
+  QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(U"\U00020000", 1), Qt::NoModifier);
+}
+
+QString BoxText(QWidget* box) {
+  if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+  return qobject_cast<QPlainTextEdit*>(box)->toPlainText();
+}
 
 }  // namespace
 
@@ -72,11 +87,19 @@ class TestTextEntryBounds : public QObject {
   // Opens the named editor the way the user does, with nothing typed in it yet.
   QWidget* OpenEditor(const QString& editor) {
     if (editor.endsWith("cell")) {
-      CGridView* grid = editor == "status chart cell"
-                            ? dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget())->ActiveView()
-                            : &OpenSymbols();
-      // The first symbol's name or comment, the address of the chart's first row.
-      const int column = editor == "symbol cell" ? 2 : editor == "symbol comment cell" ? 5 : 1;
+      CGridView* grid = nullptr;
+      if (editor == "status chart cell") {
+        grid = dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget())->ActiveView();
+      } else if (editor == "data value cell") {
+        project->dataBlocks.InsertRow(0, 0);
+        frame->RunCommand(20163);
+        grid = dynamic_cast<CDataBlockFrm*>(frame->ChildFrame(ChildKind::DataBlock)->widget())->ActiveView();
+      } else {
+        grid = &OpenSymbols();
+      }
+      // The first symbol's name or comment, the first data row's value, the address of the
+      // chart's first row.
+      const int column = editor == "symbol cell" ? 2 : editor == "symbol comment cell" ? 5 : editor == "data value cell" ? 4 : 1;
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, column).center());
       QTest::keyClick(grid, Qt::Key_Return);
       return &grid->EditBox();
@@ -129,6 +152,7 @@ class TestTextEntryBounds : public QObject {
     QVERIFY(frame.Show(*files, [&](MainFrame& f) {
       InstallProgramEditor(f);
       InstallTableWindows(f);
+      InstallProjectTree(f, {});
     }));
   }
   void cleanup() {
@@ -156,6 +180,9 @@ class TestTextEntryBounds : public QObject {
     QTest::newRow("symbol cell") << "symbol cell" << Many(140000) << name;
     QTest::newRow("symbol comment cell") << "symbol comment cell" << Many(1100000) << comment;
     QTest::newRow("status chart cell") << "status chart cell" << Many(140000) << name;
+    QTest::newRow("data value cell") << "data value cell" << Many(140000)
+                                     << "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
+                                        "project file keeps of a value";
     QTest::newRow("operand") << "operand" << Many(140000) << operand;
     QTest::newRow("instruction") << "instruction" << Many(140000) << line;
     QTest::newRow("comment") << "comment" << Many(1100000) << comment;
@@ -202,6 +229,200 @@ class TestTextEntryBounds : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(script.boxes.size(), size_t(1));
     QCOMPARE(boxText(), "Tank" + fits);
+  }
+
+  // Typed past the bound, a key is refused as a paste is, in every editor: typed first, the
+  // editor filled to three bytes short of its bound, a character outside the 16-bit range (four
+  // bytes) is refused, three ASCII characters fill it and the next is refused, and in the comment
+  // editor also Enter (a line break, two bytes) and text an input method commits. After each
+  // refusal the editor holds what it held and has the keyboard.
+  void KeysPastTheBoundAreRefused_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("bound");
+    for (const char* editor : {"symbol cell", "status chart cell", "operand", "instruction", "input dialog", "replacement", "STL"})
+      QTest::newRow(editor) << editor << int(LongestNameBytes);
+    QTest::newRow("comment") << "comment" << int(LongestCommentBytes);
+    QTest::newRow("symbol comment cell") << "symbol comment cell" << int(LongestCommentBytes);
+  }
+  void KeysPastTheBoundAreRefused() {
+    QFETCH(QString, editor);
+    QFETCH(int, bound);
+    QWidget* box = OpenEditor(editor);
+    QVERIFY(box && box->isVisible());
+    QTest::keyClicks(box, "Tank");
+    // A comment of two lines (a line break is two bytes), a one-line text of one.
+    const bool lines = qobject_cast<QPlainTextEdit*>(box) && editor != "STL";
+    QGuiApplication::clipboard()->setText(lines ? "\n" + Many(bound - 4 - 2 - 3, 'c') : Many(bound - 4 - 3));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    const QString full = BoxText(box);
+    QCOMPARE(full.size(), bound - 3 - (lines ? 1 : 0));
+
+    varn_test::ModalScript script({IdOk, IdOk, IdOk, IdOk});
+    auto refused = [&](const std::function<void()>& key, const QString& kept, const char* what) {
+      const size_t before = script.boxes.size();
+      key();
+      QTRY_VERIFY2(script.boxes.size() == before + 1, what);
+      QVERIFY2(script.boxes.back().text.startsWith("Text Too Long\n  The text was not taken: "), what);
+      QVERIFY(box->isVisible());
+      QCOMPARE(BoxText(box), kept);
+      QTRY_COMPARE(QApplication::focusWidget(), box);
+    };
+    refused([&] { TypeSupplementary(box); }, full, "a character outside the 16-bit range");
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(script.boxes.back().text.contains(QString(" has %1 bytes").arg(bound + 1)));
+    if (lines) {
+      refused(
+          [&] {
+            QInputMethodEvent input;
+            input.setCommitString("abcd");
+            QApplication::sendEvent(box, &input);
+          },
+          full, "text from an input method");
+      if (QTest::currentTestFailed()) return;
+    }
+    QTest::keyClicks(box, "abc");
+    QCoreApplication::processEvents();
+    QCOMPARE(script.boxes.size(), size_t(lines ? 2 : 1));
+    QCOMPARE(BoxText(box), full + "abc");
+    refused([&] { QTest::keyClick(box, Qt::Key_D); }, full + "abc", "a key");
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(script.boxes.back().text.contains(QString(" has %1 bytes").arg(bound + 1)));
+    if (lines) refused([&] { QTest::keyClick(box, Qt::Key_Return); }, full + "abc", "Enter");
+  }
+
+  // A value that the block or table refuses where the editor ends, here because the form the
+  // block keeps it in is longer than a project keeps (a local shown as "#" and a name of 131,068
+  // bytes; a comment past its bound, the editor's own bound put aside), leaves the editor open
+  // with what was typed and the keyboard, and changes nothing; after Escape the block shows what
+  // it showed before, its comment painted again. The same switch of the whole program to symbols
+  // is refused, naming the operand.
+  void RefusedValuesKeepTheEditor_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    const QString local = "the operand \"#" + Many(31, 'n') +
+                          "...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand";
+    QTest::newRow("operand") << "operand" << "L0.0"
+                             << "Text Too Long\n  The change was not made\n  network 0, element at column 1, row 1: " + local;
+    QTest::newRow("instruction") << "instruction" << "LAD_NC L0.0"
+                                 << "Text Too Long\n  The change was not made\n  network 1, element at column 3, row 1: " + local;
+    QTest::newRow("STL") << "STL" << "LD L0.0" << "Text Too Long\n  The change was not made\n  network 0, line 1: ";
+    QTest::newRow("comment") << "comment" << "Tank"
+                             << "Text Too Long\n  The change was not made\n  network 0, comment: the comment \"Tank" + Many(28, 'c') +
+                                    "...\" has 1100004 bytes, more than the 1048576 bytes a project file keeps of a comment";
+  }
+  void RefusedValuesKeepTheEditor() {
+    QFETCH(QString, editor);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QVERIFY(SetLocalRowName(0, 0, std::u16string(LongestNameBytes, u'n')));
+    QCOMPARE(FindPou(0, project->programBlocks).locals[0].address, std::u16string(u"L0.0"));
+    QWidget* box = OpenEditor(editor);
+    QVERIFY(box && box->isVisible());
+    CProgramEditorMainView& view =
+        *dynamic_cast<CProgramEditorFrm*>(frame->ChildFrame(ChildKind::ProgramEditor)->widget())->MainPane().ActiveView();
+    Pou& pou = *view.Block();
+    pou.state.symbolic = 1;
+    // The comment band of network 0 as it is painted with no editor open.
+    const int top = BlockEditor(pou, *project).NetworkTop(0) + 17 - view.ScrollOrigin().y();
+    auto commentBand = [&] { return view.viewport()->grab(QRect(0, top, view.viewport()->width(), 13)).toImage(); };
+    QImage band;
+    if (editor == "comment") {
+      QTest::keyClick(box, Qt::Key_Escape);
+      QVERIFY(!box->isVisible());
+      view.viewport()->repaint();
+      band = commentBand();
+      box = OpenEditor(editor);
+      view.CommentEdit().HoldLines({});
+    }
+    const std::vector<Network> before = pou.history.networks;
+    QTest::keyClicks(box, typed);
+    if (editor == "comment") {
+      QGuiApplication::clipboard()->setText(Many(1100000, 'c'));
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+    const QString kept = BoxText(box);
+
+    varn_test::ModalScript script({IdOk});
+    // The one-line editors end with Enter, the others leaving their first line upward.
+    QTest::keyClick(box, qobject_cast<QLineEdit*>(box) ? Qt::Key_Return : Qt::Key_Up);
+    QTRY_COMPARE(script.boxes.size(), size_t(1));
+    QVERIFY2(script.boxes[0].text.startsWith(refusal), qPrintable(script.boxes[0].text.left(300)));
+    QVERIFY(box->isVisible());
+    QCOMPARE(BoxText(box), kept);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QVERIFY(pou.history.networks == before);
+    QCOMPARE(pou.history.position, 0);
+    QVERIFY(!GetEnvironment().ProjectModified);
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QVERIFY(!pou.IsCommentEditing() && !pou.IsStlTextEditing());
+    if (editor == "comment") {
+      view.viewport()->repaint();
+      QCOMPARE(commentBand(), band);
+    }
+  }
+
+  void ShowSymbolsIsRefusedNamingTheOperand() {
+    QVERIFY(SetLocalRowName(0, 0, std::u16string(LongestNameBytes, u'n')));
+    Pou& pou = FindPou(0, project->programBlocks);
+    pou.history.networks[0].lad.elements[0].operandsId[0].text = u"L0.0";
+    const std::vector<Network> before = pou.history.networks;
+    QtUserPrompts prompts;
+    QtProgressSink progress(frame.get());
+    InstallMainCommands(*frame, GetEnvironment(), prompts, progress);
+    GetEnvironment().PlcConfig.SymbolicAddr = 0;
+    varn_test::ModalScript script({IdOk});
+    frame->UpdateCommandUi();
+    frame->Action(20170)->trigger();
+    QTRY_COMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, "Text Too Long\n  The change was not made\n  block \"MAIN (INT0)\", network 0, element at "
+                                   "column 1, row 1: the operand \"#" + Many(31, 'n') +
+                                       "...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand");
+    QCOMPARE(GetEnvironment().PlcConfig.SymbolicAddr, 0);
+    QCOMPARE(pou.state.symbolic, 0);
+    QVERIFY(pou.history.networks == before);
+  }
+
+  // The project tree's header prompt holds the kind it asks for: a comment, where a paste that
+  // would take it past a comment's bound is refused with the prompt still open, the text typed
+  // before it kept and handed on.
+  void TheHeaderPromptHoldsAComment() {
+    auto* tree = dynamic_cast<CProjectManagerView*>(frame->Pane(PaneKind::ProjectManager)->widget());
+    QVERIFY(tree);
+    QTreeWidgetItem* block = tree->BranchItem(CProjectManagerView::Branch::DataBlock)->child(0);
+    tree->setCurrentItem(block);
+    varn_test::ModalScript script({IdOk});
+    QString kept;
+    bool focused = false;
+    bool typed = false;
+    varn_test::AnswerDialogsWith<CMainInputStrDlg>(script, [&](CMainInputStrDlg* prompt) {
+      // The prompt is seen again each time the box over it closes.
+      if (std::exchange(typed, true)) return;
+      prompt->Edit()->clear();
+      QTest::keyClicks(prompt->Edit(), "Tank");
+      QGuiApplication::clipboard()->setText(Many(1100000, 'c'));
+      QTest::keyClick(prompt->Edit(), Qt::Key_V, Qt::ControlModifier);
+      // Once the box has been answered (or two seconds went by without one), the prompt is seen as
+      // it is and ended with OK.
+      auto* wait = new QTimer(prompt);
+      QObject::connect(wait, &QTimer::timeout, prompt, [&, prompt, wait, ticks = 0]() mutable {
+        if ((script.boxes.empty() && ++ticks < 200) || QApplication::activeModalWidget() != prompt) return;
+        wait->stop();
+        kept = prompt->Edit()->text();
+        focused = QApplication::focusWidget() == prompt->Edit();
+        prompt->OkButton()->click();
+      });
+      wait->start(10);
+    });
+    tree->RunCommand(CommandIdOf(CmdEditComment));
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, "Text Too Long\n  The text was not taken: the comment \"Tank" + Many(28, 'c') +
+                                       "...\" has 1100004 bytes, more than the 1048576 bytes a project file keeps of a comment");
+    QCOMPARE(kept, QString("Tank"));
+    QVERIFY(focused);
+    QCOMPARE(project->dataBlocks.pages.GetComment(0), std::u16string(u"Tank"));
   }
 
   // The symbol cell hands the long name it took on to the table, and the comment editor its

@@ -9,6 +9,10 @@
 #include "EditorTest.h"
 #include "FakeLiveValues.h"
 #include "LadNotation.h"
+#include "editor/EditorCommands.h"
+#include "model/LocalVariables.h"
+#include "model/TextBounds.h"
+#include "support/ErrorText.h"
 
 using namespace Tovra;
 using varn_test::FormatLad;
@@ -277,6 +281,97 @@ TEST_F(BlockEditorTest, InPlaceEditsCommitAndCancel) {
   // In the STL view the operand editor stores nothing.
   S().viewForm = FormStl;
   EXPECT_FALSE(editor_->CommitOperandEdit(u"I0.6"));
+}
+
+// A text is bounded in the form the block keeps it, called with or without the editors: a
+// comment or an operand committed, an instruction added from text, an operand replaced, a
+// network pasted and the whole program shown with symbols are refused with nothing changed where
+// the kept text would be beyond its bound, also where only its form makes it so (a local shown as
+// "#" and its name of 131,068 bytes).
+TEST_F(BlockEditorTest, TextsAreBoundedInTheFormTheBlockKeeps) {
+  const std::u16string name(LongestNameBytes, u'n');
+  ASSERT_TRUE(SetLocalRowName(0, 0, name));
+  SetLocalRowType(0, 0, 0);
+  ASSERT_EQ(main_->locals[0].address, u"L0.0");
+  const std::u16string local = u"the operand \"#" + std::u16string(31, u'n') +
+                               u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand";
+  const std::u16string tooLong(LongestNameBytes + 1, u'X');
+  const std::u16string operand = u"the operand \"" + std::u16string(32, u'X') +
+                                 u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand";
+  const std::u16string notMade = u"Text Too Long\r\n  The change was not made\r\n  ";
+  const std::u16string atContact = u"network 0, element at column 1, row 1: ";
+  struct Case {
+    const char* what;
+    bool symbolic;
+    std::function<void()> edit;
+    std::u16string refusal;
+  };
+  const Case cases[] = {
+      {"a comment", false,
+       [&] {
+         editor_->BeginCommentEdit({100, 40});
+         editor_->CommitCommentEdit({u"first", std::u16string(LongestCommentBytes - 6, u'c')});
+       },
+       notMade + u"network 0, comment: the comment \"first\" has 1048577 bytes, more than the 1048576 bytes a project file "
+                 u"keeps of a comment"},
+      {"an operand", false,
+       [&] {
+         Cursor(0, 0, 0, {{0, 0, 1}});
+         editor_->BeginOperandEditAt({82, 59});
+         editor_->CommitOperandEdit(tooLong);
+       },
+       notMade + atContact + operand},
+      {"an operand shown as a local", true,
+       [&] {
+         Cursor(0, 0, 0, {{0, 0, 1}});
+         editor_->BeginOperandEditAt({82, 59});
+         editor_->CommitOperandEdit(u"L0.0");
+       },
+       notMade + atContact + local},
+      {"an instruction from text", false,
+       [&] {
+         Cursor(2, 0, 0);
+         InsertElementFromText(*main_, u"LAD_NC " + tooLong);
+       },
+       notMade + u"network 2, element at column 1, row 1: " + operand},
+      {"an instruction from text shown with a local", true,
+       [&] {
+         Cursor(2, 0, 0);
+         InsertElementFromText(*main_, u"LAD_NC L0.0");
+       },
+       notMade + u"network 2, element at column 1, row 1: " + local},
+      {"a replacement", false, [&] { main_->ReplaceAt({3, 0, 0, 0, 0, 0, -1, -1}, u"I0.0", tooLong); },
+       notMade + u"the operand \"" + std::u16string(32, u'X') +
+           u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand"},
+      {"a network pasted into a block shown with symbols", true,
+       [&] {
+         editor_->SelectRange(0, 1, -1, -1);
+         main_->PasteNetworks({Stl({{u"LD", 0, {u"L0.0"}, {}}, {u"=", 0, {u"V0.0"}, {}}})});
+       },
+       u"Text Too Long\r\n  Nothing was pasted\r\n  clipboard, network 0, element at column 1, row 1: " + local},
+      {"the program shown with symbols", false,
+       [&] {
+         main_->history.networks[1].lad.elements[0].operandsId[0].text = u"L0.0";
+         project_->programBlocks.ShowSymbols();
+       },
+       notMade + u"block \"MAIN (INT0)\", network 1, element at column 1, row 1: " + local},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ASSERT_TRUE(SetLocalRowName(0, 0, name));
+    SetLocalRowType(0, 0, 0);
+    S().symbolic = c.symbolic ? 1 : 0;
+    const std::vector<Network> before = main_->history.networks;
+    EXPECT_EQ(varn_test::ErrorText(c.edit), c.refusal);
+    if (std::string(c.what) != "the program shown with symbols") {
+      EXPECT_EQ(main_->history.networks, before);
+    } else {
+      EXPECT_EQ(main_->history.networks[1].lad.elements[0].operandsId[0].text, u"L0.0");
+      EXPECT_EQ(S().symbolic, 0);
+    }
+    EXPECT_EQ(main_->history.position, 0);
+  }
 }
 
 TEST_F(BlockEditorTest, StlTextEditKeepsEveryComment) {

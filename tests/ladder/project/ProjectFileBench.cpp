@@ -1,7 +1,8 @@
 // Saving and opening a project of many LAD networks: the bytes alone, and the Save and Open
-// commands with their file (written through a temporary file, flushed and renamed). And opening
-// files whose texts claim far more than they hold (a short text, then zero bytes that take no
-// disk), with the reader's peak memory.
+// commands with their file (written through a temporary file, flushed and renamed); Save of a
+// comment of a megabyte, and the refusal of a name past its bound. And opening files whose texts
+// claim far more than they hold (a short text, then zero bytes that take no disk), with the
+// reader's peak memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 
 #include "ProjectSample.h"
 #include "env/PlcType.h"
+#include "model/Pou.h"
+#include "model/TextBounds.h"
 #include "ladder/model/ModelFixture.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
@@ -182,10 +185,40 @@ void ReadClipboardZeros(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(payload.size()));
 }
 
+// Save of a project whose network comment is a megabyte (the most a comment keeps): of Chinese
+// characters (two bytes each; 0) and of characters outside the 16-bit range (four bytes each,
+// two units; 1). The second is within twice the first.
+void SaveMegabyteComment(benchmark::State& state) {
+  Project& project = varn_test::PushSampleProject();
+  std::u16string comment;
+  if (state.range(0) == 0) {
+    comment.assign(size_t(1) << 19, u'中');
+  } else {
+    for (size_t i = 0; i < (size_t(1) << 18); ++i) comment += u"\U00020000";
+  }
+  FindPou(0, project.programBlocks).history.networks[0].commentLines = {comment};
+  for (auto _ : state) {
+    const StreamBytes bytes = SaveProjectBytes(project);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+
+// What a name of 32,768 characters outside the 16-bit range (131,072 bytes, past a name's bound)
+// costs to be refused.
+void RefuseLongName(benchmark::State& state) {
+  std::u16string name;
+  for (int i = 0; i < 32768; ++i) name += u"\U00020000";
+  for (auto _ : state) {
+    if (TextFits(name, TextKind::Name)) state.SkipWithError("the name was taken");
+  }
+}
+
 }  // namespace
 
 // First, so that the peak memory it reports is its own.
 BENCHMARK(OpenLongClaims)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveMegabyteComment)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RefuseLongName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveBytes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(LoadBytes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(ReadClipboardZeros)->Args({200, 0})->Args({1000, 0})->Args({200, 1})->Args({1000, 1})->Unit(benchmark::kMillisecond);

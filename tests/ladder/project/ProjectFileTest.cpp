@@ -959,6 +959,27 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
        size_t(LongestNameBytes),
        main + u"network 0, line 2: the instruction line \"CALL#3  V0.0, VW2, VW4, VW4, VW4...\" has 131069 bytes, more than the "
               u"131068 bytes a project file keeps of an instruction line"},
+      {"a symbol name of characters the code page has none of, four bytes each",
+       [](Project& p, size_t n) { p.symbolTables.tables.Get(0).rows[0].name = std::u16string(n % 4, u'a') + std::u16string(n / 4, u'가'); },
+       size_t(LongestNameBytes),
+       u"symbol table \"USR_0 (USR0)\", row 1: the name \"a" + std::u16string(31, u'가') +
+           u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of a name"},
+      {"an element's name with its number",
+       [&](Project& p, size_t n) {
+         LadElement& element = network(p, 1).lad.elements[1];
+         element.name = astrals(n - 6);
+         element.number = 12345;
+       },
+       size_t(LongestNameBytes),
+       main + u"network 1, element at column 2, row 1: the name " + u"\"aaa" + quotedAstrals.substr(2, 58) + u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of a name"},
+      {"a data block's value", [](Project& p, size_t n) { p.dataBlocks.SetRowValue(0, 0, std::u16string(n, u'v')); },
+       size_t(LongestNameBytes),
+       u"data block \"DAT_0 (DAT0)\", row 1: the value \"vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv...\" has 131069 bytes, more than "
+       u"the 131068 bytes a project file keeps of a value"},
+      {"the power inputs of an element",
+       [&](Project& p, size_t n) { network(p, 1).lad.elements[1].powerIn.resize(n, IdText{0, u"EN"}); }, 16,
+       main + u"network 1, element at column 2, row 1: it has 17 operands, more than the 16 an instruction of the PLC type "
+              u"takes"},
       {"the input operands of a box",
        [&](Project& p, size_t n) { network(p, 1).lad.elements[1].operandsIn.resize(n, PinText(0, u"IN", u"VW4")); }, 16,
        main + u"network 1, element at column 2, row 1: it has 17 operands, more than the 16 an instruction of the PLC type "
@@ -969,7 +990,7 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
     const StreamBytes old = FileBytes(Path());
     Project& project = varn_test::PushSampleProject();
     c.edit(project, c.most + 1);
-    EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }), u"Parse Stream Error\r\n  " + c.refusal);
+    EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }), u"Text Too Long\r\n  The project was not saved\r\n  " + c.refusal);
     EXPECT_EQ(FileBytes(Path()), old);
     const std::vector<Network>& networks = FindPou(0, project.programBlocks).history.networks;
     EXPECT_EQ(ReadClipboardPayload(MakeNetworksPayload(networks)).networks, networks);
@@ -979,13 +1000,18 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
     EXPECT_EQ(Open(true), u"");
     varn_test::ExpectSameStoredProject(written, CurrentProject());
   }
+  // A status chart's address (one that fits a chart keeps only as an address it knows).
+  varn_test::PushSampleProject().statusCharts.GetChartCells(0)[2].address = std::u16string(LongestNameBytes + 1, u'a');
+  EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }),
+            u"Text Too Long\r\n  The project was not saved\r\n  status chart \"CHT_0 (CHT0)\", row 3: the name "
+            u"\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" has 131069 bytes, more than the 131068 bytes a project file keeps of a name");
   // In the user interface's language.
   Project& project = varn_test::PushSampleProject();
   cases[0].edit(project, cases[0].most + 1);
   const std::pair<int, std::u16string> languages[] = {
-      {LangChinese, u"解析流错误\r\n  符号表 \"USR_0 (USR0)\"，第 1 行：名称 \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" 有 131069 字节，"
+      {LangChinese, u"文本过长\r\n  项目未保存\r\n  符号表 \"USR_0 (USR0)\"，第 1 行：名称 \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" 有 131069 字节，"
                     u"超过项目文件为名称保存的 131068 字节"},
-      {LangPortuguese, u"Erro de analisar fluxo\r\n  tabela de símbolos \"USR_0 (USR0)\", linha 1: o nome "
+      {LangPortuguese, u"Texto longo demais\r\n  O projeto não foi salvo\r\n  tabela de símbolos \"USR_0 (USR0)\", linha 1: o nome "
                        u"\"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" tem 131069 bytes, mais que os 131068 bytes que um arquivo de "
                        u"projeto guarda de um nome"},
   };

@@ -2,6 +2,7 @@
 // picture, mark and OK; the device and device-details dialogs; the instruction and reference
 // dialogs; and the Reference buttons that chain them.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +299,16 @@ class TestEntryDialogs : public QObject {
     QVERIFY(!ShowsValidMark(dialog.RowMark(1)));
     dialog.RowEdit(1)->setText("VW2");
     QVERIFY(ShowsValidMark(dialog.RowMark(1)));
+    // An operand row holds an operand: a paste past its bound is refused, the row keeping its text.
+    {
+      varn_test::ModalScript script({IdOk});
+      QApplication::clipboard()->setText(QString(140000, u'x'));
+      dialog.RowEdit(1)->selectAll();
+      QTest::keyClick(dialog.RowEdit(1), Qt::Key_V, Qt::ControlModifier);
+      QTRY_COMPARE(script.boxes.size(), size_t(1));
+      QVERIFY(script.boxes[0].text.endsWith("has 140000 bytes, more than the 131068 bytes a project file keeps of an operand"));
+      QCOMPARE(dialog.RowEdit(1)->text(), QString("VW2"));
+    }
     dialog.RowEdit(1)->clear();
 
     // An unknown instruction disables the rows but keeps the last known instruction's pins.

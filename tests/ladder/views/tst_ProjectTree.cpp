@@ -8,9 +8,11 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 #include <deque>
 
 #include "GridTestView.h"
@@ -486,27 +488,58 @@ class TestProjectTree : public QObject {
       QVERIFY(w.events.Events().empty());
     }
 
-    // A name longer than a project keeps is refused where it is pasted, saying so: the name
-    // stays as it was.
+    // A name longer than a project keeps is refused where it is pasted or typed, saying so: the
+    // rename goes on under the box with what was typed before it and the keyboard, nothing is
+    // committed, and Enter then renames with the text typed.
     {
       w.events.Clear();
-      varn_test::ModalScript script({IdOk});
+      varn_test::ModalScript script({IdOk, IdOk});
       t.view.editItem(table);
-      QGuiApplication::clipboard()->setText(QString(140000, u'x'));
-      QTest::keyClick(t.RenameEditor(), Qt::Key_V, Qt::ControlModifier);
-      QTRY_COMPARE(script.boxes.size(), size_t(1));
-      QVERIFY(script.boxes[0].text.startsWith("Text Too Long\n  The text was not taken: the name \""));
-      QVERIFY(script.boxes[0].text.endsWith(" bytes, more than the 131068 bytes a project file keeps of a name"));
-      QCoreApplication::processEvents();
-      QCOMPARE(w.project->symbolTables.tables.GetSymbol(0), std::u16string(u"Pumps"));
-      QVERIFY(w.events.Events().empty());
-      if (t.RenameEditor() && t.RenameEditor()->isVisible()) t.EndRename("Pumps", Qt::Key_Escape);
+      const QPointer<QLineEdit> editor = t.RenameEditor();
+      QVERIFY(editor);
+      editor->selectAll();
+      QTest::keyClicks(editor, "Tank");
+      auto refused = [&](const std::function<void()>& step, const QString& kept) {
+        const size_t before = script.boxes.size();
+        step();
+        QTRY_COMPARE(script.boxes.size(), before + 1);
+        QVERIFY(script.boxes.back().text.startsWith("Text Too Long\n  The text was not taken: the name \"Tank"));
+        QVERIFY(script.boxes.back().text.endsWith(" bytes, more than the 131068 bytes a project file keeps of a name"));
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(t.RenameEditor(), editor.data());
+        QCOMPARE(editor->text(), kept);
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(w.project->symbolTables.tables.GetSymbol(0), std::u16string(u"Pumps"));
+        QCOMPARE(table->text(0), QString("Pumps (USR0)"));
+        QVERIFY(w.events.Events().empty());
+      };
+      refused(
+          [&] {
+            QGuiApplication::clipboard()->setText(QString(140000, u'x'));
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+          },
+          "Tank");
+      if (QTest::currentTestFailed()) return;
+      // Three bytes short of the bound, a character outside the 16-bit range takes four.
+      const QString full = "Tank" + QString(int(LongestNameBytes) - 4 - 3, u'x');
+      editor->setText(full);
+      refused(
+          [&] {
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString::fromUcs4(U"\U00020000", 1), Qt::NoModifier);
+          },
+          full);
+      if (QTest::currentTestFailed()) return;
+      t.EndRename("Tank", Qt::Key_Return);
+      QCOMPARE(w.project->symbolTables.tables.GetSymbol(0), std::u16string(u"Tank"));
+      QCOMPARE(table->text(0), QString("Tank (USR0)"));
+      QCOMPARE(Recorded(w), (Events{{0x30F, 0}}));
+      w.events.Clear();
     }
 
     // Escape cancels.
     t.view.editItem(table);
     t.EndRename("Other", Qt::Key_Escape);
-    QCOMPARE(w.project->symbolTables.tables.GetSymbol(0), std::u16string(u"Pumps"));
+    QCOMPARE(w.project->symbolTables.tables.GetSymbol(0), std::u16string(u"Tank"));
     QVERIFY(w.events.Events().empty());
 
     // Online, a branch item or an instruction: no edit opens.
