@@ -21,9 +21,11 @@ void SelectTypeOrThrow(const std::u16string& name) {
 
 void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts) {
   if (notes.Empty()) return;
-  const std::u16string heading = SayInUiLanguage(u"Parts of the project did not fit the PLC type and were changed:",
-                                                 u"项目的部分内容不适合该 PLC 类型，已被更改：",
-                                                 u"Partes do projeto não cabiam no tipo de PLC e foram alteradas:");
+  // Rows past the PLC type's limits, and texts past what a project file keeps of them.
+  const std::u16string heading =
+      SayInUiLanguage(u"Parts of the project did not fit the PLC type or the project file and were changed:",
+                      u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改：",
+                      u"Partes do projeto não cabiam no tipo de PLC ou no arquivo de projeto e foram alteradas:");
   // The pane keeps the list after the box is closed.
   NotifyMainFrame(GuiEventOutputLine, TextDatum(heading.c_str()));
   for (const std::u16string& line : notes.Lines) {

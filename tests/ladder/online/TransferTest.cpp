@@ -438,7 +438,7 @@ TEST_F(TransferTest, AnUploadShowsWhatTheRepairCut) {
     if (e.Event == 7 && loaded) lines.push_back(e.Text);
   }
   EXPECT_EQ(lines, (std::vector<std::u16string>{
-                       u"Parts of the project did not fit the PLC type and were changed:", u"    " + note}));
+                       u"Parts of the project did not fit the PLC type or the project file and were changed:", u"    " + note}));
 }
 
 // A failed upload leaves the user's project, the configured type and the ladder metrics as they

@@ -315,7 +315,7 @@ TEST_F(DriverTransfer, AnUploadShowsWhatTheRepairCut) {
     if (e.Event == GuiEventOutputLine && loaded) lines.push_back(e.Text);
   }
   EXPECT_EQ(lines, (std::vector<std::u16string>{
-                       u"Parts of the project did not fit the PLC type and were changed:", u"    " + note}));
+                       u"Parts of the project did not fit the PLC type or the project file and were changed:", u"    " + note}));
 }
 
 // The download shows the compile, then the hand-over of the pages in the ranges of the built-in

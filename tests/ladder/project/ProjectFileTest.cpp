@@ -873,7 +873,7 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
        u"symbol table \"USR_0 (USR0)\", row 1: the name \"a" + std::u16string(31, u'电') +
            u"...\" was cut to the 131068 bytes a project file keeps of a name"},
   };
-  const std::u16string heading = u"Parts of the project did not fit the PLC type and were changed:\r\n";
+  const std::u16string heading = u"Parts of the project did not fit the PLC type or the project file and were changed:\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const StreamBytes bytes = WithValue(project, c.path, c.written);
