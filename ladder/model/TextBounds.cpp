@@ -83,7 +83,7 @@ void CutText(std::u16string& text, int64_t most) {
     text.resize(std::min(text.size(), size_t(std::max<int64_t>(most, 0) / kMostBytesPerUnit)));
     return;
   }
-  const size_t cut = StoredTextCutAt(narrow, size_t(std::max<int64_t>(most, 0)));
+  const size_t cut = plat::Cp936CutAt(narrow, size_t(std::max<int64_t>(most, 0)));
   std::u16string wide;
   NarrowToWide(std::string_view(narrow).substr(0, cut), wide);
   text = std::move(wide);
@@ -439,22 +439,6 @@ int64_t InstructionLineBytes(const StlLine& line) {
     bytes += more;
   }
   return bytes;
-}
-
-size_t StoredTextCutAt(std::string_view stored, size_t most) {
-  // A byte below 0x81 (or 0xFF) stands alone; a lead byte takes one byte after it, or three when
-  // the next is a digit (a four-byte GB18030 form).
-  const size_t end = std::min(stored.size(), most);
-  size_t at = 0;
-  while (at < end) {
-    const auto lead = static_cast<uint8_t>(stored[at]);
-    size_t length = 1;
-    if (lead >= 0x81 && lead <= 0xFE)
-      length = at + 1 < stored.size() && static_cast<uint8_t>(stored[at + 1]) - 0x30u < 10u ? 4 : 2;
-    if (length > end - at) break;
-    at += length;
-  }
-  return at;
 }
 
 std::u16string StoredNumberedName(std::u16string_view name, int32_t number) {

@@ -51,10 +51,6 @@ int64_t CommentBytes(const std::vector<std::u16string>& lines);
 // operand with the two bytes that set it apart (as FormatStlLine shows the line without its
 // comment). However many operands it has, an STL line keeps an instruction line's bytes.
 int64_t InstructionLineBytes(const StlLine& line);
-// Where a text in its stored form (code page 936 bytes, a character it cannot hold in its GB18030
-// form) may be cut within its first `most` bytes without cutting a character in two: the end of
-// the last whole character there.
-size_t StoredTextCutAt(std::string_view stored, size_t most);
 
 // A name and its number as a project file stores them: joined as ComposeNumberedName joins them,
 // except that a name which itself holds a "#" keeps the number 0 too, so that reading cuts it at

@@ -523,7 +523,7 @@ uint64_t StreamKeeper::Leaf(const StreamHeadAt& member, const StreamShape& shape
       ended = zero != nullptr;
     }
     const char* kept = reinterpret_cast<const char*>(out_.At(at + headLength + leafHead));
-    keep = ended || found == length ? found : StoredTextCutAt({kept, size_t(found)}, size_t(found));
+    keep = ended || found == length ? found : plat::Cp936CutAt({kept, size_t(found)}, size_t(found));
     out_.Truncate(at + headLength + leafHead + size_t(keep));
   }
   auto head = [](uint8_t* to, std::string_view key, uint64_t bytes) {

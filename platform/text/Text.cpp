@@ -407,20 +407,17 @@ bool Cp936ToWide(std::string_view bytes, std::u16string& out) {
   if (!cp936.ok() || !gb.ok()) return false;
   std::string utf16;
   utf16.reserve(bytes.size() * 2);
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   // The bytes come as runs of GB18030 four-byte forms (a lead byte and a digit, which no code
   // page 936 character has) and runs of the code page's one- and two-byte characters, the latter
   // given to its converter a short piece at a time (see kPieceUnits) and split only between two
   // characters. A two-byte form the code page does not have is taken as GB18030 has it, as the
   // writer writes it.
-  auto fourByte = [&](size_t at) {
-    return data[at] >= 0x81 && data[at] <= 0xFE && at + 1 < bytes.size() && data[at + 1] >= 0x30 && data[at + 1] <= 0x39;
-  };
+  auto fourByte = [&](size_t at) { return Cp936CharacterBytes(bytes, at) == 4; };
   for (size_t first = 0; first < bytes.size();) {
     const bool gbRun = fourByte(first);
     size_t end = first;
     while (end < bytes.size() && fourByte(end) == gbRun && (gbRun || end - first < 2 * kPieceUnits))
-      end += gbRun ? 4 : data[end] >= 0x81 && data[end] <= 0xFE ? 2 : 1;
+      end += Cp936CharacterBytes(bytes, end);
     end = std::min(end, bytes.size());
     const std::string_view run = bytes.substr(first, end - first);
     auto none = [](const char*, size_t) { return size_t(0); };
@@ -438,6 +435,23 @@ bool Cp936ToWide(std::string_view bytes, std::u16string& out) {
                                       (static_cast<unsigned char>(utf16[2 * i + 1]) << 8));
   out = std::move(result);
   return true;
+}
+
+size_t Cp936CharacterBytes(std::string_view bytes, size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x81 || lead > 0xFE) return 1;
+  return at + 1 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) - 0x30u < 10u ? 4 : 2;
+}
+
+size_t Cp936CutAt(std::string_view bytes, size_t most) {
+  const size_t end = std::min(bytes.size(), most);
+  size_t at = 0;
+  while (at < end) {
+    const size_t length = Cp936CharacterBytes(bytes, at);
+    if (length > end - at) break;
+    at += length;
+  }
+  return at;
 }
 
 std::optional<size_t> Cp936Length(std::u16string_view text) {

@@ -23,6 +23,12 @@ bool Cp936ToWide(std::string_view bytes, std::u16string& out);
 // The bytes WideToCp936 writes for the text, counted without converting it; nothing where it
 // would refuse the text.
 std::optional<size_t> Cp936Length(std::u16string_view text);
+// The bytes of the character that begins at `at` of such bytes, by its first bytes: 1, 2 (a lead
+// byte 81-FE), or 4 (a lead byte and a digit, a GB18030 four-byte form).
+size_t Cp936CharacterBytes(std::string_view bytes, size_t at);
+// Where such bytes may be cut within their first `most` without cutting a character in two: the
+// end of the last whole character there.
+size_t Cp936CutAt(std::string_view bytes, size_t most);
 
 // Upper-casing that touches the letters a to z only.
 inline char16_t ToUpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
