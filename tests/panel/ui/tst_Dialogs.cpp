@@ -628,6 +628,8 @@ class TestDialogs : public QObject {
                                                 << boxAndArrow << QStringList();
     QTest::newRow("typed, a folder among them") << "shown" << "typed" << QStringList{"box.png", "sub", "arrow.png"} << boxAndArrow
                                                 << QStringList{failed + "sub\r\nIs a folder, not a file"};
+    QTest::newRow("typed, one through a file") << "shown" << "typed" << QStringList{"box.png", "box.png/x.png", "arrow.png"} << boxAndArrow
+                                               << QStringList{failed + "box.png/x.png\r\nNot a directory"};
     QTest::newRow("typed, one in a folder not to be entered") << "shown" << "typed" << QStringList{"box.png", "closed/dot.png", "arrow.png"}
                                                               << boxAndArrow << QStringList{failed + "closed/dot.png\r\nPermission denied"};
     QTest::newRow("pasted") << "shown" << "pasted" << three << threeRows << QStringList();
