@@ -5,9 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cerrno>
 #include <cstring>
@@ -56,18 +54,26 @@ constexpr int kMostDecodedMegabytes = 16;
 
 // The toolkit's readers that take a file in pieces of their own size (the JPEG, GIF and XPM
 // readers), and so ask for more than the file holds at its end. Every other reader asks for the
-// bytes its picture needs, and asks for no byte past the file's end unless its picture goes on.
+// bytes its picture needs, and asks for no byte past the file's end unless its picture goes on,
+// but for the readers below, which look past a whole picture for bytes it may lack.
 bool ReadsInPieces(const QByteArray& kind) { return kind == "jpeg" || kind == "gif" || kind == "xpm"; }
-// The readers that refuse a picture whose file ends before it themselves (the PNM readers): past
-// the end of a picture they made they ask only for the byte after its last number, which a plain
-// text picture need not have.
-bool RefusesWhatEndsEarly(const QByteArray& kind) { return kind == "pbm" || kind == "pgm" || kind == "ppm"; }
+// The readers that refuse a picture whose file ends before it themselves, so that a picture they
+// made holds every pixel it tells: past its end they look only for what closes the file. The PNM
+// readers look for the byte after a plain text picture's last number, the XPM reader for the
+// "};" after its last pixel row and the line end after that.
+bool RefusesWhatEndsEarly(const QByteArray& kind) { return kind == "pbm" || kind == "pgm" || kind == "ppm" || kind == "xpm"; }
+// The BMP reader reads a picture's rows whole, each padded to a multiple of four bytes, and skips
+// a row it cannot read whole (leaving it as the image held it): it asks for the last row's
+// padding, which is no pixel and which a file may lack, at most three bytes. It is given them.
+constexpr qint64 kMostRowPadding = 3;
+bool PadsRows(const QByteArray& kind) { return kind == "bmp"; }
 
 // The first kMostPictureFileBytes of a regular file as a device the toolkit's image readers read
-// in place. Small reads (a reader taking a text picture line by line) come from a window read
-// ahead; a read the file no longer holds, or that fails, is a read error of the device. While it
-// watches, the device notes every read that asks for bytes past what it shows: a read that finds
-// nothing left, or one that finds less than it asked for.
+// in place, followed, where asked, by a few bytes of filler. Small reads (a reader taking a text
+// picture line by line) come from a window read ahead; a read the file no longer holds, or that
+// fails, is a read error of the device. While it watches, the device notes every read that asks
+// for bytes past what it shows: a read that finds nothing left, or one that finds less than it
+// asked for; and whether a read took filler.
 class PictureFileHead : public QIODevice {
  public:
   ~PictureFileHead() override {
@@ -94,13 +100,23 @@ class PictureFileHead : public QIODevice {
     return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return false; }
-  qint64 size() const override { return std::min(fileSize_, kMostPictureFileBytes); }
+  // The bytes of the file the device shows.
+  qint64 FileBytes() const { return std::min(fileSize_, kMostPictureFileBytes); }
+  qint64 size() const override { return FileBytes() + fillerCount_; }
+  // From now on the device shows `count` bytes of `filler` after the file's bytes (never a line
+  // end, so that a line ends where the file's bytes end or goes on into the filler).
+  void ShowFiller(char filler, qint64 count) {
+    filler_ = filler;
+    fillerCount_ = count;
+  }
 
   // Reads from now on are watched; what was noted before is forgotten.
   void Watch() {
     watching_ = true;
-    foundNothing_ = foundLess_ = foundAtEnd_ = false;
+    foundNothing_ = foundLess_ = foundAtEnd_ = tookFiller_ = false;
   }
+  // Whether a watched read took bytes of the filler.
+  bool TookFiller() const { return tookFiller_; }
   // Whether a watched read asked for bytes past what the device shows: one that found nothing,
   // or, for a reader that asks for no more than its picture needs, one that found less.
   bool AskedPastEnd(bool readsInPieces) const { return foundNothing_ || (foundLess_ && !readsInPieces); }
@@ -134,11 +150,13 @@ class PictureFileHead : public QIODevice {
     const qint64 count = std::min(most, size() - pos());
     Note(most, count);
     if (count <= 0) return 0;
+    const qint64 fromFile = std::clamp(FileBytes() - pos(), qint64(0), count);
     try {
-      ahead_->Read(uint64_t(pos()), data, size_t(count));
+      if (fromFile > 0) ahead_->Read(uint64_t(pos()), data, size_t(fromFile));
     } catch (const ShortRead&) {
       return -1;
     }
+    TakeFiller(data + fromFile, count - fromFile);
     return count;
   }
   // A line, up to and with its line end, or up to where the device ends: a last line without a
@@ -149,8 +167,8 @@ class PictureFileHead : public QIODevice {
     // A line asks for no more than there is: it ends where the device ends.
     if (begin >= size()) Note(most, 0);
     try {
-      while (got < most && begin + got < size()) {
-        const qint64 count = std::min({most - got, size() - (begin + got), kLinePiece});
+      while (got < most && begin + got < FileBytes()) {
+        const qint64 count = std::min({most - got, FileBytes() - (begin + got), kLinePiece});
         const char* bytes = ahead_->View(uint64_t(begin + got), size_t(count));
         const void* end = std::memchr(bytes, '\n', size_t(count));
         const qint64 taken = end ? static_cast<const char*>(end) - bytes + 1 : count;
@@ -160,6 +178,13 @@ class PictureFileHead : public QIODevice {
       }
     } catch (const ShortRead&) {
       return got > 0 ? got : -1;
+    }
+    if (got < most && (got == 0 || data[got - 1] != '\n')) {
+      const qint64 filler = std::min(most - got, size() - std::max(begin + got, FileBytes()));
+      if (filler > 0) {
+        TakeFiller(data + got, filler);
+        got += filler;
+      }
     }
     return got;
   }
@@ -174,6 +199,11 @@ class PictureFileHead : public QIODevice {
     if (found <= 0) foundNothing_ = true;
     else if (found < asked) foundLess_ = true;
   }
+  void TakeFiller(char* out, qint64 count) {
+    if (count <= 0) return;
+    std::memset(out, filler_, size_t(count));
+    if (watching_) tookFiller_ = true;
+  }
   QString Shorter(qint64 now) const { return TranslateKey("xFileShorter%1%2").arg(fileSize_).arg(now); }
 
   int fd_ = -1;
@@ -185,6 +215,9 @@ class PictureFileHead : public QIODevice {
   bool foundNothing_ = false;
   bool foundLess_ = false;
   mutable bool foundAtEnd_ = false;
+  char filler_ = 0;
+  qint64 fillerCount_ = 0;
+  bool tookFiller_ = false;
 };
 
 // The size of the picture an icon file's reader makes of the first icon, and where that icon's
@@ -195,6 +228,8 @@ class PictureFileHead : public QIODevice {
 struct IconPicture {
   QSize size;
   qint64 end = 0;
+  qint64 offset = 0;  // where the icon's bytes begin
+  bool png = false;
 };
 IconPicture FirstIconPicture(QIODevice& file) {
   const auto le = [](const QByteArray& b, int at, int count) {
@@ -212,11 +247,13 @@ IconPicture FirstIconPicture(QIODevice& file) {
   const QByteArray directory = file.read(22);  // the directory's head and its first entry
   if (directory.size() < 22) return picture;
   const qint64 offset = le(directory, 18, 4);
+  picture.offset = offset;
   picture.end = offset + le(directory, 14, 4);
   if (!file.seek(offset)) return picture;
   const QByteArray head = file.read(24);
   if (head.size() < 24) return picture;
-  if (head.startsWith("\x89PNG\r\n\x1a\n")) {
+  picture.png = head.startsWith("\x89PNG\r\n\x1a\n");
+  if (picture.png) {
     const quint32 width = be32(head, 16), height = be32(head, 20);
     if (width <= quint32(INT_MAX) && height <= quint32(INT_MAX)) picture.size = QSize(int(width), int(height));
   } else {
@@ -225,6 +262,45 @@ IconPicture FirstIconPicture(QIODevice& file) {
     picture.size = QSize(width, height);
   }
   return picture;
+}
+
+// Where the PNG that begins at `at` ends by its own chunks, each of which tells its length: at the
+// end of its last chunk (IEND), or of the first that goes on past the end of the device. An
+// icon's reader hands its PNG as many bytes as the icon's directory gives, so that a directory
+// that understates a PNG cut short makes the PNG fail for want of bytes past the file's end.
+qint64 PngEnd(QIODevice& file, qint64 at) {
+  const qint64 was = file.pos();
+  const auto done = qScopeGuard([&] { file.seek(was); });
+  qint64 chunk = at + 8;  // after the signature
+  for (;;) {
+    if (!file.seek(chunk)) return chunk + 12;
+    const QByteArray head = file.read(8);  // the length and the type
+    if (head.size() < 8) return chunk + 12;
+    const quint32 length = quint32(uchar(head[0])) << 24 | quint32(uchar(head[1])) << 16 | quint32(uchar(head[2])) << 8 | uchar(head[3]);
+    const qint64 end = chunk + 12 + length;
+    if (head.endsWith("IEND") || end > file.size()) return end;
+    chunk = end;
+  }
+}
+
+// The size of the image the GIF reader decodes a file's first frame into: its logical screen,
+// which the size it tells before (that of the frame) need not show; where the screen gives a side
+// as 0, the frame's. `told` is the size the reader tells.
+QSize GifDecodedSize(QIODevice& file, QSize told) {
+  const qint64 was = file.pos();
+  const auto done = qScopeGuard([&] { file.seek(was); });
+  if (!file.seek(6)) return told;
+  const QByteArray screen = file.read(4);
+  if (screen.size() < 4) return told;
+  const int width = uchar(screen[0]) | uchar(screen[1]) << 8;
+  const int height = uchar(screen[2]) | uchar(screen[3]) << 8;
+  return QSize(width > 0 ? width : told.width(), height > 0 ? height : told.height());
+}
+
+// Whether the toolkit refuses to make an image of that size at 32 bits a pixel (as the GIF reader
+// makes every frame) under a decoding limit of `megabytes`.
+bool PassesDecodingLimit(QSize size, int megabytes) {
+  return megabytes > 0 && size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(megabytes) << 20;
 }
 
 // While it lives, the toolkit's decoding limit, which is one for the whole process, holds the
@@ -244,50 +320,13 @@ class DecodingLimit {
   int was_;
 };
 
-// While it lives, notes the decoding limit in force when the toolkit refused to make an image
-// larger than it, on the thread that made the watch: the toolkit tells of that only in a warning
-// of its image category. Every message goes on to the handler that was in place.
-class LimitRefusals {
- public:
-  LimitRefusals() {
-    thread_.store(QThread::currentThread());
-    watch_.store(this);
-    previous_.store(qInstallMessageHandler(&Handle));
-  }
-  ~LimitRefusals() {
-    qInstallMessageHandler(previous_.load());
-    watch_.store(nullptr);
-    thread_.store(nullptr);
-  }
-  LimitRefusals(const LimitRefusals&) = delete;
-  LimitRefusals& operator=(const LimitRefusals&) = delete;
-  // The limit in megabytes that refused an image; 0 when none was refused.
-  int RefusedAbove() const { return refusedAbove_; }
-
- private:
-  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    // Only the watch's own thread, on which it lives, looks at it.
-    if (QThread::currentThread() == thread_.load()) {
-      LimitRefusals* watch = watch_.load();
-      if (watch && type == QtWarningMsg && context.category && std::strcmp(context.category, "qt.gui.imageio") == 0 &&
-          text.contains(QLatin1String("allocation limit"))) {
-        watch->refusedAbove_ = QImageReader::allocationLimit();
-      }
-    }
-    if (const QtMessageHandler previous = previous_.load()) previous(type, context, text);
-  }
-
-  static inline std::atomic<QThread*> thread_{nullptr};
-  static inline std::atomic<LimitRefusals*> watch_{nullptr};
-  static inline std::atomic<QtMessageHandler> previous_{nullptr};
-  int refusedAbove_ = 0;
-};
-
 // A picture file as an image; a null image, with the reason in why where one is known, when it
 // cannot be one. The file is judged by its header first, its kind and the size it tells, and a
-// picture too large for a panel is refused before any of its pixels is read. A picture arrives
-// only when every byte its reader asked for was read from the file: one whose pixels go on past
-// what is read of the file, or past its end, is refused, whatever the reader made of it.
+// picture too large for a panel, or whose decoding would pass the limit, is refused before any of
+// its pixels is read. A picture arrives only when every byte its reader needs was read from the
+// file: one whose pixels go on past what is read of the file, or past its end, is refused,
+// whatever the reader made of it; one whose reader looked past the end for what it did not need
+// arrives whole.
 QImage ReadPicture(const QString& path, QString& why) {
   PictureFileHead file;
   if (!file.Open(path, why)) return {};
@@ -315,36 +354,55 @@ QImage ReadPicture(const QString& path, QString& why) {
     if (icon.size.isValid()) size = icon.size;
   }
   if (TooLargeForAPanel(size, why)) return {};
+  // A GIF decodes into an image of its screen, which the toolkit refuses to make past the limit.
+  if (kind == "gif" && PassesDecodingLimit(GifDecodedSize(file, size), QImageReader::allocationLimit())) {
+    why = Text("xPictureDecodesTooLarge%1").arg(QImageReader::allocationLimit());
+    return {};
+  }
   // A header that does not read for want of bytes: the file is cut short.
   const bool headerCut = !size.isValid() && (file.AskedPastEnd(ReadsInPieces(kind)) || file.FoundAtEnd());
-  QImage image;
-  bool read = false;
-  int refusedAbove = 0;
-  if (!headerCut) {
-    // The image the reader fills, made here, so that memory that runs out for it is named, and
-    // filled, so that no pixel a reader leaves is what the memory held.
-    const QImage::Format format = reader.imageFormat();
+  // Decodes the picture into `image` with a fresh reader when `again`. The image a reader fills
+  // is made here, so that memory that runs out for it is named, and filled, so that no pixel a
+  // reader leaves is what the memory held.
+  const auto decode = [&](QImage& image, bool again) {
+    std::optional<QImageReader> fresh;
+    if (again) {
+      file.seek(0);
+      fresh.emplace(&file, kind);
+    }
+    QImageReader& with = again ? *fresh : reader;
+    const QImage::Format format = with.imageFormat();
     if (size.isValid() && format != QImage::Format_Invalid) {
       image = QImage(size, format);
       if (image.isNull()) throw std::bad_alloc();
       image.fill(0);
     }
     file.Watch();
-    const LimitRefusals refusals;
-    read = reader.read(&image);
-    refusedAbove = refusals.RefusedAbove();
+    return with.read(&image);
+  };
+  QImage image;
+  bool read = false;
+  bool fromFiller = false;  // pixels came from the filler
+  if (!headerCut) {
+    if (PadsRows(kind)) file.ShowFiller('\0', kMostRowPadding);
+    read = decode(image, false);
+    // What the last row took of the filler may have been its padding, or pixels the file lacks:
+    // with other filler bytes in their place the picture comes out the same only when no pixel
+    // came from them.
+    if (read && file.TookFiller() && !file.AskedPastEnd(false)) {
+      QImage other;
+      file.ShowFiller('\xff', kMostRowPadding);
+      fromFiller = !decode(other, true) || other != image;
+    }
   }
   why = file.ReadTrouble();
   if (!why.isEmpty()) return {};
-  if (refusedAbove > 0) {
-    why = Text("xPictureDecodesTooLarge%1").arg(refusedAbove);
-    return {};
-  }
   // Bytes the reader asked for and did not get, or that it would have read had it not found the
-  // file at its end, or that the icon's directory gives past it.
+  // file at its end, or that the icon (its directory, or the PNG it holds) gives past it.
   const bool askedPastEnd = file.AskedPastEnd(ReadsInPieces(kind)) && !(read && RefusesWhatEndsEarly(kind));
-  if (headerCut || askedPastEnd || (!read && file.FoundAtEnd()) || icon.end > file.size()) {
-    why = file.Lacking(std::max(icon.end, file.size() + 1));
+  const qint64 iconEnd = !read && icon.png ? std::max(icon.end, PngEnd(file, icon.offset)) : icon.end;
+  if (headerCut || askedPastEnd || fromFiller || (!read && (file.FoundAtEnd() || file.TookFiller())) || iconEnd > file.FileBytes()) {
+    why = file.Lacking(std::max(iconEnd, file.FileBytes() + 1));
     return {};
   }
   if (!read) {

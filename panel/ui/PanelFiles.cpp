@@ -4,6 +4,7 @@
 #include <QStatusBar>
 
 #include "model/ProjectFile.h"
+#include "platform/os/FreeMemory.h"
 #include "ui/PanelPrompts.h"
 
 namespace Tovra { inline namespace VarnPanel {
@@ -65,21 +66,30 @@ bool PanelFiles::saveFile(const QString& name) {
   return finish(saved, name, "xFileSaved", WithReason("xCannotWriteFile", why), "xFileSavingCanceled");
 }
 
+void PanelFiles::replaced(bool done) {
+  if (done) refresh();
+  // The project replaced is gone, and with it the canvas's pictures of its bitmaps; a file read, or
+  // one that failed to read, passed through its bytes and the records parsed from them. For a
+  // large project the heap would keep all that for good: it goes back to the system when it is a
+  // lot, as in VarnSoft. What a small one leaves is kept for the next command to reuse.
+  plat::ReleaseFreeMemoryIfMuch();
+}
+
 void PanelFiles::fileNew() {
   // The docks keep the sizes the user gave them: only the window's construction sets them.
-  if (askSaveModified() && createFile()) refresh();
+  if (askSaveModified()) replaced(createFile());
 }
 
 void PanelFiles::fileOpen() {
   if (!askSaveModified()) return;
   const QString name = prompts.OpenFileName(&window, MainWindowText("xOpenProjectFile"), QStringLiteral("."), MainWindowText("xTovraLcdEditorProjectFiles (*.qmx)"));
   if (name.isEmpty()) return;
-  if (loadFile(name)) refresh();
+  replaced(loadFile(name));
 }
 
 void PanelFiles::projectFileDropped(const QString* path) {
   if (!path) return;
-  if (askSaveModified() && loadFile(*path)) refresh();
+  if (askSaveModified()) replaced(loadFile(*path));
 }
 
 bool PanelFiles::fileSave() {

@@ -38,6 +38,9 @@ class PanelFiles {
   // A file command's outcome: done, the file becomes the current one; else the failure is shown.
   // Either way the status bar says so.
   bool finish(bool done, const QString& name, const char* doneKey, const QString& failure, const char* cancelledKey);
+  // After New or Open made a project anew or read one (`done`), or failed to: the window's views
+  // are brought to it, and memory freed gives back what is a lot.
+  void replaced(bool done);
 
   QMainWindow& window;
   DataDisplay& display;

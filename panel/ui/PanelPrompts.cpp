@@ -151,13 +151,13 @@ QStringList TypedNames(const QString& text) {
   return names;
 }
 
-// Whether the path surely names nothing: the system finds no entry of that name (or a part of
-// the path before it is no folder). A path that cannot be looked at (a folder on the way the
-// user may not enter) names something the reader then says why it cannot read.
+// Whether the path surely names nothing: the system finds no entry of that name. A path that
+// cannot be looked at (a folder on the way the user may not enter, a file taken for a folder on
+// the way) names something the reader then says why it cannot read, in the system's words.
 bool NamesNothing(const QString& path) {
   struct stat st {};
   if (stat(QFile::encodeName(path).constData(), &st) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR;
+  return errno == ENOENT;
 }
 
 // Qt's file dialog, which hands back the files chosen in the order chosen (ChosenFiles). When it

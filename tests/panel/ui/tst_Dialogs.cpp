@@ -7,8 +7,10 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <dlfcn.h>
@@ -74,6 +76,22 @@ QByteArray LittleEndian32(quint32 value) {
   return bytes;
 }
 
+// The picture WritePicture writes in a format the toolkit writes, made as the way it is written
+// (`how`) asks: white, or noise where its pixels are to be most of its file or are compared.
+QImage SourcePicture(QSize size, const QString& how) {
+  // One bit a pixel where the format holds it: the file and its making stay small.
+  QImage image(size, QImage::Format_Mono);
+  image.fill(1);
+  const QStringList noisy{"cut", "noise", "png cut", "bare", "blanks", "unended"};
+  if (noisy.contains(how) || how.startsWith(QLatin1String("short"))) {
+    quint32 noise = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, (noise = noise * 1103515245 + 12345) >> 31);
+    }
+  }
+  return image;
+}
+
 // A picture file of the size in a format the toolkit writes, then grown to `grownTo` bytes (0: as
 // written) with a tail that takes no room on the disk. Beside the formats as the toolkit writes
 // them:
@@ -81,16 +99,19 @@ QByteArray LittleEndian32(quint32 value) {
 //   that size whose one image is 1 x 1;
 // - "none": a file that is no picture; "missing": no file;
 // - "<format> noise": a picture of noise, whose pixels are most of its file; "<format> cut": one
-//   whose file is cut to nine tenths of its bytes; "xbm bare":
-//   an XBM without a line end after its last line; "pgm plain": a PGM of numbers as text without
-//   a line end after the last one;
+//   whose file is cut to nine tenths of its bytes; "<format> short <n>": one whose file lacks its
+//   last n bytes; "xbm bare", "xpm bare": without a line end after the last line; "xpm blanks":
+//   with blanks and no line end after its "};"; "xpm unended": without its "};"; "pgm plain": a
+//   PGM of numbers as text without a line end after the last one;
 // - "png behind 20 MiB" and "png behind 1 MiB": a PNG whose pixels follow a chunk of that size;
 // - "bmp behind 20 MiB": a BMP whose pixels begin at 20 MiB; "bmp behind its end": one whose
 //   pixels would begin at 4 KiB, after the end of its file; "bmp ending at <bytes>": one whose
 //   pixels end with the file's last byte, at that size;
 // - "ico behind 20 MiB": an icon file whose icon begins at 20 MiB;
-// - "ico png": an icon file whose icon is a PNG of that size; "ico bitmap": one whose directory
-//   gives 0 (256 pixels) and whose bitmap's header gives the size (its height twice, for the mask).
+// - "ico png": an icon file whose icon is a PNG of that size; "ico png cut": one whose PNG is cut to
+//   nine tenths, its directory giving what is left; "ico png understated": one whose directory
+//   gives nine tenths of its whole PNG; "ico bitmap": one whose directory gives 0 (256 pixels) and
+//   whose bitmap's header gives the size (its height twice, for the mask).
 bool WritePicture(const QString& path, const QString& format, QSize size, qint64 grownTo) {
   if (format == QLatin1String("missing")) return true;
   QFile file(path);
@@ -113,23 +134,16 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
     file.write(le16(0) + le16(1) + le16(1) + QByteArray("\x00\x00\x00\x00", 4) + le16(1) + le16(32) + LittleEndian32(40) +
                LittleEndian32(22) + header);
   } else {
-    // One bit a pixel where the format holds it: the file and its making stay small. A picture
-    // to be cut is of pixels that do not pack, so that they are most of its file.
-    QImage image(size, QImage::Format_Mono);
-    image.fill(1);
-    if (how == QLatin1String("cut") || how == QLatin1String("noise")) {
-      quint32 noise = 12345;
-      for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, (noise = noise * 1103515245 + 12345) >> 31);
-      }
-    }
-    if (kind == "jpg" || (kind == "ico" && how != QLatin1String("png")) || kind == "ppm" || kind == "xpm") {
+    QImage image = SourcePicture(size, how);
+    // A BMP lacking its last bytes is one of 24 bits a pixel, whose rows are padded by 0 to 3.
+    if (kind == "jpg" || (kind == "ico" && !how.startsWith(QLatin1String("png"))) || kind == "ppm" || kind == "xpm" ||
+        (kind == "bmp" && how.startsWith(QLatin1String("short")))) {
       image = image.convertToFormat(QImage::Format_RGB32);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, how == QLatin1String("png") ? "png" : kind.constData())) return false;
+    if (!image.save(&buffer, how.startsWith(QLatin1String("png")) ? "png" : kind.constData())) return false;
     if (how.startsWith(QLatin1String("behind")) && kind == "png") {
       // After the signature and the head chunk: a private chunk of 20 (or 1) MiB, then the rest.
       const qint64 chunk = qint64(how.endsWith(QLatin1String("20 MiB")) ? 20 : 1) << 20;
@@ -153,9 +167,11 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
       QByteArray head = bytes.left(22);
       head.replace(18, 4, LittleEndian32(quint32(20) << 20));
       if (!writeAt(0, head) || !writeAt(qint64(20) << 20, bytes.mid(22))) return false;
-    } else if (kind == "ico" && how == QLatin1String("png")) {
-      const QByteArray entry = QByteArray("\x00\x00\x00\x00", 4) + le16(1) + le16(32) + LittleEndian32(quint32(bytes.size())) + LittleEndian32(22);
-      file.write(le16(0) + le16(1) + le16(1) + entry + bytes);
+    } else if (kind == "ico" && how.startsWith(QLatin1String("png"))) {
+      const QByteArray png = how == QLatin1String("png cut") ? bytes.left(bytes.size() * 9 / 10) : bytes;
+      const qsizetype told = how == QLatin1String("png understated") ? bytes.size() * 9 / 10 : png.size();
+      const QByteArray entry = QByteArray("\x00\x00\x00\x00", 4) + le16(1) + le16(32) + LittleEndian32(quint32(told)) + LittleEndian32(22);
+      file.write(le16(0) + le16(1) + le16(1) + entry + png);
     } else if (how == QLatin1String("plain")) {
       // Numbers as text, none after the last one.
       const QStringList white(size.width() * size.height(), QStringLiteral("255"));
@@ -163,6 +179,12 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
       file.write(bytes);
     } else if (how == QLatin1String("bare")) {
       file.write(bytes.trimmed());  // no line end after its last line
+    } else if (how == QLatin1String("blanks")) {
+      file.write(bytes.trimmed() + " \t ");  // blanks and no line end after "};"
+    } else if (how == QLatin1String("unended")) {
+      file.write(bytes.trimmed().chopped(2));  // without its "};"
+    } else if (how.startsWith(QLatin1String("short"))) {
+      file.write(bytes.chopped(how.section(u' ', 1).toInt()));
     } else {
       file.write(bytes);
     }
@@ -464,14 +486,18 @@ class TestDialogs : public QObject {
     QTest::addColumn<int>("budget");       // the memory it may take, in MiB
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("fault");    // a fault planted in the file's reads from 512 KiB on (ReadFault)
+    QTest::addColumn<bool>("pixels");      // taken with every pixel of the picture written (SourcePicture)
+    QTest::addColumn<QString>("rules");    // the logging rules while it is read
     struct More {
       int budget = 64;
       const char* language = "en_US";
       const char* fault = "";
+      bool pixels = false;
+      const char* rules = "";
     };
     const auto row = [](const QString& name, const char* format, QSize size, qint64 grownTo, const QString& why, More more = {}) {
       QTest::newRow(qPrintable(name)) << format << size << grownTo << why << more.budget << QString::fromLatin1(more.language)
-                                       << QString::fromLatin1(more.fault);
+                                       << QString::fromLatin1(more.fault) << more.pixels << QString::fromLatin1(more.rules);
     };
     const QString tooLarge = QStringLiteral("The picture is %1 x %2 pixels, a bitmap of %3 bytes; a panel carries bitmaps of at most 65531 bytes.");
     const qint64 huge = qint64(1900) << 20;
@@ -494,6 +520,15 @@ class TestDialogs : public QObject {
     }
     row("xbm without a line end at its end", "xbm bare", QSize(20, 10), 0, QString());
     row("pgm as text without a line end at its end", "pgm plain", QSize(20, 10), 0, QString());
+    // Whole pictures whose reader looks past their end: for what closes an XPM, and for the
+    // padding of a BMP's last row (24 bits a pixel: 1 to 3 bytes at widths 21 to 23).
+    row("xpm without a line end at its end", "xpm bare", QSize(20, 10), 0, QString(), {.pixels = true});
+    row("xpm with blanks after its end", "xpm blanks", QSize(20, 10), 0, QString(), {.pixels = true});
+    row("xpm without its end", "xpm unended", QSize(20, 10), 0, QString(), {.pixels = true});
+    for (int padding = 1; padding <= 3; ++padding) {
+      row(QStringLiteral("bmp %1 wide lacking its last row's padding").arg(20 + padding),
+          qPrintable(QStringLiteral("bmp short %1").arg(padding)), QSize(20 + padding, 10), 0, QString(), {.pixels = true});
+    }
     // Read in pieces, whose last one finds less than it asks for.
     for (const char* format : {"jpg", "xpm", "png", "bmp"}) {
       row(QStringLiteral("%1 of noise, 300 x 200").arg(format), qPrintable(QStringLiteral("%1 noise").arg(format)), QSize(300, 200), 0, QString());
@@ -509,10 +544,20 @@ class TestDialogs : public QObject {
     row("ico, icon past 16 MiB", "ico behind 20 MiB", QSize(20, 10), 0, pastRead);
     row("bmp, pixels past its end", "bmp behind its end", QSize(37, 23), 0, pastEnd);
     row("bmp ending at the last byte read", "bmp ending at 16777216", QSize(37, 23), 0, QString());
-    row("bmp ending one byte past it", "bmp ending at 16777217", QSize(37, 23), 0, pastRead);
+    // Rows of 32 pixels at one bit take four bytes and no padding; of 37, five and three.
+    row("bmp ending one byte past it", "bmp ending at 16777217", QSize(32, 23), 0, pastRead);
+    row("bmp whose last row's padding ends one byte past it", "bmp ending at 16777217", QSize(37, 23), 0, QString());
     for (const char* format : {"png", "bmp", "ppm", "pgm", "pbm", "xbm", "xpm", "jpg", "ico", "gif"}) {
       row(QStringLiteral("%1 cut short").arg(format), qPrintable(QStringLiteral("%1 cut").arg(format)), QSize(20, 10), 0, pastEnd);
     }
+    // A BMP lacking pixel bytes of its last row, alone or with its padding (24 bits a pixel).
+    row("bmp lacking its last pixel byte", "bmp short 1", QSize(20, 10), 0, pastEnd);
+    row("bmp lacking its padding and a pixel byte", "bmp short 2", QSize(21, 10), 0, pastEnd);
+    row("bmp lacking its padding and four pixel bytes", "bmp short 7", QSize(23, 10), 0, pastEnd);
+    // An icon's PNG cut short where the icon's directory gives what is left of it; where the file
+    // holds the PNG whole, the directory alone is wrong.
+    row("ico holding a png cut short, its directory giving what is left", "ico png cut", QSize(20, 10), 0, pastEnd);
+    row("ico whose directory understates its png", "ico png understated", QSize(20, 10), 0, "Unable to read image data");
     // A file that cannot be read, or that another program cuts, while it is read.
     row("a read that fails", "png behind 1 MiB", QSize(20, 10), 0, "Input/output error", {.fault = "fails"});
     row("a file cut while it is read", "png behind 1 MiB", QSize(20, 10), 0,
@@ -521,6 +566,11 @@ class TestDialogs : public QObject {
     const QString decodesTooLarge = QStringLiteral("Decoding the picture would take more than 16 MB, far more than any picture a panel carries takes.");
     row("gif, a 3000 x 3000 screen", "gif screen", QSize(3000, 3000), 0, decodesTooLarge);
     row("gif, a 7000 x 7000 screen", "gif screen", QSize(7000, 7000), 0, decodesTooLarge);
+    row("gif, a screen of 16 MiB", "gif screen", QSize(2048, 2048), 0, tooLarge.arg(2048).arg(2048).arg(524288));
+    row("gif, a screen a row past 16 MiB", "gif screen", QSize(2048, 2049), 0, decodesTooLarge);
+    // The toolkit's warnings silenced by the user's logging rules.
+    row("gif, a 3000 x 3000 screen, image warnings off", "gif screen", QSize(3000, 3000), 0, decodesTooLarge,
+        {.rules = "qt.gui.imageio.warning=false"});
     // Too little memory for the decoded picture, or for its conversion (1 bit a pixel to 32).
     const QString noMemory = QStringLiteral("There is not enough memory to read the picture.");
     row("memory runs out decoding", "jpg", QSize(500, 1000), 0, noMemory, {.budget = 1});
@@ -541,6 +591,8 @@ class TestDialogs : public QObject {
     QFETCH(int, budget);
     QFETCH(QString, language);
     QFETCH(QString, fault);
+    QFETCH(bool, pixels);
+    QFETCH(QString, rules);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     if (budget < 64) QSKIP("a sanitizer's allocator takes no memory budget");
 #endif
@@ -558,6 +610,8 @@ class TestDialogs : public QObject {
     {
       std::optional<ReadFault> planted;
       if (!fault.isEmpty()) planted.emplace(path, 512 * 1024, fault);
+      QLoggingCategory::setFilterRules(rules);
+      const auto allRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
       const varn_test::MemoryBudget memory(size_t(budget) << 20);
       dialog.importFiles({first, path, last});
     }
@@ -572,6 +626,12 @@ class TestDialogs : public QObject {
       QCOMPARE(prompts.shown[0].text, QCoreApplication::translate("EditBitmapLibraryWidget", "xLoadFailed%1").arg(path) + "\r\n" + told);
     }
     QCOMPARE(Rows(dialog), rows);
+    if (pixels) {
+      // The picture that arrived is the one written, its last row too.
+      std::vector<LibraryBitmap> library;
+      dialog.getContent(library);
+      QCOMPARE(library.at(1).Pixels, BitmapFromImage(SourcePicture(size, format.section(u' ', 1)), QString()).Pixels);
+    }
     // Every other decoding may take what it took before: a picture of 17.6 MB decodes.
     QCOMPARE(QImageReader::allocationLimit(), limit);
     QCOMPARE(QImage(largePicture).size(), QSize(2100, 2100));
@@ -628,6 +688,8 @@ class TestDialogs : public QObject {
                                                 << boxAndArrow << QStringList();
     QTest::newRow("typed, a folder among them") << "shown" << "typed" << QStringList{"box.png", "sub", "arrow.png"} << boxAndArrow
                                                 << QStringList{failed + "sub\r\nIs a folder, not a file"};
+    QTest::newRow("typed, one through a file") << "shown" << "typed" << QStringList{"box.png", "box.png/x.png", "arrow.png"} << boxAndArrow
+                                               << QStringList{failed + "box.png/x.png\r\nNot a directory"};
     QTest::newRow("typed, one in a folder not to be entered") << "shown" << "typed" << QStringList{"box.png", "closed/dot.png", "arrow.png"}
                                                               << boxAndArrow << QStringList{failed + "closed/dot.png\r\nPermission denied"};
     QTest::newRow("pasted") << "shown" << "pasted" << three << threeRows << QStringList();

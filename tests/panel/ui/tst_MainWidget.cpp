@@ -29,6 +29,7 @@
 #include "support/NormalUser.h"
 #include "lib/ExceptionError.h"
 #include "model/ProjectFile.h"
+#include "platform/os/FreeMemory.h"
 #include "ui/MainView.h"
 #include "ui/EditBitmapLibraryWidget.h"
 #include "ui/EditCommSettingWidget.h"
@@ -612,6 +613,66 @@ class TestMainWidget : public QObject {
     QApplication::processEvents();
     QCOMPARE(w.main->dockWidgetMessageOutput->size(), output);
     QCOMPARE(w.main->dockWidgetManager->size(), manager);
+  }
+
+  // A project of large bitmaps replaced gives back the memory it held: the canvas draws each
+  // bitmap in four pictures, which go with the project, and the heap, which keeps what it frees
+  // for reuse, hands them back to the system, so that the program's resident memory is about what
+  // it was before the project came. Replaced by New, by Open of another file, by a file dropped.
+  void ReplacingALargeProjectGivesItsMemoryBack_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("new") << "new";
+    QTest::newRow("open") << "open";
+    QTest::newRow("dropped") << "dropped";
+  }
+  void ReplacingALargeProjectGivesItsMemoryBack() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("a sanitizer's allocator keeps and gives back memory its own way");
+#endif
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString small = TwoPageProject(dir);
+    // 16 bitmaps of 500 x 1000 pixels, the most a bitmap holds at that width: 128 MB of pictures.
+    DataDisplay large;
+    NewProject(large);
+    for (int i = 0; i < 16; ++i) {
+      LibraryBitmap bitmap;
+      bitmap.Name = QString::number(i);
+      bitmap.Width = 500;
+      bitmap.Height = 1000;
+      bitmap.Pixels = QByteArray(500 * 125, char(i * 7));
+      large.Bitmaps.push_back(bitmap);
+    }
+    const QString path = dir.filePath(QStringLiteral("large.qmx"));
+    QVERIFY(SaveProject(large, path));
+    large = DataDisplay();
+    Window w;
+    const auto resident = [] {
+      const plat::HeapUse heap = plat::CurrentHeapUse();
+      return double(heap.used + heap.residentFree) / (1 << 20);
+    };
+    const double before = resident();
+    w.prompts.fileNames = {path};
+    w.main->actionFileOpen->trigger();
+    QCOMPARE(w.display.Bitmaps.size(), size_t(16));
+    const double opened = resident();
+    // What the program takes while the project is open and keeps after it (a cache, the next
+    // project) lies above the project's memory in the heap, which then cannot shrink by itself:
+    // a block taken here, larger than any gap the heap holds, stands for it.
+    const QByteArray later(8 << 20, 'x');
+    if (how == QLatin1String("new")) {
+      w.main->actionFileNew->trigger();
+    } else if (how == QLatin1String("open")) {
+      w.prompts.fileNames = {small};
+      w.main->actionFileOpen->trigger();
+    } else {
+      emit w.main->canvas()->projectFileDropped(&small);
+    }
+    QVERIFY(w.display.Bitmaps.empty());
+    const double replaced = resident();
+    QCOMPARE(later.count('x'), 8 << 20);
+    QVERIFY2(opened - before > 100, qPrintable(QStringLiteral("%1 MiB before, %2 open").arg(before).arg(opened)));
+    QVERIFY2(replaced - before < 32, qPrintable(QStringLiteral("%1 MiB before, %2 open, %3 after").arg(before).arg(opened).arg(replaced)));
   }
 
   void AFailedSaveKeepsTitleFileAndModifiedMark() {
