@@ -175,8 +175,11 @@ class TestTextEntryBounds : public QObject {
                             "file keeps of an operand";
     const QString comment = "the comment \"Tank" + Many(28) + "...\" has 1100004 bytes, more than the 1048576 bytes a "
                             "project file keeps of a comment";
-    const QString line = "the instruction line \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
-                         "project file keeps of an instruction line";
+    // An instruction line holds its name (its first word) and each operand within their kinds.
+    const QString line = "the name \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file "
+                         "keeps of a name";
+    const QString lineOperand = "the operand \"" + Many(32) + "...\" has 140000 bytes, more than the 131068 bytes a project "
+                                "file keeps of an operand";
     QTest::newRow("symbol cell") << "symbol cell" << Many(140000) << name;
     QTest::newRow("symbol comment cell") << "symbol comment cell" << Many(1100000) << comment;
     QTest::newRow("status chart cell") << "status chart cell" << Many(140000) << name;
@@ -185,19 +188,20 @@ class TestTextEntryBounds : public QObject {
                                         "project file keeps of a value";
     QTest::newRow("operand") << "operand" << Many(140000) << operand;
     QTest::newRow("instruction") << "instruction" << Many(140000) << line;
+    QTest::newRow("instruction, an operand") << "instruction" << " " + Many(140000) << lineOperand;
     QTest::newRow("comment") << "comment" << Many(1100000) << comment;
-    // A statement line holds an instruction line, as it is shown: "Tank  xxx, V0.0, ...".
-    QTest::newRow("STL, an operand") << "STL" << "  " + Many(140000)
-                                     << "line 1: the instruction line \"Tank  " + Many(26) +
-                                            "...\" has 140006 bytes, more than the 131068 bytes a project file keeps of an "
-                                            "instruction line";
+    // A statement line holds its name and each operand within their kinds, and as it is shown
+    // ("Tank  xxx, V0.0, ...") no more than a name and the most operands an instruction of the
+    // type takes (16 here), each at its bound: 2,228,188 bytes, whatever the number of words.
+    QTest::newRow("STL, an operand") << "STL" << "  " + Many(140000) << "line 1: " + lineOperand;
     QString operands;
-    for (int i = 0; i < 30000; ++i) operands += " V0.0";
-    QTest::newRow("STL, 30,000 short operands") << "STL" << operands
-                                                << "line 1: the instruction line \"Tank  V0.0, V0.0, V0.0, V0.0, V0...\" has "
-                                                   "180004 bytes, more than the 131068 bytes a project file keeps of an "
-                                                   "instruction line";
+    for (int i = 0; i < 400000; ++i) operands += " V0.0";
+    QTest::newRow("STL, 400,000 short operands") << "STL" << operands
+                                                 << "line 1: the instruction line \"Tank  V0.0, V0.0, V0.0, V0.0, V0...\" has "
+                                                    "2400004 bytes, more than the 2228188 bytes a project file keeps of an "
+                                                    "instruction line";
     QTest::newRow("input dialog") << "input dialog" << Many(140000) << line;
+    QTest::newRow("input dialog, an operand") << "input dialog" << " " + Many(140000) << lineOperand;
     QTest::newRow("replacement") << "replacement" << Many(140000) << operand;
   }
   void EachEditorHoldsItsKind() {
@@ -455,9 +459,9 @@ class TestTextEntryBounds : public QObject {
                                                       "...\" has 1100000 bytes, more than the 1048576 bytes a project file "
                                                       "keeps of a comment";
     QTest::newRow("Text Mode, a long line") << "text operand"
-                                            << "clipboard, network 1, line 1: the instruction line \"LD  " + Many(28) +
-                                                   "...\" has 140004 bytes, more than the 131068 bytes a project file keeps "
-                                                   "of an instruction line";
+                                            << "clipboard, network 1, line 1: the operand \"" + Many(32) +
+                                                   "...\" has 140000 bytes, more than the 131068 bytes a project file keeps "
+                                                   "of an operand";
     QTest::newRow("networks") << "networks"
                               << "clipboard, network 0, comment: the comment \"Pump\" has 1048577 bytes, more than the "
                                  "1048576 bytes a project file keeps of a comment";
