@@ -55,11 +55,16 @@ bool CommentFits(const std::vector<std::u16string>& lines) {
 constexpr int64_t kOperandApart = 2;
 constexpr int64_t kMostNumberBytes = 12;
 
-// An instruction line fits without being measured when even its longest form would.
-bool InstructionFits(const StlLine& line) {
+// An instruction line fits its whole without being measured when even its longest form would.
+bool InstructionFits(const StlLine& line, int64_t bound) {
   int64_t units = int64_t(line.mnemonic.size()) + kMostNumberBytes;
   for (const std::u16string& operand : line.operands) units += kOperandApart + int64_t(operand.size());
-  return kMostBytesPerUnit * units <= LongestNameBytes || InstructionLineBytes(line) <= LongestNameBytes;
+  return kMostBytesPerUnit * units <= bound || InstructionLineBytes(line) <= bound;
+}
+
+// What a name's number adds to it as a file stores it ("#" and the digits, ASCII).
+int64_t NumberBytes(std::u16string_view name, int32_t number) {
+  return int64_t(StoredNumberedName(name, number).size() - name.size());
 }
 
 // The beginning of an STL line's instruction line as FormatStlLine shows it, enough of it for
@@ -107,16 +112,11 @@ void CutComment(std::vector<std::u16string>& lines) {
   }
 }
 
-// An STL line cut to an instruction line: its name (and number) to the bound, then the operands
-// that fit, the one that reaches past it cut to what is left (dropped when nothing of it fits),
-// the others dropped.
-void CutInstruction(StlLine& line) {
-  int64_t name = StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
-  if (name > LongestNameBytes) {
-    CutText(line.mnemonic, LongestNameBytes - kMostNumberBytes);
-    name = StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
-  }
-  int64_t room = LongestNameBytes - name;
+// An STL line (its name and each operand within their bounds) cut to its instruction line's whole
+// (`bound`): the operands that fit, the one that reaches past it cut to what is left (dropped when
+// nothing of it fits), the others dropped.
+void CutInstruction(StlLine& line, int64_t bound) {
+  int64_t room = bound - StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
   for (size_t i = 0; i < line.operands.size(); ++i) {
     const int64_t bytes = kOperandApart + StoredTextBytes(line.operands[i]);
     if (bytes <= room) {
@@ -130,8 +130,8 @@ void CutInstruction(StlLine& line) {
 }
 
 // What was cut to its bound, and the operands past what an instruction takes, for a repair note.
-std::u16string TextCutWords(std::u16string_view text, TextKind kind) {
-  const std::u16string quoted = QuotedBeginning(text), most = Number(size_t(TextBound(kind)));
+std::u16string TextCutWords(std::u16string_view text, TextKind kind, int64_t bound) {
+  const std::u16string quoted = QuotedBeginning(text), most = Number(size_t(bound));
   const std::u16string word = KindWord(kind);
   switch (GetUiLanguage()) {
     case LangChinese: return word + u" " + quoted + u" 已截短为项目文件为" + word + u"保存的 " + most + u" 字节";
@@ -144,6 +144,25 @@ std::u16string TextCutWords(std::u16string_view text, TextKind kind) {
       const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction;
       return u"the " + word + u" " + quoted + u" was cut to the " + most + u" bytes a project file keeps of " +
              (vowel ? u"an " : u"a ") + word;
+    }
+  }
+}
+
+// What was found beyond its bound (TextTooLongWords, for any bound).
+std::u16string TooLongWords(std::u16string_view text, TextKind kind, int64_t bytes, int64_t bound) {
+  const std::u16string quoted = QuotedBeginning(text), count = Number(size_t(bytes)), most = Number(size_t(bound));
+  const std::u16string word = KindWord(kind);
+  switch (GetUiLanguage()) {
+    case LangChinese: return word + u" " + quoted + u" 有 " + count + u" 字节，超过项目文件为" + word + u"保存的 " + most + u" 字节";
+    case LangPortuguese: {
+      const bool feminine = kind == TextKind::Instruction;
+      return (feminine ? u"a " : u"o ") + word + u" " + quoted + u" tem " + count + u" bytes, mais que os " + most +
+             u" bytes que um arquivo de projeto guarda de " + (feminine ? u"uma " : u"um ") + word;
+    }
+    default: {
+      const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction;
+      return u"the " + word + u" " + quoted + u" has " + count + u" bytes, more than the " + most +
+             u" bytes a project file keeps of " + (vowel ? u"an " : u"a ") + word;
     }
   }
 }
@@ -206,7 +225,7 @@ class TextChecks {
     if constexpr (std::is_same_v<S, std::u16string>) {
       if (cuts_) {
         CutText(text, TextBound(kind));
-        return Note(place_(), TextCutWords(text, kind));
+        return Note(place_(), TextCutWords(text, kind, TextBound(kind)));
       }
     }
     At(place_(), TextTooLongWords(text, kind, StoredTextBytes(text)));
@@ -219,14 +238,15 @@ class TextChecks {
     if constexpr (!std::is_const_v<Lines>) {
       if (cuts_) {
         CutComment(lines);
-        return Note(place, TextCutWords(lines.empty() ? u"" : lines.front(), TextKind::Comment));
+        return Note(place, TextCutWords(lines.empty() ? u"" : lines.front(), TextKind::Comment, LongestCommentBytes));
       }
     }
     At(place, TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines)));
     return *this;
   }
   // A name and its number as a file stores them (StoredNumberedName), joined only when it could
-  // be too long: the number and its "#" take at most 12 characters.
+  // be too long: the number and its "#" take at most 12 characters. Cut, the name keeps room for
+  // its number.
   template <Is<std::u16string> S>
   TextChecks& NumberedName(S& name, int32_t number) {
     if (Done() || kMostBytesPerUnit * int64_t(name.size() + kMostNumberBytes) <= LongestNameBytes) return *this;
@@ -234,24 +254,27 @@ class TextChecks {
     if (TextFits(stored, TextKind::Name)) return *this;
     if constexpr (!std::is_const_v<S>) {
       if (cuts_) {
-        CutText(name, LongestNameBytes - kMostNumberBytes);
-        return Note(place_(), TextCutWords(name, TextKind::Name));
+        CutText(name, LongestNameBytes - NumberBytes(name, number));
+        return Note(place_(), TextCutWords(name, TextKind::Name, LongestNameBytes));
       }
     }
     At(place_(), TextTooLongWords(stored, TextKind::Name, StoredTextBytes(stored)));
     return *this;
   }
-  // An STL line's name and number with its operands: one instruction line.
+  // An STL line's name and number and its operands, each within its kind, and together one
+  // instruction line within its whole (`bound`, InstructionLineBound).
   template <Is<StlLine> Line>
-  TextChecks& Instruction(Line& line) {
-    if (Done() || InstructionFits(line)) return *this;
+  TextChecks& Instruction(Line& line, int64_t bound) {
+    NumberedName(line.mnemonic, line.number);
+    for (auto& operand : line.operands) Text(operand, TextKind::Operand);
+    if (Done() || InstructionFits(line, bound)) return *this;
     if constexpr (!std::is_const_v<Line>) {
       if (cuts_) {
-        CutInstruction(line);
-        return Note(place_(), TextCutWords(InstructionBeginning(line), TextKind::Instruction));
+        CutInstruction(line, bound);
+        return Note(place_(), TextCutWords(InstructionBeginning(line), TextKind::Instruction, bound));
       }
     }
-    At(place_(), TextTooLongWords(InstructionBeginning(line), TextKind::Instruction, InstructionLineBytes(line)));
+    At(place_(), TooLongWords(InstructionBeginning(line), TextKind::Instruction, InstructionLineBytes(line), bound));
     return *this;
   }
   // An operand or pin list of an element (noted once for the element, however many were cut).
@@ -287,10 +310,11 @@ class TextChecks {
   bool operandsCut_ = false;
 };
 
+// `bound`: the whole of its instruction line (InstructionLineBound).
 template <Is<StlLine> Line, class Place>
-std::u16string FindIn(Line& line, const Place& place, RepairNotes* cuts = nullptr) {
+std::u16string FindIn(Line& line, const Place& place, int64_t bound, RepairNotes* cuts = nullptr) {
   TextChecks checks(place, cuts);
-  return checks.Instruction(line).Comment(line.comment).found;
+  return checks.Instruction(line, bound).Comment(line.comment).found;
 }
 
 template <Is<LadElement> Element, class Place>
@@ -312,8 +336,9 @@ template <Is<Network> Net, class Place>
 std::u16string FindIn(Net& network, const Place& place, int32_t mostOperands, RepairNotes* cuts = nullptr) {
   TextChecks checks(place, cuts);
   checks.Comment(network.commentLines);
+  const int64_t lineBound = InstructionLineBound(mostOperands);
   for (size_t i = 0; i < network.stlLines.size() && !checks.Done(); ++i)
-    checks.Also(FindIn(network.stlLines[i], [&] { return Then(place(), LineWords(i)); }, cuts));
+    checks.Also(FindIn(network.stlLines[i], [&] { return Then(place(), LineWords(i)); }, lineBound, cuts));
   for (size_t i = 0; i < network.lad.elements.size() && !checks.Done(); ++i) {
     auto& element = network.lad.elements[i];
     checks.Also(FindIn(element, [&] { return Then(place(), ElementWords(element.column, element.row)); }, mostOperands, cuts));
@@ -431,6 +456,10 @@ int64_t CommentBytes(const std::vector<std::u16string>& lines) {
   return bytes;
 }
 
+int64_t InstructionLineBound(int32_t mostOperands) {
+  return LongestNameBytes + int64_t(std::max(mostOperands, 0)) * (kOperandApart + LongestNameBytes);
+}
+
 int64_t InstructionLineBytes(const StlLine& line) {
   int64_t bytes = StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
   for (const std::u16string& operand : line.operands) {
@@ -479,21 +508,7 @@ std::u16string QuotedBeginning(std::u16string_view text) {
 }
 
 std::u16string TextTooLongWords(std::u16string_view text, TextKind kind, int64_t bytes) {
-  const std::u16string quoted = QuotedBeginning(text), count = Number(size_t(bytes)), most = Number(size_t(TextBound(kind)));
-  const std::u16string word = KindWord(kind);
-  switch (GetUiLanguage()) {
-    case LangChinese: return word + u" " + quoted + u" 有 " + count + u" 字节，超过项目文件为" + word + u"保存的 " + most + u" 字节";
-    case LangPortuguese: {
-      const bool feminine = kind == TextKind::Instruction;
-      return (feminine ? u"a " : u"o ") + word + u" " + quoted + u" tem " + count + u" bytes, mais que os " + most +
-             u" bytes que um arquivo de projeto guarda de " + (feminine ? u"uma " : u"um ") + word;
-    }
-    default: {
-      const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction;
-      return u"the " + word + u" " + quoted + u" has " + count + u" bytes, more than the " + most +
-             u" bytes a project file keeps of " + (vowel ? u"an " : u"a ") + word;
-    }
-  }
+  return TooLongWords(text, kind, bytes, TextBound(kind));
 }
 
 std::u16string TooManyOperandsWords(size_t count, int32_t most) {
@@ -538,19 +553,38 @@ std::u16string FindTextTooLong(const Project& project) { return FindInProject(pr
 
 void CutProjectToBounds(Project& project, RepairNotes& notes) { FindInProject(project, &notes); }
 
-std::u16string FindStlTextTooLong(std::u16string_view text, int32_t, size_t firstLine) {
+namespace {
+
+// Of a line typed as an STL line: why it holds more than a project keeps, at `place`.
+template <class Place>
+std::u16string FindInTypedLine(std::u16string_view text, const Place& place, int64_t bound) {
+  // The line as it would be kept were it no instruction: every word of it after the first an
+  // operand.
+  StlLine line;
+  FillRawStlLine(text, line);
+  const size_t comment = FindCommentStart(text);
+  if (comment != std::u16string::npos) line.comment.emplace_back(text.substr(comment + 2));
+  return FindIn(line, place, bound);
+}
+
+}  // namespace
+
+std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands, size_t firstLine) {
   std::vector<std::u16string> lines;
   SplitTextLines(lines, text);
+  const int64_t bound = InstructionLineBound(mostOperands);
   for (size_t i = 0; i < lines.size(); ++i) {
-    // The line as it would be kept were it no instruction: every token of it an operand.
-    StlLine line;
-    FillRawStlLine(lines[i], line);
-    const size_t comment = FindCommentStart(lines[i]);
-    if (comment != std::u16string::npos) line.comment.push_back(lines[i].substr(comment + 2));
-    std::u16string found = FindIn(line, [&] { return LineWords(firstLine + i); });
+    std::u16string found = FindInTypedLine(lines[i], [&] { return LineWords(firstLine + i); }, bound);
     if (!found.empty()) return found;
   }
   return {};
+}
+
+std::u16string FindTypedTextTooLong(std::u16string_view text, TextKind kind, const Project* project) {
+  if (kind != TextKind::Instruction) return TextFits(text, kind) ? std::u16string() : TextTooLongWords(text, kind, StoredTextBytes(text));
+  // Even four bytes a unit, the name's number and every word set apart, within a name's bound.
+  if (kMostBytesPerUnit * (int64_t(text.size()) + kMostNumberBytes) <= LongestNameBytes) return {};
+  return FindInTypedLine(text, [] { return std::u16string(); }, InstructionLineBound(project ? MostOperands(*project) : 0));
 }
 
 void CheckEnteringNetworks(const std::vector<Network>& networks, const Project& project, TextEntry entry) {

@@ -30,13 +30,23 @@ struct RepairNotes;
 // LF, two bytes) between each two; a value is a data block's value, bounded as a name is.
 enum class TextKind { Name, Operand, Instruction, Comment, Value };
 
-// A name, an operand, an instruction line or a value: what a one-line editor holds, 32767
-// characters of the longest form.
+// A name, an operand or a value: what a one-line editor holds, 32767 characters of the longest
+// form.
 inline constexpr int64_t LongestNameBytes = 4 * 32767;
 // A comment: a megabyte.
 inline constexpr int64_t LongestCommentBytes = int64_t(1) << 20;
 
+// The bound of a text of the kind. An instruction line is no one text but a name and operands:
+// each of those holds its own kind's bound, and the line as a whole InstructionLineBound.
 constexpr int64_t TextBound(TextKind kind) { return kind == TextKind::Comment ? LongestCommentBytes : LongestNameBytes; }
+
+// The bytes an instruction line (an STL line without its comment, as FormatStlLine shows it)
+// keeps as a whole: what its parts keep together when an instruction takes the most operands an
+// instruction of the PLC type takes, a name and that many operands, each at its bound and each
+// with the two bytes that set it apart. So the whole is never tighter than its parts: whatever
+// an instruction holds fits, in every view, and a line of more, shorter words (a note typed
+// without "//") fits by its bytes.
+int64_t InstructionLineBound(int32_t mostOperands);
 
 // A text as a project file can store it: up to its first NUL, a lone surrogate half replaced by
 // U+FFFD.
@@ -49,7 +59,8 @@ bool TextFits(std::u16string_view text, TextKind kind);
 int64_t CommentBytes(const std::vector<std::u16string>& lines);
 // The bytes of an STL line's instruction line: its name and number as a file stores them, and each
 // operand with the two bytes that set it apart (as FormatStlLine shows the line without its
-// comment). However many operands it has, an STL line keeps an instruction line's bytes.
+// comment). However many operands it has, an STL line keeps its name within a name's bound, each
+// operand within an operand's and these bytes within InstructionLineBound.
 int64_t InstructionLineBytes(const StlLine& line);
 
 // A name and its number as a project file stores them: joined as ComposeNumberedName joins them,
@@ -60,7 +71,7 @@ std::u16string StoredNumberedName(std::u16string_view name, int32_t number);
 // The most operands an instruction of the project's PLC type takes, and so the most a ladder
 // element keeps in each of its operand and pin lists: the most any unit of its instruction library
 // has, and a subroutine call's (one for each local variable a subroutine may have). (An STL line
-// is bounded by its bytes instead: InstructionLineBytes.)
+// is bounded by its bytes instead: InstructionLineBound.)
 int32_t MostOperands(const Project& project);
 
 // The beginning of a text for a message, quoted: its first 32 characters (a character outside
@@ -83,19 +94,23 @@ std::u16string TooManyOperandsWords(size_t count, int32_t most);
 // ("block "MAIN (INT0)", network 3, line 2: the operand ..."); empty when all fit.
 std::u16string FindTextTooLong(const Project& project);
 
-// Of text typed into a network's statement-list editor (each line an STL line, its operands as
-// typed, its instruction line within its bytes whatever the number of its operands; `mostOperands`
-// is not looked at; the text's first line the editor's line `firstLine`, counted from 0): why it
-// holds more than a project keeps, or empty when it does not.
+// Of text typed into a network's statement-list editor (each line an STL line, its words as typed,
+// for a PLC type whose instructions take at most `mostOperands` operands; the text's first line
+// the editor's line `firstLine`, counted from 0): why it holds more than a project keeps, saying
+// on which line, or empty when it does not.
 std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands, size_t firstLine = 0);
+// Of a text typed into a one-line editor of the kind: why it is more than a project keeps, or
+// empty. An instruction line is split into its words as a statement-list line is (with the
+// project's MostOperands; none without a project).
+std::u16string FindTypedTextTooLong(std::u16string_view text, TextKind kind, const Project* project);
 
 // The repair of what a project holds beyond a bound, for a project read from a file (whose reader
 // keeps of a text no more than a character past its bound, so that this finds it) or carried over
 // to another PLC type (whose instructions may take fewer operands): every text beyond its kind cut
-// to it in whole characters, a comment to its whole (the lines past it dropped), an STL line's
-// instruction line to its bytes (the operands past it dropped), an element's operand and pin lists
-// to MostOperands; each change noted with where it lies, as FindTextTooLong names it, so that
-// Save finds nothing it cannot write.
+// to it in whole characters (a name with room for its number), a comment to its whole (the lines
+// past it dropped), an STL line's instruction line to InstructionLineBound (the operands past it
+// dropped), an element's operand and pin lists to MostOperands; each change noted with where it
+// lies, as FindTextTooLong names it, so that Save finds nothing it cannot write.
 void CutProjectToBounds(Project& project, RepairNotes& notes);
 
 // Where in a project a record lies, for a message: outermost first, each a kind and its table's

@@ -248,13 +248,13 @@ class FieldShaper {
   void Operands(std::string_view key, const std::vector<T>&);
   // An STL line's name and its operands, each two bytes apart: together one instruction line.
   void LineName(std::string_view key, const std::u16string&, const int32_t&) {
-    members.push_back({.key = key, .shape = TextLeafShape(), .whole = LongestNameBytes, .group = 1});
+    members.push_back({.key = key, .shape = TextLeafShape(), .wholeCap = CapInstructionLine, .group = 1});
   }
   void LineOperands(std::string_view key, const std::vector<std::u16string>&) {
     members.push_back({.key = key,
                        .every = true,
                        .shape = TextLeafShape(),
-                       .whole = LongestNameBytes,
+                       .wholeCap = CapInstructionLine,
                        .group = 1,
                        .apart = StreamShape::Member::Apart::Each});
   }
@@ -565,7 +565,8 @@ ProjectCaps ProjectRowCaps(const Project& project) {
   const ProgramBlocks& blocks = project.programBlocks;
   return {cap(symbols.SizeItemUser), cap(std::max(symbols.SizeItemInt, symbols.SizeItemSbr)),
           cap(std::max(blocks.SizeItemInt, blocks.SizeItemSbr)), cap(int64_t(project.dataBlocks.SizeItem)),
-          cap(int64_t(project.statusCharts.CellCount())), cap(MostOperands(project))};
+          cap(int64_t(project.statusCharts.CellCount())), cap(MostOperands(project)),
+          cap(InstructionLineBound(MostOperands(project)))};
 }
 
 const StreamShapeRef& ProjectSectionsShape() { return ShapeOf<Project>(); }

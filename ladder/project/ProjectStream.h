@@ -67,8 +67,19 @@ void SaveProjectSections(const Project& project, StreamBytes& out);
 // subroutines, the larger; the repair cuts to each. The elements past a cap are counted into the
 // unread counts of their table, which the repair reports. And the operand and pin lists of a
 // ladder element, of which no instruction of the type takes more (MostOperands): the reader keeps
-// one past that, and the repair cuts the list and notes it (CutProjectToBounds).
-enum ProjectCap : int { CapSymbolRows, CapLocalRows, CapNetworks, CapDataRows, CapChartCells, CapOperands, ProjectCapCount };
+// one past that, and the repair cuts the list and notes it (CutProjectToBounds). And the bytes of
+// an STL line's instruction line (InstructionLineBound, at most 4 GiB - 1, more than a file keeps
+// in all), of which the reader keeps a character past.
+enum ProjectCap : int {
+  CapSymbolRows,
+  CapLocalRows,
+  CapNetworks,
+  CapDataRows,
+  CapChartCells,
+  CapOperands,
+  CapInstructionLine,
+  ProjectCapCount
+};
 using ProjectCaps = std::array<uint32_t, ProjectCapCount>;
 ProjectCaps ProjectRowCaps(const Project& project);
 

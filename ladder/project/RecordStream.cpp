@@ -420,13 +420,15 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
     // plain member, which is required, counts toward the whole and keeps its kind's bound).
     uint64_t most = uint64_t(member.shape->most);  // -1: any
     uint64_t apart = 0;
-    const bool bounded = member.whole >= 0;
+    int64_t whole = member.whole;  // -1: any
+    if (member.wholeCap >= 0) whole = size_t(member.wholeCap) < caps_.size() ? int64_t(caps_[size_t(member.wholeCap)]) : -1;
+    const bool bounded = whole >= 0;
     if (bounded) {
       apart = member.apart == Apart::Each || (member.apart == Apart::Between && taken[m] > 0) ? 2 : 0;
       const uint64_t together = spent[member.lead];
       if (member.every) {
-        if (together > uint64_t(member.whole)) continue;
-        const uint64_t left = uint64_t(member.whole) - together;
+        if (together > uint64_t(whole)) continue;
+        const uint64_t left = uint64_t(whole) - together;
         most = std::min(most, left >= apart ? left - apart : 0);
       }
     }
@@ -443,7 +445,7 @@ void StreamKeeper::Records(uint64_t begin, uint64_t end, const StreamShape& shap
       throw;
     }
     if (text > most) beyond_ = true;
-    if (bounded && (spent[member.lead] += apart + text) > uint64_t(member.whole)) beyond_ = true;
+    if (bounded && (spent[member.lead] += apart + text) > uint64_t(whole)) beyond_ = true;
     ++taken[m];
   }
   if ((found & shape.required) != shape.required) {

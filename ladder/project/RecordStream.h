@@ -662,8 +662,11 @@ struct StreamShape {
     // members of its `group`, a number other than 0 shared within the structure), and the two
     // bytes that set each of them apart: between each two (Apart::Between), or before each
     // (Apart::Each); -1 for any. Past it they are kept up to a character beyond (which shows
-    // their repair that they were longer), and the leaves after that are skipped.
+    // their repair that they were longer), and the leaves after that are skipped. A whole that
+    // depends on what the file holds (its PLC type) is one of the reader's caps instead
+    // (`wholeCap`, an index into them; -1: `whole`).
     int64_t whole = -1;
+    int wholeCap = -1;
     uint8_t group = 0;
     enum class Apart : uint8_t { None, Between, Each } apart = Apart::None;
     // The place of the first member of its group (its own without one): StructShape fills it in.

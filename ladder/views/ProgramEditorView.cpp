@@ -89,7 +89,8 @@ CProgramEditorMainView::CProgramEditorMainView(uint32_t pouNumber, QWidget* pare
   commentEdit_ = new CInplaceEditComment(client, ControlCommentEdit);
   stlTextEdit_ = new CInplaceEditContent(client, ControlStlTextEdit);
   // The operand box holds an operand, the instruction box an instruction line; each line of the
-  // statement text is an STL line, no longer than an instruction line, checked where it is typed.
+  // statement text is an STL line, its name, operands and whole as an instruction line holds them,
+  // checked where it is typed.
   operandEdit_->SetTextKind(TextKind::Operand);
   instructionEdit_->SetTextKind(TextKind::Instruction);
   stlTextEdit_->HoldLines([](std::u16string_view lines, size_t firstLine) {

@@ -212,6 +212,9 @@ bool CTableView::SetEditText(const GridCell& cell, std::u16string_view text) {
 bool CTableView::CommitEditText(const GridCell& cell, std::u16string_view text) {
   const TableColumn* column = ColumnOf(cell.subColumn);
   if (!CellsEditable() || !column || !column->setText) return false;
+  // The table takes no text past its column's kind, whatever box it came from: refused, nothing
+  // changes (ExceptionTextTooLong), and an editor stays open with it.
+  CheckEnteringText(text, column->kind);
   return column->setText(cell, text);
 }
 

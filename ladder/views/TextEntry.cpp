@@ -5,6 +5,7 @@
 #include <QValidator>
 #include <limits>
 
+#include "model/Project.h"
 #include "model/RepairNotes.h"
 #include "views/MessageBox.h"
 
@@ -26,10 +27,10 @@ class TextKindValidator final : public QValidator {
 
   State validate(QString& input, int&) const override {
     const std::u16string_view text(reinterpret_cast<const char16_t*>(input.utf16()), size_t(input.size()));
-    if (TextFits(text, kind_)) return Acceptable;
+    const std::u16string why = FindTypedTextTooLong(text, kind_, CurrentProjectOrNull());
+    if (why.empty()) return Acceptable;
     if (!telling_) {
       telling_ = true;
-      const std::u16string why = TextTooLongWords(text, kind_, StoredTextBytes(text));
       QMetaObject::invokeMethod(
           edit_,
           [self = QPointer<const TextKindValidator>(this), why] {

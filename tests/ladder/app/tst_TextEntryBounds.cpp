@@ -33,6 +33,7 @@
 #include "views/DataBlockViews.h"
 #include "views/EditorInputDialog.h"
 #include "views/FindReplaceDialog.h"
+#include "views/LocalVariableViews.h"
 #include "views/ProgramEditorFrame.h"
 #include "views/ProgramEditorView.h"
 #include "views/ProjectTree.h"
@@ -90,6 +91,9 @@ class TestTextEntryBounds : public QObject {
       CGridView* grid = nullptr;
       if (editor == "status chart cell") {
         grid = dynamic_cast<CStatusChartPane*>(frame->Pane(PaneKind::StatusChart)->widget())->ActiveView();
+      } else if (editor == "local cell") {
+        OpenProgramEditor();
+        grid = &dynamic_cast<CProgramEditorFrm*>(frame->ChildFrame(ChildKind::ProgramEditor)->widget())->VarPane().VarView();
       } else if (editor == "data value cell") {
         project->dataBlocks.InsertRow(0, 0);
         frame->RunCommand(20163);
@@ -98,8 +102,11 @@ class TestTextEntryBounds : public QObject {
         grid = &OpenSymbols();
       }
       // The first symbol's name or comment, the first data row's value, the address of the
-      // chart's first row.
-      const int column = editor == "symbol cell" ? 2 : editor == "symbol comment cell" ? 5 : editor == "data value cell" ? 4 : 1;
+      // chart's first row, the first local's name.
+      const int column = editor == "symbol cell" || editor == "local cell" ? 2
+                         : editor == "symbol comment cell"                ? 5
+                         : editor == "data value cell"                    ? 4
+                                                                          : 1;
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, column).center());
       QTest::keyClick(grid, Qt::Key_Return);
       return &grid->EditBox();
@@ -175,8 +182,11 @@ class TestTextEntryBounds : public QObject {
                             "file keeps of an operand";
     const QString comment = "the comment \"Tank" + Many(28) + "...\" has 1100004 bytes, more than the 1048576 bytes a "
                             "project file keeps of a comment";
-    const QString line = "the instruction line \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
-                         "project file keeps of an instruction line";
+    // An instruction line holds its name (its first word) and each operand within their kinds.
+    const QString line = "the name \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file "
+                         "keeps of a name";
+    const QString lineOperand = "the operand \"" + Many(32) + "...\" has 140000 bytes, more than the 131068 bytes a project "
+                                "file keeps of an operand";
     QTest::newRow("symbol cell") << "symbol cell" << Many(140000) << name;
     QTest::newRow("symbol comment cell") << "symbol comment cell" << Many(1100000) << comment;
     QTest::newRow("status chart cell") << "status chart cell" << Many(140000) << name;
@@ -185,19 +195,24 @@ class TestTextEntryBounds : public QObject {
                                         "project file keeps of a value";
     QTest::newRow("operand") << "operand" << Many(140000) << operand;
     QTest::newRow("instruction") << "instruction" << Many(140000) << line;
+    QTest::newRow("instruction, an operand") << "instruction" << " " + Many(140000) << lineOperand;
     QTest::newRow("comment") << "comment" << Many(1100000) << comment;
-    // A statement line holds an instruction line, as it is shown: "Tank  xxx, V0.0, ...".
-    QTest::newRow("STL, an operand") << "STL" << "  " + Many(140000)
-                                     << "line 1: the instruction line \"Tank  " + Many(26) +
-                                            "...\" has 140006 bytes, more than the 131068 bytes a project file keeps of an "
-                                            "instruction line";
+    // Four bytes each, one unit each: measured, though two bytes a unit would fit.
+    QTest::newRow("comment, four bytes a character")
+        << "comment" << "\n" + QString(262143, QChar(u'가'))
+        << "the comment \"Tank\" has 1048578 bytes, more than the 1048576 bytes a project file keeps of a comment";
+    // A statement line holds its name and each operand within their kinds, and as it is shown
+    // ("Tank  xxx, V0.0, ...") no more than a name and the most operands an instruction of the
+    // type takes (16 here), each at its bound: 2,228,188 bytes, whatever the number of words.
+    QTest::newRow("STL, an operand") << "STL" << "  " + Many(140000) << "line 1: " + lineOperand;
     QString operands;
-    for (int i = 0; i < 30000; ++i) operands += " V0.0";
-    QTest::newRow("STL, 30,000 short operands") << "STL" << operands
-                                                << "line 1: the instruction line \"Tank  V0.0, V0.0, V0.0, V0.0, V0...\" has "
-                                                   "180004 bytes, more than the 131068 bytes a project file keeps of an "
-                                                   "instruction line";
+    for (int i = 0; i < 400000; ++i) operands += " V0.0";
+    QTest::newRow("STL, 400,000 short operands") << "STL" << operands
+                                                 << "line 1: the instruction line \"Tank  V0.0, V0.0, V0.0, V0.0, V0...\" has "
+                                                    "2400004 bytes, more than the 2228188 bytes a project file keeps of an "
+                                                    "instruction line";
     QTest::newRow("input dialog") << "input dialog" << Many(140000) << line;
+    QTest::newRow("input dialog, an operand") << "input dialog" << " " + Many(140000) << lineOperand;
     QTest::newRow("replacement") << "replacement" << Many(140000) << operand;
   }
   void EachEditorHoldsItsKind() {
@@ -364,15 +379,85 @@ class TestTextEntryBounds : public QObject {
     }
   }
 
+  // A value that a table refuses where its cell's editor ends (here one past its kind, the box's
+  // own bound put aside) leaves the editor open with what was typed and the keyboard, and the
+  // tables as they were; Escape then closes it, changing nothing.
+  void RefusedCellValuesKeepTheEditor_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("length");  // of what is pasted after "Tank"
+    QTest::addColumn<QString>("why");
+    const QString name = "the name \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file "
+                         "keeps of a name";
+    QTest::newRow("symbol cell") << "symbol cell" << 140000 << name;
+    QTest::newRow("symbol comment cell") << "symbol comment cell" << 1100000
+                                         << "the comment \"Tank" + Many(28) + "...\" has 1100004 bytes, more than the 1048576 "
+                                            "bytes a project file keeps of a comment";
+    QTest::newRow("data value cell") << "data value cell" << 140000
+                                     << "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
+                                        "project file keeps of a value";
+    QTest::newRow("status chart cell") << "status chart cell" << 140000 << name;
+    QTest::newRow("local cell") << "local cell" << 140000 << name;
+  }
+  void RefusedCellValuesKeepTheEditor() {
+    QFETCH(QString, editor);
+    QFETCH(int, length);
+    QFETCH(QString, why);
+    auto* box = qobject_cast<QLineEdit*>(OpenEditor(editor));
+    QVERIFY(box && box->isVisible());
+    const Project before = *project;
+    QTest::keyClicks(box, "Tank");
+    box->setValidator(nullptr);
+    QGuiApplication::clipboard()->setText(Many(length));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text().size(), 4 + length);
+
+    varn_test::ModalScript script({IdOk});
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, "Text Too Long\n  The change was not made\n  " + why);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), "Tank" + Many(length));
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    auto unchanged = [&] {
+      return project->symbolTables.tables.current == before.symbolTables.tables.current &&
+             project->dataBlocks.pages.current == before.dataBlocks.pages.current &&
+             project->statusCharts.charts.current == before.statusCharts.charts.current &&
+             FindPou(0, project->programBlocks).locals == FindPou(0, before.programBlocks).locals;
+    };
+    QVERIFY(unchanged());
+    QVERIFY(!GetEnvironment().ProjectModified);
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(script.boxes.size(), size_t(1));
+    QVERIFY(unchanged());
+  }
+
+  // Refused, the switch changes nothing: not the program, nor a data block's address or a chart's
+  // that has a symbol.
   void ShowSymbolsIsRefusedNamingTheOperand() {
     QVERIFY(SetLocalRowName(0, 0, std::u16string(LongestNameBytes, u'n')));
     Pou& pou = FindPou(0, project->programBlocks);
     pou.history.networks[0].lad.elements[0].operandsId[0].text = u"L0.0";
     const std::vector<Network> before = pou.history.networks;
+    GetEnvironment().PlcConfig.SymbolicAddr = 0;
+    project->symbolTables.SetRowType(0, 0, 2);  // WORD
+    project->symbolTables.SetRowName(0, 0, u"Speed");
+    project->symbolTables.SetRowAddress(0, 0, u"VW2");
+    project->dataBlocks.InsertRow(0, 0);
+    project->dataBlocks.SetRowType(0, 0, 2);
+    project->dataBlocks.SetRowAddress(0, 0, u"VW2");
+    QVERIFY(project->statusCharts.SetCellAddress(0, 0, 0, u"VW2"));
+    {
+      Project shown = *project;
+      shown.dataBlocks.ShowSymbols();
+      shown.statusCharts.UseSymbolicChartAddresses();
+      QCOMPARE(shown.dataBlocks.GetRowAddress(0, 0), std::u16string(u"Speed"));
+      QCOMPARE(shown.statusCharts.GetCellAddress(0, 0, 0), std::u16string(u"Speed"));
+    }
     QtUserPrompts prompts;
     QtProgressSink progress(frame.get());
     InstallMainCommands(*frame, GetEnvironment(), prompts, progress);
-    GetEnvironment().PlcConfig.SymbolicAddr = 0;
     varn_test::ModalScript script({IdOk});
     frame->UpdateCommandUi();
     frame->Action(20170)->trigger();
@@ -383,6 +468,8 @@ class TestTextEntryBounds : public QObject {
     QCOMPARE(GetEnvironment().PlcConfig.SymbolicAddr, 0);
     QCOMPARE(pou.state.symbolic, 0);
     QVERIFY(pou.history.networks == before);
+    QCOMPARE(project->dataBlocks.GetRowAddress(0, 0), std::u16string(u"VW2"));
+    QCOMPARE(project->statusCharts.GetCellAddress(0, 0, 0), std::u16string(u"VW2"));
   }
 
   // The project tree's header prompt holds the kind it asks for: a comment, where a paste that
@@ -425,8 +512,41 @@ class TestTextEntryBounds : public QObject {
     QCOMPARE(project->dataBlocks.pages.GetComment(0), std::u16string(u"Tank"));
   }
 
+  // The statement editor's refusal names the line it would lie on, wherever the change begins:
+  // typed on the third line, and pasted on the second line with a line break before it.
+  void TheStatementEditorNamesTheLineItRefuses() {
+    auto* box = qobject_cast<QPlainTextEdit*>(OpenEditor("STL"));
+    QVERIFY(box && box->isVisible());
+    QTest::keyClicks(box, "LD I0.0");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "A I0.1");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "= V0.0");
+    const QString typed = BoxText(box);
+    QCOMPARE(typed, QString("LD I0.0\nA I0.1\n= V0.0"));
+    const QString why = ": the operand \"" + Many(32) +
+                        "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of an operand";
+    varn_test::ModalScript script({IdOk, IdOk});
+    QGuiApplication::clipboard()->setText(" " + Many(140000));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(script.boxes.size(), size_t(1));
+    QCOMPARE(script.boxes[0].text, "Text Too Long\n  The text was not taken: line 3" + why);
+    QCOMPARE(BoxText(box), typed);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(int(QString("LD I0.0\nA I0.1").size()));
+    box->setTextCursor(cursor);
+    QGuiApplication::clipboard()->setText("\nAN  " + Many(140000));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(script.boxes.size(), size_t(2));
+    QCOMPARE(script.boxes[1].text, "Text Too Long\n  The text was not taken: line 3" + why);
+    QCOMPARE(BoxText(box), typed);
+  }
+
   // The symbol cell hands the long name it took on to the table, and the comment editor its
-  // lines to the network, as typed.
+  // lines to the network, as typed; a paste over several lines of a comment at its bound gives
+  // back the line breaks between the lines it replaces.
   void WhatFitsReachesTheProject() {
     QWidget* cell = OpenEditor("symbol cell");
     QGuiApplication::clipboard()->setText(Many(40000));
@@ -442,6 +562,28 @@ class TestTextEntryBounds : public QObject {
     QTest::keyClick(comment, Qt::Key_Up);
     const std::vector<std::u16string> expected = {u"Pump", std::u16string(1000000, u'c')};
     QCOMPARE(FindPou(0, project->programBlocks).history.networks[0].commentLines, expected);
+
+    // "Tank", a line break and two lines of 500,000 and 548,568 bytes: the comment's bound. Their
+    // text and the break between them, pasted over them as one line, keep it there.
+    comment = OpenEditor("comment");
+    auto* lines = qobject_cast<QPlainTextEdit*>(comment);
+    QGuiApplication::clipboard()->setText("Tank\n" + Many(500000, 'c') + "\n" + Many(548568, 'd'));
+    QTest::keyClick(comment, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(lines->document()->blockCount(), 3);
+    QTextCursor over = lines->textCursor();
+    over.setPosition(5);
+    over.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    lines->setTextCursor(over);
+    varn_test::ModalScript script({IdOk});
+    QGuiApplication::clipboard()->setText(Many(500000 + 2 + 548568, 'e'));
+    QTest::keyClick(comment, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(script.boxes.size(), size_t(0));
+    QCOMPARE(BoxText(comment), "Tank\n" + Many(1048570, 'e'));
+    QTest::keyClick(comment, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(comment, Qt::Key_Up);
+    const std::vector<std::u16string> atBound = {u"Tank", std::u16string(1048570, u'e')};
+    QCOMPARE(FindPou(0, project->programBlocks).history.networks[0].commentLines, atBound);
   }
 
   // What the clipboard brings in as networks, cells or table rows is refused as a whole when any
@@ -455,9 +597,9 @@ class TestTextEntryBounds : public QObject {
                                                       "...\" has 1100000 bytes, more than the 1048576 bytes a project file "
                                                       "keeps of a comment";
     QTest::newRow("Text Mode, a long line") << "text operand"
-                                            << "clipboard, network 1, line 1: the instruction line \"LD  " + Many(28) +
-                                                   "...\" has 140004 bytes, more than the 131068 bytes a project file keeps "
-                                                   "of an instruction line";
+                                            << "clipboard, network 1, line 1: the operand \"" + Many(32) +
+                                                   "...\" has 140000 bytes, more than the 131068 bytes a project file keeps "
+                                                   "of an operand";
     QTest::newRow("networks") << "networks"
                               << "clipboard, network 0, comment: the comment \"Pump\" has 1048577 bytes, more than the "
                                  "1048576 bytes a project file keeps of a comment";

@@ -355,6 +355,15 @@ TEST_F(BlockEditorTest, TextsAreBoundedInTheFormTheBlockKeeps) {
          project_->programBlocks.ShowSymbols();
        },
        notMade + u"block \"MAIN (INT0)\", network 1, element at column 1, row 1: " + local},
+      // The operand only in a network that a redo brings back: that too is shown with symbols.
+      {"the program shown with symbols, a redo bringing the local back", false,
+       [&] {
+         Cursor(0, 0, 0, {{0, 0, 1}});
+         editor_->BeginOperandEditAt({82, 59});
+         if (!editor_->CommitOperandEdit(u"L0.0") || !main_->Undo()) throw ExceptionLogicError();
+         project_->programBlocks.ShowSymbols();
+       },
+       notMade + u"block \"MAIN (INT0)\", a network an undo or redo brings back, element at column 1, row 1: " + local},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -371,6 +380,7 @@ TEST_F(BlockEditorTest, TextsAreBoundedInTheFormTheBlockKeeps) {
       EXPECT_EQ(S().symbolic, 0);
     }
     EXPECT_EQ(main_->history.position, 0);
+    EXPECT_EQ(main_->state.symbolic, c.symbolic ? 1 : 0);
   }
 }
 

@@ -250,14 +250,13 @@ TEST_F(StlTextTest, LoadTextReplacesTheNetworksWithoutHistory) {
   EXPECT_FALSE(pou.history.CanRedo());
   EXPECT_EQ(text, u"NETWORK\r\nld  I0.0\r\nLD  I0.0\r\n");
 
-  // A program that holds more than a project keeps (a line longer than an instruction line) is
+  // A program that holds more than a project keeps (an operand longer than an operand keeps) is
   // refused whole, saying where, and the block keeps its networks.
   const std::vector<Network> before = pou.history.networks;
   std::u16string tooLong = u"NETWORK\r\nLD  I0.0\r\nNETWORK\r\nLD  " + std::u16string(140000, u'x') + u"\r\n";
   EXPECT_EQ(varn_test::ErrorText([&] { pou.LoadStlText(u"\r\n", tooLong); }),
-            u"Text Too Long\r\n  Nothing was imported\r\n  network 1, line 1: the instruction line \"LD  " +
-                std::u16string(28, u'x') +
-                u"...\" has 140004 bytes, more than the 131068 bytes a project file keeps of an instruction line");
+            u"Text Too Long\r\n  Nothing was imported\r\n  network 1, line 1: the operand \"" + std::u16string(32, u'x') +
+                u"...\" has 140000 bytes, more than the 131068 bytes a project file keeps of an operand");
   EXPECT_EQ(pou.history.networks, before);
 }
 

@@ -21,6 +21,8 @@
 #include "env/Environment.h"
 #include "env/LadMetrics.h"
 #include "env/Language.h"
+#include "model/OperationReport.h"
+#include "model/PouConversion.h"
 #include "ladder/model/ModelTest.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
@@ -510,8 +512,9 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
   };
   // Records of texts each of the longest its kind holds, a few bytes of text and then holes: a
   // network comment of 4,000 lines of a megabyte (3.9 GiB), and an STL line of 30,000 operands of
-  // the longest name (3.7 GiB). Each text is read up to its zero byte: the comment's lines are
-  // short, and the line's operands together longer than an instruction line, which is cut.
+  // the longest operand (3.7 GiB). Each text is read up to its zero byte: the comment's lines are
+  // short, and the line's operands of 100 bytes together longer than an instruction line of the
+  // type (its name and 16 operands at their bounds: 2,228,188 bytes), which is cut.
   auto many = [&](std::initializer_list<std::string_view> path, std::string_view key, uint32_t count, uint32_t text,
                   std::string_view holds) {
     const uint32_t record = uint32_t(key.size()) + 5 + 7 + text;
@@ -536,8 +539,9 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
     return g;
   };
   const Grown commentLines = many({"ProgramBlock", "#2", "value", "#2", "#1"}, "#4", 4000, uint32_t(LongestCommentBytes), "line");
+  const std::string word = "VW4" + std::string(97, 'w');
   const Grown operands =
-      many({"ProgramBlock", "#2", "value", "#2", "#1", "#2", "#1"}, "#2", 30000, uint32_t(LongestNameBytes), "VW4");
+      many({"ProgramBlock", "#2", "value", "#2", "#1", "#2", "#1"}, "#2", 30000, uint32_t(LongestNameBytes), word);
   // A name, a table's name and a network's comment line of 2 GiB: their texts as saved, then holes.
   const Grown symbolName = grown({"SymbolVar", "#1", "value", "#2", "#4", ":s"});
   const Grown tableName = grown({"SymbolVar", "#1", "value", "#1", "#1", ":s"});
@@ -619,13 +623,14 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
        30000 + 64, -1,
        [&](const Project& p, const RepairNotes& notes) {
          const StlLine& line = network0(p).stlLines[0];
-         EXPECT_LE(InstructionLineBytes(line), LongestNameBytes);
-         EXPECT_GT(InstructionLineBytes(line), LongestNameBytes - 5);
-         EXPECT_EQ(line.operands.back(), u"VW4");
-         std::u16string shown = u"LD  VW4";
-         while (shown.size() < 40) shown += u", VW4";
-         EXPECT_EQ(notes.Text(), u"block \"MAIN (INT0)\", network 0, line 1: the instruction line " + QuotedBeginning(shown) +
-                                     u" was cut to the 131068 bytes a project file keeps of an instruction line");
+         // "LD" and 21,844 operands of 100 bytes, each two bytes apart, and one cut to the 96 left.
+         ASSERT_EQ(line.operands.size(), 21845u);
+         EXPECT_EQ(InstructionLineBytes(line), 2228188);
+         EXPECT_EQ(line.operands.front(), plat::Utf8ToUtf16(word));
+         EXPECT_EQ(line.operands.back(), plat::Utf8ToUtf16(word.substr(0, 96)));
+         EXPECT_EQ(notes.Text(), u"block \"MAIN (INT0)\", network 0, line 1: the instruction line \"LD  VW4" +
+                                     std::u16string(25, u'w') +
+                                     u"...\" was cut to the 2228188 bytes a project file keeps of an instruction line");
        }},
       {"a short text member whose leaf has no zero byte after \":s\"", {{0, leafWithoutZero}}, leafWithoutZero.size(),
        row1 + u"\":sXA\" at byte " + Decimal(uint64_t(nameAt + 7)) + u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) +
@@ -798,12 +803,15 @@ TEST_F(ProjectFile, FilesTheFormatAllowsOpen) {
 // today's bounds), open: what the project keeps comes in whole, however many words an STL line
 // holds; what it cannot keep comes in cut to its bound in whole characters, and the note says
 // where and what. A comment at its bound (its lines and the break between them) comes in whole,
-// one byte past it is cut. Save then writes the project, which opens again as it was.
+// one byte past it is cut; so does an STL line at the sum of the bounds of its name and of the
+// most operands an instruction of the type takes (16 here), and one byte past it, also where its
+// operands come before its name. Save then writes the project, which opens again as it was.
 TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
   const Project sample = varn_test::PushSampleProject();
   const StreamBytes project = Saved();
   const std::vector<std::string_view> network0 = {"ProgramBlock", "#2", "value", "#2", "#1"};
   const std::vector<std::string_view> symbolRow0 = {"SymbolVar", "#1", "value", "#2"};
+  const std::vector<std::string_view> stlLine0 = {"ProgramBlock", "#2", "value", "#2", "#1", "#2", "#1"};
   auto networkBytes = [](const Network& network) {
     StreamBytes out;
     SaveNetwork(network, out);
@@ -824,18 +832,42 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
   auto wide = [](size_t characters) { return u"a" + std::u16string(characters, u'电'); };
   Network note = stl;
   note.stlLines[0] = {u"Note", 0, std::vector<std::u16string>(66, u"word"), {}};
-  Network longOperand = stl, cutOperand = stl;
+  Network longOperand = stl, cutOperand = stl, boundOperand = stl, twoOperands = stl;
   longOperand.stlLines[0].operands = {wide(70000)};
-  cutOperand.stlLines[0].operands = {wide(65531)};  // "LD  " and 131,063 bytes of the 131,064 left
+  cutOperand.stlLines[0].operands = {wide(65533)};  // 131,067 bytes of the 131,068 an operand keeps
+  boundOperand.stlLines[0].operands = {std::u16string(LongestNameBytes, u'o')};
+  twoOperands.stlLines[0].operands = {std::u16string(70000, u'o'), std::u16string(70000, u'p')};
+  // A name and 16 operands, each at its bound: the whole of an instruction line, 2,228,188 bytes.
+  const std::u16string atBound(LongestNameBytes, u'o');
+  Network wholeLine = stl;
+  wholeLine.stlLines[0] = {std::u16string(LongestNameBytes - 2, u'N'), 3, std::vector<std::u16string>(16, atBound), {}};
+  // "LD" and 17 operands one byte past it, written operands first: the last cut to what is left.
+  const std::vector<std::u16string> pastWhole = [&] {
+    std::vector<std::u16string> operands(16, atBound);
+    operands.push_back(std::u16string(LongestNameBytes - 3, u'p'));
+    return operands;
+  }();
+  StreamBytes operandsFirst;
+  for (const std::u16string& operand : pastWhole) SaveStreamMember(operandsFirst, "#2", operand, SaveTextValue);
+  SaveStreamMember(operandsFirst, "#1", std::u16string(u"LD"), SaveTextValue);
+  Network cutWhole = stl;
+  cutWhole.stlLines[0] = {u"LD", 0, pastWhole, {}};
+  cutWhole.stlLines[0].operands.back().resize(LongestNameBytes - 4);
+  // A name of 32,767 characters of four bytes each, and its number: cut with room for "#5".
+  Network longName = stl, cutLineName = stl;
+  longName.stlLines[0].mnemonic = std::u16string(32767, u'가');
+  longName.stlLines[0].number = 5;
+  cutLineName.stlLines[0].mnemonic = std::u16string(32766, u'가');
+  cutLineName.stlLines[0].number = 5;
   Network manyOperands = varn_test::SampleLadNetwork(1), fewerOperands = manyOperands;
   manyOperands.lad.elements[1].operandsIn.resize(20, PinText(0, u"IN", u"VW4"));
   fewerOperands.lad.elements[1].operandsIn.resize(16, PinText(0, u"IN", u"VW4"));
-  SymbolRow longName = sample.symbolTables.tables.Get(0).rows[0], cutName = longName;
-  longName.name = wide(70000);
+  SymbolRow longSymbol = sample.symbolTables.tables.Get(0).rows[0], cutName = longSymbol;
+  longSymbol.name = wide(70000);
   cutName.name = wide(65533);
   // And ending in characters outside the 16-bit range, four bytes each: 131,061 bytes and then
   // 4, 8, ...
-  SymbolRow longAstral = longName, cutAstral = longName;
+  SymbolRow longAstral = longSymbol, cutAstral = longSymbol;
   longAstral.name = wide(65530) + u"\U00020000\U00020000\U00020000\U00020000";
   cutAstral.name = wide(65530) + u"\U00020000";
   const std::u16string main = u"block \"MAIN (INT0)\", network 0";
@@ -860,11 +892,21 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
        inNetwork0(commented(600000, 448574)), cutComment},
       {"an STL line of a note of 66 words", network0, networkBytes(note), inNetwork0(note), u""},
       {"an operand of 140,001 bytes", network0, networkBytes(longOperand), inNetwork0(cutOperand),
-       main + u", line 1: the instruction line \"LD  a" + std::u16string(27, u'电') +
-           u"...\" was cut to the 131068 bytes a project file keeps of an instruction line"},
+       main + u", line 1: the operand \"a" + std::u16string(31, u'电') +
+           u"...\" was cut to the 131068 bytes a project file keeps of an operand"},
+      {"an operand of 131,068 bytes", network0, networkBytes(boundOperand), inNetwork0(boundOperand), u""},
+      {"an STL line of two operands of 70,000 bytes", network0, networkBytes(twoOperands), inNetwork0(twoOperands), u""},
+      {"an STL line of a name and 16 operands at their bounds", network0, networkBytes(wholeLine), inNetwork0(wholeLine), u""},
+      {"an STL line one byte past them, its operands before its name", stlLine0, operandsFirst, inNetwork0(cutWhole),
+       main + u", line 1: the instruction line \"LD  " + std::u16string(28, u'o') +
+           u"...\" was cut to the 2228188 bytes a project file keeps of an instruction line"},
+      {"an STL line's name of 32,767 characters of four bytes and its number", network0, networkBytes(longName),
+       inNetwork0(cutLineName),
+       main + u", line 1: the name \"" + std::u16string(32, u'가') +
+           u"...\" was cut to the 131068 bytes a project file keeps of a name"},
       {"an element of 20 input operands", network0, networkBytes(manyOperands), inNetwork0(fewerOperands),
        main + u", element at column 2, row 1: the operands past the 16 an instruction of the PLC type takes were removed"},
-      {"a symbol name of 140,001 bytes", symbolRow0, rowBytes(longName),
+      {"a symbol name of 140,001 bytes", symbolRow0, rowBytes(longSymbol),
        [&](Project& p) { p.symbolTables.tables.Get(0).rows[0] = cutName; },
        u"symbol table \"USR_0 (USR0)\", row 1: the name \"a" + std::u16string(31, u'电') +
            u"...\" was cut to the 131068 bytes a project file keeps of a name"},
@@ -889,10 +931,53 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
   }
 }
 
+// What one view takes every other view shows and a file keeps: a contact whose operand is at its
+// bound (131,068 bytes, a name no address has) shows in the STL view as "LD" and that operand,
+// 131,072 bytes, which Save writes and Open reads back whole, without a note; back in the LAD
+// view it is that contact again.
+TEST_F(ProjectFile, AnOperandAtItsBoundKeepsInBothViews) {
+  const std::u16string operand(LongestNameBytes, u'x');
+  Project& project = varn_test::PushSampleProject();
+  // A contact and a coil, made from their statement list.
+  Network rung;
+  rung.form = FormStl;
+  rung.stlLines = {{u"LD", 0, {u"I0.0"}, {}}, {u"=", 0, {u"V0.0"}, {}}};
+  FindPou(0, project.programBlocks).history.ReplaceNetworks({rung});
+  project.programBlocks.viewMode = FormStl;
+  StampPouSettings(false, FormStl, project.programBlocks.mainTable);
+  OperationReport made(0, 0, 100);
+  ConvertAllPous(made, project.programBlocks, FormLad);
+  ASSERT_EQ(made.ErrorCount(), 0);
+  auto contact = [](Project& p) -> LadElement& { return FindPou(0, p.programBlocks).history.networks[0].lad.elements.at(0); };
+  ASSERT_EQ(contact(project).operandsId.at(0).text, u"I0.0");
+  contact(project).operandsId[0].text = operand;
+
+  OperationReport toStl(0, 0, 100);
+  ConvertAllPous(toStl, project.programBlocks, FormStl);
+  EXPECT_EQ(toStl.ErrorCount(), 0);
+  const Network& shown = FindPou(0, project.programBlocks).history.networks[0];
+  ASSERT_EQ(shown.form, FormStl);
+  ASSERT_FALSE(shown.stlLines.empty());
+  EXPECT_EQ(shown.stlLines[0].mnemonic, u"LD");
+  EXPECT_EQ(shown.stlLines[0].operands, std::vector<std::u16string>{operand});
+  EXPECT_EQ(FindTextTooLong(project), u"");
+  const Project inStl = project;
+  Saved();
+  EXPECT_EQ(Open(true), u"");
+  varn_test::ExpectSameStoredProject(inStl, CurrentProject());
+
+  OperationReport toLad(0, 0, 100);
+  ConvertAllPous(toLad, CurrentProject().programBlocks, FormLad);
+  EXPECT_EQ(toLad.ErrorCount(), 0);
+  EXPECT_EQ(contact(CurrentProject()).operandsId.at(0).text, operand);
+  EXPECT_EQ(FindTextTooLong(CurrentProject()), u"");
+}
+
 // A file keeps a name or an operand of up to 131,068 bytes, a comment (all its lines, two bytes
-// between each two) of up to a megabyte, and no more operands in a line or an element's list than
-// an instruction of the PLC type takes (16 here, the local variables a subroutine of the test type
-// may have): Save writes nothing beyond, one byte or one
+// between each two) of up to a megabyte, no more operands in an element's list than an
+// instruction of the PLC type takes (16 here, the local variables a subroutine of the test type
+// may have), and an STL line of no more bytes than a name and 16 operands at their bounds, each
+// two bytes apart (2,228,188), however many operands: Save writes nothing beyond, one byte or one
 // operand beyond included, saying where it lies and how it begins, and leaves the old file as it
 // was; at the bound it is saved and opens again. The clipboard's records, which a paste checks
 // (TextBounds), still carry them.
@@ -928,12 +1013,24 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
        [&](Project& p, size_t n) { p.symbolTables.tables.Get(0).rows[0].name = astrals(n); }, size_t(LongestNameBytes),
        u"symbol table \"USR_0 (USR0)\", row 1: the name " + quotedAstrals +
            u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of a name"},
-      // An STL line holds an instruction line: its name, and each operand with the two bytes that
-      // set it apart ("LD  I0.0, ..."), however many operands.
+      // An STL line holds its name and each operand within their bounds, and an instruction line:
+      // its name, and each operand with the two bytes that set it apart ("LD  I0.0, ..."), however
+      // many operands.
       {"an STL line's operand, two bytes a character",
-       [&](Project& p, size_t n) { network(p, 0).stlLines[0].operands[0] = wide(n - 4); }, size_t(LongestNameBytes),
-       main + u"network 0, line 1: the instruction line \"LD  a" + std::u16string(27, u'电') +
-           u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an instruction line"},
+       [&](Project& p, size_t n) { network(p, 0).stlLines[0].operands[0] = wide(n); }, size_t(LongestNameBytes),
+       main + u"network 0, line 1: the operand \"a" + std::u16string(31, u'电') +
+           u"...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an operand"},
+      // A name of one four-byte character a unit is measured with its number, not only by its
+      // units: 32,767 such characters and "#5".
+      {"an STL line's name of four-byte characters with its number",
+       [&](Project& p, size_t n) {
+         StlLine& line = network(p, 0).stlLines[0];
+         line.mnemonic = std::u16string(n - size_t(LongestNameBytes) + 32766, u'가');
+         line.number = 5;
+       },
+       size_t(LongestNameBytes),
+       main + u"network 0, line 1: the name \"" + std::u16string(32, u'가') +
+           u"...\" has 131070 bytes, more than the 131068 bytes a project file keeps of a name"},
       {"a network comment of two lines",
        [&](Project& p, size_t n) { network(p, 0).commentLines[1] = std::u16string(n - 17, u'c'); }, size_t(LongestCommentBytes),
        main + u"network 0, comment: the comment \"Network comment\" has 1048577 bytes, more than the 1048576 bytes a "
@@ -956,9 +1053,9 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
          for (; bytes + 5 <= n; bytes += 5) operands.push_back(u"VW4");
          operands.back() += std::u16string(n - bytes, u'x');
        },
-       size_t(LongestNameBytes),
-       main + u"network 0, line 2: the instruction line \"CALL#3  V0.0, VW2, VW4, VW4, VW4...\" has 131069 bytes, more than the "
-              u"131068 bytes a project file keeps of an instruction line"},
+       size_t(2228188),
+       main + u"network 0, line 2: the instruction line \"CALL#3  V0.0, VW2, VW4, VW4, VW4...\" has 2228189 bytes, more than "
+              u"the 2228188 bytes a project file keeps of an instruction line"},
       {"a symbol name of characters the code page has none of, four bytes each",
        [](Project& p, size_t n) { p.symbolTables.tables.Get(0).rows[0].name = std::u16string(n % 4, u'a') + std::u16string(n / 4, u'가'); },
        size_t(LongestNameBytes),
