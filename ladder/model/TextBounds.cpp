@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <concepts>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "env/Helpers.h"
+#include "env/PlcType.h"
 #include "model/Project.h"
 #include "model/RepairNotes.h"
 #include "model/StlText.h"
@@ -43,11 +45,35 @@ const char16_t* KindWord(TextKind kind) {
   }
 }
 
-// A comment fits without being measured when even its longest form would.
-bool CommentFits(const std::vector<std::u16string>& lines) {
-  int64_t most = lines.empty() ? 0 : kLineBreakBytes * int64_t(lines.size() - 1);
-  for (const std::u16string& line : lines) most += kMostBytesPerUnit * int64_t(line.size());
-  return most <= LongestCommentBytes || CommentBytes(lines) <= LongestCommentBytes;
+std::optional<int64_t> WrittenBytes(std::u16string_view text) {
+  std::string narrow;
+  if (!WideToNarrow(StorableText(text), narrow)) return std::nullopt;
+  return int64_t(narrow.size());
+}
+
+// The bytes of a text: counted (StoredTextBytes), or, for a look after a write that failed
+// (`written`), as the writer converts it.
+std::optional<int64_t> BytesOf(std::u16string_view text, bool written) {
+  return written ? WrittenBytes(text) : StoredTextBytes(text);
+}
+
+// Whether measured bytes are within a bound: none (a text that cannot be written) is not.
+bool Within(const std::optional<int64_t>& bytes, int64_t bound) { return bytes && *bytes <= bound; }
+
+// Bytes that lie apart and bytes of texts together, none when those of one text are none.
+template <class Texts>
+std::optional<int64_t> SumBytes(int64_t apart, const Texts& texts, bool written) {
+  int64_t sum = apart;
+  for (const auto& text : texts) {
+    const std::optional<int64_t> more = BytesOf(text, written);
+    if (!more) return std::nullopt;
+    sum += *more;  // each text is far below 2^63 bytes, and so are all a network holds
+  }
+  return sum;
+}
+
+std::optional<int64_t> CommentBytesBy(const std::vector<std::u16string>& lines, bool written) {
+  return SumBytes(lines.empty() ? 0 : kLineBreakBytes * int64_t(lines.size() - 1), lines, written);
 }
 
 // The two bytes that set an operand apart in an instruction line ("  " before the first, ", "
@@ -55,11 +81,40 @@ bool CommentFits(const std::vector<std::u16string>& lines) {
 constexpr int64_t kOperandApart = 2;
 constexpr int64_t kMostNumberBytes = 12;
 
-// An instruction line fits its whole without being measured when even its longest form would.
-bool InstructionFits(const StlLine& line, int64_t bound) {
+std::optional<int64_t> InstructionBytesBy(const StlLine& line, bool written) {
+  const std::optional<int64_t> name = BytesOf(StoredNumberedName(line.mnemonic, line.number), written);
+  if (!name) return std::nullopt;
+  return SumBytes(*name + kOperandApart * int64_t(line.operands.size()), line.operands, written);
+}
+
+// Texts that even four bytes a unit would keep within their bound fit without being measured,
+// but for the writer's look (`written`), which converts every one.
+
+// A comment fits so when its longest form would.
+bool CommentFits(const std::vector<std::u16string>& lines, bool written = false) {
+  int64_t most = lines.empty() ? 0 : kLineBreakBytes * int64_t(lines.size() - 1);
+  for (const std::u16string& line : lines) most += kMostBytesPerUnit * int64_t(line.size());
+  return (!written && most <= LongestCommentBytes) || Within(CommentBytesBy(lines, written), LongestCommentBytes);
+}
+
+// An instruction line fits its whole (`bound`) likewise.
+bool InstructionFits(const StlLine& line, int64_t bound, bool written = false) {
   int64_t units = int64_t(line.mnemonic.size()) + kMostNumberBytes;
   for (const std::u16string& operand : line.operands) units += kOperandApart + int64_t(operand.size());
-  return kMostBytesPerUnit * units <= bound || InstructionLineBytes(line) <= bound;
+  return (!written && kMostBytesPerUnit * units <= bound) || Within(InstructionBytesBy(line, written), bound);
+}
+
+// A text likewise.
+bool FitsBy(std::u16string_view text, int64_t bound, bool written) {
+  return (!written && kMostBytesPerUnit * int64_t(text.size()) <= bound) || Within(BytesOf(text, written), bound);
+}
+
+// The first of the texts whose bytes are none, or none.
+template <class Texts>
+std::optional<std::u16string_view> FirstUnmeasured(const Texts& texts, bool written) {
+  for (const auto& text : texts)
+    if (!BytesOf(text, written)) return std::u16string_view(text);
+  return std::nullopt;
 }
 
 // What a name's number adds to it as a file stores it ("#" and the digits, ASCII).
@@ -100,9 +155,9 @@ void CutComment(std::vector<std::u16string>& lines) {
   int64_t spent = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int64_t apart = i == 0 ? 0 : kLineBreakBytes;
-    const int64_t bytes = StoredTextBytes(lines[i]);
-    if (bytes <= LongestCommentBytes - spent - apart) {
-      spent += apart + bytes;
+    const std::optional<int64_t> bytes = StoredTextBytes(lines[i]);
+    if (Within(bytes, LongestCommentBytes - spent - apart)) {
+      spent += apart + *bytes;
       continue;
     }
     const int64_t room = LongestCommentBytes - spent - apart;
@@ -116,11 +171,13 @@ void CutComment(std::vector<std::u16string>& lines) {
 // (`bound`): the operands that fit, the one that reaches past it cut to what is left (dropped when
 // nothing of it fits), the others dropped.
 void CutInstruction(StlLine& line, int64_t bound) {
-  int64_t room = bound - StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
+  // (A name that cannot be written, which its caller does not cut, leaves no room.)
+  const std::optional<int64_t> name = StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
+  int64_t room = name ? bound - *name : 0;
   for (size_t i = 0; i < line.operands.size(); ++i) {
-    const int64_t bytes = kOperandApart + StoredTextBytes(line.operands[i]);
-    if (bytes <= room) {
-      room -= bytes;
+    const std::optional<int64_t> bytes = StoredTextBytes(line.operands[i]);
+    if (Within(bytes, room - kOperandApart)) {
+      room -= kOperandApart + *bytes;
       continue;
     }
     if (room > kOperandApart) CutText(line.operands[i], room - kOperandApart);
@@ -208,40 +265,46 @@ std::u16string TableName(const TableHeader& header, uint32_t id) {
 template <class T, class U>
 concept Is = std::same_as<std::remove_const_t<T>, U>;
 
-// The texts and lists at a place, checked against their bounds: the first beyond its bound is
-// found (its place and why, empty when none), or, given notes (`cuts`), every one is cut to its
-// bound and noted where it lies. Cutting takes what it cuts as a changeable object.
+// How the texts and lists at a place are looked at: found, or (given notes: `cuts`) cut; and for
+// a look after a write that failed (`written`), each text converted as the writer converts it,
+// whatever its length.
+struct Look {
+  Look(RepairNotes* cuts = nullptr, bool written = false) : cuts(cuts), written(written) {}
+  RepairNotes* cuts;
+  bool written;
+};
+
+// The texts and lists at a place, checked against their bounds: the first beyond its bound, or
+// that cannot be written, is found (its place and why, empty when none), or, given notes, every one
+// beyond its bound is cut to it and noted where it lies (one that cannot be written is left for
+// Save to name). Cutting takes what it cuts as a changeable object.
 template <class Place>
 class TextChecks {
  public:
-  explicit TextChecks(const Place& place, RepairNotes* cuts = nullptr) : place_(place), cuts_(cuts) {}
+  explicit TextChecks(const Place& place, Look look = {}) : place_(place), cuts_(look.cuts), written_(look.written) {}
 
   bool Done() const { return !found.empty(); }
 
   // A text (a view of one is only looked at).
   template <class S>
   TextChecks& Text(S& text, TextKind kind) {
-    if (Done() || TextFits(text, kind)) return *this;
-    if constexpr (std::is_same_v<S, std::u16string>) {
-      if (cuts_) {
-        CutText(text, TextBound(kind));
-        return Note(place_(), TextCutWords(text, kind, TextBound(kind)));
-      }
-    }
-    At(place_(), TextTooLongWords(text, kind, StoredTextBytes(text)));
-    return *this;
+    // Most texts are short enough to fit whatever they hold (FitsBy), and are not measured.
+    if (Done() || (!written_ && kMostBytesPerUnit * int64_t(text.size()) <= TextBound(kind))) return *this;
+    return Measured(text, kind);
   }
   template <Is<std::vector<std::u16string>> Lines>
   TextChecks& Comment(Lines& lines) {
-    if (Done() || CommentFits(lines)) return *this;
+    if (Done() || CommentFits(lines, written_)) return *this;
     const std::u16string place = Then(place_(), Say(u"comment", u"注释", u"comentário"));
+    const std::optional<int64_t> bytes = CommentBytesBy(lines, written_);
+    if (!bytes) return Unwritten(place, UnwrittenTextWords(lines.front(), TextKind::Comment, *FirstUnmeasured(lines, written_)));
     if constexpr (!std::is_const_v<Lines>) {
       if (cuts_) {
         CutComment(lines);
         return Note(place, TextCutWords(lines.empty() ? u"" : lines.front(), TextKind::Comment, LongestCommentBytes));
       }
     }
-    At(place, TextTooLongWords(lines.front(), TextKind::Comment, CommentBytes(lines)));
+    At(place, TextTooLongWords(lines.front(), TextKind::Comment, *bytes));
     return *this;
   }
   // A name and its number as a file stores them (StoredNumberedName), joined only when it could
@@ -249,16 +312,19 @@ class TextChecks {
   // its number.
   template <Is<std::u16string> S>
   TextChecks& NumberedName(S& name, int32_t number) {
-    if (Done() || kMostBytesPerUnit * int64_t(name.size() + kMostNumberBytes) <= LongestNameBytes) return *this;
+    if (Done() || (!written_ && kMostBytesPerUnit * int64_t(name.size() + kMostNumberBytes) <= LongestNameBytes))
+      return *this;
     const std::u16string stored = StoredNumberedName(name, number);
-    if (TextFits(stored, TextKind::Name)) return *this;
+    if (FitsBy(stored, LongestNameBytes, written_)) return *this;
+    const std::optional<int64_t> bytes = BytesOf(stored, written_);
+    if (!bytes) return Unwritten(place_(), UnwrittenTextWords(stored, TextKind::Name));
     if constexpr (!std::is_const_v<S>) {
       if (cuts_) {
         CutText(name, LongestNameBytes - NumberBytes(name, number));
         return Note(place_(), TextCutWords(name, TextKind::Name, LongestNameBytes));
       }
     }
-    At(place_(), TextTooLongWords(stored, TextKind::Name, StoredTextBytes(stored)));
+    At(place_(), TextTooLongWords(stored, TextKind::Name, *bytes));
     return *this;
   }
   // An STL line's name and number and its operands, each within its kind, and together one
@@ -267,14 +333,20 @@ class TextChecks {
   TextChecks& Instruction(Line& line, int64_t bound) {
     NumberedName(line.mnemonic, line.number);
     for (auto& operand : line.operands) Text(operand, TextKind::Operand);
-    if (Done() || InstructionFits(line, bound)) return *this;
+    if (Done() || InstructionFits(line, bound, written_)) return *this;
+    const std::optional<int64_t> bytes = InstructionBytesBy(line, written_);
+    if (!bytes) {
+      const std::u16string name = StoredNumberedName(line.mnemonic, line.number);
+      const std::u16string_view holder = BytesOf(name, written_) ? *FirstUnmeasured(line.operands, written_) : name;
+      return Unwritten(place_(), UnwrittenTextWords(InstructionBeginning(line), TextKind::Instruction, holder));
+    }
     if constexpr (!std::is_const_v<Line>) {
       if (cuts_) {
         CutInstruction(line, bound);
         return Note(place_(), TextCutWords(InstructionBeginning(line), TextKind::Instruction, bound));
       }
     }
-    At(place_(), TooLongWords(InstructionBeginning(line), TextKind::Instruction, InstructionLineBytes(line), bound));
+    At(place_(), TooLongWords(InstructionBeginning(line), TextKind::Instruction, *bytes, bound));
     return *this;
   }
   // An operand or pin list of an element (noted once for the element, however many were cut).
@@ -300,26 +372,46 @@ class TextChecks {
   std::u16string found;
 
  private:
+  template <class S>
+  TextChecks& Measured(S& text, TextKind kind) {
+    const std::optional<int64_t> bytes = BytesOf(text, written_);
+    if (Within(bytes, TextBound(kind))) return *this;
+    if (!bytes) return Unwritten(place_(), UnwrittenTextWords(text, kind));
+    if constexpr (std::is_same_v<S, std::u16string>) {
+      if (cuts_) {
+        CutText(text, TextBound(kind));
+        return Note(place_(), TextCutWords(text, kind, TextBound(kind)));
+      }
+    }
+    At(place_(), TextTooLongWords(text, kind, *bytes));
+    return *this;
+  }
   void At(const std::u16string& place, const std::u16string& what) { found = Placed(place, what); }
   TextChecks& Note(const std::u16string& place, const std::u16string& what) {
     cuts_->Lines.push_back(Placed(place, what));
     return *this;
   }
+  // A text that cannot be written: cutting would not change that, so the repair leaves it.
+  TextChecks& Unwritten(const std::u16string& place, const std::u16string& what) {
+    if (!cuts_) At(place, what);
+    return *this;
+  }
   const Place& place_;
   RepairNotes* cuts_;
+  bool written_;
   bool operandsCut_ = false;
 };
 
 // `bound`: the whole of its instruction line (InstructionLineBound).
 template <Is<StlLine> Line, class Place>
-std::u16string FindIn(Line& line, const Place& place, int64_t bound, RepairNotes* cuts = nullptr) {
-  TextChecks checks(place, cuts);
+std::u16string FindIn(Line& line, const Place& place, int64_t bound, Look look = {}) {
+  TextChecks checks(place, look);
   return checks.Instruction(line, bound).Comment(line.comment).found;
 }
 
 template <Is<LadElement> Element, class Place>
-std::u16string FindIn(Element& element, const Place& place, int32_t mostOperands, RepairNotes* cuts = nullptr) {
-  TextChecks checks(place, cuts);
+std::u16string FindIn(Element& element, const Place& place, int32_t mostOperands, Look look = {}) {
+  TextChecks checks(place, look);
   checks.NumberedName(element.name, element.number);
   for (auto* pins : {&element.powerIn, &element.powerOut}) {
     checks.Count(*pins, mostOperands);
@@ -333,22 +425,22 @@ std::u16string FindIn(Element& element, const Place& place, int32_t mostOperands
 }
 
 template <Is<Network> Net, class Place>
-std::u16string FindIn(Net& network, const Place& place, int32_t mostOperands, RepairNotes* cuts = nullptr) {
-  TextChecks checks(place, cuts);
+std::u16string FindIn(Net& network, const Place& place, int32_t mostOperands, Look look = {}) {
+  TextChecks checks(place, look);
   checks.Comment(network.commentLines);
   const int64_t lineBound = InstructionLineBound(mostOperands);
   for (size_t i = 0; i < network.stlLines.size() && !checks.Done(); ++i)
-    checks.Also(FindIn(network.stlLines[i], [&] { return Then(place(), LineWords(i)); }, lineBound, cuts));
+    checks.Also(FindIn(network.stlLines[i], [&] { return Then(place(), LineWords(i)); }, lineBound, look));
   for (size_t i = 0; i < network.lad.elements.size() && !checks.Done(); ++i) {
     auto& element = network.lad.elements[i];
-    checks.Also(FindIn(element, [&] { return Then(place(), ElementWords(element.column, element.row)); }, mostOperands, cuts));
+    checks.Also(FindIn(element, [&] { return Then(place(), ElementWords(element.column, element.row)); }, mostOperands, look));
   }
   return checks.found;
 }
 
 template <Is<TableHeader> Header, class Place>
-std::u16string FindIn(Header& header, const Place& place, RepairNotes* cuts = nullptr) {
-  return TextChecks(place, cuts)
+std::u16string FindIn(Header& header, const Place& place, Look look = {}) {
+  return TextChecks(place, look)
       .Text(header.symbol, TextKind::Name)
       .Text(header.address, TextKind::Name)
       .Text(header.comment, TextKind::Comment)
@@ -356,24 +448,24 @@ std::u16string FindIn(Header& header, const Place& place, RepairNotes* cuts = nu
 }
 
 template <Is<SymbolRow> Row, class Place>
-std::u16string FindIn(Row& row, const Place& place, RepairNotes* cuts = nullptr) {
-  return TextChecks(place, cuts).Text(row.name, TextKind::Name).Text(row.address, TextKind::Name).Text(row.comment, TextKind::Comment).found;
+std::u16string FindIn(Row& row, const Place& place, Look look = {}) {
+  return TextChecks(place, look).Text(row.name, TextKind::Name).Text(row.address, TextKind::Name).Text(row.comment, TextKind::Comment).found;
 }
 
 template <Is<DataBlockRow> Row, class Place>
-std::u16string FindIn(Row& row, const Place& place, RepairNotes* cuts = nullptr) {
-  return TextChecks(place, cuts).Text(row.address, TextKind::Name).Text(row.value, TextKind::Value).Text(row.comment, TextKind::Comment).found;
+std::u16string FindIn(Row& row, const Place& place, Look look = {}) {
+  return TextChecks(place, look).Text(row.address, TextKind::Name).Text(row.value, TextKind::Value).Text(row.comment, TextKind::Comment).found;
 }
 
 template <Is<StatusChartCell> Cell, class Place>
-std::u16string FindIn(Cell& cell, const Place& place, RepairNotes* cuts = nullptr) {
-  return TextChecks(place, cuts).Text(cell.address, TextKind::Name).found;
+std::u16string FindIn(Cell& cell, const Place& place, Look look = {}) {
+  return TextChecks(place, look).Text(cell.address, TextKind::Name).found;
 }
 
 template <class Rows, class Place>
-std::u16string FindInRows(Rows& rows, const Place& place, RepairNotes* cuts = nullptr) {
+std::u16string FindInRows(Rows& rows, const Place& place, Look look = {}) {
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::u16string found = FindIn(rows[i], [&] { return Then(place(), RowWords(i)); }, cuts);
+    std::u16string found = FindIn(rows[i], [&] { return Then(place(), RowWords(i)); }, look);
     if (!found.empty()) return found;
   }
   return {};
@@ -381,11 +473,11 @@ std::u16string FindInRows(Rows& rows, const Place& place, RepairNotes* cuts = nu
 
 // The tables of a section: each header and its rows (those `rowsOf` gives, none for none).
 template <class Map, class RowsOf>
-std::u16string FindInTables(Map& tables, std::u16string (*words)(std::u16string_view), RowsOf rowsOf, RepairNotes* cuts) {
+std::u16string FindInTables(Map& tables, std::u16string (*words)(std::u16string_view), RowsOf rowsOf, Look look) {
   for (auto& entry : tables) {
     auto& table = entry.second;
     auto place = [&] { return words(TableName(table.header, entry.first)); };
-    std::u16string found = FindIn(table.header, place, cuts);
+    std::u16string found = FindIn(table.header, place, look);
     if (found.empty()) found = rowsOf(table, place);
     if (!found.empty()) return found;
   }
@@ -418,6 +510,21 @@ std::u16string BlockWords(std::u16string_view name) { return Say(u"block ", u"�
   throw ExceptionTextTooLong(u"\r\n  " + heading + u"\r\n  " + found);
 }
 
+[[noreturn]] void RefuseUnwritten(const std::u16string& heading, const std::u16string& found) {
+  throw ExceptionTextNotWritable(u"\r\n  " + heading + u"\r\n  " + found);
+}
+
+std::u16string NothingCopiedWords(bool cut) {
+  return cut ? Say(u"Nothing was cut", u"未剪切任何内容", u"Nada foi recortado")
+             : Say(u"Nothing was copied", u"未复制任何内容", u"Nada foi copiado");
+}
+
+// A program block by its name, or by its number when the project has none of that number.
+std::u16string BlockPlaceWords(const Project& project, uint32_t block) {
+  const PouEntry* entry = project.programBlocks.FindEntry(block);
+  return BlockWords(entry ? TableName(entry->header, block) : Number(block));
+}
+
 }  // namespace
 
 std::u16string StorableText(std::u16string_view text) {
@@ -433,42 +540,24 @@ std::u16string StorableText(std::u16string_view text) {
   return out;
 }
 
-int64_t StoredTextBytes(std::u16string_view text) {
+std::optional<int64_t> StoredTextBytes(std::u16string_view text) {
   // Counted, not converted: a save converts each text once, as it writes it.
   text = text.substr(0, text.find(u'\0'));
   std::optional<size_t> bytes = plat::Cp936Length(text);
   if (!bytes) bytes = plat::Cp936Length(StorableText(text));
-  return bytes ? int64_t(*bytes) : std::numeric_limits<int64_t>::max();
+  if (!bytes) return std::nullopt;
+  return int64_t(*bytes);
 }
 
-bool TextFits(std::u16string_view text, TextKind kind) {
-  const int64_t bound = TextBound(kind);
-  return kMostBytesPerUnit * int64_t(text.size()) <= bound || StoredTextBytes(text) <= bound;
-}
+bool TextFits(std::u16string_view text, TextKind kind) { return FitsBy(text, TextBound(kind), false); }
 
-int64_t CommentBytes(const std::vector<std::u16string>& lines) {
-  int64_t bytes = lines.empty() ? 0 : kLineBreakBytes * int64_t(lines.size() - 1);
-  for (const std::u16string& line : lines) {
-    const int64_t line_bytes = StoredTextBytes(line);
-    if (line_bytes > std::numeric_limits<int64_t>::max() - bytes) return std::numeric_limits<int64_t>::max();
-    bytes += line_bytes;
-  }
-  return bytes;
-}
+std::optional<int64_t> CommentBytes(const std::vector<std::u16string>& lines) { return CommentBytesBy(lines, false); }
 
 int64_t InstructionLineBound(int32_t mostOperands) {
   return LongestNameBytes + int64_t(std::max(mostOperands, 0)) * (kOperandApart + LongestNameBytes);
 }
 
-int64_t InstructionLineBytes(const StlLine& line) {
-  int64_t bytes = StoredTextBytes(StoredNumberedName(line.mnemonic, line.number));
-  for (const std::u16string& operand : line.operands) {
-    const int64_t more = kOperandApart + StoredTextBytes(operand);
-    if (more > std::numeric_limits<int64_t>::max() - bytes) return std::numeric_limits<int64_t>::max();
-    bytes += more;
-  }
-  return bytes;
-}
+std::optional<int64_t> InstructionLineBytes(const StlLine& line) { return InstructionBytesBy(line, false); }
 
 std::u16string StoredNumberedName(std::u16string_view name, int32_t number) {
   std::u16string text;
@@ -517,41 +606,81 @@ std::u16string TooManyOperandsWords(size_t count, int32_t most) {
          m + Say(u" an instruction of the PLC type takes", u" 个", u" que uma instrução do tipo de PLC aceita");
 }
 
+std::u16string UnwrittenTextWords(std::u16string_view text, std::optional<TextKind> kind, std::u16string_view holder) {
+  const std::u16string storable = StorableText(holder.empty() ? text : holder);
+  // The first character the converter has no form for, as U+XXXX.
+  std::u16string code;
+  for (size_t i = 0; i < storable.size() && code.empty(); ++i) {
+    const size_t units = IsHighSurrogate(storable[i]) && i + 1 < storable.size() ? 2 : 1;
+    const std::u16string_view character = std::u16string_view(storable).substr(i, units);
+    if (!plat::Cp936Length(character)) {
+      const char32_t c = units == 2 ? 0x10000 + ((char32_t(character[0]) - 0xD800) << 10) + (char32_t(character[1]) - 0xDC00)
+                                    : char32_t(character[0]);
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
+      code = plat::Utf8ToUtf16(hex);
+    }
+    i += units - 1;
+  }
+  const std::u16string quoted = QuotedBeginning(text);
+  const std::u16string word = kind ? KindWord(*kind) : Say(u"text", u"文本", u"texto");
+  switch (GetUiLanguage()) {
+    case LangChinese:
+      return word + u" " + quoted + (code.empty() ? u" 含有文本转换器无法写入的字符" : u" 含有字符 " + code + u"，文本转换器无法写入该字符");
+    case LangPortuguese: {
+      const bool feminine = kind == TextKind::Instruction;
+      return (feminine ? u"a " : u"o ") + word + u" " + quoted +
+             (code.empty() ? u" contém um caractere que o conversor de texto não consegue gravar"
+                           : u" contém o caractere " + code + u", que o conversor de texto não consegue gravar");
+    }
+    default:
+      return u"the " + word + u" " + quoted +
+             (code.empty() ? u" holds a character the text converter cannot write"
+                           : u" holds the character " + code + u", which the text converter cannot write");
+  }
+}
+
+std::u16string TextRefusalWords(std::u16string_view text, TextKind kind) {
+  const std::optional<int64_t> bytes = StoredTextBytes(text);
+  return bytes ? TextTooLongWords(text, kind, *bytes) : UnwrittenTextWords(text, kind);
+}
+
 namespace {
 
-// Everything a project file of the project holds, checked as TextChecks checks (`cuts`: cut).
+// Everything a project file of the project holds, checked as TextChecks checks (found or cut, as
+// `look` says).
 template <Is<Project> P>
-std::u16string FindInProject(P& project, RepairNotes* cuts) {
-  auto rows = [cuts](auto& table, const auto& place) { return FindInRows(table.rows, place, cuts); };
-  std::u16string found = FindInTables(project.symbolTables.tables.current, SymbolTableWords, rows, cuts);
-  if (found.empty()) found = FindInTables(project.dataBlocks.pages.current, DataBlockWords, rows, cuts);
+std::u16string FindInProject(P& project, Look look) {
+  auto rows = [look](auto& table, const auto& place) { return FindInRows(table.rows, place, look); };
+  std::u16string found = FindInTables(project.symbolTables.tables.current, SymbolTableWords, rows, look);
+  if (found.empty()) found = FindInTables(project.dataBlocks.pages.current, DataBlockWords, rows, look);
   if (found.empty()) {
     found = FindInTables(project.systemBlock.pages.current, SystemBlockWords,
-                         [](const auto&, const auto&) { return std::u16string(); }, cuts);
+                         [](const auto&, const auto&) { return std::u16string(); }, look);
   }
   const int32_t mostOperands = MostOperands(project);
   for (auto* blocks : {&project.programBlocks.mainTable, &project.programBlocks.subroutineTable}) {
     if (!found.empty()) break;
     found = FindInTables(blocks->current, BlockWords, [&](auto& entry, const auto& place) {
-      std::u16string inBlock = FindInRows(entry.pou.locals, [&] { return Then(place(), LocalsWords()); }, cuts);
+      std::u16string inBlock = FindInRows(entry.pou.locals, [&] { return Then(place(), LocalsWords()); }, look);
       auto& networks = entry.pou.history.networks;
       for (size_t i = 0; i < networks.size() && inBlock.empty(); ++i)
-        inBlock = FindIn(networks[i], [&] { return Then(place(), NetworkWords(i)); }, mostOperands, cuts);
+        inBlock = FindIn(networks[i], [&] { return Then(place(), NetworkWords(i)); }, mostOperands, look);
       return inBlock;
-    }, cuts);
+    }, look);
   }
   if (found.empty()) {
     found = FindInTables(project.statusCharts.charts.current, StatusChartWords,
-                         [cuts](auto& chart, const auto& place) { return FindInRows(chart.cells, place, cuts); }, cuts);
+                         [look](auto& chart, const auto& place) { return FindInRows(chart.cells, place, look); }, look);
   }
   return found;
 }
 
 }  // namespace
 
-std::u16string FindTextTooLong(const Project& project) { return FindInProject(project, nullptr); }
+std::u16string FindTextTooLong(const Project& project) { return FindInProject(project, Look()); }
 
-void CutProjectToBounds(Project& project, RepairNotes& notes) { FindInProject(project, &notes); }
+void CutProjectToBounds(Project& project, RepairNotes& notes) { FindInProject(project, Look(&notes)); }
 
 namespace {
 
@@ -581,7 +710,7 @@ std::u16string FindStlTextTooLong(std::u16string_view text, int32_t mostOperands
 }
 
 std::u16string FindTypedTextTooLong(std::u16string_view text, TextKind kind, const Project* project) {
-  if (kind != TextKind::Instruction) return TextFits(text, kind) ? std::u16string() : TextTooLongWords(text, kind, StoredTextBytes(text));
+  if (kind != TextKind::Instruction) return TextFits(text, kind) ? std::u16string() : TextRefusalWords(text, kind);
   // Even four bytes a unit, the name's number and every word set apart, within a name's bound.
   if (kMostBytesPerUnit * (int64_t(text.size()) + kMostNumberBytes) <= LongestNameBytes) return {};
   return FindInTypedLine(text, [] { return std::u16string(); }, InstructionLineBound(project ? MostOperands(*project) : 0));
@@ -626,8 +755,7 @@ void CheckEditedNetwork(const Network& network, size_t index, const Project& pro
 }
 
 void CheckBlockHistory(const NetworkHistory& history, uint32_t block, const Project& project) {
-  const PouEntry* entry = project.programBlocks.FindEntry(block);
-  auto blockWords = [&] { return BlockWords(entry ? TableName(entry->header, block) : Number(block)); };
+  auto blockWords = [&] { return BlockPlaceWords(project, block); };
   const int32_t mostOperands = MostOperands(project);
   for (size_t i = 0; i < history.networks.size(); ++i) {
     const std::u16string found = FindIn(history.networks[i], [&] { return Then(blockWords(), NetworkWords(i)); }, mostOperands);
@@ -654,7 +782,41 @@ void CheckTextsToSave(const Project& project) {
 }
 
 void CheckEnteringText(std::u16string_view text, TextKind kind) {
-  if (!TextFits(text, kind)) RefuseChange(TextTooLongWords(text, kind, StoredTextBytes(text)));
+  if (!TextFits(text, kind)) RefuseChange(TextRefusalWords(text, kind));
+}
+
+void CheckTextsWritten(const Project& project) {
+  const Look written(nullptr, true);
+  auto typeWords = [] { return Say(u"PLC type", u"PLC 类型", u"tipo de PLC"); };
+  std::u16string found = TextChecks(typeWords, written).Text(project.Type().Name, TextKind::Name).found;
+  if (found.empty()) found = FindInProject(project, written);
+  if (!found.empty()) RefuseUnwritten(Say(u"The project was not saved", u"项目未保存", u"O projeto não foi salvo"), found);
+}
+
+// The texts of copied networks and cells: their operand lists are not the writer's to judge.
+constexpr int32_t kAnyOperands = std::numeric_limits<int32_t>::max();
+
+void CheckCopiedNetworks(const std::vector<Network>& networks, uint32_t block, size_t first, const Project& project, bool cut) {
+  for (size_t i = 0; i < networks.size(); ++i) {
+    const std::u16string found = FindIn(
+        networks[i], [&] { return Then(BlockPlaceWords(project, block), NetworkWords(first + i)); }, kAnyOperands, Look(nullptr, true));
+    if (!found.empty()) RefuseUnwritten(NothingCopiedWords(cut), found);
+  }
+}
+
+void CheckCopiedCells(const std::vector<LadElement>& cells, uint32_t block, size_t network, int32_t column, int32_t row,
+                      const Project& project, bool cut) {
+  for (const LadElement& cell : cells) {
+    // The cell where it lies in the network: relative to the cursor on the clipboard.
+    auto place = [&] {
+      constexpr int64_t most = std::numeric_limits<int32_t>::max();
+      const int64_t c = std::clamp<int64_t>(int64_t(column) + cell.column, 0, most);
+      const int64_t r = std::clamp<int64_t>(int64_t(row) + cell.row, 0, most);
+      return Then(Then(BlockPlaceWords(project, block), NetworkWords(network)), ElementWords(int32_t(c), int32_t(r)));
+    };
+    const std::u16string found = FindIn(cell, place, kAnyOperands, Look(nullptr, true));
+    if (!found.empty()) RefuseUnwritten(NothingCopiedWords(cut), found);
+  }
 }
 
 namespace {

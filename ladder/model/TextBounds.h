@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,17 +52,19 @@ int64_t InstructionLineBound(int32_t mostOperands);
 // A text as a project file can store it: up to its first NUL, a lone surrogate half replaced by
 // U+FFFD.
 std::u16string StorableText(std::u16string_view text);
-// The bytes the text takes in a project file.
-int64_t StoredTextBytes(std::u16string_view text);
-// Whether a text fits its kind.
+// The bytes the text takes in a project file; none for a text that the converter cannot write,
+// which no count stands for.
+std::optional<int64_t> StoredTextBytes(std::u16string_view text);
+// Whether a text fits its kind (one that cannot be written fits none).
 bool TextFits(std::u16string_view text, TextKind kind);
-// The bytes of a comment of lines, the line breaks between them included.
-int64_t CommentBytes(const std::vector<std::u16string>& lines);
+// The bytes of a comment of lines, the line breaks between them included; none when a line's are.
+std::optional<int64_t> CommentBytes(const std::vector<std::u16string>& lines);
 // The bytes of an STL line's instruction line: its name and number as a file stores them, and each
 // operand with the two bytes that set it apart (as FormatStlLine shows the line without its
-// comment). However many operands it has, an STL line keeps its name within a name's bound, each
-// operand within an operand's and these bytes within InstructionLineBound.
-int64_t InstructionLineBytes(const StlLine& line);
+// comment); none when a text's are. However many operands it has, an STL line keeps its name
+// within a name's bound, each operand within an operand's and these bytes within
+// InstructionLineBound.
+std::optional<int64_t> InstructionLineBytes(const StlLine& line);
 
 // A name and its number as a project file stores them: joined as ComposeNumberedName joins them,
 // except that a name which itself holds a "#" keeps the number 0 too, so that reading cuts it at
@@ -88,6 +91,14 @@ TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionTextTooLong, ExceptionError, u"Text Too Lo
 // of a comment`, or `it has 70 operands, more than the 64 an instruction of the PLC type takes`.
 std::u16string TextTooLongWords(std::u16string_view text, TextKind kind, int64_t bytes);
 std::u16string TooManyOperandsWords(size_t count, int32_t most);
+// What was found in a text that cannot be written, likewise: `the name "Tank..." holds the
+// character U+E78D, which the text converter cannot write`, the text named by its beginning and
+// its kind (none: "the text"), the character the first of `holder` (the text itself when empty)
+// that the converter has no form for.
+std::u16string UnwrittenTextWords(std::u16string_view text, std::optional<TextKind> kind, std::u16string_view holder = {});
+// Why a text does not fit its kind: its bytes (TextTooLongWords), or the character that cannot be
+// written (UnwrittenTextWords).
+std::u16string TextRefusalWords(std::u16string_view text, TextKind kind);
 
 // The first text or record of texts beyond what a project keeps in everything a project file
 // of the project holds, with where it lies and why, in words of the user interface's language
@@ -147,5 +158,19 @@ void CheckBlockHistory(const NetworkHistory& history, uint32_t block, const Proj
 // ExceptionTextTooLong saying that the project was not saved, where and why, at the first text
 // or record FindTextTooLong finds.
 void CheckTextsToSave(const Project& project);
+
+// A text that Save or Copy met and could not write (the converter refused it, or it is longer than
+// a project file keeps of it): the refusal says what was not done, where the text lies and why.
+TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionTextNotWritable, ExceptionError, u"Text Cannot Be Written", u"文本无法写入",
+                             u"Texto não pode ser gravado")
+// Where the writer's failure lies, once a write has failed: every text looked at as the writer
+// converts it, whatever its length. ExceptionTextNotWritable saying that the project was not saved
+// (that nothing was copied, or cut: of the networks copied from the block, the first of them its
+// network `first`; of the cells copied from its network `network`, relative to the cell `column`,
+// `row`), where and why, at the first text that cannot be written; nothing when none is found.
+void CheckTextsWritten(const Project& project);
+void CheckCopiedNetworks(const std::vector<Network>& networks, uint32_t block, size_t first, const Project& project, bool cut);
+void CheckCopiedCells(const std::vector<LadElement>& cells, uint32_t block, size_t network, int32_t column, int32_t row,
+                      const Project& project, bool cut);
 
 } }  // namespace Tovra::VarnSoft

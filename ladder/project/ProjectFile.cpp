@@ -526,9 +526,16 @@ StreamBytes SaveProjectBytes(const Project& project) {
   // A text or record of texts that the reader would refuse is named where it lies, before a byte
   // is written.
   CheckTextsToSave(project);
-  SaveStreamMember(out, "FileVer", std::u16string(ProjectFileSignature), SaveTextValue);
-  SaveStreamMember(out, "PlcType", project.Type().Name, SaveTextValue);
-  SaveProjectSections(project, out);
+  try {
+    SaveStreamMember(out, "FileVer", std::u16string(ProjectFileSignature), SaveTextValue);
+    SaveStreamMember(out, "PlcType", project.Type().Name, SaveTextValue);
+    SaveProjectSections(project, out);
+  } catch (const ExceptionParseStreamError&) {
+    // A text the writer met and could not write is named where it lies: looked for only now, since
+    // the look converts every text again.
+    CheckTextsWritten(project);
+    throw;
+  }
   return out;
 }
 

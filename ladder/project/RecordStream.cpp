@@ -113,9 +113,17 @@ void SaveIntLeaf(int32_t value, StreamBytes& out) {
   SaveLeaf(":d", bytes, 4, out);
 }
 
+namespace {
+
+[[noreturn]] void RefuseText(std::u16string_view value) {
+  throw ExceptionParseStreamError(u"\r\n  " + UnwrittenTextWords(value, std::nullopt));
+}
+
+}  // namespace
+
 void SaveTextLeaf(std::u16string_view value, StreamBytes& out) {
   std::string narrow;
-  if (!WideToNarrow(StorableText(value), narrow)) throw ExceptionParseStreamError();
+  if (!WideToNarrow(StorableText(value), narrow)) RefuseText(value);
   SaveLeaf(":s", reinterpret_cast<const uint8_t*>(narrow.data()), narrow.size(), out);
 }
 

@@ -373,7 +373,8 @@ void SaveByteLeaf(uint8_t value, StreamBytes& out);
 void SaveIntLeaf(int32_t value, StreamBytes& out);
 // The text in code page 936, characters it cannot hold in their GB18030 form; the text ends at
 // its first NUL character, and a lone surrogate half (which no encoding holds) is written as
-// U+FFFD.
+// U+FFFD. A text the converter refuses (none, while it works) is ExceptionParseStreamError naming
+// the text and the character.
 void SaveTextLeaf(std::u16string_view value, StreamBytes& out);
 
 // Record writing: the key, a NUL and a length placeholder; EndStreamRecord writes the length of

@@ -1,15 +1,39 @@
 #include "views/EditorClipboard.h"
 
+#include <algorithm>
+
 #include "env/Helpers.h"
+#include "model/Project.h"
+#include "model/TextBounds.h"
 #include "project/RecordStream.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
-bool PutNetworksOnClipboard(const std::vector<Network>& networks) {
-  return SetClipboardBytes(MakeNetworksPayload(networks));
+bool PutNetworksOnClipboard(const std::vector<Network>& networks, const Pou& pou, bool cut) {
+  StreamBytes payload;
+  try {
+    payload = MakeNetworksPayload(networks);
+  } catch (const ExceptionParseStreamError&) {
+    // A text the writer could not write is named where it lies in the block.
+    CheckCopiedNetworks(networks, uint32_t(pou.state.blockNumber), size_t(std::max(pou.state.selectionFirst, 0)),
+                        CurrentProject(), cut);
+    throw;
+  }
+  return SetClipboardBytes(payload);
 }
 
-bool PutCellsOnClipboard(const std::vector<LadElement>& cells) { return SetClipboardBytes(MakeCellsPayload(cells)); }
+bool PutCellsOnClipboard(const std::vector<LadElement>& cells, const Pou& pou, bool cut) {
+  StreamBytes payload;
+  try {
+    payload = MakeCellsPayload(cells);
+  } catch (const ExceptionParseStreamError&) {
+    const EditorState& state = pou.state;
+    CheckCopiedCells(cells, uint32_t(state.blockNumber), size_t(std::max(state.selectionFirst, 0)), state.cursorColumn,
+                     state.cursorRow, CurrentProject(), cut);
+    throw;
+  }
+  return SetClipboardBytes(payload);
+}
 
 ClipboardPayload ReadEditorClipboard() {
   std::vector<uint8_t> bytes;

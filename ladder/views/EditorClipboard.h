@@ -14,10 +14,12 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
-// Puts the networks, or the cells (their columns and rows relative to the cell cursor), on the
-// clipboard in the private format; false when the clipboard did not take them.
-bool PutNetworksOnClipboard(const std::vector<Network>& networks);
-bool PutCellsOnClipboard(const std::vector<LadElement>& cells);
+// Puts the networks, or the cells (their columns and rows relative to the cell cursor), copied or
+// cut (`cut`) from the block's selected networks or its cell cursor's network, on the clipboard in
+// the private format; false when the clipboard did not take them. A text that cannot be written
+// is ExceptionTextNotWritable naming where it lies in the block.
+bool PutNetworksOnClipboard(const std::vector<Network>& networks, const Pou& pou, bool cut);
+bool PutCellsOnClipboard(const std::vector<LadElement>& cells, const Pou& pou, bool cut);
 
 // The editor's record on the clipboard. Kind None when the clipboard holds nothing in the private
 // format, or something that is not exactly one of the two records; ExceptionParseStreamError when

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "env/Helpers.h"
@@ -58,27 +59,35 @@ std::u16string AsPlainText(const QString& text) {
   return out;
 }
 
-// The bytes of lines as a comment keeps them, the line breaks between them included.
-int64_t CommentLinesBytes(const QString& text) {
+// The bytes of lines as a comment keeps them, the line breaks between them included; none for
+// lines that cannot be written.
+std::optional<int64_t> CommentLinesBytes(const QString& text) {
   std::vector<std::u16string> lines;
   SplitTextLines(lines, AsPlainText(text));
   return CommentBytes(lines);
 }
 
-// A block's share of the comment's bytes, given back to the count when the block goes.
+// A block's share of the comment's bytes, given back to the count when the block goes: its bytes,
+// or a line not counted, which no number stands for.
 class LineBytes final : public QTextBlockUserData {
  public:
-  LineBytes(std::shared_ptr<int64_t> total, int64_t bytes) : total_(std::move(total)), bytes_(bytes) { *total_ += bytes_; }
-  ~LineBytes() override { *total_ -= bytes_; }
-  void Set(int64_t bytes) {
-    *total_ += bytes - bytes_;
+  using Count = CInplaceEditComment::CommentCount;
+  LineBytes(std::shared_ptr<Count> total, std::optional<int64_t> bytes) : total_(std::move(total)), bytes_(bytes) { Add(1); }
+  ~LineBytes() override { Add(-1); }
+  void Set(std::optional<int64_t> bytes) {
+    Add(-1);
     bytes_ = bytes;
+    Add(1);
   }
-  int64_t Bytes() const { return bytes_; }
+  std::optional<int64_t> Bytes() const { return bytes_; }
 
  private:
-  std::shared_ptr<int64_t> total_;
-  int64_t bytes_;
+  void Add(int sign) {
+    if (bytes_) total_->bytes += sign * *bytes_;
+    else total_->uncounted += sign;
+  }
+  std::shared_ptr<Count> total_;
+  std::optional<int64_t> bytes_;
 };
 
 // Every editor that exists, for EndOpenInplaceEdits (editors live on the GUI thread only).
@@ -295,28 +304,46 @@ void CInplaceEditComment::CountChangedLines(int position, int added) {
   QTextBlock block = text->findBlock(position);
   const QTextBlock last = text->findBlock(std::min(position + added, text->characterCount() - 1));
   for (; block.isValid(); block = block.next()) {
-    const int64_t bytes = CommentLinesBytes(block.text());
+    const std::optional<int64_t> bytes = CommentLinesBytes(block.text());
     if (auto* data = static_cast<LineBytes*>(block.userData())) data->Set(bytes);
     else block.setUserData(new LineBytes(lineBytes_, bytes));
     if (block == last) break;
   }
 }
 
-int64_t CInplaceEditComment::CommentBytes() const { return *lineBytes_ + 2 * int64_t(document()->blockCount() - 1); }
-
 std::u16string CInplaceEditComment::CommentRefusal(const QTextBlock& first, const QTextBlock& last,
                                                    const QString& lines) const {
+  // The lines the change replaces give back their bytes and their line breaks; a line that cannot
+  // be counted is one fewer not counted.
   int64_t replaced = 2 * int64_t(last.blockNumber() - first.blockNumber());
+  int64_t uncounted = lineBytes_->uncounted;
   for (QTextBlock block = first; block.isValid(); block = block.next()) {
     const auto* data = static_cast<const LineBytes*>(block.userData());
-    replaced += data ? data->Bytes() : CommentLinesBytes(block.text());
+    const std::optional<int64_t> bytes = data ? data->Bytes() : CommentLinesBytes(block.text());
+    if (bytes) replaced += *bytes;
+    else if (data) --uncounted;
     if (block == last) break;
   }
-  const int64_t bytes = CommentBytes() - replaced + CommentLinesBytes(lines);
-  if (bytes <= LongestCommentBytes) return {};
+  const std::optional<int64_t> added = CommentLinesBytes(lines);
   // Named by its first line, as it would then read.
   const std::u16string text = AsPlainText(first.blockNumber() == 0 ? lines : document()->firstBlock().text());
-  return TextTooLongWords(std::u16string_view(text).substr(0, text.find(u'\n')), TextKind::Comment, bytes);
+  const std::u16string_view firstLine = std::u16string_view(text).substr(0, text.find(u'\n'));
+  if (!added || uncounted > 0) {
+    // A line that cannot be written: the inserted lines, or the first other line that holds one.
+    std::u16string holder = AsPlainText(lines);
+    for (QTextBlock block = document()->firstBlock(); added && block.isValid(); block = block.next()) {
+      const auto* data = static_cast<const LineBytes*>(block.userData());
+      const bool replacedHere = block.blockNumber() >= first.blockNumber() && block.blockNumber() <= last.blockNumber();
+      if (data && !data->Bytes() && !replacedHere) {
+        holder = AsPlainText(block.text());
+        break;
+      }
+    }
+    return UnwrittenTextWords(firstLine, TextKind::Comment, holder);
+  }
+  const int64_t bytes = lineBytes_->bytes + 2 * int64_t(document()->blockCount() - 1) - replaced + *added;
+  if (bytes <= LongestCommentBytes) return {};
+  return TextTooLongWords(firstLine, TextKind::Comment, bytes);
 }
 
 bool CInplaceEditComment::Takes(const QString& inserted) {

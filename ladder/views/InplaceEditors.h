@@ -188,8 +188,13 @@ class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
 
   int LineCount() const { return lineCount_; }
   std::u16string Text() const;
-  // The bytes the text takes as a comment in a project file (while the editor holds a comment).
-  int64_t CommentBytes() const;
+
+  // The count of the comment's lines: the bytes of those counted, without the line breaks between
+  // them, and the number of lines that cannot be written, which no count of bytes stands for.
+  struct CommentCount {
+    int64_t bytes = 0;
+    int64_t uncounted = 0;
+  };
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -218,9 +223,9 @@ class CInplaceEditComment : public QPlainTextEdit, public InplaceBase {
   int lineCount_ = 0;
   bool holdsComment_ = true;
   LinesCheck check_;
-  // The bytes of every line as a comment keeps it, without the line breaks between them; each
-  // block's share is its data's, given back when the block goes.
-  std::shared_ptr<int64_t> lineBytes_ = std::make_shared<int64_t>(0);
+  // Every line as a comment keeps it; each block's share is its data's, given back when the block
+  // goes.
+  std::shared_ptr<CommentCount> lineBytes_ = std::make_shared<CommentCount>();
 };
 
 // The same editor for a statement-list network's text.

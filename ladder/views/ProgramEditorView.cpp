@@ -502,7 +502,7 @@ void CProgramEditorMainView::CutOrCopy(Pou& pou, bool cut) {
       setFocus();
       std::vector<Network> networks;
       pou.CopyNetworks(networks);
-      if (networks.empty() || !PutNetworksOnClipboard(networks)) return;
+      if (networks.empty() || !PutNetworksOnClipboard(networks, pou, cut)) return;
       std::vector<Network> taken;
       if (cut) EndCommand(pou.CutNetworks(taken));
       break;
@@ -511,7 +511,7 @@ void CProgramEditorMainView::CutOrCopy(Pou& pou, bool cut) {
       setFocus();
       LadCellList cells;
       CopyCells(pou, cells);
-      if (cells.empty() || !PutCellsOnClipboard(cells)) return;
+      if (cells.empty() || !PutCellsOnClipboard(cells, pou, cut)) return;
       LadCellList taken;
       if (cut) EndCommand(CutCells(pou, taken));
       break;

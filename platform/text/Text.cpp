@@ -127,20 +127,23 @@ std::u16string Utf16Of(char32_t c) {
 // with no code page 936 form costs what the piece costs, not what the rest of the text does.
 constexpr size_t kPieceUnits = 256;
 
-// Converts the bytes with the first converter and, where it stops, the `take`(where, left) bytes
-// there with the second (none: a failure), then goes on with the first.
-template <class Take>
-bool RunFallingBack(const Converter& first, const Converter& second, std::string_view bytes, std::string& out, Take take) {
+// Converts the piece whole with the converter.
+bool RunPiece(const Converter& c, const char* in, size_t size, std::string& out) {
+  c.reset();
+  return Run(c, in, size, out) == 0;
+}
+
+// Converts the bytes with the converter and, where it stops, lets `fallBack`(where, left, out)
+// convert what lies there, then goes on with the converter; `fallBack` gives the number of bytes
+// it took (none: a failure).
+template <class FallBack>
+bool RunFallingBack(const Converter& first, std::string_view bytes, std::string& out, FallBack fallBack) {
   const char* in = bytes.data();
   size_t left = bytes.size();
   first.reset();
   while (left > 0 && Run(first, in, left, out) != 0) {
-    const size_t n = take(in, left);
+    const size_t n = fallBack(in, left, out);
     if (n == 0 || n > left) return false;
-    second.reset();
-    const char* piece = in;
-    size_t pieceLeft = n;
-    if (Run(second, piece, pieceLeft, out) != 0) return false;
     in += n;
     left -= n;
     first.reset();
@@ -148,16 +151,70 @@ bool RunFallingBack(const Converter& first, const Converter& second, std::string
   return true;
 }
 
-// Characters of the 16-bit range (no surrogate halves): the code page's form, else the GB18030
-// form of each character it has none for.
+// Characters that the system's converters give no form of their own (private-use characters of
+// older documents whose GB18030 forms later editions of the standard gave to other characters),
+// and the four-byte forms written and read for them here, so that every character a text may hold
+// is written and read back as itself. Eighteen take the forms the current edition of GB18030
+// gives them, which the system's converter reads as nothing else. For the other six the current
+// edition keeps two-byte forms that the system's converter reads as the supplementary ideographs
+// they duplicate (and writes for those), so they take forms from the range past that of the 16-bit
+// characters (84 31 A4 39 the last), which no character has.
+struct OwnForm {
+  char16_t c;
+  char bytes[5];
+};
+constexpr OwnForm kOwnForms[] = {
+    {0xE78D, "\x84\x31\x82\x36"}, {0xE78E, "\x84\x31\x82\x38"}, {0xE78F, "\x84\x31\x82\x37"},
+    {0xE790, "\x84\x31\x82\x39"}, {0xE791, "\x84\x31\x83\x30"}, {0xE792, "\x84\x31\x83\x31"},
+    {0xE793, "\x84\x31\x83\x32"}, {0xE794, "\x84\x31\x83\x33"}, {0xE795, "\x84\x31\x83\x34"},
+    {0xE796, "\x84\x31\x83\x35"}, {0xE81E, "\x82\x35\x90\x37"}, {0xE826, "\x82\x35\x90\x38"},
+    {0xE82B, "\x82\x35\x90\x39"}, {0xE82C, "\x82\x35\x91\x30"}, {0xE832, "\x82\x35\x91\x31"},
+    {0xE843, "\x82\x35\x91\x32"}, {0xE854, "\x82\x35\x91\x33"}, {0xE864, "\x82\x35\x91\x34"},
+    {0xE816, "\x84\x31\xA5\x30"}, {0xE817, "\x84\x31\xA5\x31"}, {0xE818, "\x84\x31\xA5\x32"},
+    {0xE831, "\x84\x31\xA5\x33"}, {0xE83B, "\x84\x31\xA5\x34"}, {0xE855, "\x84\x31\xA5\x35"},
+};
+constexpr size_t kOwnFormBytes = 4;
+
+// The character whose own form the test seam withholds (0: none).
+std::atomic<char16_t> withheldForm{0};
+
+const OwnForm* OwnFormOf(char16_t c) {
+  if (c < kOwnForms[0].c || c > 0xE864) return nullptr;
+  for (const OwnForm& form : kOwnForms)
+    if (form.c == c) return c == withheldForm.load(std::memory_order_relaxed) ? nullptr : &form;
+  return nullptr;
+}
+
+const OwnForm* OwnFormAt(const char* bytes, size_t left) {
+  if (left < kOwnFormBytes) return nullptr;
+  for (const OwnForm& form : kOwnForms)
+    if (std::memcmp(form.bytes, bytes, kOwnFormBytes) == 0) return &form;
+  return nullptr;
+}
+
+void AppendUtf16Le(char16_t c, std::string& out) {
+  out.push_back(char(c & 0xFF));
+  out.push_back(char(c >> 8));
+}
+
+// Characters of the 16-bit range (no surrogate halves): the code page's form, else a form of this
+// layer's own, else the GB18030 form of each character it has none for.
 bool AppendBmp(std::u16string_view text, std::string& out) {
   const Converter& cp936 = Cp936FromUtf16();
   const Converter& gb = Gb18030FromUtf16();
   if (!cp936.ok() || !gb.ok()) return false;
+  auto fallBack = [&gb](const char* in, size_t left, std::string& o) -> size_t {
+    if (left < 2) return 0;
+    const auto c = char16_t(static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[1]) << 8);
+    if (const OwnForm* own = OwnFormOf(c)) {
+      o.append(own->bytes, kOwnFormBytes);
+      return 2;
+    }
+    return RunPiece(gb, in, 2, o) ? 2 : 0;
+  };
   for (size_t first = 0; first < text.size(); first += kPieceUnits) {
     const std::string bytes = AsUtf16LeBytes(text.substr(first, kPieceUnits));
-    // A character with no code page 936 form: its GB18030 form.
-    if (!RunFallingBack(cp936, gb, bytes, out, [](const char*, size_t) { return size_t(2); })) return false;
+    if (!RunFallingBack(cp936, bytes, out, fallBack)) return false;
   }
   return true;
 }
@@ -213,6 +270,11 @@ class CharacterForms {
     const size_t block = c / kBlock;
     if (!learnt_[block].load(std::memory_order_acquire)) Learn(block);
     return forms_[c];
+  }
+  // The character's block is learnt again when next asked for (the test seam changed its form).
+  void Forget(char32_t c) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    learnt_[c / kBlock].store(false, std::memory_order_release);
   }
 
  private:
@@ -297,6 +359,16 @@ bool AppendSupplementary(std::u16string_view text, std::string& out) {
 }
 
 }  // namespace
+
+WithoutOwnFormForTest::WithoutOwnFormForTest(char16_t c) : c_(c) {
+  withheldForm.store(c, std::memory_order_relaxed);
+  Forms().Forget(c);
+}
+
+WithoutOwnFormForTest::~WithoutOwnFormForTest() {
+  withheldForm.store(0, std::memory_order_relaxed);
+  Forms().Forget(c_);
+}
 
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
@@ -411,7 +483,7 @@ bool Cp936ToWide(std::string_view bytes, std::u16string& out) {
   // page 936 character has) and runs of the code page's one- and two-byte characters, the latter
   // given to its converter a short piece at a time (see kPieceUnits) and split only between two
   // characters. A two-byte form the code page does not have is taken as GB18030 has it, as the
-  // writer writes it.
+  // writer writes it, and a four-byte form of this layer's own as the character it stands for.
   auto fourByte = [&](size_t at) { return Cp936CharacterBytes(bytes, at) == 4; };
   for (size_t first = 0; first < bytes.size();) {
     const bool gbRun = fourByte(first);
@@ -420,12 +492,18 @@ bool Cp936ToWide(std::string_view bytes, std::u16string& out) {
       end += Cp936CharacterBytes(bytes, end);
     end = std::min(end, bytes.size());
     const std::string_view run = bytes.substr(first, end - first);
-    auto none = [](const char*, size_t) { return size_t(0); };
-    auto twoByteForm = [](const char* in, size_t left) {
-      return Gb18030FormLength(reinterpret_cast<const unsigned char*>(in), left) == 2 ? size_t(2) : size_t(0);
+    // A four-byte form the converter does not read: one of this layer's own.
+    auto ownForm = [](const char* in, size_t left, std::string& o) -> size_t {
+      const OwnForm* own = OwnFormAt(in, left);
+      if (!own) return 0;
+      AppendUtf16Le(own->c, o);
+      return kOwnFormBytes;
     };
-    if (!(gbRun ? RunFallingBack(gb, gb, run, utf16, none) : RunFallingBack(cp936, gb, run, utf16, twoByteForm)))
-      return false;
+    auto twoByteForm = [&gb](const char* in, size_t left, std::string& o) -> size_t {
+      const bool two = Gb18030FormLength(reinterpret_cast<const unsigned char*>(in), left) == 2;
+      return two && RunPiece(gb, in, 2, o) ? 2 : 0;
+    };
+    if (!(gbRun ? RunFallingBack(gb, run, utf16, ownForm) : RunFallingBack(cp936, run, utf16, twoByteForm))) return false;
     first = end;
   }
   std::u16string result;

@@ -14,8 +14,9 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
 // Wide text to code page 936. A character that 936 cannot hold is written in its GB18030
-// form, so every valid UTF-16 text converts. False (output untouched) only for an unpaired
-// surrogate or a zero character inside the text.
+// form (a few private-use characters that the system's GB18030 converter has no form for, in
+// four-byte forms of this layer's own), so every valid UTF-16 text converts. False (output
+// untouched) only for an unpaired surrogate or a zero character inside the text.
 bool WideToCp936(std::u16string_view text, std::string& out);
 // Code page 936 (with the GB18030 forms WideToCp936 writes) to wide text. False (output
 // untouched) on an invalid or truncated byte sequence.
@@ -29,6 +30,20 @@ size_t Cp936CharacterBytes(std::string_view bytes, size_t at);
 // Where such bytes may be cut within their first `most` without cutting a character in two: the
 // end of the last whole character there.
 size_t Cp936CutAt(std::string_view bytes, size_t most);
+
+// For tests: while it lives, the converter has no form for `c`, one of the few characters the
+// system's converters have none for and this layer gives a form of its own (U+E78D, ...): as
+// without that form, WideToCp936 refuses a text holding it and Cp936Length counts none.
+class WithoutOwnFormForTest {
+ public:
+  explicit WithoutOwnFormForTest(char16_t c);
+  ~WithoutOwnFormForTest();
+  WithoutOwnFormForTest(const WithoutOwnFormForTest&) = delete;
+  WithoutOwnFormForTest& operator=(const WithoutOwnFormForTest&) = delete;
+
+ private:
+  char16_t c_;
+};
 
 // Upper-casing that touches the letters a to z only.
 inline char16_t ToUpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace plat;
 
@@ -63,7 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // GB18030 two-byte forms the code page has none for: a radical, a Latin
                       // letter, a supplementary ideograph the GB18030 table gives two bytes
                       Cp936Case{u"⺁ǹ𠂇", "FE50A8BFFE51"},
-                      Cp936Case{u"a\U000E0001b", "61D336953962"}),  // a tag character is kept
+                      Cp936Case{u"a\U000E0001b", "61D336953962"},  // a tag character is kept
+                      // ASCII and then U+0080, which is no ASCII: its four-byte form, not the
+                      // byte 80 (the code page's euro)
+                      Cp936Case{u"A\u0080", "4181308130"},
+                      // Private-use characters that the system's converters have no form for,
+                      // in forms of their own among others: the four-byte forms GB18030 now gives
+                      // the first two kinds; the third kind's forms from past the 16-bit range,
+                      // since the standard's two-byte forms read here as the ideographs they
+                      // duplicate (which keep them, as the vertical forms and radicals keep theirs)
+                      Cp936Case{u"a\uE78D\uE78E\uE78F中\uE796", "61843182368431823884318237D6D084318335"},
+                      Cp936Case{u"\uE81E\uE864ç", "823590378235913481308A34"},
+                      Cp936Case{u"\uE816\uE818\uE831\uE83B\uE855x", "8431A5308431A5328431A5338431A5348431A53578"},
+                      Cp936Case{u"\uFE10\uFE19\u9FB4\u9FBB\U00020087\U000241FE", "A6D9A6F3FE59FEA0FE51FE91"}),
     [](const ::testing::TestParamInfo<Cp936Case>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Cp936, RefusesWhatCannotBeText) {
@@ -106,17 +119,20 @@ TEST(Cp936, LengthIsWhatTheConversionWrites) {
     EXPECT_EQ(back, text);
     return true;
   };
-  int refused = 0;
+  // The characters refused alone: a zero character and each surrogate half, which no text holds
+  // as a character, and nothing else.
+  std::vector<char32_t> refused;
   for (char32_t first = 0; first < 0x110000; first += 256) {
     std::u16string block;
     for (char32_t c = std::max<char32_t>(first, 1); c < first + 256; ++c)
       if (c < 0xD800 || c > 0xDFFF) block += utf16(c);
     if (expectSame(block)) continue;
     for (char32_t c = std::max<char32_t>(first, 1); c < first + 256; ++c)
-      if ((c < 0xD800 || c > 0xDFFF) && !expectSame(utf16(c))) ++refused;
+      if ((c < 0xD800 || c > 0xDFFF) && !expectSame(utf16(c))) refused.push_back(c);
   }
-  // The few private-use characters whose GB18030 forms the newer table gave to others.
-  EXPECT_LT(refused, 64);
+  EXPECT_EQ(refused, std::vector<char32_t>());
+  EXPECT_FALSE(expectSame(std::u16string(1, u'\0')));
+  for (char32_t c = 0xD800; c <= 0xDFFF; ++c) EXPECT_FALSE(expectSame(std::u16string(1, char16_t(c))));
   EXPECT_EQ(Cp936Length(u"a中𠀀ç"), std::optional<size_t>(1 + 2 + 4 + 4));
   EXPECT_EQ(Cp936Length(std::u16string(1, char16_t(0xDC00))), std::nullopt);
   EXPECT_EQ(Cp936Length(std::u16string(u"a\0b", 3)), std::nullopt);

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QtTest>
+#include <optional>
 
 #include "FakeProjectFiles.h"
 #include "ShownMainFrame.h"
@@ -28,6 +29,7 @@
 #include "model/LocalVariables.h"
 #include "model/Pou.h"
 #include "model/TextBounds.h"
+#include "platform/text/Text.h"
 #include "project/ProjectStream.h"
 #include "support/ModalScript.h"
 #include "views/DataBlockViews.h"
@@ -171,11 +173,21 @@ class TestTextEntryBounds : public QObject {
   // Each editor takes "Tank" typed and a paste that keeps it within its kind, however long (a
   // name of 40,000 characters: more than a plain line edit holds); a paste that would take it
   // beyond is refused with the box, the editor staying open with the keyboard and the text it
-  // had; the text typed before it is what the editor then hands on.
+  // had; the text typed before it is what the editor then hands on. A private-use character that
+  // the converter gives a form of its own counts its four bytes, in the comment editor's count of
+  // each line too. Were the converter to have no form for it (as it had none), no count would
+  // stand for its text: a paste that makes the text long enough to be counted is refused naming
+  // the character, never with a count that wrapped or stands for none.
   void EachEditorHoldsItsKind_data() {
     QTest::addColumn<QString>("editor");
-    QTest::addColumn<QString>("refused");  // pasted after "Tank"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("withheld");  // the converter without U+E78D's form
+    QTest::addColumn<QString>("refused");  // pasted after what was typed
     QTest::addColumn<QString>("why");      // the box's reason
+    auto row = [](const char* name, const char* editor, const QString& refused, const QString& why,
+                  const QString& typed = "Tank", bool withheld = false) {
+      QTest::newRow(name) << editor << typed << withheld << refused << why;
+    };
     const QString name = "the name \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file "
                          "keeps of a name";
     const QString operand = "the operand \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project "
@@ -187,46 +199,60 @@ class TestTextEntryBounds : public QObject {
                          "keeps of a name";
     const QString lineOperand = "the operand \"" + Many(32) + "...\" has 140000 bytes, more than the 131068 bytes a project "
                                 "file keeps of an operand";
-    QTest::newRow("symbol cell") << "symbol cell" << Many(140000) << name;
-    QTest::newRow("symbol comment cell") << "symbol comment cell" << Many(1100000) << comment;
-    QTest::newRow("status chart cell") << "status chart cell" << Many(140000) << name;
-    QTest::newRow("data value cell") << "data value cell" << Many(140000)
-                                     << "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
-                                        "project file keeps of a value";
-    QTest::newRow("operand") << "operand" << Many(140000) << operand;
-    QTest::newRow("instruction") << "instruction" << Many(140000) << line;
-    QTest::newRow("instruction, an operand") << "instruction" << " " + Many(140000) << lineOperand;
-    QTest::newRow("comment") << "comment" << Many(1100000) << comment;
+    row("symbol cell", "symbol cell", Many(140000), name);
+    row("symbol comment cell", "symbol comment cell", Many(1100000), comment);
+    row("status chart cell", "status chart cell", Many(140000), name);
+    row("data value cell", "data value cell", Many(140000),
+        "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file keeps of a value");
+    row("operand", "operand", Many(140000), operand);
+    row("instruction", "instruction", Many(140000), line);
+    row("instruction, an operand", "instruction", " " + Many(140000), lineOperand);
+    row("comment", "comment", Many(1100000), comment);
     // Four bytes each, one unit each: measured, though two bytes a unit would fit.
-    QTest::newRow("comment, four bytes a character")
-        << "comment" << "\n" + QString(262143, QChar(u'가'))
-        << "the comment \"Tank\" has 1048578 bytes, more than the 1048576 bytes a project file keeps of a comment";
+    row("comment, four bytes a character", "comment", "\n" + QString(262143, QChar(u'가')),
+        "the comment \"Tank\" has 1048578 bytes, more than the 1048576 bytes a project file keeps of a comment");
     // A statement line holds its name and each operand within their kinds, and as it is shown
     // ("Tank  xxx, V0.0, ...") no more than a name and the most operands an instruction of the
     // type takes (16 here), each at its bound: 2,228,188 bytes, whatever the number of words.
-    QTest::newRow("STL, an operand") << "STL" << "  " + Many(140000) << "line 1: " + lineOperand;
+    row("STL, an operand", "STL", "  " + Many(140000), "line 1: " + lineOperand);
     QString operands;
     for (int i = 0; i < 400000; ++i) operands += " V0.0";
-    QTest::newRow("STL, 400,000 short operands") << "STL" << operands
-                                                 << "line 1: the instruction line \"Tank  V0.0, V0.0, V0.0, V0.0, V0...\" has "
-                                                    "2400004 bytes, more than the 2228188 bytes a project file keeps of an "
-                                                    "instruction line";
-    QTest::newRow("input dialog") << "input dialog" << Many(140000) << line;
-    QTest::newRow("input dialog, an operand") << "input dialog" << " " + Many(140000) << lineOperand;
-    QTest::newRow("replacement") << "replacement" << Many(140000) << operand;
+    row("STL, 400,000 short operands", "STL", operands,
+        "line 1: the instruction line \"Tank  V0.0, V0.0, V0.0, V0.0, V0...\" has 2400004 bytes, more than the 2228188 bytes a "
+        "project file keeps of an instruction line");
+    row("input dialog", "input dialog", Many(140000), line);
+    row("input dialog, an operand", "input dialog", " " + Many(140000), lineOperand);
+    row("replacement", "replacement", Many(140000), operand);
+    // After a line of "Tank" and U+E78D (4 + 4 bytes) and its line break, a line of 1,100,000.
+    const QString tank = "Tank" + QString(QChar(0xE78D));
+    const QString holds = " holds the character U+E78D, which the text converter cannot write";
+    row("comment, a private-use character", "comment", Many(1100000),
+        "the comment \"" + tank + "\" has 1100010 bytes, more than the 1048576 bytes a project file keeps of a comment",
+        tank + "\n");
+    row("comment, a character without a form", "comment", Many(1100000), "the comment \"" + tank + "\"" + holds, tank + "\n",
+        true);
+    row("symbol cell, a character without a form", "symbol cell", Many(140000), "the name \"" + tank + Many(27) + "...\"" + holds,
+        tank, true);
   }
   void EachEditorHoldsItsKind() {
     QFETCH(QString, editor);
+    QFETCH(QString, typed);
+    QFETCH(bool, withheld);
     QFETCH(QString, refused);
     QFETCH(QString, why);
+    std::optional<plat::WithoutOwnFormForTest> without;
+    if (withheld) without.emplace(u'\uE78D');
     QWidget* box = OpenEditor(editor);
     QVERIFY(box && box->isVisible());
     QCOMPARE(QApplication::focusWidget(), box);
     auto* line = qobject_cast<QLineEdit*>(box);
     auto* lines = qobject_cast<QPlainTextEdit*>(box);
     auto boxText = [&] { return line ? line->text() : lines->toPlainText(); };
-    QTest::keyClicks(box, "Tank");
-    QCOMPARE(boxText(), QString("Tank"));
+    for (const QChar c : typed) {
+      if (c == u'\n') QTest::keyClick(box, Qt::Key_Return);
+      else QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(boxText(), typed);
 
     varn_test::ModalScript script({IdOk});
     QGuiApplication::clipboard()->setText(refused);
@@ -234,16 +260,18 @@ class TestTextEntryBounds : public QObject {
     QTRY_COMPARE(script.boxes.size(), size_t(1));
     QCOMPARE(script.boxes[0].text, "Text Too Long\n  The text was not taken: " + why);
     QVERIFY(box->isVisible());
-    QCOMPARE(boxText(), QString("Tank"));
+    QCOMPARE(boxText(), typed);
     QTRY_COMPARE(QApplication::focusWidget(), box);
 
-    // What fits goes in whole: a name of 40,000 characters in a one-line editor.
+    // What fits goes in whole: a name of 40,000 characters in a one-line editor. (A text holding a
+    // character without a form fits nothing once it is long enough to be counted.)
+    if (withheld && line) return;
     const QString fits = lines ? "\n" + Many(40000, 'c') : Many(40000);
     QGuiApplication::clipboard()->setText(fits);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     QCOMPARE(script.boxes.size(), size_t(1));
-    QCOMPARE(boxText(), "Tank" + fits);
+    QCOMPARE(boxText(), typed + fits);
   }
 
   // Typed past the bound, a key is refused as a paste is, in every editor: typed first, the

@@ -1119,6 +1119,95 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
   SetUiLanguage(LangEnglish);
 }
 
+// Every character a text may hold is saved and read back as itself, in every kind of text, and
+// carried by the clipboard: the private-use characters that the system's converter has no form
+// for (which Save once refused with "Parse Stream Error" alone) and their neighbours that it
+// has forms for; a comment of 300,000 characters and one of them is counted (300,004 bytes), not
+// refused.
+TEST_F(ProjectFile, EveryCharacterATextMayHoldIsSavedAndReadBack) {
+  std::u16string odd = u"\u0080\uFE10\U00020087";
+  for (char16_t c : {0xE78D, 0xE78E, 0xE78F, 0xE790, 0xE791, 0xE792, 0xE793, 0xE794, 0xE795, 0xE796, 0xE816, 0xE817,
+                     0xE818, 0xE81E, 0xE826, 0xE82B, 0xE82C, 0xE831, 0xE832, 0xE83B, 0xE843, 0xE854, 0xE855, 0xE864})
+    odd += c;
+  Project& project = varn_test::PushSampleProject();
+  project.symbolTables.SetRowName(0, 0, u"M" + odd);
+  project.symbolTables.tables.Get(0).header.comment = odd;
+  project.dataBlocks.pages.Get(0).rows[0].comment = odd;
+  std::vector<Network>& networks = FindPou(0, project.programBlocks).history.networks;
+  networks[0].stlLines[0].operands[0] = odd;
+  networks[0].stlLines[1].comment = {odd};
+  networks[0].commentLines = {std::u16string(300000, u'c') + u"\uE78D"};
+  networks[1].lad.elements[1].name = odd;
+  networks[1].lad.elements[1].operandsIn[1].text = odd;
+  networks[1].lad.elements[1].comment = {odd, odd};
+  FindPou(0, project.programBlocks).locals[0].comment = odd;
+  WriteProjectFile(Path());
+  const Project written = project;
+  EXPECT_EQ(Open(true), u"");
+  varn_test::ExpectSameStoredProject(written, CurrentProject());
+  const std::vector<Network>& read = FindPou(0, CurrentProject().programBlocks).history.networks;
+  EXPECT_EQ(ReadClipboardPayload(MakeNetworksPayload(read)).networks, read);
+  EXPECT_EQ(ReadClipboardPayload(MakeCellsPayload(read[1].lad.elements)).elements, read[1].lad.elements);
+}
+
+// Were the converter to have no form for a character (as it had none for U+E78D), Save would
+// name the text that holds it where it lies and the character, in the user interface's
+// language, and leave the old file as it was; never "Parse Stream Error" alone, never a count of
+// bytes. A text of any length where the writer meets it; one long enough to be measured (a
+// comment of 300,000 characters) where Save's look before writing finds it.
+TEST_F(ProjectFile, ATextTheConverterCannotWriteIsNamedWhereItLies) {
+  varn_test::PushSampleProject();
+  WriteProjectFile(Path());
+  const StreamBytes old = FileBytes(Path());
+  const plat::WithoutOwnFormForTest without(u'\uE78D');
+  auto network = [](Project& p, size_t i) -> Network& { return FindPou(0, p.programBlocks).history.networks[i]; };
+  const std::u16string holds = u" holds the character U+E78D, which the text converter cannot write";
+  const std::u16string notWritten = u"Text Cannot Be Written\r\n  The project was not saved\r\n  ";
+  const std::u16string main = u"block \"MAIN (INT0)\", ";
+  struct Case {
+    const char* name;
+    std::function<void(Project&)> edit;
+    std::u16string refusal;
+  };
+  const Case cases[] = {
+      {"a symbol name", [](Project& p) { p.symbolTables.tables.Get(0).rows[0].name = u"M\uE78D"; },
+       notWritten + u"symbol table \"USR_0 (USR0)\", row 1: the name \"M\uE78D\"" + holds},
+      {"a table's comment", [](Project& p) { p.dataBlocks.pages.Get(0).header.comment = u"\uE78D"; },
+       notWritten + u"data block \"DAT_0 (DAT0)\": the comment \"\uE78D\"" + holds},
+      {"an STL operand", [&](Project& p) { network(p, 0).stlLines[1].operands[1] = u"VW\uE78D"; },
+       notWritten + main + u"network 0, line 2: the operand \"VW\uE78D\"" + holds},
+      {"the second line of an element's comment",
+       [&](Project& p) { network(p, 1).lad.elements[1].comment = {u"延时#1", u"\uE78D"}; },
+       notWritten + main + u"network 1, element at column 2, row 1, comment: the comment \"延时#1\"" + holds},
+      {"an element's name with its number", [&](Project& p) { network(p, 1).lad.elements[1].name = u"T\uE78D"; },
+       notWritten + main + u"network 1, element at column 2, row 1: the name \"T\uE78D#5\"" + holds},
+      {"a local variable's comment", [](Project& p) { FindPou(0, p.programBlocks).locals[0].comment = u"\uE78D"; },
+       notWritten + main + u"local variables, row 1: the comment \"\uE78D\"" + holds},
+      {"a network comment of 300,000 characters",
+       [&](Project& p) { network(p, 0).commentLines = {std::u16string(300000, u'c') + u"\uE78D"}; },
+       u"Text Too Long\r\n  The project was not saved\r\n  " + main + u"network 0, comment: the comment \"" +
+           std::u16string(32, u'c') + u"...\"" + holds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit(varn_test::PushSampleProject());
+    EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }), c.refusal);
+    EXPECT_EQ(FileBytes(Path()), old);
+  }
+  // In the user interface's language.
+  cases[0].edit(varn_test::PushSampleProject());
+  const std::pair<int, std::u16string> languages[] = {
+      {LangChinese, u"文本无法写入\r\n  项目未保存\r\n  符号表 \"USR_0 (USR0)\"，第 1 行：名称 \"M\uE78D\" 含有字符 U+E78D，文本转换器无法写入该字符"},
+      {LangPortuguese, u"Texto não pode ser gravado\r\n  O projeto não foi salvo\r\n  tabela de símbolos \"USR_0 (USR0)\", linha 1: o "
+                       u"nome \"M\uE78D\" contém o caractere U+E78D, que o conversor de texto não consegue gravar"},
+  };
+  for (const auto& [language, refusal] : languages) {
+    SetUiLanguage(language);
+    EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }), refusal);
+  }
+  SetUiLanguage(LangEnglish);
+}
+
 // A record that claims one byte more than what holds it has left is refused, at the top of the
 // file and inside a section, and one that claims exactly what is left is read.
 TEST_F(ProjectFile, ARecordClaimingOneByteMoreThanItsHolderHasLeftIsRefused) {

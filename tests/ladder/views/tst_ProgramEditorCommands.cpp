@@ -8,6 +8,7 @@
 #include "ProgramEditorTestSupport.h"
 #include "TableTestSupport.h"
 #include "editor/BlockEditor.h"
+#include "platform/text/Text.h"
 #include "project/ProjectStream.h"
 #include "support/ModalScript.h"
 #include "views/EditorClipboard.h"
@@ -258,6 +259,47 @@ class TestProgramEditorCommands : public QObject {
     QCOMPARE(w.Networks()[0], QStringLiteral("NO(I0.1) . OUT(V0.1) / NO(I0.3)"));
     QCOMPARE(w.EventCount(kEventBlockEdited), 2);
     QCOMPARE(ReadEditorClipboard().kind, ClipboardPayload::Kind::Cells);
+  }
+
+  // Were the converter to have no form for a character (as it had none for U+E78D), Copy and Cut
+  // of networks and of cells would name the text that holds it where it lies in the block (the
+  // networks counted in the block, the cells at their own column and row), and leave the block
+  // and the clipboard as they were.
+  void CopyNamesATextItCannotWrite() {
+    EditorWorld w;
+    w.SetNetworks(kThree);
+    for (LadElement& e : w.Block().history.networks[1].lad.elements)
+      if (e.column == 1 && e.row == 0 && e.isCell) e.comment = {u"Valve", u"\uE78D"};
+    const std::vector<Network> before = w.Block().history.networks;
+    const plat::WithoutOwnFormForTest without(u'\uE78D');
+    const QString where = "block \"MAIN (INT0)\", network 1, element at column 2, row 1, comment: the comment \"Valve\" holds "
+                          "the character U+E78D, which the text converter cannot write";
+    struct Case {
+      const char* what;
+      int number;
+      std::function<void(View&)> select;
+      QString refusal;
+    };
+    const Case cases[] = {
+        {"networks copied", CmdCopy, [](View& v) { v.Select(1, 3); }, "Text Cannot Be Written\n  Nothing was copied\n  " + where},
+        {"networks cut", CmdCut, [](View& v) { v.Select(0, 2); }, "Text Cannot Be Written\n  Nothing was cut\n  " + where},
+        {"cells copied", CmdCopy, [](View& v) { v.SelectCell(1, 1, 0); }, "Text Cannot Be Written\n  Nothing was copied\n  " + where},
+        {"cells cut", CmdCut, [](View& v) { v.SelectCell(1, 1, 0); }, "Text Cannot Be Written\n  Nothing was cut\n  " + where},
+    };
+    View v;
+    for (const Case& c : cases) {
+      SetClipboardText(u"kept");
+      c.select(v);
+      varn_test::ModalScript script;
+      Run(v.view, c.number);
+      QVERIFY2(script.boxes.size() == 1u, c.what);
+      QCOMPARE(script.boxes[0].text, c.refusal);
+      QVERIFY2(w.Block().history.networks == before, c.what);
+      QCOMPARE(w.EventCount(kEventBlockEdited), 0);
+      std::u16string text;
+      QVERIFY(GetClipboardText(text));
+      QCOMPARE(text, std::u16string(u"kept"));
+    }
   }
 
   // A record that does not read whole, or holds what no network holds, is refused with the
