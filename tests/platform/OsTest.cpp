@@ -774,24 +774,32 @@ int64_t CoarseNow() {
 }  // namespace
 
 // A file's stamp is one that every later write changes, in whatever steps the file system stamps
-// times (as this one stamps, to the clock's tick, in whole seconds): a file written within the
-// present step (where a second write within it may leave the times as they are) is stamped once
-// that step is over, after a wait no longer than the step; a file changed seconds ago, or stamped
-// far ahead of the clock, is stamped at once. Its size and times come from one look.
+// times (as this one stamps, to the clock's tick, in 10 ms as exFAT, in whole seconds, in two
+// seconds as FAT): a file written within the present step of its change time (where a second
+// write within it may leave the times as they are) is stamped once that step is over, after a
+// wait no longer than the step; a file changed seconds ago, or stamped far ahead of the clock, is
+// stamped at once, and so is one whose modification time a program set to the present second (as
+// touch, tar, unzip and cp -p set it) where changes are stamped finer. Its size and times come
+// from one look.
 TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
   const int64_t tick = plat::StampTick();
   const int64_t second = varn_test::kWholeSecond;
+  constexpr int64_t kNoTime = -1;
   struct Case {
     const char* name;
     int64_t step;   // the step in which stamps are presented, 0 as they are
     int64_t shift;  // added to the times of the stamp taken at the open; 0: they are the file's
+    int64_t modifiedTo = kNoTime;  // the modification time set to the present second plus this, early in that second
   };
   const Case cases[] = {
       {"written now, stamped as this system stamps", 0, 0},
       {"written now, stamped to the clock's tick", tick, 0},
+      {"written now, stamped in 10 ms steps", second / 100, 0},
       {"written now, stamped in whole seconds", second, 0},
+      {"written now, stamped in two-second steps", 2 * second, 0},
       {"changed seconds ago, stamped in whole seconds", second, -5 * second},
       {"stamped a minute ahead of the clock, in whole seconds", second, 60 * second},
+      {"its modification time set to the present second, stamped as this system stamps", 0, 0, 0},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -802,6 +810,12 @@ TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
       stepped->EarlyInAStep();
     }
     const auto path = dir.Write("written-now", "four");
+    if (c.modifiedTo != kNoTime) {
+      varn_test::AtTheNextStep(second);
+      const int64_t present = varn_test::RealNow() / second * second + c.modifiedTo;
+      const timespec times[2] = {{0, UTIME_OMIT}, {time_t(present / second), long(present % second)}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
     plat::FileStamp taken;
     const int fd = plat::OpenRegularFile(path.string(), taken);
     ASSERT_GE(fd, 0);
@@ -816,6 +830,7 @@ TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
       EXPECT_LT(waited, 50000000);
     } else {
       EXPECT_LE(waited, 2 * std::max(c.step, tick) + 4 * tick);
+      EXPECT_GE(CoarseNow(), settled.changed + std::max(c.step, tick)) << "stamped before the step of its change was over";
       EXPECT_EQ(plat::StampFile(fd), settled);
       ASSERT_TRUE(varn_test::WriteInPlace(path.string(), "FOUR", 4));
       EXPECT_NE(plat::StampFile(fd), settled) << "a write after the stamp left it as it was";
