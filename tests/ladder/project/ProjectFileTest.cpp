@@ -1312,9 +1312,10 @@ StreamBytes WithTextsChanged(StreamBytes bytes) {
 // A file on disk written while it is read is refused, saying that it changed or that it became
 // shorter (from how long to how long), in the user interface's language: also when only its
 // change time tells (a program that writes it keeps its modification time), when what the
-// reader read of it then shows as a fault of a record, which is not what the file is, and when
-// the file was written, opened and written again within one step of the file system's stamps (the
-// clock's tick, a whole second), at the same size.
+// reader read of it then shows as a fault of a record, which is not what the file is, when the
+// file was written, opened and written again within one step of the file system's stamps (the
+// clock's tick, 10 ms as exFAT stamps, a whole second, two seconds as FAT stamps: written at an
+// even second and again a second later), at the same size.
 TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   varn_test::PushSampleProject(300);
   const StreamBytes before = Saved();
@@ -1366,6 +1367,10 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
        plat::StampTick()},
       {"written, opened and written after the first read within one second, stamped in whole seconds", writtenAfterFirstRead, {},
        changed, varn_test::kWholeSecond},
+      {"written, opened and written after the first read within 10 ms, stamped in 10 ms steps", writtenAfterFirstRead, {}, changed,
+       varn_test::kWholeSecond / 100},
+      {"written, opened and written after the first read within two seconds, stamped in two-second steps", writtenAfterFirstRead, {},
+       changed, 2 * varn_test::kWholeSecond},
   };
   const int languages[] = {LangEnglish, LangChinese, LangPortuguese};
   for (const Case& c : cases) {

@@ -727,9 +727,10 @@ void WriteInPlace(const QString& path, const QByteArray& bytes) {
 // A file written while it is read is refused, saying that it changed or that it became shorter
 // (from how long to how long), in the user interface's language: also when only its change time
 // tells (a program that writes it keeps its modification time), when what was read of it then
-// shows as a fault of a record, which is not what the file is, and when the file was written,
-// opened and written again within one step of the file system's stamps (the clock's tick, a whole
-// second), at the same size. The document stays as it was.
+// shows as a fault of a record, which is not what the file is, when the file was written, opened
+// and written again within one step of the file system's stamps (the clock's tick, 10 ms as exFAT
+// stamps, a whole second, two seconds as FAT stamps: written at an even second and again a second
+// later), at the same size. The document stays as it was.
 TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   const QByteArray before = ProjectFileBytes(ManyPages());
   const QByteArray fonts = ProjectFileBytes(ManyPages(true));
@@ -779,6 +780,10 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
        {changed[0], changed[1], changed[2]}, plat::StampTick()},
       {"written, opened and written after the first read within one second, stamped in whole seconds", writtenAfterFirstRead, {},
        {changed[0], changed[1], changed[2]}, varn_test::kWholeSecond},
+      {"written, opened and written after the first read within 10 ms, stamped in 10 ms steps", writtenAfterFirstRead, {},
+       {changed[0], changed[1], changed[2]}, varn_test::kWholeSecond / 100},
+      {"written, opened and written after the first read within two seconds, stamped in two-second steps", writtenAfterFirstRead, {},
+       {changed[0], changed[1], changed[2]}, 2 * varn_test::kWholeSecond},
   };
   const char* locales[] = {"en_US", "zh_CN", "pt_BR"};
   for (const Case& c : cases) {
