@@ -86,7 +86,7 @@ int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type) {
   return fd;
 }
 
-FileStamp SettledStamp(int fd, const FileStamp& taken) {
+std::optional<FileStamp> SettledStamp(int fd, const FileStamp& taken) {
   // A change stamped `time` in a step of `step` may be followed within the step by another with
   // the same times; once the clock by which the system stamps files has passed the step's end,
   // every change has later times. The coarse clock is that clock (a finer stamp, where the system
@@ -99,7 +99,9 @@ FileStamp SettledStamp(int fd, const FileStamp& taken) {
     if (stamp.size < 0) return stamp;
     const int64_t now = CoarseNow();
     const int64_t due = stamp.changed - now <= mostAhead ? stamp.changed + StampStep(stamp.changed, tick) : now;
-    if (due <= now || now >= giveUp) return stamp;
+    if (due <= now) return stamp;
+    // Changed within its step each time it was looked at, for as long as any step lasts.
+    if (now >= giveUp) return std::nullopt;
     const int64_t wait = std::min(due, giveUp) - now;
     const timespec sleep{time_t(wait / 1000000000), long(wait % 1000000000)};
     nanosleep(&sleep, nullptr);

@@ -27,6 +27,7 @@
 #include "PanelUiTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/FileDialogUser.h"
+#include "support/InPlaceWriter.h"
 #include "support/SteppedStamps.h"
 #include "lib/PanelEnvironment.h"
 #include "ui/EditBitmapLibraryWidget.h"
@@ -512,7 +513,10 @@ class TestDialogs : public QObject {
     QTest::addColumn<QString>("why");      // empty: taken; <size> the file's size as written
     QTest::addColumn<int>("budget");       // the memory it may take, in MiB
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("fault");    // a fault planted in the file's reads, from 512 KiB on or at its first read (ReadFault)
+    // A fault planted in the file's reads, from 512 KiB on or at its first read (ReadFault); after
+    // "written again and again, and ", another program also writes the file in place again and
+    // again from before it is chosen until it is refused.
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("pixels");      // taken with every pixel of the picture written (SourcePicture)
     QTest::addColumn<QString>("rules");    // the logging rules while it is read
     QTest::addColumn<qint64>("stampStep"); // the step in which stamps are presented (nanoseconds), 0 as they are
@@ -593,13 +597,16 @@ class TestDialogs : public QObject {
         "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut"});
     // Another program cuts the file after its picture, or writes it over at its size, while it is
     // read; or writes it within the step of its stamps in which it was written before it was
-    // chosen (FAT's two seconds).
+    // chosen (FAT's two seconds), or again and again while it is chosen (in whole seconds; and
+    // over once it is read, should it have paused as a step ended).
     const QString changed = QStringLiteral("The file was changed while it was read");
     row("a file cut after its picture while it is read", "png", QSize(20, 10), 1 << 20,
         "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut at the first read"});
     row("a file written over at its size while it is read", "png", QSize(20, 10), 0, changed, {.fault = "written over at the first read"});
     row("a file written, chosen and written over within two seconds, stamped in two-second steps", "png", QSize(20, 10), 0, changed,
         {.fault = "written over at the first read", .stampStep = 2 * varn_test::kWholeSecond});
+    row("a file written again and again while it is chosen, and over at the first read, stamped in whole seconds", "png", QSize(20, 10), 0,
+        changed, {.fault = "written again and again, and written over at the first read", .stampStep = varn_test::kWholeSecond});
     // A GIF decodes to the size of its screen, which its image's head does not tell.
     const QString decodesTooLarge = QStringLiteral("Decoding the picture would take more than 16 MB, far more than any picture a panel carries takes.");
     row("gif, a 3000 x 3000 screen", "gif screen", QSize(3000, 3000), 0, decodesTooLarge);
@@ -644,11 +651,15 @@ class TestDialogs : public QObject {
     QVERIFY(WritePicture(path, format, size, grownTo));
     const qint64 written = QFileInfo(path).size();
     const std::string local = QFile::encodeName(path).toStdString();
+    QByteArray bytes;
     std::optional<varn_test::SteppedStamps> stepped;
-    if (stampStep > 0) {
+    const bool rewritten = fault.startsWith(QLatin1String("written again and again, and "));
+    if (stampStep > 0 || rewritten) {
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadOnly));
-      const QByteArray bytes = file.readAll();
+      bytes = file.readAll();
+    }
+    if (stampStep > 0) {
       // Written again in a step after the one in which the other files were written, whose stamps
       // are then taken at once.
       stepped.emplace(stampStep);
@@ -660,11 +671,14 @@ class TestDialogs : public QObject {
     EditBitmapLibraryWidget dialog(GlobalEnvironment(), prompts);
     {
       std::optional<ReadFault> planted;
+      std::optional<varn_test::InPlaceRewriter> rewriter;
+      if (rewritten) rewriter.emplace(local, bytes.constData(), size_t(bytes.size()));
       if (!fault.isEmpty()) planted.emplace(path, 512 * 1024, fault);
       QLoggingCategory::setFilterRules(rules);
       const auto allRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
       const varn_test::MemoryBudget memory(size_t(budget) << 20);
       dialog.importFiles({first, path, last});
+      if (rewriter) QVERIFY(rewriter->Stop());
     }
     QStringList rows{"first.png (2x2)", "last.png (3x1)"};
     if (why.isEmpty()) {
