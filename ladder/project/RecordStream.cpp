@@ -190,6 +190,10 @@ std::u16string Quoted(std::u16string_view text) { return u"\"" + std::u16string(
   throw ExceptionParseStreamError(u"\r\n  " + reason + u" : " + Quoted(path));
 }
 
+std::u16string ChangedWhileReadText() {
+  return SayInUiLanguage(u"The file was changed while it was read", u"读取时文件被修改了", u"O arquivo foi alterado durante a leitura");
+}
+
 }  // namespace
 
 void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
@@ -204,7 +208,12 @@ StreamFileSource::StreamFileSource(const std::u16string& path) : path_(path) {
   plat::FileStamp opened;
   fd_ = plat::OpenRegularFile(plat::Utf16ToUtf8(path), opened, &type);
   if (fd_ < 0) RefuseFileToRead(path, errno, type);
-  stamp_ = plat::SettledStamp(fd_, opened);
+  const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd_, opened);
+  if (!settled) {
+    plat::CloseFile(fd_);
+    throw ExceptionParseStreamError(u"\r\n  " + ChangedWhileReadText() + u" : " + Quoted(path));
+  }
+  stamp_ = *settled;
   if (stamp_.size <= 0) {
     const int code = stamp_.size < 0 ? errno : 0;
     plat::CloseFile(fd_);
@@ -231,9 +240,7 @@ void StreamFileSource::RequireUnchanged() {
 
 void StreamFileSource::RefuseChanged(const plat::FileStamp& now, uint64_t found) const {
   const uint64_t length = now.size >= 0 ? std::min(uint64_t(now.size), found) : found;
-  const std::u16string why = length < size_ ? ShrunkFileText(size_, length)
-                                            : SayInUiLanguage(u"The file was changed while it was read", u"读取时文件被修改了",
-                                                              u"O arquivo foi alterado durante a leitura");
+  const std::u16string why = length < size_ ? ShrunkFileText(size_, length) : ChangedWhileReadText();
   throw ExceptionParseStreamError(u"\r\n  " + why + u" : " + Quoted(path_));
 }
 

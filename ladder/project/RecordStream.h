@@ -591,7 +591,8 @@ class StreamMemorySource final : public StreamSource {
 };
 
 // A regular file, opened at once: ExceptionParseStreamError when it cannot be opened, is not a
-// regular file (nothing else is opened at all) or is empty, with the reason and the file in its
+// regular file (nothing else is opened at all), is empty, or is written again and again while
+// its stamp is taken (plat::SettledStamp: that it changed), with the reason and the file in its
 // text (a FIFO, a device or a folder as what it is). Its size is the one it had then; a read
 // that the file no longer holds or that fails says so too, and so does RequireUnchanged when the
 // file was written (its stamp, its size and times from one look, differs from when it was

@@ -104,7 +104,12 @@ StreamFile::StreamFile(const QString& path) : path_(path) {
   mode_t type = 0;
   fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), opened, &type);
   if (fd_ < 0) ThrowFileError(path, "StreamOpenFileError", FileErrorReason(errno, type));
-  stamp_ = plat::SettledStamp(fd_, opened);
+  const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd_, opened);
+  if (!settled) {
+    plat::CloseFile(fd_);
+    ThrowFileError(path, "StreamOpenFileError", TranslateKey("xFileChanged"));
+  }
+  stamp_ = *settled;
   if (stamp_.size < 0) {
     const int code = errno;
     plat::CloseFile(fd_);

@@ -70,7 +70,8 @@ using DataFrom = std::function<qint64(qint64 offset)>;
 
 // A regular file opened to be read, of the size it had then. "StreamOpenFileError" with the
 // file's name and why when it cannot be opened: the system's reason, or what the path names when
-// that is no file (FileErrorReason).
+// that is no file (FileErrorReason), or that it changed, when it is written again and again while
+// its stamp is taken (plat::SettledStamp).
 class StreamFile {
  public:
   explicit StreamFile(const QString& path);

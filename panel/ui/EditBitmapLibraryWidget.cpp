@@ -89,7 +89,12 @@ class PictureFileHead : public QIODevice {
       why = FileErrorReason(errno, type);
       return false;
     }
-    stamp_ = plat::SettledStamp(fd_, opened);
+    const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd_, opened);
+    if (!settled) {
+      why = TranslateKey("xFileChanged");
+      return false;
+    }
+    stamp_ = *settled;
     fileSize_ = qint64(stamp_.size);
     ahead_.emplace(uint64_t(size()), [this](uint64_t offset, char* out, size_t count) {
       const long got = plat::ReadUpToAt(fd_, offset, out, count);

@@ -86,24 +86,22 @@ int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type) {
   return fd;
 }
 
-FileStamp SettledStamp(int fd, const FileStamp& taken) {
+std::optional<FileStamp> SettledStamp(int fd, const FileStamp& taken) {
   // A change stamped `time` in a step of `step` may be followed within the step by another with
   // the same times; once the clock by which the system stamps files has passed the step's end,
   // every change has later times. The coarse clock is that clock (a finer stamp, where the system
-  // gives one, is never earlier than it).
+  // gives one, is never earlier than it, and ahead of it by at most about a tick).
   const int64_t tick = StampTick();
-  const int64_t mostWait = 2000000000 + 2 * tick;
-  const int64_t giveUp = CoarseNow() + mostWait;
+  const int64_t mostAhead = 2 * tick;
+  const int64_t giveUp = CoarseNow() + 2000000000 + mostAhead;
   FileStamp stamp = taken;
   for (;;) {
     if (stamp.size < 0) return stamp;
     const int64_t now = CoarseNow();
-    int64_t due = now;
-    for (const int64_t time : {stamp.modified, stamp.changed}) {
-      const int64_t stepEnd = time + StampStep(time, tick);
-      if (stepEnd - now <= mostWait) due = std::max(due, stepEnd);
-    }
-    if (due <= now || now >= giveUp) return stamp;
+    const int64_t due = stamp.changed - now <= mostAhead ? stamp.changed + StampStep(stamp.changed, tick) : now;
+    if (due <= now) return stamp;
+    // Changed within its step each time it was looked at, for as long as any step lasts.
+    if (now >= giveUp) return std::nullopt;
     const int64_t wait = std::min(due, giveUp) - now;
     const timespec sleep{time_t(wait / 1000000000), long(wait % 1000000000)};
     nanosleep(&sleep, nullptr);

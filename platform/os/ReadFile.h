@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,19 +30,26 @@ struct FileStamp {
 // errno (EINVAL for a file that is not a regular file). `type` (if given) receives what the path
 // names (S_IFREG, S_IFIFO, S_IFCHR, S_IFBLK, S_IFSOCK, S_IFDIR), 0 when that is not known.
 int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type = nullptr);
-// A stamp of the open file that every later write changes, from `taken`, its stamp from one look.
-// A file system stamps a change with the step of time it falls in: the tick of the clock by which
-// the system stamps files, or a coarser step of its own (a whole second on ext2 and on ext4 made
-// with 128-byte inodes, two seconds for FAT's modification time, 10 ms for exFAT), and a write
-// within the same step may leave the times as they are. The step of each time is the coarsest of
-// those that the time is a whole multiple of (a finer stamp may be one too, by chance: it is then
-// waited for a little longer than needed), at least the tick. `taken` itself, when both its times
-// lie before the present step of their own; else the stamp taken again once they do, which is
-// waited for only for a file changed that recently: at most the coarsest step, two seconds, and a
-// few ticks. A time far ahead of the clock (the clock set back, a time set by hand) is not waited
-// for: a write now would stamp another. No stamp shows a write through a shared mapping to pages
-// that it has written since they were last written back: the system changes no time for it.
-FileStamp SettledStamp(int fd, const FileStamp& taken);
+// A stamp of the open file that every later write changes, from `taken`, its stamp from one look;
+// none when the file was changed again and again until the wait for that ended (a program that
+// keeps writing it): it is then to be refused as changed while it was read, never read as it
+// stands. A file system stamps a change with the step of time it falls in: the tick of the clock by
+// which the system stamps files, or a coarser step of its own (a whole second on ext2 and on ext4
+// made with 128-byte inodes, two seconds on FAT, whose change time is its modification time, 10 ms
+// on exFAT), and a write within the same step may leave the times as they are. The step is the one
+// the change time shows, which only the system sets: the coarsest of those that it is a whole
+// multiple of (a finer stamp may be one too, by chance: it is then waited for a little longer than
+// needed), at least the tick. The modification time shows nothing of it: a program sets that time
+// (a copy that keeps its source's times, an archive unpacked, touch), to whole seconds on a file
+// system that stamps finer, and a write sets both times. `taken` itself, when its change time lies
+// before the present step of its own; else the stamp taken again once it does, which is waited for
+// only for a file changed that recently: at most the coarsest step, two seconds, and a few ticks. A
+// change time ahead of the clock is waited for by a tick or two at most, as far as the system
+// stamps a change finer than that clock (where the file's times were looked at since its last
+// change); one further ahead (the clock set back, another machine's clock) is not: a write now
+// would stamp another. No stamp shows a write through a shared mapping to pages that it has written
+// since they were last written back: the system changes no time for it.
+std::optional<FileStamp> SettledStamp(int fd, const FileStamp& taken);
 // The tick of the clock by which the system stamps files, in nanoseconds.
 int64_t StampTick();
 // For tests: every stamp taken from now on (by OpenRegularFile, StampFile and SettledStamp) as a

@@ -774,24 +774,36 @@ int64_t CoarseNow() {
 }  // namespace
 
 // A file's stamp is one that every later write changes, in whatever steps the file system stamps
-// times (as this one stamps, to the clock's tick, in whole seconds): a file written within the
-// present step (where a second write within it may leave the times as they are) is stamped once
-// that step is over, after a wait no longer than the step; a file changed seconds ago, or stamped
-// far ahead of the clock, is stamped at once. Its size and times come from one look.
+// times (as this one stamps, to the clock's tick, in 10 ms as exFAT, in whole seconds, in two
+// seconds as FAT): a file written within the present step of its change time (where a second
+// write within it may leave the times as they are) is stamped once that step is over, after a
+// wait no longer than the step; a file changed seconds ago, or stamped far ahead of the clock, is
+// stamped at once, and so is one whose modification time a program set to the present second (as
+// touch, tar, unzip and cp -p set it) where changes are stamped finer. A file written again and
+// again through the wait, each time within the step it looks at, gets no stamp once the longest
+// step and a few ticks are over (a stamp only where the writer paused as a step ended, and then
+// one whose step is over). Its size and times come from one look.
 TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
   const int64_t tick = plat::StampTick();
   const int64_t second = varn_test::kWholeSecond;
+  constexpr int64_t kNoTime = -1;
   struct Case {
     const char* name;
     int64_t step;   // the step in which stamps are presented, 0 as they are
     int64_t shift;  // added to the times of the stamp taken at the open; 0: they are the file's
+    int64_t modifiedTo = kNoTime;  // the modification time set to the present second plus this, early in that second
+    bool rewritten = false;        // written again and again by another thread from before the open on
   };
   const Case cases[] = {
       {"written now, stamped as this system stamps", 0, 0},
       {"written now, stamped to the clock's tick", tick, 0},
+      {"written now, stamped in 10 ms steps", second / 100, 0},
       {"written now, stamped in whole seconds", second, 0},
+      {"written now, stamped in two-second steps", 2 * second, 0},
       {"changed seconds ago, stamped in whole seconds", second, -5 * second},
       {"stamped a minute ahead of the clock, in whole seconds", second, 60 * second},
+      {"its modification time set to the present second, stamped as this system stamps", 0, 0, 0},
+      {"written again and again, stamped in whole seconds", second, 0, kNoTime, true},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -802,6 +814,14 @@ TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
       stepped->EarlyInAStep();
     }
     const auto path = dir.Write("written-now", "four");
+    if (c.modifiedTo != kNoTime) {
+      varn_test::AtTheNextStep(second);
+      const int64_t present = varn_test::RealNow() / second * second + c.modifiedTo;
+      const timespec times[2] = {{0, UTIME_OMIT}, {time_t(present / second), long(present % second)}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    std::optional<varn_test::InPlaceRewriter> rewriter;
+    if (c.rewritten) rewriter.emplace(path.string(), "four", 4);
     plat::FileStamp taken;
     const int fd = plat::OpenRegularFile(path.string(), taken);
     ASSERT_GE(fd, 0);
@@ -809,16 +829,29 @@ TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
     taken.modified += c.shift;
     taken.changed += c.shift;
     const int64_t before = CoarseNow();
-    const plat::FileStamp settled = plat::SettledStamp(fd, taken);
+    const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd, taken);
     const int64_t waited = CoarseNow() - before;
-    if (c.shift != 0) {
-      EXPECT_EQ(settled, taken);
+    if (c.rewritten) {
+      EXPECT_TRUE(rewriter->Stop());
+      // A stamp only where the writer happened to pause as a step ended, and then one whose step
+      // was over when it was taken.
+      if (settled) {
+        EXPECT_GE(before + waited, settled->changed + c.step) << "a stamp taken within its step while the file was written again and again";
+      } else {
+        EXPECT_GE(waited, 2 * second);
+        EXPECT_LE(waited, 2 * second + second / 4);
+      }
+    } else if (!settled) {
+      ADD_FAILURE() << "no stamp of a file that nobody writes";
+    } else if (c.shift != 0) {
+      EXPECT_EQ(*settled, taken);
       EXPECT_LT(waited, 50000000);
     } else {
       EXPECT_LE(waited, 2 * std::max(c.step, tick) + 4 * tick);
-      EXPECT_EQ(plat::StampFile(fd), settled);
+      EXPECT_GE(CoarseNow(), settled->changed + std::max(c.step, tick)) << "stamped before the step of its change was over";
+      EXPECT_EQ(plat::StampFile(fd), *settled);
       ASSERT_TRUE(varn_test::WriteInPlace(path.string(), "FOUR", 4));
-      EXPECT_NE(plat::StampFile(fd), settled) << "a write after the stamp left it as it was";
+      EXPECT_NE(plat::StampFile(fd), *settled) << "a write after the stamp left it as it was";
     }
     plat::CloseFile(fd);
   }

@@ -1,7 +1,8 @@
 // Stamps of files as a file system gives them that stamps in coarser steps than this one: the
 // clock's tick, as a system does that stamps every change with its clock's tick (where this one
-// may stamp finer), or a whole second, as ext2 does. A test writes a file, opens it and writes it
-// again within one such step, as a user's program may.
+// may stamp finer), 10 ms as exFAT does, a whole second as ext2 does, or two seconds as FAT does.
+// A test writes a file, opens it and writes it again within one such step, as a user's program
+// may.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,6 +19,30 @@ namespace varn_test {
 
 inline constexpr int64_t kWholeSecond = 1000000000;
 
+inline int64_t RealNow() {
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * kWholeSecond + now.tv_nsec;
+}
+
+inline void SleepFor(int64_t nanoseconds) {
+  const timespec sleep{time_t(nanoseconds / kWholeSecond), long(nanoseconds % kWholeSecond)};
+  nanosleep(&sleep, nullptr);
+}
+
+// Returns early in a step of `step` nanoseconds of the clock (steps counted from the epoch, as a
+// file system stamps them), so that what is done within the next milliseconds falls within it: at
+// once while most of the present one is left (or 20 ms of a longer one), else once the next one
+// has begun.
+inline void EarlyInAStep(int64_t step) {
+  const int64_t left = step - RealNow() % step;
+  if (left < std::min(step * 3 / 4, int64_t(20000000))) SleepFor(left + 20000);
+}
+
+// Returns once the next step of `step` nanoseconds has begun, early in it: what was done before
+// lies in an earlier step than what is done within the next milliseconds.
+inline void AtTheNextStep(int64_t step) { SleepFor(step - RealNow() % step + 20000); }
+
 // While it lives, every stamp is presented as a file system gives it that stamps in whole steps
 // of `step` nanoseconds (plat::PresentStampsInSteps).
 class SteppedStamps {
@@ -27,16 +52,10 @@ class SteppedStamps {
   SteppedStamps(const SteppedStamps&) = delete;
   SteppedStamps& operator=(const SteppedStamps&) = delete;
 
-  // Returns early in a step, so that what is done within the next milliseconds falls within it:
-  // at once while most of the present one is left (or 20 ms of a longer one), else once the
-  // next one has begun.
-  void EarlyInAStep() const {
-    const int64_t left = step_ - Now() % step_;
-    if (left >= std::min(step_ * 3 / 4, int64_t(20000000))) return;
-    const int64_t wait = left + 20000;
-    const timespec sleep{time_t(wait / kWholeSecond), long(wait % kWholeSecond)};
-    nanosleep(&sleep, nullptr);
-  }
+  // Returns early in a step (varn_test::EarlyInAStep).
+  void EarlyInAStep() const { varn_test::EarlyInAStep(step_); }
+  // Returns once the next step has begun (varn_test::AtTheNextStep).
+  void NextStep() const { AtTheNextStep(step_); }
 
   // Writes the bytes over the file in place (WriteInPlace), stamped with the present time. A
   // system that stamps a change with its coarse clock, which may lag the time by a tick or two,
@@ -49,11 +68,6 @@ class SteppedStamps {
   }
 
  private:
-  static int64_t Now() {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return int64_t(now.tv_sec) * kWholeSecond + now.tv_nsec;
-  }
   int64_t step_;
 };
 

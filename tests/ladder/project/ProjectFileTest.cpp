@@ -1401,9 +1401,12 @@ StreamBytes WithTextsChanged(StreamBytes bytes) {
 // A file on disk written while it is read is refused, saying that it changed or that it became
 // shorter (from how long to how long), in the user interface's language: also when only its
 // change time tells (a program that writes it keeps its modification time), when what the
-// reader read of it then shows as a fault of a record, which is not what the file is, and when
-// the file was written, opened and written again within one step of the file system's stamps (the
-// clock's tick, a whole second), at the same size.
+// reader read of it then shows as a fault of a record, which is not what the file is, when the
+// file was written, opened and written again within one step of the file system's stamps (the
+// clock's tick, 10 ms as exFAT stamps, a whole second, two seconds as FAT stamps: written at an
+// even second and again a second later), at the same size, and when another program writes it
+// again and again while it is opened, so that its stamp never settles (or, where it paused as a
+// step ended, writes it again once it is read).
 TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   varn_test::PushSampleProject(300);
   const StreamBytes before = Saved();
@@ -1419,6 +1422,7 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
     std::function<void()> beforeCheck;
     std::vector<std::u16string> errors;  // in English, Chinese and Portuguese
     int64_t step = 0;  // the step of the stamps, where the file is written again before it is opened
+    bool rewritten = false;  // written again and again by another thread from before the open on
   };
   const std::u16string quoted = u" : \"" + file + u"\"";
   const std::vector<std::u16string> changed = {u"Parse Stream Error\r\n  The file was changed while it was read" + quoted,
@@ -1455,6 +1459,12 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
        plat::StampTick()},
       {"written, opened and written after the first read within one second, stamped in whole seconds", writtenAfterFirstRead, {},
        changed, varn_test::kWholeSecond},
+      {"written, opened and written after the first read within 10 ms, stamped in 10 ms steps", writtenAfterFirstRead, {}, changed,
+       varn_test::kWholeSecond / 100},
+      {"written, opened and written after the first read within two seconds, stamped in two-second steps", writtenAfterFirstRead, {},
+       changed, 2 * varn_test::kWholeSecond},
+      {"written again and again while it is opened, and after the first read, stamped in whole seconds", writtenAfterFirstRead, {},
+       changed, varn_test::kWholeSecond, true},
   };
   const int languages[] = {LangEnglish, LangChinese, LangPortuguese};
   for (const Case& c : cases) {
@@ -1470,11 +1480,21 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
         stepped->EarlyInAStep();
         ASSERT_TRUE(varn_test::SteppedStamps::WriteNow(path.string(), before.data(), before.size()));
       }
-      ActedOnFile source(path, c.afterRead, c.beforeCheck);
+      std::optional<varn_test::InPlaceRewriter> rewriter;
+      if (c.rewritten) rewriter.emplace(path.string(), before.data(), before.size());
       PushNewProject();
       RepairNotes notes;
-      EXPECT_EQ(varn_test::ErrorText([&] { ReadProjectStream(source, notes); }, u""), c.errors[l]);
+      EXPECT_EQ(varn_test::ErrorText(
+                    [&] {
+                      ActedOnFile source(path, c.afterRead, c.beforeCheck);
+                      ReadProjectStream(source, notes);
+                    },
+                    u""),
+                c.errors[l]);
       PopNewProject();
+      if (rewriter) {
+        EXPECT_TRUE(rewriter->Stop());
+      }
     }
   }
   SetUiLanguage(LangEnglish);

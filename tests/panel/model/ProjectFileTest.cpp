@@ -699,20 +699,26 @@ DataDisplay ManyPages(bool otherFonts = false) {
 // the last look at it.
 bool ReadActedOn(const QString& path, DataDisplay& document, QString& why, const std::function<void(int)>& afterRead,
                  const std::function<void()>& beforeCheck = {}) {
-  const StreamFile file(path);
+  std::optional<StreamFile> file;
+  try {
+    file.emplace(path);
+  } catch (const ExceptionError& error) {
+    why = error.Text();
+    return false;
+  }
   int reads = 0;
   if (afterRead) afterRead(reads);
   return ReadProject(
-      file.Size(),
+      file->Size(),
       [&](qint64 offset, char* out, qsizetype count) {
-        file.Read(offset, out, count);
+        file->Read(offset, out, count);
         if (afterRead) afterRead(++reads);
       },
       document, &why,
-      {[&](qint64 offset) { return file.DataFrom(offset); },
+      {[&](qint64 offset) { return file->DataFrom(offset); },
        [&] {
          if (beforeCheck) beforeCheck();
-         file.RequireUnchanged();
+         file->RequireUnchanged();
        }});
 }
 
@@ -727,9 +733,12 @@ void WriteInPlace(const QString& path, const QByteArray& bytes) {
 // A file written while it is read is refused, saying that it changed or that it became shorter
 // (from how long to how long), in the user interface's language: also when only its change time
 // tells (a program that writes it keeps its modification time), when what was read of it then
-// shows as a fault of a record, which is not what the file is, and when the file was written,
-// opened and written again within one step of the file system's stamps (the clock's tick, a whole
-// second), at the same size. The document stays as it was.
+// shows as a fault of a record, which is not what the file is, when the file was written, opened
+// and written again within one step of the file system's stamps (the clock's tick, 10 ms as exFAT
+// stamps, a whole second, two seconds as FAT stamps: written at an even second and again a second
+// later), at the same size, and when another program writes it again and again while it is
+// opened, so that its stamp never settles (or, where it paused as a step ended, writes it again
+// once it is read). The document stays as it was.
 TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   const QByteArray before = ProjectFileBytes(ManyPages());
   const QByteArray fonts = ProjectFileBytes(ManyPages(true));
@@ -745,6 +754,7 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
     std::function<void()> beforeCheck;
     const char* why[3];  // in English, Chinese and Portuguese
     int64_t step = 0;    // the step of the stamps, where the file is written again before it is opened
+    bool rewritten = false;  // written again and again by another thread from before the open on
   };
   const char* changed[3] = {"Open Project File Error\r\nFile Name: %1\r\nError String: The file was changed while it was read",
                             "打开项目文件错误\r\n文件名：%1\r\n错误信息：读取时文件被修改了",
@@ -779,6 +789,12 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
        {changed[0], changed[1], changed[2]}, plat::StampTick()},
       {"written, opened and written after the first read within one second, stamped in whole seconds", writtenAfterFirstRead, {},
        {changed[0], changed[1], changed[2]}, varn_test::kWholeSecond},
+      {"written, opened and written after the first read within 10 ms, stamped in 10 ms steps", writtenAfterFirstRead, {},
+       {changed[0], changed[1], changed[2]}, varn_test::kWholeSecond / 100},
+      {"written, opened and written after the first read within two seconds, stamped in two-second steps", writtenAfterFirstRead, {},
+       {changed[0], changed[1], changed[2]}, 2 * varn_test::kWholeSecond},
+      {"written again and again while it is opened, and after the first read, stamped in whole seconds", writtenAfterFirstRead, {},
+       {changed[0], changed[1], changed[2]}, varn_test::kWholeSecond, true},
   };
   const char* locales[] = {"en_US", "zh_CN", "pt_BR"};
   for (const Case& c : cases) {
@@ -793,9 +809,14 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
         stepped->EarlyInAStep();
         ASSERT_TRUE(varn_test::SteppedStamps::WriteNow(local, before.constData(), size_t(before.size())));
       }
+      std::optional<varn_test::InPlaceRewriter> rewriter;
+      if (c.rewritten) rewriter.emplace(local, before.constData(), size_t(before.size()));
       DataDisplay document = TwoPages();
       QString why;
       EXPECT_FALSE(ReadActedOn(path, document, why, c.afterRead, c.beforeCheck)) << c.name;
+      if (rewriter) {
+        EXPECT_TRUE(rewriter->Stop());
+      }
       EXPECT_EQ(why.trimmed(), QString::fromUtf8(c.why[l]).replace(QStringLiteral("%1"), path)
                                    .replace(QStringLiteral("%2"), QString::number(before.size()))
                                    .replace(QStringLiteral("%3"), QString::number(before.size() - 100)))

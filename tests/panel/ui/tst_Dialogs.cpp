@@ -27,6 +27,8 @@
 #include "PanelUiTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/FileDialogUser.h"
+#include "support/InPlaceWriter.h"
+#include "support/SteppedStamps.h"
 #include "lib/PanelEnvironment.h"
 #include "ui/EditBitmapLibraryWidget.h"
 #include "ui/EditCommSettingWidget.h"
@@ -193,12 +195,19 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
   return grownTo == 0 || file.resize(grownTo);
 }
 
-// A fault planted in the reads of one file, from an offset on: every read of a byte there fails
+// A fault planted in the reads of one file: from an offset on, every read of a byte there fails
 // as a disk that cannot be read fails ("fails"), or the file is cut at that offset first, as when
-// another program cuts it while it is read ("cut"). The reads of every other file go on as ever.
+// another program cuts it while it is read ("cut"); or, at the file's first read, another program
+// cuts it at that offset ("cut at the first read") or writes it over in place with the bytes it
+// holds, at its size ("written over at the first read"). The reads of every other file go on as
+// ever.
 class ReadFault {
  public:
-  ReadFault(const QString& path, off_t from, const QString& how) : path_(QFile::encodeName(path)), from_(from), cut_(how == "cut") {
+  ReadFault(const QString& path, off_t from, const QString& how)
+      : path_(QFile::encodeName(path)),
+        from_(from),
+        atFirstRead_(how.endsWith(QLatin1String("at the first read"))),
+        cut_(how.startsWith(QLatin1String("cut"))) {
     struct stat st {};
     if (stat(path_.constData(), &st) != 0) return;
     device_ = st.st_dev;
@@ -213,23 +222,42 @@ class ReadFault {
   static ssize_t Read(int fd, void* buffer, size_t count, off_t offset) {
     using SystemRead = ssize_t (*)(int, void*, size_t, off_t);
     static const auto systemRead = reinterpret_cast<SystemRead>(dlsym(RTLD_NEXT, "pread"));
-    const ReadFault* fault = planted_.load();
+    ReadFault* fault = planted_.load();
     struct stat st {};
-    if (fault && offset + off_t(count) > fault->from_ && fstat(fd, &st) == 0 && st.st_dev == fault->device_ && st.st_ino == fault->inode_) {
-      if (!fault->cut_) {
+    if (fault && (fault->atFirstRead_ || offset + off_t(count) > fault->from_) && fstat(fd, &st) == 0 && st.st_dev == fault->device_ &&
+        st.st_ino == fault->inode_) {
+      if (fault->atFirstRead_) {
+        if (!fault->acted_.exchange(true) && !(fault->cut_ ? truncate(fault->path_.constData(), fault->from_) == 0 : fault->WriteOver(fd))) {
+          return -1;
+        }
+      } else if (!fault->cut_) {
         errno = EIO;
         return -1;
+      } else if (truncate(fault->path_.constData(), fault->from_) != 0) {
+        return -1;
       }
-      if (truncate(fault->path_.constData(), fault->from_) != 0) return -1;
     }
     return systemRead(fd, buffer, count, offset);
   }
 
  private:
-  static inline std::atomic<const ReadFault*> planted_{nullptr};
+  // Writes the file's first byte over with itself, through a descriptor of its own (the read of
+  // it passes the fault, which has acted).
+  bool WriteOver(int fd) const {
+    char first = 0;
+    if (pread(fd, &first, 1, 0) != 1) return false;
+    const int out = open(path_.constData(), O_WRONLY | O_CLOEXEC);
+    const bool written = out >= 0 && pwrite(out, &first, 1, 0) == 1;
+    if (out >= 0) close(out);
+    return written;
+  }
+
+  static inline std::atomic<ReadFault*> planted_{nullptr};
   QByteArray path_;
   off_t from_;
+  bool atFirstRead_;
   bool cut_;
+  std::atomic<bool> acted_{false};
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
@@ -485,19 +513,24 @@ class TestDialogs : public QObject {
     QTest::addColumn<QString>("why");      // empty: taken; <size> the file's size as written
     QTest::addColumn<int>("budget");       // the memory it may take, in MiB
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("fault");    // a fault planted in the file's reads from 512 KiB on (ReadFault)
+    // A fault planted in the file's reads, from 512 KiB on or at its first read (ReadFault); after
+    // "written again and again, and ", another program also writes the file in place again and
+    // again from before it is chosen until it is refused.
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("pixels");      // taken with every pixel of the picture written (SourcePicture)
     QTest::addColumn<QString>("rules");    // the logging rules while it is read
+    QTest::addColumn<qint64>("stampStep"); // the step in which stamps are presented (nanoseconds), 0 as they are
     struct More {
       int budget = 64;
       const char* language = "en_US";
       const char* fault = "";
       bool pixels = false;
       const char* rules = "";
+      qint64 stampStep = 0;
     };
     const auto row = [](const QString& name, const char* format, QSize size, qint64 grownTo, const QString& why, More more = {}) {
       QTest::newRow(qPrintable(name)) << format << size << grownTo << why << more.budget << QString::fromLatin1(more.language)
-                                       << QString::fromLatin1(more.fault) << more.pixels << QString::fromLatin1(more.rules);
+                                       << QString::fromLatin1(more.fault) << more.pixels << QString::fromLatin1(more.rules) << more.stampStep;
     };
     const QString tooLarge = QStringLiteral("The picture is %1 x %2 pixels, a bitmap of %3 bytes; a panel carries bitmaps of at most 65531 bytes.");
     const qint64 huge = qint64(1900) << 20;
@@ -562,6 +595,18 @@ class TestDialogs : public QObject {
     row("a read that fails", "png behind 1 MiB", QSize(20, 10), 0, "Input/output error", {.fault = "fails"});
     row("a file cut while it is read", "png behind 1 MiB", QSize(20, 10), 0,
         "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut"});
+    // Another program cuts the file after its picture, or writes it over at its size, while it is
+    // read; or writes it within the step of its stamps in which it was written before it was
+    // chosen (FAT's two seconds), or again and again while it is chosen (in whole seconds; and
+    // over once it is read, should it have paused as a step ended).
+    const QString changed = QStringLiteral("The file was changed while it was read");
+    row("a file cut after its picture while it is read", "png", QSize(20, 10), 1 << 20,
+        "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut at the first read"});
+    row("a file written over at its size while it is read", "png", QSize(20, 10), 0, changed, {.fault = "written over at the first read"});
+    row("a file written, chosen and written over within two seconds, stamped in two-second steps", "png", QSize(20, 10), 0, changed,
+        {.fault = "written over at the first read", .stampStep = 2 * varn_test::kWholeSecond});
+    row("a file written again and again while it is chosen, and over at the first read, stamped in whole seconds", "png", QSize(20, 10), 0,
+        changed, {.fault = "written again and again, and written over at the first read", .stampStep = varn_test::kWholeSecond});
     // A GIF decodes to the size of its screen, which its image's head does not tell.
     const QString decodesTooLarge = QStringLiteral("Decoding the picture would take more than 16 MB, far more than any picture a panel carries takes.");
     row("gif, a 3000 x 3000 screen", "gif screen", QSize(3000, 3000), 0, decodesTooLarge);
@@ -593,6 +638,7 @@ class TestDialogs : public QObject {
     QFETCH(QString, fault);
     QFETCH(bool, pixels);
     QFETCH(QString, rules);
+    QFETCH(qint64, stampStep);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     if (budget < 64) QSKIP("a sanitizer's allocator takes no memory budget");
 #endif
@@ -604,16 +650,35 @@ class TestDialogs : public QObject {
     const QString path = dir.filePath(QStringLiteral("chosen.") + format.section(u' ', 0, 0));
     QVERIFY(WritePicture(path, format, size, grownTo));
     const qint64 written = QFileInfo(path).size();
+    const std::string local = QFile::encodeName(path).toStdString();
+    QByteArray bytes;
+    std::optional<varn_test::SteppedStamps> stepped;
+    const bool rewritten = fault.startsWith(QLatin1String("written again and again, and "));
+    if (stampStep > 0 || rewritten) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      bytes = file.readAll();
+    }
+    if (stampStep > 0) {
+      // Written again in a step after the one in which the other files were written, whose stamps
+      // are then taken at once.
+      stepped.emplace(stampStep);
+      stepped->NextStep();
+      QVERIFY(varn_test::SteppedStamps::WriteNow(local, bytes.constData(), size_t(bytes.size())));
+    }
     const int limit = QImageReader::allocationLimit();
     paneltest::ScriptedPrompts prompts;
     EditBitmapLibraryWidget dialog(GlobalEnvironment(), prompts);
     {
       std::optional<ReadFault> planted;
+      std::optional<varn_test::InPlaceRewriter> rewriter;
+      if (rewritten) rewriter.emplace(local, bytes.constData(), size_t(bytes.size()));
       if (!fault.isEmpty()) planted.emplace(path, 512 * 1024, fault);
       QLoggingCategory::setFilterRules(rules);
       const auto allRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
       const varn_test::MemoryBudget memory(size_t(budget) << 20);
       dialog.importFiles({first, path, last});
+      if (rewriter) QVERIFY(rewriter->Stop());
     }
     QStringList rows{"first.png (2x2)", "last.png (3x1)"};
     if (why.isEmpty()) {
