@@ -426,6 +426,14 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
   EXPECT_EQ(Open(false), u"Parse Stream Error\r\n  The file is empty : \"" + Path() + u"\"");
   std::filesystem::remove(dir / "p.qmw");
   EXPECT_EQ(Open(false), u"Parse Stream Error\r\n  No such file or directory : \"" + Path() + u"\"");
+  // The system's reason in the user interface's language.
+  const std::pair<int, std::u16string> reasons[] = {{LangChinese, u"解析流错误\r\n  没有那个文件或目录"},
+                                                    {LangPortuguese, u"Erro de analisar fluxo\r\n  Arquivo ou diretório inexistente"}};
+  for (const auto& [language, reason] : reasons) {
+    SetUiLanguage(language);
+    EXPECT_EQ(Open(false), reason + u" : \"" + Path() + u"\"");
+  }
+  SetUiLanguage(LangEnglish);
   ASSERT_EQ(mkfifo((dir / "fifo.qmw").c_str(), 0600), 0);
   std::filesystem::create_directory(dir / "folder.qmw");
   const std::pair<std::u16string, std::u16string> notFiles[] = {
