@@ -94,11 +94,27 @@ void LoadIntLeaf(const StreamRange& range, int32_t& target) {
   target = static_cast<int32_t>(ReadLength(range.bytes, LeafRecord(range, ":d", 4).begin));
 }
 
-void LoadTextLeaf(const StreamRange& range, std::u16string& target) {
+namespace {
+
+// The text of a text leaf's value: up to its first zero byte.
+inline std::string_view TextLeafBytes(const StreamRange& range) {
   const StreamRecordRef record = LeafRecord(range, ":s", -1);
   std::string_view narrow(reinterpret_cast<const char*>(range.bytes.data()) + record.begin, record.end - record.begin);
-  narrow = narrow.substr(0, narrow.find('\0'));
-  NarrowToWide(narrow, target);
+  return narrow.substr(0, narrow.find('\0'));
+}
+
+}  // namespace
+
+// (Most texts convert: only where one does not is the conversion that goes on past what does not
+// called, which converts it again.)
+void LoadTextLeaf(const StreamRange& range, std::u16string& target) {
+  const std::string_view bytes = TextLeafBytes(range);
+  if (!plat::Cp936ToWide(bytes, target)) plat::Cp936ToWideReplacing(bytes, target);
+}
+
+void LoadTextLeafKeeping(const StreamRange& range, std::u16string& target, bool& kept) {
+  const std::string_view bytes = TextLeafBytes(range);
+  if (!plat::Cp936ToWide(bytes, target) && plat::Cp936ToWideKeeping(bytes, target) > 0) kept = true;
 }
 
 void SaveFlagLeaf(bool value, StreamBytes& out) {
