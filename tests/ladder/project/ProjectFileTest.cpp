@@ -587,6 +587,21 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
   StreamBytes noZero = {':', 's', 'X', 65, 0, 0, 0, 'a', 'b', 0};
   noZero.resize(7 + 65, 'c');
   const StreamBytes leafWithoutZero = WithValue(project, symbolName0, noZero);
+  // The same in texts that are measured as they are kept (a network comment's line, an STL line's
+  // operand), whose zero byte inside would have them kept up to it under a head written anew.
+  const std::vector<std::string_view> commentLine0 = {"ProgramBlock", "#2", "value", "#2", "#1", "#4"};
+  const std::vector<std::string_view> operand0 = {"ProgramBlock", "#2", "value", "#2", "#1", "#2", "#1", "#2"};
+  const StreamBytes commentWithoutZero = WithValue(project, commentLine0, noZero);
+  const StreamBytes operandWithoutZero = WithValue(project, operand0, noZero);
+  const std::u16string network0At = u"Parse Stream Error\r\n  block \"MAIN (INT0)\", network 0";
+  // A network comment of four lines of a megabyte of text each: the first fills its whole, of the
+  // second no more than a character is kept, and the others lie past it and are not read.
+  Network fourMegabytes;
+  fourMegabytes.form = FormStl;
+  for (const char16_t c : {u'c', u'd', u'e', u'f'}) fourMegabytes.commentLines.emplace_back(size_t(LongestCommentBytes), c);
+  StreamBytes fourMegabytesValue;
+  SaveNetwork(fourMegabytes, fourMegabytesValue);
+  const StreamBytes commentPastItsWhole = WithValue(project, {"ProgramBlock", "#2", "value", "#2", "#1"}, fourMegabytesValue);
   StreamBytes shortLeaf = TextValue(std::u16string(100, u'n'));
   shortLeaf.insert(shortLeaf.end(), 5, 0);
   const StreamBytes leafShorterThanMember = WithValue(project, symbolName0, shortLeaf);
@@ -639,6 +654,21 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
        row1 + u"\":sXA\" at byte " + Decimal(uint64_t(nameAt + 7)) + u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) +
            u" bytes, more than the 63 bytes left in the record that holds it",
        3 * project.size() + 4096},
+      {"a network comment's line whose leaf has no zero byte after \":s\"", {{0, commentWithoutZero}}, commentWithoutZero.size(),
+       network0At + u": the record \":sXA\" at byte " + Decimal(uint64_t(varn_test::RecordAtPath(project, commentLine0) + 7)) +
+           u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) + u" bytes, more than the 63 bytes left in the record that holds it",
+       3 * project.size() + 4096},
+      {"an STL operand whose leaf has no zero byte after \":s\"", {{0, operandWithoutZero}}, operandWithoutZero.size(),
+       network0At + u", line 1: the record \":sXA\" at byte " + Decimal(uint64_t(varn_test::RecordAtPath(project, operand0) + 7)) +
+           u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) + u" bytes, more than the 63 bytes left in the record that holds it",
+       3 * project.size() + 4096},
+      {"a network comment's lines past its whole", {{0, commentPastItsWhole}}, commentPastItsWhole.size(), u"",
+       (size_t(LongestCommentBytes) + 4 * 64 * 1024) + 3 * project.size(), 64, -1,
+       [&](const Project& p, const RepairNotes& notes) {
+         EXPECT_EQ(network0(p).commentLines, std::vector<std::u16string>{fourMegabytes.commentLines[0]});
+         EXPECT_EQ(notes.Text(), u"block \"MAIN (INT0)\", network 0, comment: the comment \"" + std::u16string(32, u'c') +
+                                     u"...\" was cut to the 1048576 bytes a project file keeps of a comment");
+       }},
       {"a text member over 96 bytes whose \":s\" leaf is shorter", {{0, leafShorterThanMember}}, leafShorterThanMember.size(),
        row1 + u"\"#4\" at byte " + Decimal(uint64_t(nameAt)) + u" is damaged", 3 * project.size() + 4096},
       {"a file cut short while the type's text is read", {{0, cutInType}}, cutInType.size(),
@@ -846,6 +876,10 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
   SymbolRow longAstral = longName, cutAstral = longName;
   longAstral.name = wide(65530) + u"\U00020000\U00020000\U00020000\U00020000";
   cutAstral.name = wide(65530) + u"\U00020000";
+  // And one with a character of four bytes across the bound: 131,066 bytes, then 4, then more.
+  SymbolRow acrossBound = longName, beforeBound = longName;
+  beforeBound.name = u"a" + wide(65532);
+  acrossBound.name = beforeBound.name + u"\U00020000zzzz";
   // Texts whose bytes are not all text of the code page, written with markers: "@" the byte FF,
   // which no character is; "|" the lead byte 81 with nothing after it; "^^" the first two bytes of
   // a four-byte form (95 32 82 36 is U+20000) and then no more of it.
@@ -905,6 +939,15 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
   tempOfMain.address = u"LW0";
   const std::u16string once = u" held a sequence of bytes that is no text in code page 936 (";
   const std::u16string byIt = u"), which was replaced by \"\uFFFD\"";
+  // A comment at its whole whose first line's record, short enough to be looked at whole, goes on
+  // past the zero byte that ends its text: only its text counts toward the whole.
+  Network trailing = stl, trailingRead = stl;
+  trailing.commentLines = {u"a" + std::u16string(80, u'\x01'), std::u16string(size_t(LongestCommentBytes) - 3, u'c')};
+  trailingRead.commentLines = {u"a", trailing.commentLines[1]};
+  StreamBytes trailingBytes = networkBytes(trailing);
+  const std::string ones(80, '\x01');
+  const auto past = std::search(trailingBytes.begin(), trailingBytes.end(), ones.begin(), ones.end());
+  std::fill(past, past + 80, 0);
   const std::u16string main = u"block \"MAIN (INT0)\", network 0";
   const std::u16string usr0 = u"symbol table \"Tank\uFFFD (USR0\uFFFD)\": the ";
   const std::u16string cutComment =
@@ -927,6 +970,8 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
       {"a network comment one byte longer", network0, networkBytes(commented(600000, 448575)),
        inNetwork0(commented(600000, 448574)), cutComment},
       {"an STL line of a note of 66 words", network0, networkBytes(note), inNetwork0(note), u""},
+      {"a comment at its whole whose first line's record goes on past its zero byte", network0, trailingBytes,
+       inNetwork0(trailingRead), u""},
       {"an operand of 140,001 bytes", network0, networkBytes(longOperand), inNetwork0(cutOperand),
        main + u", line 1: the instruction line \"LD  a" + std::u16string(27, u'电') +
            u"...\" was cut to the 131068 bytes a project file keeps of an instruction line"},
@@ -939,6 +984,10 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
       {"a symbol name of 140,001 bytes, four a character", symbolRow0, rowBytes(longAstral),
        [&](Project& p) { p.symbolTables.tables.Get(0).rows[0] = cutAstral; },
        u"symbol table \"USR_0 (USR0)\", row 1: the name \"a" + std::u16string(31, u'电') +
+           u"...\" was cut to the 131068 bytes a project file keeps of a name"},
+      {"a symbol name with a character across its bound", symbolRow0, rowBytes(acrossBound),
+       [&](Project& p) { p.symbolTables.tables.Get(0).rows[0] = beforeBound; },
+       u"symbol table \"USR_0 (USR0)\", row 1: the name \"aa" + std::u16string(30, u'电') +
            u"...\" was cut to the 131068 bytes a project file keeps of a name"},
       // Texts whose bytes are not all text come in as far as they convert, each sequence that does
       // not as U+FFFD, named where it lay; a table's name or address then not its own, and a
