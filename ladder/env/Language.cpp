@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "platform/os/SystemReason.h"
+#include "platform/text/Text.h"
+
 namespace Tovra { inline namespace VarnSoft {
 
 namespace {
@@ -24,5 +27,7 @@ const char16_t* PickByLanguage(const char16_t* english, const char16_t* chinese,
       return nullptr;
   }
 }
+
+std::u16string SystemReasonText(int code) { return plat::Utf8ToUtf16(plat::SystemReason(code, GetUiLanguage())); }
 
 } }  // namespace Tovra::VarnSoft

@@ -1,6 +1,8 @@
 // The user-interface language number read by every exception constructor and text getter.
 #pragma once
 
+#include <string>
+
 namespace Tovra { inline namespace VarnSoft {
 
 // 1 English, 2 Simplified Chinese, 3 Brazilian Portuguese.
@@ -13,5 +15,9 @@ void SetUiLanguage(int language);
 
 // Picks one of three texts by the current language; nullptr for a language outside 1..3.
 const char16_t* PickByLanguage(const char16_t* english, const char16_t* chinese, const char16_t* portuguese);
+
+// The system's reason for an error number (errno) in the current language (plat::SystemReason,
+// which VarnPanel speaks too).
+std::u16string SystemReasonText(int code);
 
 } }  // namespace Tovra::VarnSoft

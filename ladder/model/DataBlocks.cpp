@@ -60,7 +60,8 @@ void DataBlockTable::RepairAfterLoad(RepairNotes& notes) {
       for (size_t row = 0; row < page.rows.size(); ++row)
         CheckLoadedRowType(page.rows[row].type, NameTable(page.header.symbol, page.header.address, id), row);
   RepairTableSet(pages, notes, [&](uint32_t id) {
-    if (!pages.RepairHeader(id) || !pages.IsEntryConsistent(id)) return false;
+    if (!pages.RepairHeader(id, &notes, TablePlaceWords(PlaceKind::DataBlock, pages, id)) || !pages.IsEntryConsistent(id))
+      return false;
     DataBlockPage& page = pages.Get(id);
     const size_t total = page.rows.size() + std::exchange(page.unreadRows, 0);
     if (total > SizeItem) {

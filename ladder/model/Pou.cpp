@@ -8,6 +8,7 @@
 #include "model/LocalVariables.h"
 #include "env/PlcType.h"
 #include "model/Project.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -160,10 +161,48 @@ void ProgramBlocks::CreateDefaultPous() {
   LayOutAndUpdate(*this);
 }
 
+namespace {
+
+// A local variable of a section the block does not have (a main or interrupt block has only
+// TEMP, a subroutine the four sections) is made a TEMP variable after the block's others, so that
+// the sections stay in their order: a variable that no caller can give or take a value through
+// stays one of the block's own, its name, type and comment as they were, and is noted.
+void MakeForeignLocalsTemp(PouEntry& entry, uint32_t number, bool main, RepairNotes& notes) {
+  std::vector<SymbolRow>& locals = entry.pou.locals;
+  auto foreign = [main](const SymbolRow& row) {
+    return main ? row.section != SectionTemp : row.section < SectionIn || row.section > SectionTemp;
+  };
+  if (std::none_of(locals.begin(), locals.end(), foreign)) return;
+  const Project& project = CurrentProject();
+  const std::vector<std::u16string>& sections = project.symbolTables.sectionNames;
+  std::vector<SymbolRow> kept, moved;
+  for (size_t i = 0; i < locals.size(); ++i) {
+    SymbolRow& row = locals[i];
+    if (!foreign(row)) {
+      kept.push_back(std::move(row));
+      continue;
+    }
+    const std::string digits = std::to_string(row.section);
+    const std::u16string section = row.section >= 0 && size_t(row.section) < sections.size()
+                                       ? sections[size_t(row.section)]
+                                       : std::u16string(digits.begin(), digits.end());
+    notes.LocalMadeTemp(ProjectPlaceWords(project, {{PlaceKind::Block, 0, true, static_cast<int32_t>(number)},
+                                                    {PlaceKind::LocalRow, static_cast<uint32_t>(i)}}),
+                        row.name, section);
+    row.section = SectionTemp;
+    moved.push_back(std::move(row));
+  }
+  for (SymbolRow& row : moved) kept.push_back(std::move(row));
+  locals = std::move(kept);
+}
+
+}  // namespace
+
 bool ProgramBlocks::CheckBlock(PouTable& table, uint32_t number, int32_t networkLimit, int32_t localLimit,
                                RepairNotes& notes) {
   PouEntry& entry = table.Get(number);
-  if (!table.RepairHeader(number) || !table.IsEntryConsistent(number)) return false;
+  if (!table.RepairHeader(number, &notes, TablePlaceWords(PlaceKind::Block, table, number)) || !table.IsEntryConsistent(number))
+    return false;
   const std::u16string name = NameTable(entry.header.symbol, entry.header.address, number);
   // More networks than the type allows: the networks that fit stay and the rest is reported,
   // rather than the user's program giving way to an empty default.
@@ -181,8 +220,9 @@ bool ProgramBlocks::CheckBlock(PouTable& table, uint32_t number, int32_t network
   // Nor may undo or redo take the block past it later (the history came along with the block
   // from a type with a larger limit).
   entry.pou.history.KeepWithin(networkCap);
-  const size_t localCap = static_cast<size_t>(std::max(localLimit, 0));
   std::vector<SymbolRow>& locals = entry.pou.locals;
+  MakeForeignLocalsTemp(entry, number, &table == &mainTable, notes);
+  const size_t localCap = static_cast<size_t>(std::max(localLimit, 0));
   const size_t localTotal = locals.size() + std::exchange(entry.pou.unreadLocals, 0);
   if (localTotal > localCap) {
     notes.RowsCut(name, localCap, localTotal);

@@ -5,6 +5,7 @@
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
 #include "env/Language.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -73,6 +74,36 @@ void RepairNotes::NetworksCut(std::u16string_view table, size_t kept, size_t tot
 void RepairNotes::CellsCut(std::u16string_view table, size_t kept, size_t total) {
   Cut(table, kept, total, u" addresses beyond the chart's cells were removed", u" 个地址超出图表单元格，已删除",
       u" endereços além das células da tabela foram removidos");
+}
+
+void RepairNotes::NameReplaced(std::u16string_view table, std::u16string_view name, std::u16string_view standard) {
+  Lines.push_back(std::u16string(table) + SayInUiLanguage(u": the name ", u"：名称 ", u": o nome ") + QuotedBeginning(name) +
+                  SayInUiLanguage(u" is not valid and was replaced by its default ", u" 无效，已替换为默认名称 ",
+                                  u" não é válido e foi substituído pelo padrão ") +
+                  QuotedBeginning(standard));
+}
+
+void RepairNotes::AddressReplaced(std::u16string_view table, std::u16string_view address, std::u16string_view standard) {
+  Lines.push_back(std::u16string(table) + SayInUiLanguage(u": the address ", u"：地址 ", u": o endereço ") +
+                  QuotedBeginning(address) +
+                  SayInUiLanguage(u" is not its own and was replaced by ", u" 不是它自己的地址，已替换为 ",
+                                  u" não é o seu e foi substituído por ") +
+                  QuotedBeginning(standard));
+}
+
+void RepairNotes::AddressEmptied(std::u16string_view place, std::u16string_view address) {
+  Lines.push_back(std::u16string(place) + SayInUiLanguage(u": the address ", u"：地址 ", u": o endereço ") +
+                  QuotedBeginning(address) +
+                  SayInUiLanguage(u" is not one the chart can show and was emptied", u" 不是状态表能显示的地址，已清空",
+                                  u" não é um endereço que a tabela possa mostrar e foi esvaziado"));
+}
+
+void RepairNotes::LocalMadeTemp(std::u16string_view place, std::u16string_view name, std::u16string_view section) {
+  Lines.push_back(std::u16string(place) + SayInUiLanguage(u": the variable ", u"：变量 ", u": a variável ") +
+                  QuotedBeginning(name) + SayInUiLanguage(u" of the section ", u" 属于本块没有的 ", u" da seção ") +
+                  std::u16string(section) +
+                  SayInUiLanguage(u", which the block does not have, was made a TEMP variable", u" 段，已改为 TEMP 变量",
+                                  u", que o bloco não tem, passou a ser uma variável TEMP"));
 }
 
 std::u16string RepairNotes::Text() const {

@@ -25,6 +25,19 @@ struct RepairNotes {
   void NetworksCut(std::u16string_view table, size_t kept, size_t total);
   // "<table>: <cut> of <total> addresses beyond the chart's cells were removed"
   void CellsCut(std::u16string_view table, size_t kept, size_t total);
+  // Texts of a table's header that the repair put a default in place of, and a chart's address
+  // that it emptied, each at its place (words naming it, as ProjectPlaceWords gives them):
+  // "<table>: the name "<name>" is not valid and was replaced by its default "<standard>"",
+  // "<table>: the address "<address>" is not its own and was replaced by "<standard>"",
+  // "<place>: the address "<address>" is not one the chart can show and was emptied".
+  void NameReplaced(std::u16string_view table, std::u16string_view name, std::u16string_view standard);
+  void AddressReplaced(std::u16string_view table, std::u16string_view address, std::u16string_view standard);
+  void AddressEmptied(std::u16string_view place, std::u16string_view address);
+  // A block's local variable of a section the block does not have (a main or interrupt block has
+  // only TEMP), made a TEMP variable at the end of the block's variables: "<place>: the variable
+  // "<name>" of the section <section>, which the block does not have, was made a TEMP variable"
+  // (`section` the section's name, or its number when it has none).
+  void LocalMadeTemp(std::u16string_view place, std::u16string_view name, std::u16string_view section);
   // All lines joined by CR LF.
   std::u16string Text() const;
 

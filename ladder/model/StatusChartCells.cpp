@@ -296,7 +296,7 @@ int32_t StatusChartModel::PasteCells(uint32_t id, std::u16string_view text, int3
   // An address no chart keeps refuses the whole paste, before any cell changes.
   for (size_t k = 0; k < lines.size(); ++k) {
     rows.push_back(SplitFields(lines[k]));
-    for (size_t j = 0; j + 3 < rows[k].size(); j += 4) CheckPastedText(rows[k][j], TextKind::Name, k);
+    for (size_t j = 0; j + 3 < rows[k].size(); j += 4) CheckPastedText(rows[k][j], TextKind::Address, k);
   }
   for (size_t k = 0; k < rows.size(); ++k) {
     const std::vector<std::u16string_view>& fields = rows[k];

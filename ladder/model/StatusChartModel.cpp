@@ -7,6 +7,7 @@
 #include "env/Exceptions.h"
 #include "env/PlcType.h"
 #include "model/Project.h"
+#include "model/TextBounds.h"
 #include "model/SymbolResolve.h"
 
 namespace Tovra { inline namespace VarnSoft {
@@ -92,8 +93,9 @@ void StatusChartModel::CreateInitialCharts() {
 
 std::vector<uint32_t> StatusChartModel::PruneCharts() { return charts.DropTablesWithoutDefault(); }
 
-bool StatusChartModel::RepairChart(uint32_t id) {
-  if (!charts.RepairHeader(id) || !charts.IsEntryConsistent(id)) return false;
+bool StatusChartModel::RepairChart(uint32_t id, RepairNotes* notes) {
+  const std::u16string place = notes ? TablePlaceWords(PlaceKind::Chart, charts, id) : std::u16string();
+  if (!charts.RepairHeader(id, notes, place) || !charts.IsEntryConsistent(id)) return false;
   charts.Get(id).cells.resize(CellCount());
   return true;
 }
@@ -120,7 +122,7 @@ void StatusChartModel::RepairAfterLoad(RepairNotes& notes) {
                             ? read
                             : static_cast<size_t>(std::count_if(chart.cells.begin(),
                                                                 chart.cells.begin() + std::ptrdiff_t(cells), used));
-    if (!RepairChart(id)) {
+    if (!RepairChart(id, &notes)) {
       charts.current.erase(id);
       notes.TableDropped(name);
     } else if (kept < total) {
@@ -128,14 +130,15 @@ void StatusChartModel::RepairAfterLoad(RepairNotes& notes) {
     }
   }
   if (charts.current.empty()) charts.AddFirstFreeDefault();
-  RevalidateChartCells();
+  RevalidateChartCells(&notes);
 }
 
-void StatusChartModel::RevalidateChartCells() {
+void StatusChartModel::RevalidateChartCells(RepairNotes* notes) {
   const Project& project = CurrentProject();
   const bool symbolic = SymbolicSetting();
   for (auto& [id, chart] : charts.current) {
-    for (StatusChartCell& cell : chart.cells) {
+    for (size_t index = 0; index < chart.cells.size(); ++index) {
+      StatusChartCell& cell = chart.cells[index];
       if (cell.address.empty()) {
         EmptyChartCell(cell);
         continue;
@@ -148,6 +151,7 @@ void StatusChartModel::RevalidateChartCells() {
           static_cast<size_t>(cell.format) >= candidates.size() ||
           !project.managerVar.CodeToOperandForKey(candidates[0].key, candidates[0].code, shown) ||
           !FormatOperand(shown, text)) {
+        if (notes) notes->AddressEmptied(TablePlaceWords(PlaceKind::Chart, charts, id, index), cell.address);
         EmptyChartCell(cell);
         continue;
       }

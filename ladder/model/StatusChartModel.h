@@ -69,17 +69,18 @@ struct StatusChartModel {
 
   // Removes the charts whose id has no template; their ids.
   std::vector<uint32_t> PruneCharts();
-  // The header repaired against its template and the cells fitted to the grid; false when the
-  // header cannot be made consistent.
-  bool RepairChart(uint32_t id);
+  // The header repaired against its template (what it put in place of the header's texts noted,
+  // given notes) and the cells fitted to the grid; false when the header cannot be made
+  // consistent.
+  bool RepairChart(uint32_t id, RepairNotes* notes = nullptr);
   // The chart becomes a copy of its template; -1 when there is no such template.
   int32_t AddChartFromTemplate(uint32_t id);
   // ExceptionLogicError for an unknown chart.
   std::vector<StatusChartCell>& GetChartCells(uint32_t id);
   const std::vector<StatusChartCell>& GetChartCells(uint32_t id) const;
   // Every address parsed again with the current libraries and symbols; a cell whose address or
-  // format no longer fits is emptied.
-  void RevalidateChartCells();
+  // format no longer fits is emptied (and noted with its address, given notes).
+  void RevalidateChartCells(RepairNotes* notes = nullptr);
 
   size_t CellCount() const;
 

@@ -145,7 +145,8 @@ void SymbolTables::CreateDefaultTables() {
 }
 
 bool SymbolTables::RepairTable(uint32_t id, RepairNotes& notes) {
-  if (!tables.RepairHeader(id) || !tables.IsEntryConsistent(id)) return false;
+  if (!tables.RepairHeader(id, &notes, TablePlaceWords(PlaceKind::SymbolTable, tables, id)) || !tables.IsEntryConsistent(id))
+    return false;
   SymbolTable& table = tables.Get(id);
   const size_t cap = static_cast<size_t>(std::max(SizeItemUser, 0));
   const size_t total = table.rows.size() + std::exchange(table.unreadRows, 0);

@@ -5,6 +5,7 @@
 
 #include "env/PlcType.h"
 #include "model/Project.h"
+#include "model/TextBounds.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -58,7 +59,8 @@ void SystemBlockTable::CheckAfterLoad(const SystemBlockSamples& plugin, RepairNo
     const SystemBlockPageEntry* page = TableSet<SystemBlockPageEntry>::FindEntryById(pages.current, id);
     // The note names the page as the file or the image held it, before its address is repaired.
     const std::u16string stored = page ? NameTable(page->header.symbol, page->header.address, id) : std::u16string();
-    if (page && pages.RepairHeader(id) && pages.IsEntryConsistent(id) && plugin.CheckPageCompatible(id, page->bytes))
+    if (page && pages.RepairHeader(id, &notes, TablePlaceWords(PlaceKind::SystemPage, pages, id)) && pages.IsEntryConsistent(id) &&
+        plugin.CheckPageCompatible(id, page->bytes))
       continue;
     if (page) notes.TableReplaced(stored);
     pages.CopyDefaultTable(id);

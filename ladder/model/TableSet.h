@@ -191,14 +191,20 @@ class TableSet {
     return IsEntryNameValid(entry->header.symbol, id);
   }
 
-  // Restores the default address and, when the name is not acceptable, the default name.
-  bool RepairHeader(uint32_t id) {
+  // Restores the default address and, when the name is not acceptable, the default name; each
+  // noted, given notes, at the place that `table` names.
+  bool RepairHeader(uint32_t id, RepairNotes* notes = nullptr, std::u16string_view table = {}) {
     Entry* entry = FindEntryById(current, id);
     const Entry* standard = FindEntryById(defaults, id);
     if (!entry || !standard) return false;
-    if (entry->header.address != standard->header.address) entry->header.address = standard->header.address;
-    if (entry->header.symbol != standard->header.symbol && !IsEntryNameValid(entry->header.symbol, id))
+    if (entry->header.address != standard->header.address) {
+      if (notes) notes->AddressReplaced(table, entry->header.address, standard->header.address);
+      entry->header.address = standard->header.address;
+    }
+    if (entry->header.symbol != standard->header.symbol && !IsEntryNameValid(entry->header.symbol, id)) {
+      if (notes) notes->NameReplaced(table, entry->header.symbol, standard->header.symbol);
       entry->header.symbol = standard->header.symbol;
+    }
     return true;
   }
 

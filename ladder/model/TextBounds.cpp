@@ -41,6 +41,7 @@ const char16_t* KindWord(TextKind kind) {
     case TextKind::Instruction: return SayInUiLanguage(u"instruction line", u"指令行", u"linha de instrução");
     case TextKind::Comment: return SayInUiLanguage(u"comment", u"注释", u"comentário");
     case TextKind::Value: return SayInUiLanguage(u"value", u"值", u"valor");
+    case TextKind::Address: return SayInUiLanguage(u"address", u"地址", u"endereço");
     default: return SayInUiLanguage(u"name", u"名称", u"nome");
   }
 }
@@ -198,7 +199,7 @@ std::u16string TextCutWords(std::u16string_view text, TextKind kind, int64_t bou
              u" para os " + most + u" bytes que um arquivo de projeto guarda de " + (feminine ? u"uma " : u"um ") + word;
     }
     default: {
-      const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction;
+      const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction || kind == TextKind::Address;
       return u"the " + word + u" " + quoted + u" was cut to the " + most + u" bytes a project file keeps of " +
              (vowel ? u"an " : u"a ") + word;
     }
@@ -217,10 +218,51 @@ std::u16string TooLongWords(std::u16string_view text, TextKind kind, int64_t byt
              u" bytes que um arquivo de projeto guarda de " + (feminine ? u"uma " : u"um ") + word;
     }
     default: {
-      const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction;
+      const bool vowel = kind == TextKind::Operand || kind == TextKind::Instruction || kind == TextKind::Address;
       return u"the " + word + u" " + quoted + u" has " + count + u" bytes, more than the " + most +
              u" bytes a project file keeps of " + (vowel ? u"an " : u"a ") + word;
     }
+  }
+}
+
+// What replaced the bytes of a text that are no text of the code page, for a repair note: how many
+// sequences, their bytes (the first few), and by what.
+std::u16string ReplacedWords(std::u16string_view text, TextKind kind, const std::vector<std::string>& sequences) {
+  constexpr size_t kShown = 8;
+  const char* digits = "0123456789ABCDEF";
+  std::u16string bytes;
+  for (size_t i = 0; i < sequences.size() && i <= kShown; ++i) {
+    if (i > 0) bytes += Say(u", ", u"、", u", ");
+    if (i == kShown) {
+      bytes += u"...";
+      break;
+    }
+    for (size_t b = 0; b < sequences[i].size(); ++b) {
+      const auto byte = static_cast<unsigned char>(sequences[i][b]);
+      if (b > 0) bytes += u' ';
+      bytes += char16_t(digits[byte >> 4]);
+      bytes += char16_t(digits[byte & 15]);
+    }
+  }
+  const std::u16string quoted = QuotedBeginning(text), word = KindWord(kind), count = Number(sequences.size());
+  const bool one = sequences.size() == 1;
+  switch (GetUiLanguage()) {
+    case LangChinese:
+      return word + u" " + quoted + u" 中有 " + count + u" 处字节序列不是代码页 936 的文本（" + bytes +
+             (one ? u"），已替换为 \"\uFFFD\"" : u"），每处已替换为 \"\uFFFD\"");
+    case LangPortuguese: {
+      const bool feminine = kind == TextKind::Instruction;
+      return (feminine ? u"a " : u"o ") + word + u" " + quoted +
+             (one ? u" tinha uma sequência de bytes que não é texto da página de código 936 (" + bytes +
+                        u"), substituída por \"\uFFFD\""
+                  : u" tinha " + count + u" sequências de bytes que não são texto da página de código 936 (" + bytes +
+                        u"), cada uma substituída por \"\uFFFD\"");
+    }
+    default:
+      return u"the " + word + u" " + quoted +
+             (one ? u" held a sequence of bytes that is no text in code page 936 (" + bytes + u"), which was replaced by \"\uFFFD\""
+                  : u" held " + count + u" sequences of bytes that are no text in code page 936 (" + bytes +
+                        u"), each replaced by \"\uFFFD\"");
   }
 }
 
@@ -285,26 +327,38 @@ class TextChecks {
 
   bool Done() const { return !found.empty(); }
 
-  // A text (a view of one is only looked at).
+  // A text (a view of one is only looked at). A chart cell's address, whose chart's repair empties
+  // it past its bound, is not cut (`cut` false).
   template <class S>
-  TextChecks& Text(S& text, TextKind kind) {
+  TextChecks& Text(S& text, TextKind kind, bool cut = true) {
+    if constexpr (std::is_same_v<S, std::u16string>) {
+      if (cuts_) Replace({&text}, kind, place_, [&](size_t) { return std::u16string(text); });
+    }
     // Most texts are short enough to fit whatever they hold (FitsBy), and are not measured.
     if (Done() || (!written_ && kMostBytesPerUnit * int64_t(text.size()) <= TextBound(kind))) return *this;
-    return Measured(text, kind);
+    return Measured(text, kind, cut);
   }
   template <Is<std::vector<std::u16string>> Lines>
   TextChecks& Comment(Lines& lines) {
+    // (In Chinese the kind's word that names the text names the place too.)
+    auto place = [this] { return GetUiLanguage() == LangChinese ? place_() : Then(place_(), Say(u"comment", u"注释", u"comentário")); };
+    if constexpr (!std::is_const_v<Lines>) {
+      if (cuts_) {
+        std::vector<std::u16string*> texts;
+        for (std::u16string& line : lines) texts.push_back(&line);
+        Replace(texts, TextKind::Comment, place, [&](size_t line) { return lines[line]; });
+      }
+    }
     if (Done() || CommentFits(lines, written_)) return *this;
-    const std::u16string place = Then(place_(), Say(u"comment", u"注释", u"comentário"));
     const std::optional<int64_t> bytes = CommentBytesBy(lines, written_);
-    if (!bytes) return Unwritten(place, UnwrittenTextWords(lines.front(), TextKind::Comment, *FirstUnmeasured(lines, written_)));
+    if (!bytes) return Unwritten(place(), UnwrittenTextWords(lines.front(), TextKind::Comment, *FirstUnmeasured(lines, written_)));
     if constexpr (!std::is_const_v<Lines>) {
       if (cuts_) {
         CutComment(lines);
-        return Note(place, TextCutWords(lines.empty() ? u"" : lines.front(), TextKind::Comment, LongestCommentBytes));
+        return Note(place(), TextCutWords(lines.empty() ? u"" : lines.front(), TextKind::Comment, LongestCommentBytes));
       }
     }
-    At(place, TextTooLongWords(lines.front(), TextKind::Comment, *bytes));
+    At(place(), TextTooLongWords(lines.front(), TextKind::Comment, *bytes));
     return *this;
   }
   // A name and its number as a file stores them (StoredNumberedName), joined only when it could
@@ -312,6 +366,9 @@ class TextChecks {
   // its number.
   template <Is<std::u16string> S>
   TextChecks& NumberedName(S& name, int32_t number) {
+    if constexpr (!std::is_const_v<S>) {
+      if (cuts_) Replace({&name}, TextKind::Name, place_, [&](size_t) { return std::u16string(name); });
+    }
     if (Done() || (!written_ && kMostBytesPerUnit * int64_t(name.size() + kMostNumberBytes) <= LongestNameBytes))
       return *this;
     const std::u16string stored = StoredNumberedName(name, number);
@@ -331,6 +388,13 @@ class TextChecks {
   // instruction line within its whole (`bound`, InstructionLineBound).
   template <Is<StlLine> Line>
   TextChecks& Instruction(Line& line, int64_t bound) {
+    if constexpr (!std::is_const_v<Line>) {
+      if (cuts_) {
+        std::vector<std::u16string*> texts = {&line.mnemonic};
+        for (std::u16string& operand : line.operands) texts.push_back(&operand);
+        Replace(texts, TextKind::Instruction, place_, [&](size_t) { return InstructionBeginning(line); });
+      }
+    }
     NumberedName(line.mnemonic, line.number);
     for (auto& operand : line.operands) Text(operand, TextKind::Operand);
     if (Done() || InstructionFits(line, bound, written_)) return *this;
@@ -373,12 +437,13 @@ class TextChecks {
 
  private:
   template <class S>
-  TextChecks& Measured(S& text, TextKind kind) {
+  TextChecks& Measured(S& text, TextKind kind, bool cut) {
     const std::optional<int64_t> bytes = BytesOf(text, written_);
     if (Within(bytes, TextBound(kind))) return *this;
     if (!bytes) return Unwritten(place_(), UnwrittenTextWords(text, kind));
     if constexpr (std::is_same_v<S, std::u16string>) {
       if (cuts_) {
+        if (!cut) return *this;
         CutText(text, TextBound(kind));
         return Note(place_(), TextCutWords(text, kind, TextBound(kind)));
       }
@@ -387,6 +452,17 @@ class TextChecks {
     return *this;
   }
   void At(const std::u16string& place, const std::u16string& what) { found = Placed(place, what); }
+  // The bytes kept in the texts that are no text replaced, and noted once for them (a comment's
+  // lines, an STL line's name and operands) at `place`, with the text `shown`(the first text that
+  // held one) as it then reads.
+  template <class Where, class Shown>
+  void Replace(const std::vector<std::u16string*>& texts, TextKind kind, const Where& place, const Shown& shown) {
+    std::vector<std::string> sequences;
+    size_t first = texts.size();
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (plat::Cp936ReplaceKept(*texts[i], &sequences) > 0 && first == texts.size()) first = i;
+    if (!sequences.empty()) Note(place(), ReplacedWords(shown(first), kind, sequences));
+  }
   TextChecks& Note(const std::u16string& place, const std::u16string& what) {
     cuts_->Lines.push_back(Placed(place, what));
     return *this;
@@ -442,24 +518,24 @@ template <Is<TableHeader> Header, class Place>
 std::u16string FindIn(Header& header, const Place& place, Look look = {}) {
   return TextChecks(place, look)
       .Text(header.symbol, TextKind::Name)
-      .Text(header.address, TextKind::Name)
+      .Text(header.address, TextKind::Address)
       .Text(header.comment, TextKind::Comment)
       .found;
 }
 
 template <Is<SymbolRow> Row, class Place>
 std::u16string FindIn(Row& row, const Place& place, Look look = {}) {
-  return TextChecks(place, look).Text(row.name, TextKind::Name).Text(row.address, TextKind::Name).Text(row.comment, TextKind::Comment).found;
+  return TextChecks(place, look).Text(row.name, TextKind::Name).Text(row.address, TextKind::Address).Text(row.comment, TextKind::Comment).found;
 }
 
 template <Is<DataBlockRow> Row, class Place>
 std::u16string FindIn(Row& row, const Place& place, Look look = {}) {
-  return TextChecks(place, look).Text(row.address, TextKind::Name).Text(row.value, TextKind::Value).Text(row.comment, TextKind::Comment).found;
+  return TextChecks(place, look).Text(row.address, TextKind::Address).Text(row.value, TextKind::Value).Text(row.comment, TextKind::Comment).found;
 }
 
 template <Is<StatusChartCell> Cell, class Place>
 std::u16string FindIn(Cell& cell, const Place& place, Look look = {}) {
-  return TextChecks(place, look).Text(cell.address, TextKind::Name).found;
+  return TextChecks(place, look).Text(cell.address, TextKind::Address, false).found;
 }
 
 template <class Rows, class Place>
@@ -874,6 +950,21 @@ std::u16string PlaceWords(const Project& project, const ProjectPlace& place) {
 }
 
 }  // namespace
+
+std::u16string TablePlaceWords(PlaceKind kind, std::u16string_view symbol, std::u16string_view address, uint32_t id,
+                               std::optional<size_t> row) {
+  const std::u16string name = TableName({std::u16string(symbol), std::u16string(address), u""}, id);
+  std::u16string words;
+  switch (kind) {
+    case PlaceKind::SymbolTable: words = SymbolTableWords(name); break;
+    case PlaceKind::DataBlock: words = DataBlockWords(name); break;
+    case PlaceKind::SystemPage: words = SystemBlockWords(name); break;
+    case PlaceKind::Block: words = BlockWords(name); break;
+    case PlaceKind::Chart: words = StatusChartWords(name); break;
+    default: words = name; break;
+  }
+  return row ? Then(words, RowWords(*row)) : words;
+}
 
 std::u16string ProjectPlaceWords(const Project& project, const std::vector<ProjectPlace>& places) {
   std::u16string words;

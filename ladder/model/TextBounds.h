@@ -24,12 +24,13 @@ struct SymbolRow;
 struct DataBlockRow;
 struct RepairNotes;
 
-// The kinds of text a project keeps. A name is also an address, a mnemonic and a pin's name; an
-// operand is the text of an instruction's operand; an instruction line is an instruction with
-// its operands as typed in one line (a statement-list line without its comment), which the
-// program splits into those; a comment is a whole comment, all its lines with a line break (CR
-// LF, two bytes) between each two; a value is a data block's value, bounded as a name is.
-enum class TextKind { Name, Operand, Instruction, Comment, Value };
+// The kinds of text a project keeps. A name is also a mnemonic and a pin's name; an address is
+// a table's, a symbol's, a data block row's or a chart cell's, bounded as a name is; an operand
+// is the text of an instruction's operand; an instruction line is an instruction with its
+// operands as typed in one line (a statement-list line without its comment), which the program
+// splits into those; a comment is a whole comment, all its lines with a line break (CR LF, two
+// bytes) between each two; a value is a data block's value, bounded as a name is.
+enum class TextKind { Name, Operand, Instruction, Comment, Value, Address };
 
 // A name, an operand or a value: what a one-line editor holds, 32767 characters of the longest
 // form.
@@ -121,7 +122,11 @@ std::u16string FindTypedTextTooLong(std::u16string_view text, TextKind kind, con
 // to it in whole characters (a name with room for its number), a comment to its whole (the lines
 // past it dropped), an STL line's instruction line to InstructionLineBound (the operands past it
 // dropped), an element's operand and pin lists to MostOperands; each change noted with where it
-// lies, as FindTextTooLong names it, so that Save finds nothing it cannot write.
+// lies, as FindTextTooLong names it, so that Save finds nothing it cannot write. A chart cell's
+// address is not cut: no address a chart can show is that long, and the chart's repair empties
+// and names it. Before, in every text the bytes that a file's reader kept because they are no text
+// of the code page (plat::Cp936ToWideKeeping) are replaced, each sequence by U+FFFD, and noted
+// where they lay with the bytes replaced.
 void CutProjectToBounds(Project& project, RepairNotes& notes);
 
 // Where in a project a record lies, for a message: outermost first, each a kind and its table's
@@ -136,6 +141,14 @@ struct ProjectPlace {
   int32_t id = 0;
 };
 std::u16string ProjectPlaceWords(const Project& project, const std::vector<ProjectPlace>& places);
+// A table of a section (of the kind, by its default's header), and a row of it, so named
+// ("symbol table "USR_0 (USR0)"", "status chart "CHT_0 (CHT0)", row 3").
+std::u16string TablePlaceWords(PlaceKind kind, std::u16string_view symbol, std::u16string_view address, uint32_t id,
+                               std::optional<size_t> row = std::nullopt);
+template <class Set>
+std::u16string TablePlaceWords(PlaceKind kind, const Set& set, uint32_t id, std::optional<size_t> row = std::nullopt) {
+  return TablePlaceWords(kind, set.DefaultSymbol(id), set.DefaultAddress(id), id, row);
+}
 
 // How texts come in from outside, for the refusal's words.
 enum class TextEntry { Paste, Import };

@@ -6,6 +6,7 @@
 
 #include "env/Environment.h"
 #include "env/Exceptions.h"
+#include "env/Language.h"
 #include "env/LanguageMessage.h"
 #include "model/OperationReport.h"
 #include "model/PouConversion.h"
@@ -197,7 +198,7 @@ std::vector<uint8_t> ReadPmwFile(const std::u16string& path) {
   const int code = errno;
   const int64_t now = plat::StampFile(fd).size;
   plat::CloseFile(fd);
-  if (got < 0) throw ExceptionParseBinaryPmwError(u"\r\n  " + plat::Utf8ToUtf16(std::strerror(code)) + u" : \"" + path + u"\"");
+  if (got < 0) throw ExceptionParseBinaryPmwError(u"\r\n  " + SystemReasonText(code) + u" : \"" + path + u"\"");
   if (size_t(got) < bytes.size()) {
     throw ExceptionParseBinaryPmwError(u"\r\n  " + ShrunkFileText(size, now >= 0 && uint64_t(now) < size ? uint64_t(now) : uint64_t(got)) +
                                        u" : \"" + path + u"\"");

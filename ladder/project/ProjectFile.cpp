@@ -62,13 +62,21 @@ void LoadLegacyRows(const StreamStruct& s, std::string_view key, ById<LegacyRows
   });
 }
 
-// A version-1.0 program block: three numbers nobody reads any more, and the networks.
-void LoadLegacyBlock(const StreamRange& range, LegacyRows<Network>& block) {
+// A loader of a stored type that keeps, as `load` does given `kept`, the bytes of its texts that
+// are no text, for the repair.
+template <class T>
+auto Keeping(void (*load)(const StreamRange&, T&, bool*), bool* kept) {
+  return [load, kept](const StreamRange& range, T& value) { load(range, value, kept); };
+}
+
+// A version-1.0 program block: three numbers nobody reads any more, and the networks (`kept`: as
+// the loaders take it).
+void LoadLegacyBlock(const StreamRange& range, LegacyRows<Network>& block, bool* kept) {
   StreamStruct s(range);
   s.Int("#1");
   s.Int("#2");
   s.Flag("#3");
-  LoadStreamRows(s.Records(), "#4", block.rows, block.unread, LoadNetwork);
+  LoadStreamRows(s.Records(), "#4", block.rows, block.unread, Keeping(LoadNetwork, kept));
 }
 
 // Merges tables of a version-1.0 file by id: an id with a default takes the default's header
@@ -155,13 +163,13 @@ void MergeLegacyBlocks(PouTable& table, const ById<LegacyRows<Network>>& blocks,
   }
 }
 
-void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes& notes) {
+void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes& notes, bool* kept) {
   ById<LegacyRows<SymbolRow>> symbolRows;
-  LoadSection(top, "SymbolVar", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", symbolRows, LoadSymbolRow); });
+  LoadSection(top, "SymbolVar", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", symbolRows, Keeping(LoadSymbolRow, kept)); });
   MergeById(project.symbolTables.tables, &SymbolTable::rows, &SymbolTable::unreadRows, symbolRows, notes);
 
   ById<LegacyRows<DataBlockRow>> dataRows;
-  LoadSection(top, "DataBlock", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", dataRows, LoadDataBlockRow); });
+  LoadSection(top, "DataBlock", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", dataRows, Keeping(LoadDataBlockRow, kept)); });
   MergeById(project.dataBlocks.pages, &DataBlockPage::rows, &DataBlockPage::unreadRows, dataRows, notes);
 
   ById<std::vector<uint8_t>> systemPages;
@@ -170,13 +178,13 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
 
   ById<TableHeader> mainHeaders, subroutineHeaders;
   LoadSection(top, "SymbolFun", [&](const StreamStruct& functions) {
-    functions.Entries("#1", mainHeaders, LoadTableHeader);
-    functions.Entries("#2", subroutineHeaders, LoadTableHeader);
+    functions.Entries("#1", mainHeaders, Keeping(LoadTableHeader, kept));
+    functions.Entries("#2", subroutineHeaders, Keeping(LoadTableHeader, kept));
   });
   ById<LegacyRows<SymbolRow>> mainLocals, subroutineLocals;
   LoadSection(top, "SymbolVar", [&](const StreamStruct& variables) {
-    LoadLegacyRows(variables, "#2", mainLocals, LoadSymbolRow);
-    LoadLegacyRows(variables, "#3", subroutineLocals, LoadSymbolRow);
+    LoadLegacyRows(variables, "#2", mainLocals, Keeping(LoadSymbolRow, kept));
+    LoadLegacyRows(variables, "#3", subroutineLocals, Keeping(LoadSymbolRow, kept));
   });
   int32_t viewMode = 0;
   ById<LegacyRows<Network>> mainBlocks, subroutines;
@@ -184,8 +192,8 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
     viewMode = program.Int("#1");
     if (viewMode != FormStl && viewMode != FormLad) throw ExceptionParseStreamError();
     program.Flag("#2");
-    program.Entries("#3", mainBlocks, LoadLegacyBlock);
-    program.Entries("#4", subroutines, LoadLegacyBlock);
+    program.Entries("#3", mainBlocks, Keeping(LoadLegacyBlock, kept));
+    program.Entries("#4", subroutines, Keeping(LoadLegacyBlock, kept));
   });
   ProgramBlocks& blocks = project.programBlocks;
   blocks.viewMode = viewMode;
@@ -194,7 +202,7 @@ void ReadLegacySections(const StreamRecords& top, Project& project, RepairNotes&
   MergeLegacyBlocks(blocks.subroutineTable, subroutines, subroutineHeaders, subroutineLocals, true, blocksAt, notes);
 
   ById<LegacyRows<StatusChartCell>> chartCells;
-  LoadSection(top, "StatusChart", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", chartCells, LoadStatusChartCell); });
+  LoadSection(top, "StatusChart", [&](const StreamStruct& s) { LoadLegacyRows(s, "#1", chartCells, Keeping(LoadStatusChartCell, kept)); });
   MergeById(project.statusCharts.charts, &StatusChartPage::cells, &StatusChartPage::unreadAddresses, chartCells, notes);
 }
 
@@ -361,7 +369,7 @@ ChosenText ReadChosenText(plat::ReadAhead& file, const StreamHeadAt& record, uin
   const size_t zero = narrow.find('\0');
   if (zero == std::string::npos && chosen.bytes > look) return chosen;
   std::u16string text;
-  NarrowToWide(std::string_view(narrow).substr(0, zero), text);
+  plat::Cp936ToWideReplacing(std::string_view(narrow).substr(0, zero), text);
   chosen.text = std::move(text);
   return chosen;
 }
@@ -577,19 +585,21 @@ void ReadProjectStream(StreamSource& source, RepairNotes& notes) {
       source.RequireUnchanged();
       throw;
     }
+    // Whether a text kept bytes that are no text, for the repair to replace and name.
+    bool keptBytes = false;
     try {
       const StreamRange whole = WholeStream(kept.View());
       if (legacy) {
-        ReadLegacySections(StreamRecords(whole), CurrentProject(), notes);
+        ReadLegacySections(StreamRecords(whole), CurrentProject(), notes, &keptBytes);
       } else {
-        LoadProjectSections(whole, CurrentProject());
+        LoadProjectSections(whole, CurrentProject(), &keptBytes);
       }
     } catch (const ExceptionStreamFault& fault) {
       throw ExceptionParseStreamError(FaultDetail(fault, places.FileByte(fault.at)));
     } catch (const ExceptionLegacyBlockLacks& lacks) {
       throw ExceptionParseStreamError(LegacyBlockDetail(lacks, places.FileByte(lacks.at)));
     }
-    RepairProjectSections(notes, beyond);
+    RepairProjectSections(notes, beyond || keptBytes);
     // What the project holds, for the next save's room: its records, not the records skipped.
     CurrentProject().fileBytes = kept.Size() + topBytes;
   } catch (const std::bad_alloc&) {

@@ -56,7 +56,10 @@ void WriteProjectFile(const std::u16string& path);
 // skipped unread), and of one longer than its kind, of a comment's lines past their whole and of
 // an STL line's operands past its instruction line's whole (InstructionLineBound) no more is
 // kept than a character past the bound, and of an element's operand list one past what an
-// instruction takes; the repair cuts them to their bounds and notes where (CutProjectToBounds). Whatever happens to the
+// instruction takes; the repair cuts them to their bounds and notes where (CutProjectToBounds). A
+// text whose bytes are not all text of the code page comes in with every character that converts,
+// and the repair replaces each sequence of bytes that does not by U+FFFD and notes where and
+// which. Whatever happens to the
 // file meanwhile, the reading ends with a project or a refusal; a file written while it was read
 // is refused, saying so. The message of each refusal says what was found where and what was
 // expected, also for a version or PLC type not known (with the class's text first), a file that

@@ -55,10 +55,10 @@ void FillProjectSections() {
   project.statusCharts.CreateInitialCharts();
 }
 
-void RepairProjectSections(RepairNotes& notes, bool beyond) {
+void RepairProjectSections(RepairNotes& notes, bool texts) {
   Project& project = CurrentProject();
   // Texts and lists first, so that the rows are checked as they stay.
-  if (beyond) CutProjectToBounds(project, notes);
+  if (texts) CutProjectToBounds(project, notes);
   project.symbolTables.RepairAfterLoad(notes);
   project.dataBlocks.RepairAfterLoad(notes);
   project.systemBlock.CheckAfterLoad(notes);

@@ -36,9 +36,10 @@ void ResetProjectSections();
 // Section fill: the initial tables, pages, blocks and charts of a new project.
 void FillProjectSections();
 // After-load repair: entries that came from a file or another PLC type reconciled with the
-// type's defaults, and texts and operand lists beyond what the project keeps cut to it
-// (CutProjectToBounds; skipped when the file's reader found none beyond, `beyond` false); what
-// had to be dropped, cut or replaced is added to the notes.
-void RepairProjectSections(RepairNotes& notes, bool beyond = true);
+// type's defaults, the bytes that a file's texts kept because they are no text replaced, and texts
+// and operand lists beyond what the project keeps cut to it (CutProjectToBounds; skipped when the
+// file's reader found neither, `texts` false); what had to be dropped, cut or replaced is added
+// to the notes.
+void RepairProjectSections(RepairNotes& notes, bool texts = true);
 
 } }  // namespace Tovra::VarnSoft

@@ -67,11 +67,19 @@ void Save(const std::u16string& value, StreamBytes& out, bool kept = false) {
 template <class T>
 void Save(const T& value, StreamBytes& out, bool kept = false);
 
-void Load(const StreamRange& range, int32_t& value) { LoadIntLeaf(range, value); }
-void Load(const StreamRange& range, uint8_t& value) { LoadByteLeaf(range, value); }
-void Load(const StreamRange& range, std::u16string& value) { LoadTextLeaf(range, value); }
+// `kept`: for a project file, whose texts keep their bytes that are no text for the repair to
+// replace and name (LoadTextLeafKeeping), and which notes that one did.
+void Load(const StreamRange& range, int32_t& value, bool*) { LoadIntLeaf(range, value); }
+void Load(const StreamRange& range, uint8_t& value, bool*) { LoadByteLeaf(range, value); }
+void Load(const StreamRange& range, std::u16string& value, bool* kept) {
+  if (kept) {
+    LoadTextLeafKeeping(range, value, *kept);
+  } else {
+    LoadTextLeaf(range, value);
+  }
+}
 template <class T>
-void Load(const StreamRange& range, T& value);
+void Load(const StreamRange& range, T& value, bool* kept);
 
 // Each stored type lists its members once, as calls on an archive (the Fields overloads below):
 // the writer appends their records in that order, the reader looks each up by its key. The
@@ -152,23 +160,24 @@ class FieldReader {
  public:
   static constexpr bool Reading = true;
 
-  explicit FieldReader(const StreamRange& range) : struct_(range) {}
+  // `kept`: as Load takes it.
+  explicit FieldReader(const StreamRange& range, bool* kept = nullptr) : struct_(range), kept_(kept) {}
 
   template <class T>
   void Field(std::string_view key, T& value) {
-    struct_.Member(key, value, [](const StreamRange& range, T& target) { Load(range, target); });
+    struct_.Member(key, value, [this](const StreamRange& range, T& target) { Load(range, target, kept_); });
   }
   template <class T>
   void List(std::string_view key, std::vector<T>& values) {
     struct_.Vector(key, values, [&](const StreamRange& range, T& target) {
-      LoadStreamPlaced(PlaceTag(PlaceOf<T>), values.size() - 1, std::nullopt, [&] { Load(range, target); });
+      LoadStreamPlaced(PlaceTag(PlaceOf<T>), values.size() - 1, std::nullopt, [&] { Load(range, target, kept_); });
     });
   }
   template <class T, class Fields>
   void List(std::string_view key, std::vector<T>& values, Fields&& fields) {
     struct_.Vector(key, values, [&](const StreamRange& range, T& target) {
       LoadStreamPlaced(PlaceTag(PlaceOf<T>), values.size() - 1, std::nullopt, [&] {
-        FieldReader a(range);
+        FieldReader a(range, kept_);
         fields(a, target);
       });
     });
@@ -177,7 +186,7 @@ class FieldReader {
   template <class Map>
   void Entries(std::string_view key, Map& map) {
     using Value = typename Map::mapped_type;
-    auto load = [](const StreamRange& range, Value& target) { Load(range, target); };
+    auto load = [this](const StreamRange& range, Value& target) { Load(range, target, kept_); };
     if constexpr (PlaceOf<Value> == PlaceKind::None) {
       struct_.Entries(key, map, load);
     } else {
@@ -193,7 +202,7 @@ class FieldReader {
   void Group(std::string_view key, Fields&& fields) {
     bool read = false;
     struct_.Member(key, read, [&](const StreamRange& value, bool& done) {
-      FieldReader a(value);
+      FieldReader a(value, kept_);
       fields(a);
       done = true;
     });
@@ -201,7 +210,7 @@ class FieldReader {
   template <class T>
   void Rows(std::string_view key, std::vector<T>& values, uint32_t& unread, ProjectCap cap, std::string_view = {}) {
     LoadStreamRows(struct_.Records(), key, values, unread, [&](const StreamRange& range, T& target) {
-      LoadStreamPlaced(PlaceTag(RowsPlace(cap)), values.size() - 1, std::nullopt, [&] { Load(range, target); });
+      LoadStreamPlaced(PlaceTag(RowsPlace(cap)), values.size() - 1, std::nullopt, [&] { Load(range, target, kept_); });
     });
   }
   template <class T>
@@ -214,7 +223,9 @@ class FieldReader {
   void Comments(std::string_view key, std::vector<std::u16string>& lines) { List(key, lines); }
   void Flag(std::string_view key, uint8_t& value) { value = struct_.Flag(key) ? 1 : 0; }
   void NumberedName(std::string_view key, std::u16string& name, int32_t& number) {
-    SplitNumberedName(name, struct_.Text(key), number);
+    std::u16string text;
+    Field(key, text);
+    SplitNumberedName(name, text, number);
   }
   void Check(bool valid) {
     if (!valid) throw ExceptionParseStreamError();
@@ -222,6 +233,7 @@ class FieldReader {
 
  private:
   StreamStruct struct_;
+  bool* kept_;
 };
 
 // What the records of a stored type hold, from the same member lists: each member with the
@@ -525,8 +537,8 @@ void Save(const T& value, StreamBytes& out, bool kept) {
 }
 
 template <class T>
-void Load(const StreamRange& range, T& value) {
-  FieldReader a(range);
+void Load(const StreamRange& range, T& value, bool* kept) {
+  FieldReader a(range, kept);
   Fields(a, value);
 }
 
@@ -541,22 +553,22 @@ StreamBytes Payload(std::string_view key, const Value& value, Saver save) {
 
 void SaveTextValue(const std::u16string& text, StreamBytes& out) { SaveTextLeaf(text, out); }
 
-void LoadTableHeader(const StreamRange& range, TableHeader& header) { Load(range, header); }
+void LoadTableHeader(const StreamRange& range, TableHeader& header, bool* kept) { Load(range, header, kept); }
 void SaveTableHeader(const TableHeader& header, StreamBytes& out) { Save(header, out); }
-void LoadSymbolRow(const StreamRange& range, SymbolRow& row) { Load(range, row); }
+void LoadSymbolRow(const StreamRange& range, SymbolRow& row, bool* kept) { Load(range, row, kept); }
 void SaveSymbolRow(const SymbolRow& row, StreamBytes& out) { Save(row, out); }
-void LoadDataBlockRow(const StreamRange& range, DataBlockRow& row) { Load(range, row); }
+void LoadDataBlockRow(const StreamRange& range, DataBlockRow& row, bool* kept) { Load(range, row, kept); }
 void SaveDataBlockRow(const DataBlockRow& row, StreamBytes& out) { Save(row, out); }
-void LoadStatusChartCell(const StreamRange& range, StatusChartCell& cell) { Load(range, cell); }
+void LoadStatusChartCell(const StreamRange& range, StatusChartCell& cell, bool* kept) { Load(range, cell, kept); }
 void SaveStatusChartCell(const StatusChartCell& cell, StreamBytes& out) { Save(cell, out); }
-void LoadNetwork(const StreamRange& range, Network& network) { Load(range, network); }
+void LoadNetwork(const StreamRange& range, Network& network, bool* kept) { Load(range, network, kept); }
 void SaveNetwork(const Network& network, StreamBytes& out) { Save(network, out); }
-void LoadLadElement(const StreamRange& range, LadElement& element) { Load(range, element); }
+void LoadLadElement(const StreamRange& range, LadElement& element) { Load(range, element, nullptr); }
 void SaveLadElement(const LadElement& element, StreamBytes& out) { Save(element, out); }
 
-void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table) { Load(range, table); }
+void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table) { Load(range, table, nullptr); }
 
-void LoadProjectSections(const StreamRange& range, Project& project) { Load(range, project); }
+void LoadProjectSections(const StreamRange& range, Project& project, bool* kept) { Load(range, project, kept); }
 void SaveProjectSections(const Project& project, StreamBytes& out) { Save(project, out, true); }
 
 ProjectCaps ProjectRowCaps(const Project& project) {

@@ -36,16 +36,18 @@ struct StreamFresh<PouEntry> {
   static PouEntry Make() { return PouEntry(TableHeader(), Pou(0)); }
 };
 
-// Stored types.
-void LoadTableHeader(const StreamRange& range, TableHeader& header);
+// Stored types. A loader given `kept` loads for a project file: of a text whose bytes are not all
+// text of the code page it keeps the bytes that are not for the repair to replace and name
+// (LoadTextLeafKeeping), and sets `kept` when it did; without, it replaces them (LoadTextLeaf).
+void LoadTableHeader(const StreamRange& range, TableHeader& header, bool* kept = nullptr);
 void SaveTableHeader(const TableHeader& header, StreamBytes& out);
-void LoadSymbolRow(const StreamRange& range, SymbolRow& row);
+void LoadSymbolRow(const StreamRange& range, SymbolRow& row, bool* kept = nullptr);
 void SaveSymbolRow(const SymbolRow& row, StreamBytes& out);
-void LoadDataBlockRow(const StreamRange& range, DataBlockRow& row);
+void LoadDataBlockRow(const StreamRange& range, DataBlockRow& row, bool* kept = nullptr);
 void SaveDataBlockRow(const DataBlockRow& row, StreamBytes& out);
-void LoadStatusChartCell(const StreamRange& range, StatusChartCell& cell);
+void LoadStatusChartCell(const StreamRange& range, StatusChartCell& cell, bool* kept = nullptr);
 void SaveStatusChartCell(const StatusChartCell& cell, StreamBytes& out);
-void LoadNetwork(const StreamRange& range, Network& network);
+void LoadNetwork(const StreamRange& range, Network& network, bool* kept = nullptr);
 void SaveNetwork(const Network& network, StreamBytes& out);
 void LoadLadElement(const StreamRange& range, LadElement& element);
 void SaveLadElement(const LadElement& element, StreamBytes& out);
@@ -57,8 +59,8 @@ void SaveTextValue(const std::u16string& text, StreamBytes& out);
 // stays. A block's networks replace its live networks and its undo steps are cleared.
 void LoadSystemBlockSection(const StreamRange& range, SystemBlockTable& table);
 // All five sections of the project, as records "SymbolVar", "DataBlock", "SystemBlock",
-// "ProgramBlock" and "StatusChart" among the top-level records of a file.
-void LoadProjectSections(const StreamRange& range, Project& project);
+// "ProgramBlock" and "StatusChart" among the top-level records of a file (`kept`: as above).
+void LoadProjectSections(const StreamRange& range, Project& project, bool* kept = nullptr);
 void SaveProjectSections(const Project& project, StreamBytes& out);
 
 // The vectors of a project of which a file's reader keeps no more than the PLC type allows

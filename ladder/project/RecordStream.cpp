@@ -9,6 +9,7 @@
 
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
+#include "env/Language.h"
 #include "model/RepairNotes.h"
 #include "platform/os/ReadFile.h"
 #include "platform/os/SaveFile.h"
@@ -93,11 +94,27 @@ void LoadIntLeaf(const StreamRange& range, int32_t& target) {
   target = static_cast<int32_t>(ReadLength(range.bytes, LeafRecord(range, ":d", 4).begin));
 }
 
-void LoadTextLeaf(const StreamRange& range, std::u16string& target) {
+namespace {
+
+// The text of a text leaf's value: up to its first zero byte.
+inline std::string_view TextLeafBytes(const StreamRange& range) {
   const StreamRecordRef record = LeafRecord(range, ":s", -1);
   std::string_view narrow(reinterpret_cast<const char*>(range.bytes.data()) + record.begin, record.end - record.begin);
-  narrow = narrow.substr(0, narrow.find('\0'));
-  NarrowToWide(narrow, target);
+  return narrow.substr(0, narrow.find('\0'));
+}
+
+}  // namespace
+
+// (Most texts convert: only where one does not is the conversion that goes on past what does not
+// called, which converts it again.)
+void LoadTextLeaf(const StreamRange& range, std::u16string& target) {
+  const std::string_view bytes = TextLeafBytes(range);
+  if (!plat::Cp936ToWide(bytes, target)) plat::Cp936ToWideReplacing(bytes, target);
+}
+
+void LoadTextLeafKeeping(const StreamRange& range, std::u16string& target, bool& kept) {
+  const std::string_view bytes = TextLeafBytes(range);
+  if (!plat::Cp936ToWide(bytes, target) && plat::Cp936ToWideKeeping(bytes, target) > 0) kept = true;
 }
 
 void SaveFlagLeaf(bool value, StreamBytes& out) {
@@ -185,7 +202,7 @@ std::u16string Quoted(std::u16string_view text) { return u"\"" + std::u16string(
 [[noreturn]] void RefuseFileToRead(const std::u16string& path, int code, mode_t type) {
   if (type != 0 && type != S_IFREG) throw ExceptionParseStreamError(u"\r\n  " + Quoted(path) + u" " + NotAFileText(type));
   const std::u16string reason =
-      code != 0 ? plat::Utf8ToUtf16(std::strerror(code))
+      code != 0 ? SystemReasonText(code)
                 : std::u16string(SayInUiLanguage(u"The file is empty", u"文件为空", u"O arquivo está vazio"));
   throw ExceptionParseStreamError(u"\r\n  " + reason + u" : " + Quoted(path));
 }
@@ -591,7 +608,7 @@ void WriteProjectFileBytes(const StreamBytes& bytes, const std::u16string& path)
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   plat::SaveFailure failure;
   if (plat::SaveFileReplacing(plat::Utf16ToUtf8(path), view, &failure)) return;
-  const std::u16string reason = plat::Utf8ToUtf16(failure.Reason());
+  const std::u16string reason = SystemReasonText(failure.code);
   if (failure.notAFile != 0) throw ExceptionParseStreamError(u"\r\n  " + Quoted(path) + u" " + NotAFileText(failure.notAFile));
   if (!failure.folder.empty()) {
     // The file may well be writable: it is its folder, where the new file is made, that is not.

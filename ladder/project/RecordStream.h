@@ -362,12 +362,15 @@ inline StreamRange RecordValue(StreamView bytes, const StreamRecordRef& record) 
 
 // Leaves. A loader gets the value range of the member that holds the leaf, which must hold
 // exactly one record of the leaf's key and length (1 for ":t" and ":b", 4 for ":d"). A flag
-// byte other than 0 reads as true. A text reads up to its first zero byte; bytes that are not
-// code page 936 (or GB18030) text leave the target as it was.
+// byte other than 0 reads as true. A text reads up to its first zero byte, as far as its bytes
+// are code page 936 (or GB18030) text, and each sequence of bytes that is not as U+FFFD
+// (plat::Cp936ToWideReplacing); or, for a reader that names what it replaced, each such byte kept
+// as its mark (plat::Cp936ToWideKeeping), and `kept` set.
 void LoadFlagLeaf(const StreamRange& range, bool& target);
 void LoadByteLeaf(const StreamRange& range, uint8_t& target);
 void LoadIntLeaf(const StreamRange& range, int32_t& target);
 void LoadTextLeaf(const StreamRange& range, std::u16string& target);
+void LoadTextLeafKeeping(const StreamRange& range, std::u16string& target, bool& kept);
 void SaveFlagLeaf(bool value, StreamBytes& out);
 void SaveByteLeaf(uint8_t value, StreamBytes& out);
 void SaveIntLeaf(int32_t value, StreamBytes& out);

@@ -1,14 +1,19 @@
 #include "views/MessageBox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/widgets/DialogUnits.h"
 #include "views/GuiThread.h"
@@ -96,6 +101,33 @@ MessageBoxDialog::MessageBoxDialog(QWidget* parent, int templateNumber, int icon
   initialText_ = text_->geometry();
   for (int i = 0; i < 4; ++i)
     if (buttons_[i]) initialButtons_[i] = buttons_[i]->geometry();
+  resize(SizeForText(shown));
+}
+
+QSize MessageBoxDialog::SizeForText(const QString& text) const {
+  // The text as the field lays it out: its font, its margin, its lines wrapped at a width.
+  QTextDocument document;
+  document.setDefaultFont(text_->font());
+  document.setDocumentMargin(text_->document()->documentMargin());
+  document.setPlainText(text);
+  const int slack = text_->contentsMargins().top() + text_->contentsMargins().bottom() + 4;
+  auto heightAt = [&](int width) {
+    document.setTextWidth(width);
+    return int(std::ceil(document.size().height())) + slack;
+  };
+  if (heightAt(initialText_.width()) <= initialText_.height()) return initialSize_;
+  // A text longer than the box grows it, wider first (no wider than its longest line), then
+  // taller, up to three quarters of the screen it is shown on; past that the text scrolls.
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  const int mostWidth = std::max(initialSize_.width(), room.width() * 3 / 4);
+  const int mostHeight = std::max(initialSize_.height(), room.height() * 3 / 4);
+  document.setTextWidth(-1);
+  const int natural = int(std::ceil(document.idealWidth())) + 2;
+  const int width = std::clamp(natural, initialText_.width(), initialText_.width() + mostWidth - initialSize_.width());
+  const int height = std::max(heightAt(width), initialText_.height());
+  return {initialSize_.width() + width - initialText_.width(),
+          std::min(initialSize_.height() + height - initialText_.height(), mostHeight)};
 }
 
 void MessageBoxDialog::AddButton(int id, const QString& text, int x) {

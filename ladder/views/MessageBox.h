@@ -41,6 +41,9 @@ class MessageBoxDialog : public QDialog {
 
  private:
   void AddButton(int id, const QString& text, int x);
+  // The box's size for its text: the size it starts with when that shows the text whole, else one
+  // that grows with the text, up to most of the screen.
+  QSize SizeForText(const QString& text) const;
 
   QLabel* icon_ = nullptr;
   QPlainTextEdit* text_ = nullptr;

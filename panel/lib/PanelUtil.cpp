@@ -5,12 +5,11 @@
 #include <QFile>
 #include <QLocale>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "lib/PanelEnvironment.h"
 #include "platform/os/ReadFile.h"
+#include "platform/os/SystemReason.h"
 #include "platform/text/Text.h"
 
 namespace Tovra { inline namespace VarnPanel {
@@ -24,27 +23,7 @@ QString TranslateKeyString(const QByteArray& key) {
 }
 
 QString SystemErrorText(int code) {
-  // The keys of the errors that a file's opening, reading or writing gives; their English text is
-  // the system's own.
-  static constexpr std::pair<int, const char*> kKeys[] = {
-      {EPERM, "xSystemErrorEPERM"},   {ENOENT, "xSystemErrorENOENT"},   {EINTR, "xSystemErrorEINTR"},
-      {EIO, "xSystemErrorEIO"},       {ENXIO, "xSystemErrorENXIO"},     {EAGAIN, "xSystemErrorEAGAIN"},
-      {ENOMEM, "xSystemErrorENOMEM"}, {EACCES, "xSystemErrorEACCES"},   {EBUSY, "xSystemErrorEBUSY"},
-      {EEXIST, "xSystemErrorEEXIST"}, {EXDEV, "xSystemErrorEXDEV"},     {ENODEV, "xSystemErrorENODEV"},
-      {ENOTDIR, "xSystemErrorENOTDIR"}, {EISDIR, "xSystemErrorEISDIR"}, {EINVAL, "xSystemErrorEINVAL"},
-      {ENFILE, "xSystemErrorENFILE"}, {EMFILE, "xSystemErrorEMFILE"},   {ETXTBSY, "xSystemErrorETXTBSY"},
-      {EFBIG, "xSystemErrorEFBIG"},   {ENOSPC, "xSystemErrorENOSPC"},   {EROFS, "xSystemErrorEROFS"},
-      {ELOOP, "xSystemErrorELOOP"},   {ENAMETOOLONG, "xSystemErrorENAMETOOLONG"}, {EOVERFLOW, "xSystemErrorEOVERFLOW"},
-      {EDQUOT, "xSystemErrorEDQUOT"}, {ESTALE, "xSystemErrorESTALE"},
-  };
-  for (const auto& [number, key] : kKeys) {
-    if (number != code) continue;
-    const QString text = TranslateKey(key);
-    // A key without a translation comes back as itself: the system's words then.
-    if (text != QLatin1String(key)) return text;
-    break;
-  }
-  return QString::fromLocal8Bit(std::strerror(code));
+  return QString::fromStdString(plat::SystemReason(code, EffectiveLanguage(GlobalEnvironment().Lang)));
 }
 
 namespace {

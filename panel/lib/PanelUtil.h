@@ -14,9 +14,8 @@ namespace Tovra { inline namespace VarnPanel {
 // without a translation comes back as the key itself.
 QString TranslateKey(const char* key);
 QString TranslateKeyString(const QByteArray& key);
-// The system's reason for an error number in the UI language: the system's own English words,
-// or their translation where the UI language has one (for the errors that opening, reading and
-// writing a file give).
+// The system's reason for an error number in the UI language (plat::SystemReason, which VarnSoft
+// speaks too).
 QString SystemErrorText(int code);
 
 // CRC-16/MODBUS over the bytes, table-driven; callers pass the start value 0xFFFF.

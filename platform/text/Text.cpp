@@ -532,6 +532,123 @@ size_t Cp936CutAt(std::string_view bytes, size_t most) {
   return at;
 }
 
+namespace {
+
+// The bytes that make one character at the start of `p` (`left` of them), and whether they are a
+// whole form: one byte below 81 or FF; a lead byte 81-FE and a trail byte 40-7E or 80-FE; a lead
+// byte, a digit, a lead byte and a digit. A form broken off or cut short is as long as its bytes
+// go on as the form would: a lead byte alone, or with a digit, or with a digit and a lead byte.
+struct FormAt {
+  size_t length;
+  bool whole;
+};
+FormAt Cp936FormAt(const unsigned char* p, size_t left) {
+  auto in = [](unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; };
+  if (p[0] < 0x81 || p[0] == 0xFF) return {1, true};
+  if (left < 2) return {1, false};
+  if (in(p[1], 0x40, 0x7E) || in(p[1], 0x80, 0xFE)) return {2, true};
+  if (!in(p[1], 0x30, 0x39)) return {1, false};
+  if (left < 3 || !in(p[2], 0x81, 0xFE)) return {2, false};
+  if (left < 4 || !in(p[3], 0x30, 0x39)) return {3, false};
+  return {4, true};
+}
+
+// Converts bytes of whole forms: all at once, and where that fails, in halves split between two
+// characters, down to the single characters that are no text, of each of which `bad` is told.
+template <class Bad>
+void ConvertWholeForms(std::string_view bytes, std::u16string& out, Bad& bad) {
+  if (bytes.empty()) return;
+  std::u16string piece;
+  if (Cp936ToWide(bytes, piece)) {
+    out += piece;
+    return;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t first = Cp936FormAt(p, bytes.size()).length;
+  if (first == bytes.size()) {
+    bad(bytes, out);
+    return;
+  }
+  // The end of the first character that reaches half of them, short of the end.
+  size_t middle = first;
+  while (middle < bytes.size() / 2) middle += Cp936FormAt(p + middle, bytes.size() - middle).length;
+  if (middle == bytes.size()) middle = first;
+  ConvertWholeForms(bytes.substr(0, middle), out, bad);
+  ConvertWholeForms(bytes.substr(middle), out, bad);
+}
+
+// The bytes converted as far as they go: each sequence that is no text goes to `bad`(sequence,
+// out), which appends what stands for it.
+template <class Bad>
+void ConvertLossy(std::string_view bytes, std::u16string& out, Bad bad) {
+  if (Cp936ToWide(bytes, out)) return;
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t run = 0;  // where the whole forms not yet converted begin
+  for (size_t at = 0; at < bytes.size();) {
+    const FormAt form = Cp936FormAt(p + at, bytes.size() - at);
+    if (form.whole) {
+      at += form.length;
+      continue;
+    }
+    ConvertWholeForms(bytes.substr(run, at - run), out, bad);
+    bad(bytes.substr(at, form.length), out);
+    at += form.length;
+    run = at;
+  }
+  ConvertWholeForms(bytes.substr(run), out, bad);
+}
+
+// What Cp936ToWideKeeping writes for a byte of a sequence that is no text.
+constexpr char16_t kKeptByte = 0xDC00;
+
+}  // namespace
+
+size_t Cp936ToWideReplacing(std::string_view bytes, std::u16string& out, std::vector<std::string>* sequences) {
+  size_t count = 0;
+  ConvertLossy(bytes, out, [&](std::string_view sequence, std::u16string& to) {
+    to.push_back(char16_t(kReplacement));
+    if (sequences) sequences->emplace_back(sequence);
+    ++count;
+  });
+  return count;
+}
+
+size_t Cp936ToWideKeeping(std::string_view bytes, std::u16string& out) {
+  size_t count = 0;
+  ConvertLossy(bytes, out, [&](std::string_view sequence, std::u16string& to) {
+    for (const char b : sequence) to.push_back(char16_t(kKeptByte + static_cast<unsigned char>(b)));
+    ++count;
+  });
+  return count;
+}
+
+size_t Cp936ReplaceKept(std::u16string& text, std::vector<std::string>* sequences) {
+  // A kept byte is a lone low surrogate half; one after a high half is the end of a pair.
+  auto kept = [&](size_t i) {
+    return text[i] >= kKeptByte && text[i] <= kKeptByte + 0xFF && (i == 0 || !IsHigh(text[i - 1]));
+  };
+  size_t i = 0;
+  while (i < text.size() && !kept(i)) ++i;
+  if (i == text.size()) return 0;
+  size_t count = 0;
+  std::u16string result(text, 0, i);
+  while (i < text.size()) {
+    if (!kept(i)) {
+      result.push_back(text[i++]);
+      continue;
+    }
+    // A run of kept bytes: its sequences, as the conversion that kept them took them apart.
+    std::string bytes;
+    for (; i < text.size() && kept(i); ++i) bytes.push_back(char(text[i] - kKeptByte));
+    std::u16string replaced;
+    count += Cp936ToWideReplacing(bytes, replaced, sequences);
+    result += replaced;
+  }
+  text = std::move(result);
+  return count;
+}
+
 std::optional<size_t> Cp936Length(std::u16string_view text) {
   size_t bytes = 0;
   CharacterForms& forms = Forms();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -44,6 +45,19 @@ class WithoutOwnFormForTest {
  private:
   char16_t c_;
 };
+// Code page 936 bytes to wide text as far as they convert, as Cp936ToWide takes them: each
+// sequence of bytes that is no character (a byte no character is, a form broken off or cut short,
+// as far as its bytes go on as the form would, or a whole form of no character) becomes one
+// U+FFFD, and the text goes on after it. The number of such sequences; the bytes of each in
+// `sequences` when given. Only where Cp936ToWide fails is anything more done.
+size_t Cp936ToWideReplacing(std::string_view bytes, std::u16string& out, std::vector<std::string>* sequences = nullptr);
+// The same, each byte of such a sequence kept in the text as the unit U+DC00 + the byte: a lone
+// surrogate half, which no text that converts holds, so that a later step may replace them and
+// say what it replaced where (Cp936ReplaceKept). The number of sequences kept.
+size_t Cp936ToWideKeeping(std::string_view bytes, std::u16string& out);
+// Of a text that Cp936ToWideKeeping made: each sequence kept replaced by U+FFFD, as
+// Cp936ToWideReplacing replaces it; the number replaced, and their bytes in `sequences`.
+size_t Cp936ReplaceKept(std::u16string& text, std::vector<std::string>* sequences = nullptr);
 
 // Upper-casing that touches the letters a to z only.
 inline char16_t ToUpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }

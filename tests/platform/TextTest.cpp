@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace plat;
@@ -90,6 +91,61 @@ TEST(Cp936, RefusesWhatCannotBeText) {
   EXPECT_FALSE(Cp936ToWide("\x81\x30\x8A", wide));   // truncated four-byte form
   EXPECT_FALSE(Cp936ToWide("\xFF\xFF", wide));
   EXPECT_EQ(wide, u"keep");
+}
+
+// Bytes that are not all text come in as far as they convert: each sequence that is no character
+// (a byte no character is, a form broken off or cut short, as far as its bytes go on as the form
+// would, a whole form of no character) becomes one U+FFFD, the text around it whole and in order.
+// Kept instead, each of its bytes stands in the text as a lone surrogate half until it is
+// replaced, which gives the same text and names the same sequences.
+TEST(Cp936, BytesThatAreNotAllTextComeInAsFarAsTheyConvert) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+    std::vector<std::string> sequences;  // in hex
+  };
+  const std::string supplementary = "\x95\x32\x82\x36";  // U+20000
+  const Row rows[] = {
+      {"a byte no character is", "PUMP START\xFF MOTOR ON", u"PUMP START\uFFFD MOTOR ON", {"FF"}},
+      {"a four-byte form broken after two bytes", "a\x95\x32 ON", u"a\uFFFD ON", {"9532"}},
+      {"a four-byte form broken after three bytes", "\x95\x32\x82z", u"\uFFFDz", {"953282"}},
+      {"a four-byte form cut short at the end", "ab\x95\x32\x82", u"ab\uFFFD", {"953282"}},
+      {"a lead byte before a blank", "\x81 A\xD6\xD0", u"\uFFFD A中", {"81"}},
+      {"a lead byte at the end", "\xD6\xD0\xD6", u"中\uFFFD", {"D6"}},
+      {"a whole form of no character between characters", "\xD6\xD0\xFE\x39\xFE\x39\xCE\xC4", u"中\uFFFD文", {"FE39FE39"}},
+      {"two in a row", "\xFF\xFF", u"\uFFFD\uFFFD", {"FF", "FF"}},
+      {"next to a character outside the 16-bit range", supplementary + "\xFF" + supplementary, u"𠀀\uFFFD𠀀", {"FF"}},
+      {"text that converts", "LD \xD6\xD0" + supplementary, u"LD 中𠀀", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::u16string text = u"before";
+    std::vector<std::string> sequences;
+    EXPECT_EQ(Cp936ToWideReplacing(row.bytes, text, &sequences), row.sequences.size());
+    EXPECT_EQ(text, row.text);
+    std::vector<std::string> hex;
+    for (const std::string& sequence : sequences) hex.push_back(Hex(sequence));
+    EXPECT_EQ(hex, row.sequences);
+    std::u16string kept;
+    EXPECT_EQ(Cp936ToWideKeeping(row.bytes, kept), row.sequences.size());
+    EXPECT_EQ(kept.size(), row.text.size() - row.sequences.size() + [&] {
+      size_t bytes = 0;
+      for (const std::string& sequence : sequences) bytes += sequence.size();
+      return bytes;
+    }());
+    std::vector<std::string> replaced;
+    EXPECT_EQ(Cp936ReplaceKept(kept, &replaced), row.sequences.size());
+    EXPECT_EQ(kept, row.text);
+    EXPECT_EQ(replaced, sequences);
+  }
+  // A megabyte of text with one byte in its middle that is no text.
+  std::string long_text(1 << 20, 'a');
+  long_text[1 << 19] = '\xFF';
+  std::u16string text;
+  EXPECT_EQ(Cp936ToWideReplacing(long_text, text), 1u);
+  EXPECT_EQ(text.size(), size_t(1) << 20);
+  EXPECT_EQ(text[1 << 19], u'\uFFFD');
 }
 
 // The length counted without converting is what the conversion writes, for every character:

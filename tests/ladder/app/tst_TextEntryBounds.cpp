@@ -639,12 +639,12 @@ class TestTextEntryBounds : public QObject {
                                         "...\" has 1100000 bytes, more than the 1048576 bytes a project file keeps of a "
                                         "comment";
     QTest::newRow("data rows") << "data rows"
-                               << "clipboard, row 1: the name \"" + Many(32) +
-                                      "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of a name";
+                               << "clipboard, row 1: the address \"" + Many(32) +
+                                      "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of an address";
     QTest::newRow("chart addresses") << "chart addresses"
-                                     << "clipboard, row 1: the name \"" + Many(32) +
-                                            "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of a "
-                                            "name";
+                                     << "clipboard, row 1: the address \"" + Many(32) +
+                                            "...\" has 140000 bytes, more than the 131068 bytes a project file keeps of an "
+                                            "address";
   }
   void PastesRefuseWhatAProjectDoesNotKeep() {
     QFETCH(QString, way);

@@ -118,9 +118,13 @@ TEST_F(StatusCharts, RepairAfterLoadFitsChartsToTheType) {
   EXPECT_EQ(one.cells[3], StatusChartCell());
   EXPECT_EQ(current.at(2).cells.size(), 256u);
   EXPECT_EQ(current.at(2).cells[0].address, u"VB3");
+  // What the repair put in place of the header's address, and the addresses it emptied, named too.
   EXPECT_EQ(notes.Lines, (std::vector<std::u16string>{
                              u"CHT_0 (CHT0): removed, the PLC type does not allow it",
-                             u"Mine (WRONG): 1 of 5 addresses beyond the chart's cells were removed"}));
+                             u"status chart \"CHT_1 (CHT1)\": the address \"WRONG\" is not its own and was replaced by \"CHT1\"",
+                             u"Mine (WRONG): 1 of 5 addresses beyond the chart's cells were removed",
+                             u"status chart \"CHT_1 (CHT1)\", row 3: the address \"VW2\" is not one the chart can show and was emptied",
+                             u"status chart \"CHT_1 (CHT1)\", row 4: the address \"Q9.9\" is not one the chart can show and was emptied"}));
 
   // Nothing left: the first free template becomes a chart.
   current.clear();

@@ -53,9 +53,14 @@ TEST(SystemBlock, CheckAfterLoad) {
   EXPECT_EQ(block.pages.Get(5).bytes, Bytes("SYS5"));  // rejected: the sample
   EXPECT_EQ(block.pages.Get(5).header.comment, u"");
   EXPECT_EQ(plugin.checked, (std::vector<uint32_t>{0, 1, 2, 4, 5}));
-  // Page 12 dropped, page 5 replaced; both named as they were stored.
-  EXPECT_EQ(notes.Lines, (std::vector<std::u16string>{u"SYS_2 (X): removed, the PLC type does not allow it",
-                                                      u"SYS_5 (X): not valid, replaced by its default"}));
+  // Page 12 dropped, page 5 replaced; both named as they were stored. The address put in place of
+  // each page's is named too.
+  std::vector<std::u16string> lines = {u"SYS_2 (X): removed, the PLC type does not allow it"};
+  for (const char16_t n : {u'0', u'1', u'2', u'4', u'5'})
+    lines.push_back(u"system block page \"SYS_" + std::u16string(1, n) + u" (SYS" + std::u16string(1, n) +
+                    u")\": the address \"X\" is not its own and was replaced by \"SYS" + std::u16string(1, n) + u"\"");
+  lines.push_back(u"SYS_5 (X): not valid, replaced by its default");
+  EXPECT_EQ(notes.Lines, lines);
 
   SystemBlockTable none;
   none.ResetDefaults(0, plugin);

@@ -3,6 +3,7 @@
 // of numbering a subroutine read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -250,4 +251,43 @@ TEST_F(LegacyProjectFile, ElementsPastTheTypesLimitsAreCountedInTheNotes) {
   EXPECT_EQ(loaded.symbolTables.tables.current.at(0).rows.size(), symbolRows);
   EXPECT_EQ(loaded.programBlocks.mainTable.current.at(0).pou.history.networks.size(), mainNetworks);
   EXPECT_EQ(loaded.programBlocks.subroutineTable.current.at(0x10002).pou.locals.size(), subroutineLocals);
+}
+
+// A text whose bytes are not all text comes in as far as it converts, whichever part of the file
+// holds it, and the note names it: each a "@" of the file's texts written as the byte FF.
+TEST_F(LegacyProjectFile, TextsOfBytesThatAreNoTextComeInNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(LegacyFile&)> edit;
+    std::u16string note;
+  };
+  const std::u16string held = u" held a sequence of bytes that is no text in code page 936 (FF), which was replaced by \"\uFFFD\"";
+  const Case cases[] = {
+      {"a symbol", [](LegacyFile& f) { f.symbolTables[0][0].comment = u"x@"; },
+       u"symbol table \"USR_0 (USR0)\", row 1: the comment \"x\uFFFD\"" + held},
+      {"a data block's row", [](LegacyFile& f) { f.dataPages[0][0].comment = u"x@"; },
+       u"data block \"DAT_0 (DAT0)\", row 1: the comment \"x\uFFFD\"" + held},
+      {"a block's header", [](LegacyFile& f) { f.mainHeaders[0].comment = u"x@"; },
+       u"block \"Haupt (INT0)\": the comment \"x\uFFFD\"" + held},
+      {"a block's local variable", [](LegacyFile& f) { f.subroutineLocals[2][0].comment = u"x@"; },
+       u"block \"Pump (SBR2)\", local variables, row 1: the comment \"x\uFFFD\"" + held},
+      {"a network", [](LegacyFile& f) { f.mainBlocks[0][1] = StlNetwork(u"I0.@"); },
+       u"block \"Haupt (INT0)\", network 1, line 1: the instruction line \"LD  I0.\uFFFD\"" + held},
+      {"a chart's cell", [](LegacyFile& f) { f.charts[1][0].address = u"x@"; },
+       u"status chart \"CHT_1 (CHT1)\", row 1: the address \"x\uFFFD\"" + held},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LegacyFile file;
+    c.edit(file);
+    StreamBytes bytes = file.Bytes();
+    std::replace(bytes.begin(), bytes.end(), uint8_t('@'), uint8_t(0xFF));
+    const std::u16string path = plat::Utf8ToUtf16((dir / "old.qmw").string());
+    WriteProjectFileBytes(bytes, path);
+    RecordingPrompts prompts;
+    EXPECT_TRUE(OpenProjectFile(path, prompts));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find(u"\r\n" + c.note + u"\r\n"), std::u16string::npos)
+        << plat::Utf16ToUtf8(prompts.messages[0].text);
+  }
 }

@@ -15,6 +15,7 @@
 #include "ProjectSample.h"
 #include "env/Environment.h"
 #include "env/LadMetrics.h"
+#include "env/Language.h"
 #include "ladder/model/ModelTest.h"
 #include "platform/text/Text.h"
 #include "project/ProjectCommands.h"
@@ -217,12 +218,16 @@ TEST_F(ProjectCommands, SaveLeavesTheProjectAndItsModifiedFlagAlone) {
     std::filesystem::path path;
     std::u16string detail;
     bool asNormalUser;
+    int language = LangEnglish;  // and the system's reason in it
   };
   const Case cases[] = {
       {"a folder that is not there", dir / "no" / "a.qmw", u"No such file or directory : " + quoted(dir / "no" / "a.qmw"), false},
       {"a read-only file", locked, u"Permission denied : " + quoted(locked), true},
+      {"a read-only file, in Portuguese", locked, u"Permissão negada : " + quoted(locked), true, LangPortuguese},
       {"a file in a folder the user may not write", open,
        u"The folder " + quoted(dir / "closed") + u" cannot be written (Permission denied)", true},
+      {"a file in a folder the user may not write, in Chinese", open, u"无法写入文件夹 " + quoted(dir / "closed") + u"（权限不够）",
+       true, LangChinese},
       {"another user's link in a shared sticky folder", planted, u"Permission denied : " + quoted(planted), false},
       {"a FIFO", fifo, quoted(fifo) + u" is a FIFO (named pipe), not a file", false},
   };
@@ -233,13 +238,16 @@ TEST_F(ProjectCommands, SaveLeavesTheProjectAndItsModifiedFlagAlone) {
       continue;
     }
     prompts.messages.clear();
+    SetUiLanguage(c.language);
     {
       std::optional<varn_test::AsNormalUser> user;
       if (c.asNormalUser) user.emplace();
       EXPECT_FALSE(SaveProjectFile(plat::Utf8ToUtf16(c.path.string()), prompts));
     }
+    const std::u16string heading = ExceptionParseStreamError().Message();
+    SetUiLanguage(LangEnglish);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, u"Parse Stream Error\r\n  " + c.detail);
+    EXPECT_EQ(prompts.messages[0].text, heading + u"\r\n  " + c.detail);
     EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Hand);
     EXPECT_TRUE(env.ProjectModified);
   }

@@ -428,6 +428,14 @@ TEST_F(ProjectFile, AFailedOpenLeavesThePreviousProjectWithItsTypeAndHistory) {
   EXPECT_EQ(Open(false), u"Parse Stream Error\r\n  The file is empty : \"" + Path() + u"\"");
   std::filesystem::remove(dir / "p.qmw");
   EXPECT_EQ(Open(false), u"Parse Stream Error\r\n  No such file or directory : \"" + Path() + u"\"");
+  // The system's reason in the user interface's language.
+  const std::pair<int, std::u16string> reasons[] = {{LangChinese, u"解析流错误\r\n  没有那个文件或目录"},
+                                                    {LangPortuguese, u"Erro de analisar fluxo\r\n  Arquivo ou diretório inexistente"}};
+  for (const auto& [language, reason] : reasons) {
+    SetUiLanguage(language);
+    EXPECT_EQ(Open(false), reason + u" : \"" + Path() + u"\"");
+  }
+  SetUiLanguage(LangEnglish);
   ASSERT_EQ(mkfifo((dir / "fifo.qmw").c_str(), 0600), 0);
   std::filesystem::create_directory(dir / "folder.qmw");
   const std::pair<std::u16string, std::u16string> notFiles[] = {
@@ -583,6 +591,21 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
   StreamBytes noZero = {':', 's', 'X', 65, 0, 0, 0, 'a', 'b', 0};
   noZero.resize(7 + 65, 'c');
   const StreamBytes leafWithoutZero = WithValue(project, symbolName0, noZero);
+  // The same in texts that are measured as they are kept (a network comment's line, an STL line's
+  // operand), whose zero byte inside would have them kept up to it under a head written anew.
+  const std::vector<std::string_view> commentLine0 = {"ProgramBlock", "#2", "value", "#2", "#1", "#4"};
+  const std::vector<std::string_view> operand0 = {"ProgramBlock", "#2", "value", "#2", "#1", "#2", "#1", "#2"};
+  const StreamBytes commentWithoutZero = WithValue(project, commentLine0, noZero);
+  const StreamBytes operandWithoutZero = WithValue(project, operand0, noZero);
+  const std::u16string network0At = u"Parse Stream Error\r\n  block \"MAIN (INT0)\", network 0";
+  // A network comment of four lines of a megabyte of text each: the first fills its whole, of the
+  // second no more than a character is kept, and the others lie past it and are not read.
+  Network fourMegabytes;
+  fourMegabytes.form = FormStl;
+  for (const char16_t c : {u'c', u'd', u'e', u'f'}) fourMegabytes.commentLines.emplace_back(size_t(LongestCommentBytes), c);
+  StreamBytes fourMegabytesValue;
+  SaveNetwork(fourMegabytes, fourMegabytesValue);
+  const StreamBytes commentPastItsWhole = WithValue(project, {"ProgramBlock", "#2", "value", "#2", "#1"}, fourMegabytesValue);
   StreamBytes shortLeaf = TextValue(std::u16string(100, u'n'));
   shortLeaf.insert(shortLeaf.end(), 5, 0);
   const StreamBytes leafShorterThanMember = WithValue(project, symbolName0, shortLeaf);
@@ -636,6 +659,21 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
        row1 + u"\":sXA\" at byte " + Decimal(uint64_t(nameAt + 7)) + u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) +
            u" bytes, more than the 63 bytes left in the record that holds it",
        3 * project.size() + 4096},
+      {"a network comment's line whose leaf has no zero byte after \":s\"", {{0, commentWithoutZero}}, commentWithoutZero.size(),
+       network0At + u": the record \":sXA\" at byte " + Decimal(uint64_t(varn_test::RecordAtPath(project, commentLine0) + 7)) +
+           u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) + u" bytes, more than the 63 bytes left in the record that holds it",
+       3 * project.size() + 4096},
+      {"an STL operand whose leaf has no zero byte after \":s\"", {{0, operandWithoutZero}}, operandWithoutZero.size(),
+       network0At + u", line 1: the record \":sXA\" at byte " + Decimal(uint64_t(varn_test::RecordAtPath(project, operand0) + 7)) +
+           u" claims " + Decimal(StreamLengthAt(noZero.data() + 5)) + u" bytes, more than the 63 bytes left in the record that holds it",
+       3 * project.size() + 4096},
+      {"a network comment's lines past its whole", {{0, commentPastItsWhole}}, commentPastItsWhole.size(), u"",
+       (size_t(LongestCommentBytes) + 4 * 64 * 1024) + 3 * project.size(), 64, -1,
+       [&](const Project& p, const RepairNotes& notes) {
+         EXPECT_EQ(network0(p).commentLines, std::vector<std::u16string>{fourMegabytes.commentLines[0]});
+         EXPECT_EQ(notes.Text(), u"block \"MAIN (INT0)\", network 0, comment: the comment \"" + std::u16string(32, u'c') +
+                                     u"...\" was cut to the 1048576 bytes a project file keeps of a comment");
+       }},
       {"a text member over 96 bytes whose \":s\" leaf is shorter", {{0, leafShorterThanMember}}, leafShorterThanMember.size(),
        row1 + u"\"#4\" at byte " + Decimal(uint64_t(nameAt)) + u" is damaged", 3 * project.size() + 4096},
       {"a file cut short while the type's text is read", {{0, cutInType}}, cutInType.size(),
@@ -870,7 +908,80 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
   SymbolRow longAstral = longSymbol, cutAstral = longSymbol;
   longAstral.name = wide(65530) + u"\U00020000\U00020000\U00020000\U00020000";
   cutAstral.name = wide(65530) + u"\U00020000";
+  // And one with a character of four bytes across the bound: 131,066 bytes, then 4, then more.
+  SymbolRow acrossBound = longSymbol, beforeBound = longSymbol;
+  beforeBound.name = u"a" + wide(65532);
+  acrossBound.name = beforeBound.name + u"\U00020000zzzz";
+  // Texts whose bytes are not all text of the code page, written with markers: "@" the byte FF,
+  // which no character is; "|" the lead byte 81 with nothing after it; "^^" the first two bytes of
+  // a four-byte form (95 32 82 36 is U+20000) and then no more of it.
+  auto spliced = [](StreamBytes value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (value[i] == '@') value[i] = 0xFF;
+      if (value[i] == '|') value[i] = 0x81;
+      if (value[i] == '^' && i + 1 < value.size() && value[i + 1] == '^') {
+        value[i] = 0x95;
+        value[i + 1] = 0x32;
+      }
+    }
+    return value;
+  };
+  Network badComment = stl, badOperand = stl;
+  badComment.commentLines = {u"PUMP START@ MOTOR ON", u"第二行"};
+  badOperand.stlLines[0].operands = {u"V^^W4"};
+  Network badElements = varn_test::SampleLadNetwork(1);
+  badElements.commentLines[1] += u"@|";
+  badElements.lad.elements[0].operandsId[0].text += u"|";
+  badElements.lad.elements[1].operandsIn[1].name += u"@";
+  auto replaced = [](Network n) {
+    for (std::u16string& line : n.commentLines)
+      for (char16_t& c : line)
+        if (c == u'@' || c == u'|') c = u'\uFFFD';
+    return n;
+  };
+  Network shownComment = replaced(badComment), shownOperand = stl, shownElements = replaced(badElements);
+  shownOperand.stlLines[0].operands = {u"V\uFFFDW4"};
+  shownElements.lad.elements[0].operandsId[0].text = u"I0.1\uFFFD";
+  shownElements.lad.elements[1].operandsIn[1].name = u"预设\uFFFD";
+  const TableHeader badHeader = {u"Tank@", u"USR0@", u"note@"};
+  auto headerBytes = [](const TableHeader& header) {
+    StreamBytes out;
+    SaveTableHeader(header, out);
+    return out;
+  };
+  DataBlockRow badValue = sample.dataBlocks.pages.Get(0).rows[0];
+  badValue.value = u"ON@";
+  auto dataRowBytes = [](const DataBlockRow& row) {
+    StreamBytes out;
+    SaveDataBlockRow(row, out);
+    return out;
+  };
+  StatusChartCell badAddress = sample.statusCharts.GetChartCells(0)[0];
+  badAddress.address = u"I0.@x";
+  StreamBytes badAddressBytes;
+  SaveStatusChartCell(badAddress, badAddressBytes);
+  SymbolRow badLocal = FindPou(SubroutineNumberBase, sample.programBlocks).locals[0];
+  badLocal.comment += u"@";
+  SymbolRow inputOfMain(SectionIn);
+  inputOfMain.name = u"x";
+  inputOfMain.type = 5;
+  SymbolRow tempOfMain = inputOfMain;
+  tempOfMain.section = SectionTemp;
+  tempOfMain.flags = RowFullyValid;
+  tempOfMain.address = u"LW0";
+  const std::u16string once = u" held a sequence of bytes that is no text in code page 936 (";
+  const std::u16string byIt = u"), which was replaced by \"\uFFFD\"";
+  // A comment at its whole whose first line's record, short enough to be looked at whole, goes on
+  // past the zero byte that ends its text: only its text counts toward the whole.
+  Network trailing = stl, trailingRead = stl;
+  trailing.commentLines = {u"a" + std::u16string(80, u'\x01'), std::u16string(size_t(LongestCommentBytes) - 3, u'c')};
+  trailingRead.commentLines = {u"a", trailing.commentLines[1]};
+  StreamBytes trailingBytes = networkBytes(trailing);
+  const std::string ones(80, '\x01');
+  const auto past = std::search(trailingBytes.begin(), trailingBytes.end(), ones.begin(), ones.end());
+  std::fill(past, past + 80, 0);
   const std::u16string main = u"block \"MAIN (INT0)\", network 0";
+  const std::u16string usr0 = u"symbol table \"Tank\uFFFD (USR0\uFFFD)\": the ";
   const std::u16string cutComment =
       main + u", comment: the comment \"" + std::u16string(32, u'c') + u"...\" was cut to the 1048576 bytes a project file keeps of a comment";
   struct Case {
@@ -891,6 +1002,8 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
       {"a network comment one byte longer", network0, networkBytes(commented(600000, 448575)),
        inNetwork0(commented(600000, 448574)), cutComment},
       {"an STL line of a note of 66 words", network0, networkBytes(note), inNetwork0(note), u""},
+      {"a comment at its whole whose first line's record goes on past its zero byte", network0, trailingBytes,
+       inNetwork0(trailingRead), u""},
       {"an operand of 140,001 bytes", network0, networkBytes(longOperand), inNetwork0(cutOperand),
        main + u", line 1: the operand \"a" + std::u16string(31, u'电') +
            u"...\" was cut to the 131068 bytes a project file keeps of an operand"},
@@ -914,6 +1027,55 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
        [&](Project& p) { p.symbolTables.tables.Get(0).rows[0] = cutAstral; },
        u"symbol table \"USR_0 (USR0)\", row 1: the name \"a" + std::u16string(31, u'电') +
            u"...\" was cut to the 131068 bytes a project file keeps of a name"},
+      {"a symbol name with a character across its bound", symbolRow0, rowBytes(acrossBound),
+       [&](Project& p) { p.symbolTables.tables.Get(0).rows[0] = beforeBound; },
+       u"symbol table \"USR_0 (USR0)\", row 1: the name \"aa" + std::u16string(30, u'电') +
+           u"...\" was cut to the 131068 bytes a project file keeps of a name"},
+      // Texts whose bytes are not all text come in as far as they convert, each sequence that does
+      // not as U+FFFD, named where it lay; a table's name or address then not its own, and a
+      // chart's address no longer one, are named with what became of them.
+      {"a network comment holding a byte no character is", network0, spliced(networkBytes(badComment)),
+       inNetwork0(shownComment), main + u", comment: the comment \"PUMP START\uFFFD MOTOR ON\"" + once + u"FF" + byIt},
+      {"an STL operand holding a four-byte form broken after two bytes", network0, spliced(networkBytes(badOperand)),
+       inNetwork0(shownOperand), main + u", line 1: the instruction line \"LD  V\uFFFDW4\"" + once + u"95 32" + byIt},
+      {"a comment's second line, an operand and a pin's name of ladder elements", network0, spliced(networkBytes(badElements)),
+       inNetwork0(shownElements),
+       main + u", comment: the comment \"a\u00E7\u00E3o\uFFFD\uFFFD\" held 2 sequences of bytes that are no text in code page 936 "
+              u"(FF, 81), each replaced by \"\uFFFD\"\r\n" +
+           main + u", element at column 1, row 1: the operand \"I0.1\uFFFD\"" + once + u"81" + byIt + u"\r\n" + main +
+           u", element at column 2, row 1: the name \"\u9884\u8BBE\uFFFD\"" + once + u"FF" + byIt},
+      {"a table's name, address and comment", {"SymbolVar", "#1", "value", "#1"}, spliced(headerBytes(badHeader)),
+       [](Project& p) { p.symbolTables.tables.Get(0).header.comment = u"note\uFFFD"; },
+       usr0 + u"name \"Tank\uFFFD\"" + once + u"FF" + byIt + u"\r\n" + usr0 + u"address \"USR0\uFFFD\"" + once + u"FF" + byIt +
+           u"\r\n" + usr0 + u"comment \"note\uFFFD\"" + once + u"FF" + byIt +
+           u"\r\nsymbol table \"USR_0 (USR0)\": the address \"USR0\uFFFD\" is not its own and was replaced by \"USR0\"\r\n"
+           u"symbol table \"USR_0 (USR0)\": the name \"Tank\uFFFD\" is not valid and was replaced by its default \"USR_0\""},
+      // A table's name of letters outside the 16-bit range is a name; of characters that are no
+      // letters (an emoji), it is not.
+      {"a table's name of letters outside the 16-bit range", {"SymbolVar", "#1", "value", "#1"},
+       headerBytes({u"\U00020000\U00020001", u"USR0", u""}),
+       [](Project& p) { p.symbolTables.tables.Get(0).header.symbol = u"\U00020000\U00020001"; }, u""},
+      {"a table's name of an emoji", {"SymbolVar", "#1", "value", "#1"}, headerBytes({u"\U0001F600", u"USR0", u""}),
+       [](Project&) {}, u"symbol table \"USR_0 (USR0)\": the name \"\U0001F600\" is not valid and was replaced by its default \"USR_0\""},
+      {"a data block's value", {"DataBlock", "#1", "value", "#2"}, spliced(dataRowBytes(badValue)),
+       [](Project& p) {
+         DataBlockRow& row = p.dataBlocks.pages.Get(0).rows[0];
+         row.value = u"ON\uFFFD";
+         row.flags &= ~DataValueValid;
+       },
+       u"data block \"DAT_0 (DAT0)\", row 1: the value \"ON\uFFFD\"" + once + u"FF" + byIt},
+      {"a chart's address", {"StatusChart", "#1", "value", "#2"}, spliced(badAddressBytes),
+       [](Project& p) { p.statusCharts.GetChartCells(0)[0] = StatusChartCell(); },
+       u"status chart \"CHT_0 (CHT0)\", row 1: the address \"I0.\uFFFDx\"" + once + u"FF" + byIt +
+           u"\r\nstatus chart \"CHT_0 (CHT0)\", row 1: the address \"I0.\uFFFDx\" is not one the chart can show and was emptied"},
+      {"a subroutine's local variable", {"ProgramBlock", "#3", "value", "#2", "#2"}, spliced(rowBytes(badLocal)),
+       [](Project& p) { FindPou(SubroutineNumberBase, p.programBlocks).locals[0].comment = u"velocidade\uFFFD"; },
+       u"block \"SBR_0 (SBR0)\", local variables, row 1: the comment \"velocidade\uFFFD\"" + once + u"FF" + byIt},
+      // A main block's variable of the section IN, which only a subroutine has.
+      {"a main block's local variable of the section IN", {"ProgramBlock", "#2", "value", "#2", "#2"}, rowBytes(inputOfMain),
+       [&](Project& p) { FindPou(0, p.programBlocks).locals = {tempOfMain}; },
+       u"block \"MAIN (INT0)\", local variables, row 1: the variable \"x\" of the section IN, which the block does not have, was "
+       u"made a TEMP variable"},
   };
   const std::u16string heading = u"Parts of the project did not fit the PLC type or the project file and were changed:\r\n";
   for (const Case& c : cases) {
@@ -929,6 +1091,34 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
     EXPECT_EQ(Open(true), u"");
     varn_test::ExpectSameStoredProject(expected, CurrentProject());
   }
+  // The note in the user interface's language, each kind by its word; in Chinese the word that
+  // names a comment names its place once.
+  struct Language {
+    int language;
+    std::u16string cut, replaced;  // the notes of the first case and of the comment holding FF
+  };
+  const std::u16string dots = std::u16string(32, u'c') + u"...\"";
+  const Language languages[] = {
+      {LangChinese,
+       u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改：\r\n程序块 \"MAIN (INT0)\"，网络 0：注释 \"" + dots +
+           u" 已截短为项目文件为注释保存的 1048576 字节",
+       u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改：\r\n程序块 \"MAIN (INT0)\"，网络 0：注释 \"PUMP START\uFFFD MOTOR ON\" "
+       u"中有 1 处字节序列不是代码页 936 的文本（FF），已替换为 \"\uFFFD\""},
+      {LangPortuguese,
+       u"Partes do projeto não cabiam no tipo de PLC ou no arquivo de projeto e foram alteradas:\r\nbloco \"MAIN (INT0)\", rede 0, "
+       u"comentário: o comentário \"" + dots + u" foi cortado para os 1048576 bytes que um arquivo de projeto guarda de um comentário",
+       u"Partes do projeto não cabiam no tipo de PLC ou no arquivo de projeto e foram alteradas:\r\nbloco \"MAIN (INT0)\", rede 0, "
+       u"comentário: o comentário \"PUMP START\uFFFD MOTOR ON\" tinha uma sequência de bytes que não é texto da página de código 936 "
+       u"(FF), substituída por \"\uFFFD\""},
+  };
+  for (const Language& l : languages) {
+    SetUiLanguage(l.language);
+    WriteFile(WithValue(project, cases[0].path, cases[0].written));
+    EXPECT_EQ(Open(true), l.cut);
+    WriteFile(WithValue(project, network0, spliced(networkBytes(badComment))));
+    EXPECT_EQ(Open(true), l.replaced);
+  }
+  SetUiLanguage(LangEnglish);
 }
 
 // What one view takes every other view shows and a file keeps: a contact whose operand is at its
@@ -1100,8 +1290,8 @@ TEST_F(ProjectFile, TextsLongerThanAFileKeepsAreRefusedBySave) {
   // A status chart's address (one that fits a chart keeps only as an address it knows).
   varn_test::PushSampleProject().statusCharts.GetChartCells(0)[2].address = std::u16string(LongestNameBytes + 1, u'a');
   EXPECT_EQ(varn_test::ErrorText([&] { WriteProjectFile(Path()); }),
-            u"Text Too Long\r\n  The project was not saved\r\n  status chart \"CHT_0 (CHT0)\", row 3: the name "
-            u"\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" has 131069 bytes, more than the 131068 bytes a project file keeps of a name");
+            u"Text Too Long\r\n  The project was not saved\r\n  status chart \"CHT_0 (CHT0)\", row 3: the address "
+            u"\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" has 131069 bytes, more than the 131068 bytes a project file keeps of an address");
   // In the user interface's language.
   Project& project = varn_test::PushSampleProject();
   cases[0].edit(project, cases[0].most + 1);

@@ -150,13 +150,21 @@ TEST_F(RecordStream, TextsRoundTripInCodePage936AndItsGb18030Forms) {
     LoadTextLeaf(WholeStream(leaf), read);
     EXPECT_EQ(read, c.read) << plat::Utf16ToUtf8(c.written);
   }
-  // Stored bytes: reading ends at a zero byte; bytes that are not text leave the target empty.
+  // Stored bytes: reading ends at a zero byte; of bytes that are not all text, every character
+  // that converts is read and each sequence that does not becomes U+FFFD, or, for a reader that
+  // names them, stays kept until it does.
   std::u16string read;
   LoadTextLeaf(WholeStream(Record(":s", Bytes({'a', 'b', 0, 'c'}))), read);
   EXPECT_EQ(read, u"ab");
-  read.clear();
-  LoadTextLeaf(WholeStream(Record(":s", Bytes({0xFF, 0xFF}))), read);
-  EXPECT_EQ(read, u"");
+  const StreamBytes notAllText = Record(":s", Bytes({'a', 0xFF, 0xFF, 'b', 0, 0xFF}));
+  LoadTextLeaf(WholeStream(notAllText), read);
+  EXPECT_EQ(read, u"a\uFFFD\uFFFDb");
+  bool kept = false;
+  LoadTextLeafKeeping(WholeStream(Record(":s", Bytes({'a', 'b'}))), read, kept);
+  EXPECT_FALSE(kept);
+  LoadTextLeafKeeping(WholeStream(notAllText), read, kept);
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(read, u"a\xDCFF\xDCFF" u"b");
 }
 
 TEST_F(RecordStream, MembersAreFoundByWholeKeyFirstRecordFirst) {

@@ -4,12 +4,14 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 #include <atomic>
 
 #include "env/Language.h"
 #include "support/ModalScript.h"
 #include "views/GuiThread.h"
+#include "platform/widgets/DialogUnits.h"
 #include "views/MessageBox.h"
 
 using namespace Tovra;
@@ -66,6 +68,37 @@ class TestMessageBox : public QObject {
     QCOMPARE(field->document()->blockCount(), 42);
     QVERIFY(!field->toPlainText().contains(u'\r'));
     QVERIFY(field->verticalScrollBar()->maximum() > 0);
+  }
+
+  // A text longer than the box grows it, wider and then taller, so that its lines read whole
+  // without scrolling (a repair note of four entries of some 170 characters each); the buttons
+  // stay under it. A short text keeps the box's size.
+  void aLongerTextGrowsTheBoxToShowItWhole() {
+    std::u16string note = u"Parts of the project did not fit the PLC type or the project file and were changed:";
+    for (int i = 0; i < 4; ++i)
+      note += u"\r\nblock \"MAIN (INT0)\", network " + std::u16string(1, char16_t(u'0' + i)) +
+              u", comment: the comment \"cccccccccccccccccccccccccccccccc...\" was cut to the 1048576 bytes a project file keeps "
+              u"of a comment";
+    MessageBoxDialog small(nullptr, TemplateOk, IconExclamation, u"?");
+    MessageBoxDialog box(nullptr, TemplateOk, IconExclamation, note);
+    small.show();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(small.size(), plat::DuSize(270, 76));
+    QVERIFY(box.width() > small.width());
+    QVERIFY(box.height() > small.height());
+    QPlainTextEdit* field = box.TextControl();
+    QCOMPARE(field->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(field->document()->blockCount(), 5);
+    QVERIFY(box.Button(IdOk)->geometry().top() >= field->geometry().bottom());
+    QVERIFY(box.Button(IdOk)->geometry().bottom() < box.height());
+    // No more than most of the screen: a text of a thousand lines scrolls.
+    std::u16string lines;
+    for (int i = 0; i < 1000; ++i) lines += u"line\r\n";
+    MessageBoxDialog huge(nullptr, TemplateOk, IconExclamation, lines);
+    huge.show();
+    QVERIFY(huge.height() <= huge.screen()->availableGeometry().height());
+    QVERIFY(huge.TextControl()->verticalScrollBar()->maximum() > 0);
   }
 
   void growingMovesTheButtonsAndShrinkingStopsAtThreeQuarters() {

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "lib/PanelEnvironment.h"
+#include "lib/PanelUtil.h"
 #include "lib/PlcTypeCatalogue.h"
 #include "support/ModalWatch.h"
 #include "support/TestPaths.h"
@@ -188,18 +189,24 @@ inline void SelectStandardFixtureType() {
   Tovra::GlobalCatalogue().Select(QStringLiteral("FIX-STD"));
 }
 
-// The embedded translation of a locale, installed while the object lives.
+// The embedded translation of a locale, installed while the object lives, and its language the
+// environment's, as the program sets both at start-up.
 class InstalledTranslation {
  public:
-  explicit InstalledTranslation(const QString& localeName) {
+  explicit InstalledTranslation(const QString& localeName) : language_(Tovra::GlobalEnvironment().Lang) {
     loaded_ = translator_.load(QStringLiteral(":/TovraLcd.lang.") + localeName + QStringLiteral(".qm"));
     if (loaded_) QCoreApplication::installTranslator(&translator_);
+    Tovra::GlobalEnvironment().Lang = Tovra::LanguageOfLocaleName(localeName);
   }
+  ~InstalledTranslation() { Tovra::GlobalEnvironment().Lang = language_; }
+  InstalledTranslation(const InstalledTranslation&) = delete;
+  InstalledTranslation& operator=(const InstalledTranslation&) = delete;
   bool Loaded() const { return loaded_; }
 
  private:
   QTranslator translator_;
   bool loaded_ = false;
+  int32_t language_;
 };
 
 inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
