@@ -22,12 +22,6 @@ constexpr int32_t kActionJump = 0x02;
 
 DataBlockTable& DataBlocks() { return CurrentProject().dataBlocks; }
 
-// The value column's box holds a value: a refusal calls it so.
-TableColumn ValueColumn(TableColumn column) {
-  column.kind = TextKind::Value;
-  return column;
-}
-
 std::vector<TableColumn> DataBlockColumns(CDataBlockView* view) {
   auto row = [view](const GridCell& cell) -> const DataBlockRow& {
     return DataBlocks().GetRow(view->TableId(), cell.record);
@@ -44,10 +38,10 @@ std::vector<TableColumn> DataBlockColumns(CDataBlockView* view) {
        .role = CellRole::Face,
        .show = [row](const GridCell& cell,
                      CellFormat& format) { format.image = row(cell).flags == DataFullyValid ? 0 : 1; }},
-      TextColumn(
+      HoldingKind(TextKind::Address, TextColumn(
           "HeaderAdress", 100, CellRole::White, DataAddressValid,
           [row](const GridCell& cell) -> std::u16string_view { return row(cell).address; },
-          set(&DataBlockTable::SetRowAddress)),
+          set(&DataBlockTable::SetRowAddress))),
       ListColumn(
           "HeaderDataType", 100, DataTypeValid,
           [row](const GridCell& cell) { return ListEntry(DataBlocks().typeNames, row(cell).type); },
@@ -56,7 +50,7 @@ std::vector<TableColumn> DataBlockColumns(CDataBlockView* view) {
           [view](const GridCell& cell, int32_t index) {
             return NotifyChange(DataBlocks().SetRowType(view->TableId(), cell.record, index), kEventRows);
           }),
-      ValueColumn(TextColumn(
+      HoldingKind(TextKind::Value, TextColumn(
           "HeaderValue", 100, CellRole::White, DataValueValid,
           [row](const GridCell& cell) -> std::u16string_view { return row(cell).value; },
           set(&DataBlockTable::SetRowValue))),

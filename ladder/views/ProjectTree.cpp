@@ -793,7 +793,8 @@ void CProjectManagerView::EditHeader(int number) {
   const char16_t* prompt = column == 0   ? GetTextInputSymbol()
                            : column == 1 ? GetTextInputAddress()
                                          : GetTextInputComment();
-  if (hooks_.askText(prompt, text, column == 2 ? TextKind::Comment : TextKind::Name)) ApplyHeader(item, column, text);
+  const TextKind kind = column == 0 ? TextKind::Name : column == 1 ? TextKind::Address : TextKind::Comment;
+  if (hooks_.askText(prompt, text, kind)) ApplyHeader(item, column, text);
 }
 
 void CProjectManagerView::ApplySymbol(QTreeWidgetItem* item, const std::u16string& text) {

@@ -44,7 +44,7 @@ namespace {
 
 std::vector<TableColumn> ChartColumns(CStatusChartView* view) {
   return {
-      TextColumn(
+      HoldingKind(TextKind::Address, TextColumn(
           "HeaderAddress", 80, CellRole::Pale, 0,
           [view](const GridCell& cell) -> std::u16string_view {
             return Charts().GetCellAddress(view->TableId(), cell.record, cell.field);
@@ -55,7 +55,7 @@ std::vector<TableColumn> ChartColumns(CStatusChartView* view) {
             view->RedrawIfVisible();
             NotifyMainFrame(kEventCells, 0);
             return true;
-          }),
+          })),
       {.header = "HeaderDataType",
        .width = 80,
        .show = [view](const GridCell& cell, CellFormat& format) {

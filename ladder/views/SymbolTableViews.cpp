@@ -187,10 +187,10 @@ std::vector<TableColumn> VarColumns(CSymbolVarView* view) {
           "HeaderSymbol", 100, CellRole::White, RowNameValid,
           [row](const GridCell& cell) -> std::u16string_view { return row(cell).name; },
           set(&SymbolTables::SetRowName)),
-      TextColumn(
+      HoldingKind(TextKind::Address, TextColumn(
           "HeaderAdress", 80, CellRole::White, RowAddressValid,
           [row](const GridCell& cell) -> std::u16string_view { return row(cell).address; },
-          set(&SymbolTables::SetRowAddress)),
+          set(&SymbolTables::SetRowAddress))),
       ListColumn(
           "HeaderDataType", 80, RowTypeValid,
           [row](const GridCell& cell) { return ListEntry(Symbols().typeNames, row(cell).type); },

@@ -139,6 +139,11 @@ TableColumn TextColumn(const char* header, int32_t width, CellRole role, int32_t
           .setText = std::move(set)};
 }
 
+TableColumn HoldingKind(TextKind kind, TableColumn column) {
+  column.kind = kind;
+  return column;
+}
+
 TableColumn ListColumn(const char* header, int32_t width, int32_t validFlag,
                        std::function<std::u16string_view(const GridCell&)> text,
                        std::function<std::vector<std::u16string>(const GridCell&)> items,

@@ -109,6 +109,8 @@ struct TableColumn {
 TableColumn TextColumn(const char* header, int32_t width, CellRole role, int32_t validFlag,
                        std::function<std::u16string_view(const GridCell&)> text,
                        std::function<bool(const GridCell&, std::u16string_view)> set);
+// The column, its box holding a text of `kind` (an address, a value): a refusal calls it so.
+TableColumn HoldingKind(TextKind kind, TableColumn column);
 // A column of a choice from a list: `text` is what the cell shows, `items` the list, `index` the
 // entry it opens on, `set` commits a choice.
 TableColumn ListColumn(const char* header, int32_t width, int32_t validFlag,

@@ -96,19 +96,20 @@ class TestTextEntryBounds : public QObject {
       } else if (editor == "local cell") {
         OpenProgramEditor();
         grid = &dynamic_cast<CProgramEditorFrm*>(frame->ChildFrame(ChildKind::ProgramEditor)->widget())->VarPane().VarView();
-      } else if (editor == "data value cell") {
+      } else if (editor.startsWith("data ")) {
         project->dataBlocks.InsertRow(0, 0);
         frame->RunCommand(20163);
         grid = dynamic_cast<CDataBlockFrm*>(frame->ChildFrame(ChildKind::DataBlock)->widget())->ActiveView();
       } else {
         grid = &OpenSymbols();
       }
-      // The first symbol's name or comment, the first data row's value, the address of the
-      // chart's first row, the first local's name.
-      const int column = editor == "symbol cell" || editor == "local cell" ? 2
-                         : editor == "symbol comment cell"                ? 5
-                         : editor == "data value cell"                    ? 4
-                                                                          : 1;
+      // The first symbol's name, address or comment, the first data row's address or value, the
+      // address of the chart's first row, the first local's name.
+      const int column = editor == "symbol cell" || editor == "local cell" || editor == "data address cell" ? 2
+                         : editor == "symbol address cell"                                                ? 3
+                         : editor == "symbol comment cell"                                                ? 5
+                         : editor == "data value cell"                                                    ? 4
+                                                                                                          : 1;
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, column).center());
       QTest::keyClick(grid, Qt::Key_Return);
       return &grid->EditBox();
@@ -201,7 +202,8 @@ class TestTextEntryBounds : public QObject {
                                 "file keeps of an operand";
     row("symbol cell", "symbol cell", Many(140000), name);
     row("symbol comment cell", "symbol comment cell", Many(1100000), comment);
-    row("status chart cell", "status chart cell", Many(140000), name);
+    row("status chart cell", "status chart cell", Many(140000),
+        "the address \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file keeps of an address");
     row("data value cell", "data value cell", Many(140000),
         "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file keeps of a value");
     row("operand", "operand", Many(140000), operand);
@@ -416,14 +418,18 @@ class TestTextEntryBounds : public QObject {
     QTest::addColumn<QString>("why");
     const QString name = "the name \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file "
                          "keeps of a name";
+    const QString address = "the address \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project "
+                            "file keeps of an address";
     QTest::newRow("symbol cell") << "symbol cell" << 140000 << name;
+    QTest::newRow("symbol address cell") << "symbol address cell" << 140000 << address;
+    QTest::newRow("data address cell") << "data address cell" << 140000 << address;
     QTest::newRow("symbol comment cell") << "symbol comment cell" << 1100000
                                          << "the comment \"Tank" + Many(28) + "...\" has 1100004 bytes, more than the 1048576 "
                                             "bytes a project file keeps of a comment";
     QTest::newRow("data value cell") << "data value cell" << 140000
                                      << "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
                                         "project file keeps of a value";
-    QTest::newRow("status chart cell") << "status chart cell" << 140000 << name;
+    QTest::newRow("status chart cell") << "status chart cell" << 140000 << address;
     QTest::newRow("local cell") << "local cell" << 140000 << name;
   }
   void RefusedCellValuesKeepTheEditor() {
@@ -500,10 +506,29 @@ class TestTextEntryBounds : public QObject {
     QCOMPARE(project->statusCharts.GetCellAddress(0, 0, 0), std::u16string(u"VW2"));
   }
 
-  // The project tree's header prompt holds the kind it asks for: a comment, where a paste that
-  // would take it past a comment's bound is refused with the prompt still open, the text typed
-  // before it kept and handed on.
-  void TheHeaderPromptHoldsAComment() {
+  // The project tree's header prompt holds the kind it asks for, a comment or an address, where a
+  // paste that would take it past that kind's bound is refused, named as that kind, with the
+  // prompt still open, the text typed before it kept and handed on.
+  void TheHeaderPromptHoldsItsKind_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("length");  // of what is pasted after "Tank"
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("stored");  // what the header holds then
+    QTest::newRow("comment") << int(CmdEditComment) << 1100000
+                             << "the comment \"Tank" + Many(28, 'c') +
+                                    "...\" has 1100004 bytes, more than the 1048576 bytes a project file keeps of a comment"
+                             << "Tank";
+    // ("Tank", handed on, is no data block's address: the block keeps its own.)
+    QTest::newRow("address") << int(CmdEditAddress) << 140000
+                             << "the address \"Tank" + Many(28, 'c') +
+                                    "...\" has 140004 bytes, more than the 131068 bytes a project file keeps of an address"
+                             << "DAT0";
+  }
+  void TheHeaderPromptHoldsItsKind() {
+    QFETCH(int, command);
+    QFETCH(int, length);
+    QFETCH(QString, why);
+    QFETCH(QString, stored);
     auto* tree = dynamic_cast<CProjectManagerView*>(frame->Pane(PaneKind::ProjectManager)->widget());
     QVERIFY(tree);
     QTreeWidgetItem* block = tree->BranchItem(CProjectManagerView::Branch::DataBlock)->child(0);
@@ -517,7 +542,7 @@ class TestTextEntryBounds : public QObject {
       if (std::exchange(typed, true)) return;
       prompt->Edit()->clear();
       QTest::keyClicks(prompt->Edit(), "Tank");
-      QGuiApplication::clipboard()->setText(Many(1100000, 'c'));
+      QGuiApplication::clipboard()->setText(Many(length, 'c'));
       QTest::keyClick(prompt->Edit(), Qt::Key_V, Qt::ControlModifier);
       // Once the box has been answered (or two seconds went by without one), the prompt is seen as
       // it is and ended with OK.
@@ -531,13 +556,13 @@ class TestTextEntryBounds : public QObject {
       });
       wait->start(10);
     });
-    tree->RunCommand(CommandIdOf(CmdEditComment));
+    tree->RunCommand(CommandIdOf(command));
     QCOMPARE(script.boxes.size(), size_t(1));
-    QCOMPARE(script.boxes[0].text, "Text Too Long\n  The text was not taken: the comment \"Tank" + Many(28, 'c') +
-                                       "...\" has 1100004 bytes, more than the 1048576 bytes a project file keeps of a comment");
+    QCOMPARE(script.boxes[0].text, "Text Too Long\n  The text was not taken: " + why);
     QCOMPARE(kept, QString("Tank"));
     QVERIFY(focused);
-    QCOMPARE(project->dataBlocks.pages.GetComment(0), std::u16string(u"Tank"));
+    const auto& pages = project->dataBlocks.pages;
+    QCOMPARE(command == CmdEditComment ? pages.GetComment(0) : pages.GetAddress(0), stored.toStdU16String());
   }
 
   // The statement editor's refusal names the line it would lie on, wherever the change begins:

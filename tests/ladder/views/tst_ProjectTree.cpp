@@ -442,7 +442,7 @@ class TestProjectTree : public QObject {
     t.Run(CmdEditAddress);
     QCOMPARE(t.host.prompts, (std::vector<std::pair<std::u16string, std::u16string>>{
                                  {u"Please input the comment:", u"old"}, {u"Please input the address:", u"DAT0"}}));
-    QCOMPARE(t.host.kinds, (std::vector<TextKind>{TextKind::Comment, TextKind::Name}));
+    QCOMPARE(t.host.kinds, (std::vector<TextKind>{TextKind::Comment, TextKind::Address}));
     QCOMPARE(fresh.project->dataBlocks.pages.GetComment(0), std::u16string(u"old"));
     QVERIFY(fresh.events.Events().empty());
 
