@@ -107,7 +107,7 @@ void PanelEnvironment::Save(const QString& path) const {
   plat::SaveFailure failure;
   if (!plat::SaveFileReplacing(QFile::encodeName(path).toStdString(),
                                std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &failure)) {
-    ThrowFileError(path, "XmlSaveFileError", QString::fromStdString(failure.Reason()));
+    ThrowFileError(path, "XmlSaveFileError", SystemErrorText(failure.code));
   }
 }
 

@@ -138,6 +138,17 @@ TEST(PanelEnvironment, SaveFailureIsReported) {
   EXPECT_EQ(missingFolder.key, QByteArray("XmlSaveFileError"));
   EXPECT_EQ(missingFolder.file, temp.Path() + QStringLiteral("/no/KvelEnvir.xml"));
   EXPECT_EQ(ExpectError([&] { PanelEnvironment().Save(temp.Path()); }).key, QByteArray("XmlSaveFileError"));
+  // The system's reason comes in the window's language.
+  for (const auto& [lang, reason] : {std::pair{1, "No such file or directory"}, std::pair{2, "没有那个文件或目录"},
+                                     std::pair{3, "Arquivo ou diretório inexistente"}}) {
+    paneltest::LanguageScope language(lang);
+    try {
+      PanelEnvironment().Save(temp.Path() + QStringLiteral("/no/KvelEnvir.xml"));
+      ADD_FAILURE() << "saved into a missing folder";
+    } catch (const ExceptionError& e) {
+      EXPECT_TRUE(e.Detail().contains(QString::fromUtf8(reason))) << lang << ": " << e.Detail().toStdString();
+    }
+  }
 }
 
 // A write that fails half-way (beyond the file size limit, which binds root too, as a full
