@@ -207,11 +207,11 @@ std::u16string Quoted(std::u16string_view text) { return u"\"" + std::u16string(
   throw ExceptionParseStreamError(u"\r\n  " + reason + u" : " + Quoted(path));
 }
 
+}  // namespace
+
 std::u16string ChangedWhileReadText() {
   return SayInUiLanguage(u"The file was changed while it was read", u"读取时文件被修改了", u"O arquivo foi alterado durante a leitura");
 }
-
-}  // namespace
 
 void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
   if (offset > bytes_.size() || size > bytes_.size() - offset) throw ExceptionParseStreamError();

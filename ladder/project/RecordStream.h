@@ -565,6 +565,8 @@ std::u16string NotAFileText(uint32_t type);
 
 // That a file became shorter while it was read, from `had` bytes when opened to `now`.
 std::u16string ShrunkFileText(uint64_t had, uint64_t now);
+// That a file was changed while it was read.
+std::u16string ChangedWhileReadText();
 
 // Where a stream is read from piece by piece, so that a reader takes only the bytes it needs: a
 // file, bytes in memory, or in a test a reader that counts what it is asked for.

@@ -16,6 +16,7 @@
 #include "project/ProgramImage.h"
 #include "support/ChildProcess.h"
 #include "support/ErrorText.h"
+#include "support/SteppedStamps.h"
 #include "support/TempDir.h"
 
 using namespace Tovra;
@@ -132,6 +133,26 @@ TEST_F(PmwImport, ProgramSliceAndFileSizes) {
     EXPECT_TRUE(text.ends_with(u" now : \"" + name + u"\"")) << plat::Utf16ToUtf8(text);
     break;
   }
+}
+
+// A file is read as a project file is: once its stamp shows its last change, which on a file
+// system that stamps whole seconds means waiting out the second it was written in, and refused
+// when another program keeps writing it meanwhile, so that its stamp never settles.
+TEST_F(PmwImport, AFileWrittenWhileItIsReadIsRefused) {
+  varn_test::TempDir dir;
+  const std::filesystem::path path = dir / "written.pmw";
+  const std::u16string file = plat::Utf8ToUtf16(path.string());
+  const std::vector<uint8_t> bytes = PmwFile(Rungs(3));
+  WriteFile(path, bytes);
+  varn_test::SteppedStamps stepped(varn_test::kWholeSecond);
+  stepped.EarlyInAStep();
+  ASSERT_TRUE(varn_test::SteppedStamps::WriteNow(path.string(), bytes.data(), bytes.size()));
+  EXPECT_EQ(ReadPmwFile(file), ProgramBytes(Rungs(3)));
+
+  varn_test::InPlaceRewriter rewriter(path.string(), bytes.data(), bytes.size());
+  EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(file); }),
+            u"Parse PMW Binary Error\r\n  The file was changed while it was read : \"" + file + u"\"");
+  EXPECT_TRUE(rewriter.Stop());
 }
 
 TEST_F(PmwImport, InstructionWordsAndOperands) {
