@@ -187,29 +187,31 @@ std::vector<uint8_t> ReadPmwProgram(std::span<const uint8_t> file, std::u16strin
 }
 
 std::vector<uint8_t> ReadPmwFile(const std::u16string& path) {
-  plat::FileStamp opened;
-  const int fd = plat::OpenRegularFile(plat::Utf16ToUtf8(path), opened);
-  if (fd < 0) throw ExceptionParseBinaryPmwError(u"\r\n  Open file error : \"" + path + u"\"");
   auto refuse = [&](const std::u16string& why) { return ExceptionParseBinaryPmwError(u"\r\n  " + why + u" : \"" + path + u"\""); };
-  // As a project file: read once its stamp shows every change made to it so far, and refused when
-  // that stamp never settles or is another after the read.
-  const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd, opened);
-  if (!settled) {
-    plat::CloseFile(fd);
-    throw refuse(ChangedWhileReadText());
+  // As a project file: read whole from one state.
+  plat::OneStateFile file;
+  switch (file.Open(plat::Utf16ToUtf8(path))) {
+    case plat::OneStateFile::Opened::Failed:
+      throw ExceptionParseBinaryPmwError(u"\r\n  Open file error : \"" + path + u"\"");
+    case plat::OneStateFile::Opened::BeingWritten:
+      throw refuse(BeingWrittenText());
+    case plat::OneStateFile::Opened::NeverSettled:
+      throw refuse(ChangedWhileReadText());
+    case plat::OneStateFile::Opened::Yes:
+      break;
   }
-  const size_t size = size_t(std::max<int64_t>(settled->size, 0));
+  const size_t size = size_t(std::max<int64_t>(file.Stamp().size, 0));
   // The program ends 64 KiB past its offset at most, whatever the file holds after it: only the
   // bytes up to there are read, of a file of any size.
   std::vector<uint8_t> bytes(std::min<size_t>(size, kProgramEndBase + 0xFFFF));
-  const long got = plat::ReadUpToAt(fd, 0, reinterpret_cast<char*>(bytes.data()), bytes.size());
+  const long got = plat::ReadUpToAt(file.Fd(), 0, reinterpret_cast<char*>(bytes.data()), bytes.size());
   const int code = errno;
-  const plat::FileStamp now = plat::StampFile(fd);
-  plat::CloseFile(fd);
+  plat::FileStamp now;
+  const bool unchanged = file.Unchanged(&now);
   if (got < 0) throw refuse(SystemReasonText(code));
   if (size_t(got) < bytes.size())
     throw refuse(ShrunkFileText(size, now.size >= 0 && uint64_t(now.size) < size ? uint64_t(now.size) : uint64_t(got)));
-  if (now != *settled) throw refuse(ChangedWhileReadText());
+  if (!unchanged) throw refuse(ChangedWhileReadText());
   return ReadPmwProgram(bytes, path);
 }
 

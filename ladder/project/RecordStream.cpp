@@ -213,6 +213,10 @@ std::u16string ChangedWhileReadText() {
   return SayInUiLanguage(u"The file was changed while it was read", u"读取时文件被修改了", u"O arquivo foi alterado durante a leitura");
 }
 
+std::u16string BeingWrittenText() {
+  return SayInUiLanguage(u"Another program is writing the file", u"另一个程序正在写入该文件", u"Outro programa está gravando o arquivo");
+}
+
 void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
   if (offset > bytes_.size() || size > bytes_.size() - offset) throw ExceptionParseStreamError();
   // An empty value has no buffer to copy into (its pointer may be null): nothing to read.
@@ -222,37 +226,35 @@ void StreamMemorySource::Read(uint64_t offset, uint8_t* out, size_t size) {
 
 StreamFileSource::StreamFileSource(const std::u16string& path) : path_(path) {
   mode_t type = 0;
-  plat::FileStamp opened;
-  fd_ = plat::OpenRegularFile(plat::Utf16ToUtf8(path), opened, &type);
-  if (fd_ < 0) RefuseFileToRead(path, errno, type);
-  const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd_, opened);
-  if (!settled) {
-    plat::CloseFile(fd_);
-    throw ExceptionParseStreamError(u"\r\n  " + ChangedWhileReadText() + u" : " + Quoted(path));
+  switch (file_.Open(plat::Utf16ToUtf8(path), &type)) {
+    case plat::OneStateFile::Opened::Failed:
+      RefuseFileToRead(path, file_.Error(), type);
+    case plat::OneStateFile::Opened::BeingWritten:
+      throw ExceptionParseStreamError(u"\r\n  " + BeingWrittenText() + u" : " + Quoted(path));
+    case plat::OneStateFile::Opened::NeverSettled:
+      throw ExceptionParseStreamError(u"\r\n  " + ChangedWhileReadText() + u" : " + Quoted(path));
+    case plat::OneStateFile::Opened::Yes:
+      break;
   }
-  stamp_ = *settled;
-  if (stamp_.size <= 0) {
-    const int code = stamp_.size < 0 ? errno : 0;
-    plat::CloseFile(fd_);
-    RefuseFileToRead(path, code, S_IFREG);
-  }
-  size_ = uint64_t(stamp_.size);
+  const plat::FileStamp& stamp = file_.Stamp();
+  if (stamp.size <= 0) RefuseFileToRead(path, stamp.size < 0 ? file_.Error() : 0, S_IFREG);
+  size_ = uint64_t(stamp.size);
 }
 
-StreamFileSource::~StreamFileSource() { plat::CloseFile(fd_); }
+StreamFileSource::~StreamFileSource() = default;
 
 void StreamFileSource::Read(uint64_t offset, uint8_t* out, size_t size) {
   if (offset > size_ || size > size_ - offset) throw ExceptionParseStreamError();
-  const long got = plat::ReadUpToAt(fd_, offset, reinterpret_cast<char*>(out), size);
+  const long got = plat::ReadUpToAt(file_.Fd(), offset, reinterpret_cast<char*>(out), size);
   if (got == long(size)) return;
   if (got < 0) RefuseFileToRead(path_, errno, S_IFREG);
   // A file that shrank since it was opened ends short of what its size promised.
-  RefuseChanged(plat::StampFile(fd_), offset + uint64_t(got));
+  RefuseChanged(plat::StampFile(file_.Fd()), offset + uint64_t(got));
 }
 
 void StreamFileSource::RequireUnchanged() {
-  const plat::FileStamp now = plat::StampFile(fd_);
-  if (now != stamp_) RefuseChanged(now, std::numeric_limits<uint64_t>::max());
+  plat::FileStamp now;
+  if (!file_.Unchanged(&now)) RefuseChanged(now, std::numeric_limits<uint64_t>::max());
 }
 
 void StreamFileSource::RefuseChanged(const plat::FileStamp& now, uint64_t found) const {

@@ -567,6 +567,8 @@ std::u16string NotAFileText(uint32_t type);
 std::u16string ShrunkFileText(uint64_t had, uint64_t now);
 // That a file was changed while it was read.
 std::u16string ChangedWhileReadText();
+// That another program has a file open for writing, so that it cannot be read from one state.
+std::u16string BeingWrittenText();
 
 // Where a stream is read from piece by piece, so that a reader takes only the bytes it needs: a
 // file, bytes in memory, or in a test a reader that counts what it is asked for.
@@ -595,13 +597,14 @@ class StreamMemorySource final : public StreamSource {
   StreamView bytes_;
 };
 
-// A regular file, opened at once: ExceptionParseStreamError when it cannot be opened, is not a
-// regular file (nothing else is opened at all), is empty, or is written again and again while
-// its stamp is taken (plat::SettledStamp: that it changed), with the reason and the file in its
-// text (a FIFO, a device or a folder as what it is). Its size is the one it had then; a read
-// that the file no longer holds or that fails says so too, and so does RequireUnchanged when the
-// file was written (its stamp, its size and times from one look, differs from when it was
-// opened): that it became shorter, from how long to how long, or else that it changed.
+// A regular file, opened at once to be read from one state (plat::OneStateFile):
+// ExceptionParseStreamError when it cannot be opened, is not a regular file (nothing else is
+// opened at all), is empty, is held open for writing by another program through the wait, or,
+// where no lease can be had, is written again and again while its stamp is taken (that it
+// changed), with the reason and the file in its text (a FIFO, a device or a folder as what it
+// is). Its size is the one it had then; a read that the file no longer holds or that fails says
+// so too, and so does RequireUnchanged when what was read is not one state of the file: that it
+// became shorter, from how long to how long, or else that it changed.
 class StreamFileSource final : public StreamSource {
  public:
   explicit StreamFileSource(const std::u16string& path);
@@ -611,16 +614,15 @@ class StreamFileSource final : public StreamSource {
   uint64_t Size() const override { return size_; }
   void Read(uint64_t offset, uint8_t* out, size_t size) override;
   void RequireUnchanged() override;
-  uint64_t DataFrom(uint64_t offset) override { return plat::FileDataFrom(fd_, offset, size_); }
+  uint64_t DataFrom(uint64_t offset) override { return plat::FileDataFrom(file_.Fd(), offset, size_); }
 
  private:
   // The file, stamped `now`, is not as it was opened; a read found it no longer than `found`.
   [[noreturn]] void RefuseChanged(const plat::FileStamp& now, uint64_t found) const;
 
   std::u16string path_;
-  int fd_ = -1;
+  plat::OneStateFile file_;
   uint64_t size_ = 0;
-  plat::FileStamp stamp_;
 };
 
 // Reading a file record by record, for a reader that takes only the records its loaders use.

@@ -100,39 +100,34 @@ ReadAt ReadFromBytes(const QByteArray& bytes) {
 }
 
 StreamFile::StreamFile(const QString& path) : path_(path) {
-  plat::FileStamp opened;
   mode_t type = 0;
-  fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), opened, &type);
-  if (fd_ < 0) ThrowFileError(path, "StreamOpenFileError", FileErrorReason(errno, type));
-  const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd_, opened);
-  if (!settled) {
-    plat::CloseFile(fd_);
-    ThrowFileError(path, "StreamOpenFileError", TranslateKey("xFileChanged"));
+  switch (file_.Open(QFile::encodeName(path).toStdString(), &type)) {
+    case plat::OneStateFile::Opened::Failed:
+      ThrowFileError(path, "StreamOpenFileError", FileErrorReason(file_.Error(), type));
+    case plat::OneStateFile::Opened::BeingWritten:
+      ThrowFileError(path, "StreamOpenFileError", TranslateKey("xFileBeingWritten"));
+    case plat::OneStateFile::Opened::NeverSettled:
+      ThrowFileError(path, "StreamOpenFileError", TranslateKey("xFileChanged"));
+    case plat::OneStateFile::Opened::Yes:
+      break;
   }
-  stamp_ = *settled;
-  if (stamp_.size < 0) {
-    const int code = errno;
-    plat::CloseFile(fd_);
-    ThrowFileError(path, "StreamOpenFileError", FileErrorReason(code, 0));
-  }
-  size_ = qint64(stamp_.size);
+  if (file_.Stamp().size < 0) ThrowFileError(path, "StreamOpenFileError", FileErrorReason(file_.Error(), 0));
+  size_ = qint64(file_.Stamp().size);
 }
 
-StreamFile::~StreamFile() {
-  if (fd_ >= 0) plat::CloseFile(fd_);
-}
+StreamFile::~StreamFile() = default;
 
 void StreamFile::Read(qint64 offset, char* out, qsizetype count) const {
-  const long got = plat::ReadUpToAt(fd_, uint64_t(offset), out, size_t(count));
+  const long got = plat::ReadUpToAt(file_.Fd(), uint64_t(offset), out, size_t(count));
   if (got == long(count)) return;
   if (got < 0) ThrowFileError(path_, "StreamOpenFileError", FileErrorReason(errno, 0));
   // At least it ends where this read ended.
-  RefuseChanged(plat::StampFile(fd_), offset + got);
+  RefuseChanged(plat::StampFile(file_.Fd()), offset + got);
 }
 
-void StreamFile::RequireUnchanged() const {
-  const plat::FileStamp now = plat::StampFile(fd_);
-  if (now != stamp_) RefuseChanged(now, std::numeric_limits<qint64>::max());
+void StreamFile::RequireUnchanged() {
+  plat::FileStamp now;
+  if (!file_.Unchanged(&now)) RefuseChanged(now, std::numeric_limits<qint64>::max());
 }
 
 void StreamFile::RefuseChanged(const plat::FileStamp& now, qint64 found) const {

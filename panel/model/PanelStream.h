@@ -68,10 +68,11 @@ ReadAt ReadFromBytes(const QByteArray& bytes);
 // are zero and need not be read (StreamFile::DataFrom).
 using DataFrom = std::function<qint64(qint64 offset)>;
 
-// A regular file opened to be read, of the size it had then. "StreamOpenFileError" with the
-// file's name and why when it cannot be opened: the system's reason, or what the path names when
-// that is no file (FileErrorReason), or that it changed, when it is written again and again while
-// its stamp is taken (plat::SettledStamp).
+// A regular file opened to be read from one state (plat::OneStateFile), of the size it had then.
+// "StreamOpenFileError" with the file's name and why when it cannot be opened: the system's
+// reason, or what the path names when that is no file (FileErrorReason), or that another program
+// is writing it, when it holds it open for writing through the wait, or, where no lease can be
+// had, that it changed, when it is written again and again while its stamp is taken.
 class StreamFile {
  public:
   explicit StreamFile(const QString& path);
@@ -83,21 +84,20 @@ class StreamFile {
   // and why when they cannot be read: the system's reason, or that the file became shorter since
   // it was opened (and how long it is now).
   void Read(qint64 offset, char* out, qsizetype count) const;
-  // Once it is read: "StreamOpenFileError" with the file's name and why when it is not as it was
-  // opened (its stamp, its size and times from one look, differs): that it became shorter, from
-  // how long to how long, or else that it changed while it was read.
-  void RequireUnchanged() const;
+  // Once it is read (the lease, where one is held, then given back): "StreamOpenFileError" with
+  // the file's name and why when what was read is not one state of the file: that it became
+  // shorter, from how long to how long, or else that it changed while it was read.
+  void RequireUnchanged();
   // Where its bytes from the offset on may first be other than zero (plat::FileDataFrom).
-  qint64 DataFrom(qint64 offset) const { return qint64(plat::FileDataFrom(fd_, uint64_t(offset), uint64_t(size_))); }
+  qint64 DataFrom(qint64 offset) const { return qint64(plat::FileDataFrom(file_.Fd(), uint64_t(offset), uint64_t(size_))); }
 
  private:
   // The file, stamped `now`, is not as it was opened; a read found it no longer than `found`.
   [[noreturn]] void RefuseChanged(const plat::FileStamp& now, qint64 found) const;
 
   QString path_;
-  int fd_ = -1;
+  plat::OneStateFile file_;
   qint64 size_ = 0;
-  plat::FileStamp stamp_;
 };
 
 // The record whose value holds the records being read, as a message names it: its name and the

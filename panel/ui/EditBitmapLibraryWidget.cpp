@@ -76,28 +76,26 @@ bool PadsRows(const QByteArray& kind) { return kind == "bmp"; }
 // asked for; and whether a read took filler.
 class PictureFileHead : public QIODevice {
  public:
-  ~PictureFileHead() override {
-    if (fd_ >= 0) plat::CloseFile(fd_);
-  }
   // False, with the reason, when the path names no regular file or it cannot be opened (a FIFO or
   // a device is refused before anything waits on it).
   bool Open(const QString& path, QString& why) {
-    plat::FileStamp opened;
     mode_t type = 0;
-    fd_ = plat::OpenRegularFile(QFile::encodeName(path).toStdString(), opened, &type);
-    if (fd_ < 0) {
-      why = FileErrorReason(errno, type);
-      return false;
+    switch (file_.Open(QFile::encodeName(path).toStdString(), &type)) {
+      case plat::OneStateFile::Opened::Failed:
+        why = FileErrorReason(file_.Error(), type);
+        return false;
+      case plat::OneStateFile::Opened::BeingWritten:
+        why = TranslateKey("xFileBeingWritten");
+        return false;
+      case plat::OneStateFile::Opened::NeverSettled:
+        why = TranslateKey("xFileChanged");
+        return false;
+      case plat::OneStateFile::Opened::Yes:
+        break;
     }
-    const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd_, opened);
-    if (!settled) {
-      why = TranslateKey("xFileChanged");
-      return false;
-    }
-    stamp_ = *settled;
-    fileSize_ = qint64(stamp_.size);
+    fileSize_ = qint64(file_.Stamp().size);
     ahead_.emplace(uint64_t(size()), [this](uint64_t offset, char* out, size_t count) {
-      const long got = plat::ReadUpToAt(fd_, offset, out, count);
+      const long got = plat::ReadUpToAt(file_.Fd(), offset, out, count);
       if (got == long(count)) return;
       if (readError_.isEmpty()) readError_ = got < 0 ? FileErrorReason(errno, 0) : Shorter(qint64(offset) + got);
       throw ShortRead();
@@ -143,11 +141,13 @@ class PictureFileHead : public QIODevice {
   }
   // Why the bytes read may not be the file's: the system's reason for a read that failed, or that
   // the file became shorter or changed while it was read; empty when none of these.
-  QString ReadTrouble() const {
+  // Asked once the last byte is read (the file's lease, where one is held, is given back then).
+  QString ReadTrouble() {
+    plat::FileStamp now;
+    const bool unchanged = file_.Unchanged(&now);
     if (!readError_.isEmpty()) return readError_;
-    const plat::FileStamp now = plat::StampFile(fd_);
-    if (now == stamp_) return {};
-    return now.size >= 0 && now.size < stamp_.size ? Shorter(qint64(now.size)) : TranslateKey("xFileChanged");
+    if (unchanged) return {};
+    return now.size >= 0 && now.size < fileSize_ ? Shorter(qint64(now.size)) : TranslateKey("xFileChanged");
   }
 
  protected:
@@ -211,8 +211,7 @@ class PictureFileHead : public QIODevice {
   }
   QString Shorter(qint64 now) const { return TranslateKey("xFileShorter%1%2").arg(fileSize_).arg(now); }
 
-  int fd_ = -1;
-  plat::FileStamp stamp_;
+  plat::OneStateFile file_;
   qint64 fileSize_ = 0;
   std::optional<plat::ReadAhead> ahead_;
   QString readError_;

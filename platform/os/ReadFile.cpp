@@ -1,7 +1,9 @@
 #include "platform/os/ReadFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace plat {
@@ -26,19 +29,85 @@ int64_t CutToStep(int64_t time, int64_t step) {
   return time - (rest < 0 ? rest + step : rest);
 }
 
-FileStamp StampOf(const struct stat& st) {
+std::atomic<FileWaitSeam*> waitSeam{nullptr};
+
+FileStamp StampOf(int fd, const struct stat& st) {
   FileStamp stamp{int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
   if (const int64_t step = presentedStep.load(std::memory_order_relaxed); step > 0) {
     stamp.modified = CutToStep(stamp.modified, step);
     stamp.changed = CutToStep(stamp.changed, step);
   }
+  if (FileWaitSeam* seam = waitSeam.load(std::memory_order_acquire)) seam->Present(fd, stamp);
   return stamp;
 }
 
 int64_t CoarseNow() {
+  if (FileWaitSeam* seam = waitSeam.load(std::memory_order_acquire)) return seam->Now();
   timespec now {};
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return Nanoseconds(now);
+}
+
+void SleepFor(int64_t nanoseconds) {
+  if (FileWaitSeam* seam = waitSeam.load(std::memory_order_acquire)) return seam->Sleep(nanoseconds);
+  timespec left{time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
+  // A signal (a lease's break among them) cuts no wait short.
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+int SetLease(int fd, int type) {
+  if (FileWaitSeam* seam = waitSeam.load(std::memory_order_acquire)) return seam->SetLease(fd, type);
+  return fcntl(fd, F_SETLEASE, type);
+}
+
+// The longest a file is waited for: the coarsest step a file system stamps in, two seconds, and
+// the two ticks a change may be stamped ahead of the clock.
+int64_t LongestWait(int64_t tick) { return 2000000000 + 2 * tick; }
+
+// Whether every write to the open file passes through this machine's kernel, so that a lease sees
+// it: the file systems of local disks and memory; not a network or FUSE file system, whose
+// writers elsewhere no lease holds back, nor one layered over others.
+bool KernelSeesEveryWrite(int fd) {
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return false;
+  switch (uint64_t(fs.f_type) & 0xFFFFFFFFu) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0xF2F52010:  // F2FS
+    case 0x4D44:      // FAT
+    case 0x2011BAB0:  // exFAT
+    case 0x5346544E:  // NTFS
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+    case 0x3153464A:  // JFS
+    case 0x52654973:  // ReiserFS
+    case 0x3434:      // NILFS
+    case 0x4244:      // HFS
+    case 0x482B:      // HFS+
+    case 0x15013346:  // UDF
+    case 0xCA451A4E:  // bcachefs
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The system tells a lease's holder that another program opens its file for writing with SIGIO,
+// whose default ends the program: the reader gives the lease back once its read is done, so the
+// signal needs nothing done. A handler a program set for it stays.
+void LeaveLeaseBreaksAlone() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction present {};
+    if (sigaction(SIGIO, nullptr, &present) != 0 || present.sa_handler != SIG_DFL || (present.sa_flags & SA_SIGINFO)) return;
+    struct sigaction nothing {};
+    nothing.sa_handler = [](int) {};
+    nothing.sa_flags = SA_RESTART;
+    sigemptyset(&nothing.sa_mask);
+    sigaction(SIGIO, &nothing, nullptr);
+  });
 }
 
 // The step of time in which a file system stamped the time, as far as the time shows it: the
@@ -61,6 +130,10 @@ int64_t StampTick() {
 
 void PresentStampsInSteps(int64_t step) { presentedStep.store(step > 1 ? step : 0, std::memory_order_relaxed); }
 
+int FileWaitSeam::SetLease(int fd, int type) { return fcntl(fd, F_SETLEASE, type); }
+
+void SetFileWaitSeam(FileWaitSeam* seam) { waitSeam.store(seam, std::memory_order_release); }
+
 int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type) {
   // Looked at before it is opened, so that no device is opened at all; opened without waiting
   // (a FIFO without a writer would block the open), and looked at again through the descriptor,
@@ -82,7 +155,7 @@ int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type) {
     errno = code;
     return -1;
   }
-  stamp = StampOf(st);
+  stamp = StampOf(fd, st);
   return fd;
 }
 
@@ -93,7 +166,7 @@ std::optional<FileStamp> SettledStamp(int fd, const FileStamp& taken) {
   // gives one, is never earlier than it, and ahead of it by at most about a tick).
   const int64_t tick = StampTick();
   const int64_t mostAhead = 2 * tick;
-  const int64_t giveUp = CoarseNow() + 2000000000 + mostAhead;
+  const int64_t giveUp = CoarseNow() + LongestWait(tick);
   FileStamp stamp = taken;
   for (;;) {
     if (stamp.size < 0) return stamp;
@@ -102,11 +175,69 @@ std::optional<FileStamp> SettledStamp(int fd, const FileStamp& taken) {
     if (due <= now) return stamp;
     // Changed within its step each time it was looked at, for as long as any step lasts.
     if (now >= giveUp) return std::nullopt;
-    const int64_t wait = std::min(due, giveUp) - now;
-    const timespec sleep{time_t(wait / 1000000000), long(wait % 1000000000)};
-    nanosleep(&sleep, nullptr);
+    SleepFor(std::min(due, giveUp) - now);
     stamp = StampFile(fd);
   }
+}
+
+OneStateFile::~OneStateFile() {
+  if (fd_ < 0) return;
+  if (leased_) SetLease(fd_, F_UNLCK);
+  close(fd_);
+}
+
+OneStateFile::Opened OneStateFile::Open(const std::string& path, mode_t* type) {
+  FileStamp opened;
+  fd_ = OpenRegularFile(path, opened, type);
+  if (fd_ < 0) {
+    error_ = errno;
+    return Opened::Failed;
+  }
+  if (KernelSeesEveryWrite(fd_)) {
+    LeaveLeaseBreaksAlone();
+    // Granted only while no program has the file open for writing: one that has is given the
+    // time it would take to finish a write.
+    constexpr int64_t kRetry = 20000000;
+    const int64_t giveUp = CoarseNow() + LongestWait(StampTick());
+    for (;;) {
+      if (SetLease(fd_, F_RDLCK) == 0) {
+        leased_ = true;
+        break;
+      }
+      if (errno != EAGAIN) break;  // no lease to be had here: the stamps tell
+      const int64_t now = CoarseNow();
+      if (now >= giveUp) {
+        error_ = EAGAIN;
+        return Opened::BeingWritten;
+      }
+      SleepFor(std::min(kRetry, giveUp - now));
+    }
+  }
+  if (leased_) {
+    // Whatever was written before the lease was granted is what is read.
+    stamp_ = StampFile(fd_);
+  } else {
+    const std::optional<FileStamp> settled = SettledStamp(fd_, opened);
+    if (!settled) return Opened::NeverSettled;
+    stamp_ = *settled;
+  }
+  if (stamp_.size < 0) error_ = errno;
+  return Opened::Yes;
+}
+
+bool OneStateFile::Unchanged(FileStamp* now) {
+  if (!unchanged_) {
+    if (leased_) {
+      // Given back at once; gone already when the system took it back from a program that
+      // waited to write the file for longer than the system lets a lease hold it back.
+      leased_ = false;
+      unchanged_ = SetLease(fd_, F_UNLCK) == 0;
+    } else {
+      unchanged_ = StampFile(fd_) == stamp_;
+    }
+  }
+  if (now) *now = StampFile(fd_);
+  return *unchanged_;
 }
 
 namespace {
@@ -140,7 +271,7 @@ void CloseFile(int fd) { close(fd); }
 
 FileStamp StampFile(int fd) {
   struct stat st {};
-  return fstat(fd, &st) == 0 ? StampOf(st) : FileStamp{};
+  return fstat(fd, &st) == 0 ? StampOf(fd, st) : FileStamp{};
 }
 
 uint64_t FileDataFrom(int fd, uint64_t offset, uint64_t size) {

@@ -57,6 +57,72 @@ int64_t StampTick();
 // its step, as ext2 cuts it to the second, or a system that stamps every change with its clock's
 // tick to that tick (where this one may stamp finer); 0 for the stamps as they are.
 void PresentStampsInSteps(int64_t step);
+// For tests: what the waits for a file are timed by and spend, how its stamps are presented, and
+// the read leases the system grants, so that a test steps a writer in turn with the reader and
+// asks what the reader waited instead of timing it. One at a time; none: the system's own.
+class FileWaitSeam {
+ public:
+  virtual ~FileWaitSeam() = default;
+  // The clock by which the system stamps files (CLOCK_REALTIME_COARSE), in nanoseconds.
+  virtual int64_t Now() = 0;
+  // Waits for `nanoseconds`.
+  virtual void Sleep(int64_t nanoseconds) = 0;
+  // Each stamp taken of the open file `fd`, as the file system presents it (after
+  // PresentStampsInSteps).
+  virtual void Present(int fd, FileStamp& stamp) {
+    (void)fd;
+    (void)stamp;
+  }
+  // Takes (F_RDLCK) or gives back (F_UNLCK) the read lease on `fd`: 0, or -1 with errno.
+  virtual int SetLease(int fd, int type);
+};
+void SetFileWaitSeam(FileWaitSeam* seam);
+
+// A regular file opened to be read whole from one state. Where the file lies on a file system
+// whose every write passes through this machine's kernel and the system grants a read lease on it
+// (the user owns the file, or may take leases), the file is read under the lease, which the system
+// grants only while no program has the file open for writing and which holds back every open for
+// writing and every truncation until it is given back: what is read is one state, whatever the
+// times show, and a change of its metadata alone (its mode, a link, an attribute) changes nothing.
+// A file another program has open for writing is waited for, as long as the longest step a stamp
+// is waited for (two seconds and two ticks), and then refused. Where no lease can be had (a
+// network or FUSE file system, whose writers elsewhere no lease sees; another owner's file), the
+// file is read once its stamp settles (SettledStamp) and compared with its stamp after the read.
+class OneStateFile {
+ public:
+  enum class Opened {
+    Yes,
+    Failed,         // the system's reason in errno (and Error())
+    BeingWritten,   // another program kept it open for writing through the wait
+    NeverSettled,   // without a lease: written again and again through the wait for its stamp
+  };
+  OneStateFile() = default;
+  ~OneStateFile();
+  OneStateFile(const OneStateFile&) = delete;
+  OneStateFile& operator=(const OneStateFile&) = delete;
+
+  // Opens the file (OpenRegularFile: `type` receives what the path names) and takes its lease or,
+  // where none can be had, its settled stamp.
+  Opened Open(const std::string& path, mode_t* type = nullptr);
+  int Fd() const { return fd_; }
+  int Error() const { return error_; }
+  // Its stamp once it may be read: its size is what is read (size -1 when it could not be had).
+  const FileStamp& Stamp() const { return stamp_; }
+  bool Leased() const { return leased_; }
+  // Once the last byte is read: whether what was read is the file in the state it was opened in,
+  // the lease then given back at once (held to the end: given back now; taken back by the system
+  // meanwhile: changed), or without a lease, its stamp as it was. The same answer when asked again.
+  // `now` (if given) receives its stamp now, for why (that it became shorter).
+  bool Unchanged(FileStamp* now = nullptr);
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  bool leased_ = false;
+  std::optional<bool> unchanged_;
+  FileStamp stamp_;
+};
+
 // Reads until the room is full or the file ends: the count, or -1 with errno. Closes nothing.
 long ReadUpTo(int fd, char* data, size_t room);
 // The same from an offset of the file, which the file's own position does not follow.

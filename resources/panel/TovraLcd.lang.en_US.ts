@@ -428,6 +428,10 @@
         <translation>The file was changed while it was read</translation>
     </message>
     <message>
+        <source>xFileBeingWritten</source>
+        <translation>Another program is writing the file</translation>
+    </message>
+    <message>
         <source>xTextLength%1%2</source>
         <translation>Text: %1 Characters, at Most %2 Expected</translation>
     </message>

@@ -428,6 +428,10 @@
         <translation>O arquivo foi alterado durante a leitura</translation>
     </message>
     <message>
+        <source>xFileBeingWritten</source>
+        <translation>Outro programa está gravando o arquivo</translation>
+    </message>
+    <message>
         <source>xTextLength%1%2</source>
         <translation>Texto: %1 Caracteres, Esperado no Máximo %2</translation>
     </message>

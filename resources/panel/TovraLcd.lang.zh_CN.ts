@@ -428,6 +428,10 @@
         <translation>读取时文件被修改了</translation>
     </message>
     <message>
+        <source>xFileBeingWritten</source>
+        <translation>另一个程序正在写入该文件</translation>
+    </message>
+    <message>
         <source>xTextLength%1%2</source>
         <translation>文本：%1 个字符，应不超过 %2 个字符</translation>
     </message>

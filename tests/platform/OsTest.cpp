@@ -763,16 +763,6 @@ TEST(ReadRegularFile, ReadsRegularFilesWholeAndRefusesAnythingElseAtOnce) {
   EXPECT_EQ(error, ENOENT);
 }
 
-namespace {
-
-int64_t CoarseNow() {
-  timespec now {};
-  clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  return int64_t(now.tv_sec) * varn_test::kWholeSecond + now.tv_nsec;
-}
-
-}  // namespace
-
 // A file's stamp is one that every later write changes, in whatever steps the file system stamps
 // times (as this one stamps, to the clock's tick, in 10 ms as exFAT, in whole seconds, in two
 // seconds as FAT): a file written within the present step of its change time (where a second
@@ -792,7 +782,7 @@ TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
     int64_t step;   // the step in which stamps are presented, 0 as they are
     int64_t shift;  // added to the times of the stamp taken at the open; 0: they are the file's
     int64_t modifiedTo = kNoTime;  // the modification time set to the present second plus this, early in that second
-    bool rewritten = false;        // written again and again by another thread from before the open on
+    bool rewritten = false;        // written again at each look, as another program keeps writing it
   };
   const Case cases[] = {
       {"written now, stamped as this system stamps", 0, 0},
@@ -809,48 +799,50 @@ TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<varn_test::SteppedStamps> stepped;
-    if (c.step > 0) {
-      stepped.emplace(c.step);
-      stepped->EarlyInAStep();
-    }
+    if (c.step > 0) stepped.emplace(c.step);
     const auto path = dir.Write("written-now", "four");
     if (c.modifiedTo != kNoTime) {
-      varn_test::AtTheNextStep(second);
       const int64_t present = varn_test::RealNow() / second * second + c.modifiedTo;
       const timespec times[2] = {{0, UTIME_OMIT}, {time_t(present / second), long(present % second)}};
       ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
-    std::optional<varn_test::InPlaceRewriter> rewriter;
-    if (c.rewritten) rewriter.emplace(path.string(), "four", 4);
+    // The waits on a clock that moves only as the reader waits; the file written again at each
+    // wait where another program keeps writing it.
+    varn_test::FileWaits waits;
+    if (c.rewritten) waits.RewriteAtEachWait(path.string(), "four", 4, c.step);
     plat::FileStamp taken;
     const int fd = plat::OpenRegularFile(path.string(), taken);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(taken.size, 4);
     taken.modified += c.shift;
     taken.changed += c.shift;
-    const int64_t before = CoarseNow();
     const std::optional<plat::FileStamp> settled = plat::SettledStamp(fd, taken);
-    const int64_t waited = CoarseNow() - before;
+    const int64_t waited = waits.Waited();
+    const int64_t step = std::max(c.step, tick);
+    // The step its change time shows: the coarsest of the steps file systems stamp in of which it
+    // is a whole multiple (a finer stamp may be one by chance), at least the tick.
+    int64_t shown = tick;
+    for (const int64_t coarse : {2 * second, second, second / 100}) {
+      if (coarse > shown && taken.changed % coarse == 0) shown = coarse;
+    }
     if (c.rewritten) {
-      EXPECT_TRUE(rewriter->Stop());
-      // A stamp only where the writer happened to pause as a step ended, and then one whose step
-      // was over when it was taken.
-      if (settled) {
-        EXPECT_GE(before + waited, settled->changed + c.step) << "a stamp taken within its step while the file was written again and again";
-      } else {
-        EXPECT_GE(waited, 2 * second);
-        EXPECT_LE(waited, 2 * second + second / 4);
-      }
+      EXPECT_FALSE(waits.RewritesFailed());
+      EXPECT_FALSE(settled) << "a stamp taken of a file written within its step at every look";
+      EXPECT_GE(waited, 2 * second);
+      EXPECT_LE(waited, 2 * second + 2 * tick);
     } else if (!settled) {
       ADD_FAILURE() << "no stamp of a file that nobody writes";
     } else if (c.shift != 0) {
       EXPECT_EQ(*settled, taken);
-      EXPECT_LT(waited, 50000000);
+      EXPECT_EQ(waited, 0);
     } else {
-      EXPECT_LE(waited, 2 * std::max(c.step, tick) + 4 * tick);
-      EXPECT_GE(CoarseNow(), settled->changed + std::max(c.step, tick)) << "stamped before the step of its change was over";
+      EXPECT_EQ(settled->changed, taken.changed) << "a stamp other than the file's";
+      EXPECT_LE(waited, shown + 2 * tick) << "waited longer than the step of its change and two ticks";
+      EXPECT_GE(waits.Now(), settled->changed + step) << "stamped before the step of its change was over";
       EXPECT_EQ(plat::StampFile(fd), *settled);
-      ASSERT_TRUE(varn_test::WriteInPlace(path.string(), "FOUR", 4));
+      // Written again at the present time of that clock: the stamp is another.
+      waits.RewriteAtEachWait(path.string(), "four", 4, c.step);
+      ASSERT_FALSE(waits.RewritesFailed());
       EXPECT_NE(plat::StampFile(fd), *settled) << "a write after the stamp left it as it was";
     }
     plat::CloseFile(fd);
@@ -861,7 +853,13 @@ TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
 // times as they were: the stamp differs still by the size that write left, or by the modification
 // time that a program set back (as a copy does that keeps its source's times).
 TEST(ReadRegularFile, WithinOneSecondAStampDiffersByItsSizeOrItsModificationTime) {
-  const varn_test::SteppedStamps seconds(varn_test::kWholeSecond);
+  // Every change within the one step of the change time, as the file system presents it.
+  struct OneStep : varn_test::FileWaits {
+    void Present(int, plat::FileStamp& stamp) override {
+      stamp.changed = 0;
+      stamp.modified -= stamp.modified % varn_test::kWholeSecond;
+    }
+  } oneStep;
   TempDir dir;
   const auto path = dir.Write("file", "four");
   struct Case {
@@ -878,7 +876,6 @@ TEST(ReadRegularFile, WithinOneSecondAStampDiffersByItsSizeOrItsModificationTime
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    seconds.EarlyInAStep();
     ASSERT_TRUE(varn_test::WriteInPlace(path.string(), "four", 4));
     plat::FileStamp opened;
     const int fd = plat::OpenRegularFile(path.string(), opened);
@@ -886,7 +883,6 @@ TEST(ReadRegularFile, WithinOneSecondAStampDiffersByItsSizeOrItsModificationTime
     ASSERT_TRUE(c.change());
     const plat::FileStamp now = plat::StampFile(fd);
     plat::CloseFile(fd);
-    ASSERT_EQ(now.changed, opened.changed) << "changed in another second: the case is not what it means to be";
     EXPECT_NE(now, opened);
   }
 }

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -63,60 +62,6 @@ class InPlaceWriter {
   std::atomic<bool> writing_{false};
   bool written_ = false;
   std::thread thread_;  // last: it starts once the rest is made
-};
-
-// Another process that writes the bytes into the file in place (WriteInPlace) again and again, as
-// fast as it can, as a program does that keeps writing a file: from when it is made, once it has
-// written them the first time, until it is stopped. (A process, not a thread: a thread of this
-// one that frees memory keeps a heap of its own, where memory this process runs short of is then
-// found.)
-class InPlaceRewriter {
- public:
-  InPlaceRewriter(const std::string& path, const void* bytes, size_t size) {
-    int ready[2] = {-1, -1};
-    int stop[2] = {-1, -1};
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(stop, O_CLOEXEC) != 0) {
-      failed_ = true;
-      return;
-    }
-    child_ = fork();
-    if (child_ == 0) {
-      // Only calls that are safe in the child of a process with threads.
-      close(stop[1]);
-      fcntl(stop[0], F_SETFL, O_NONBLOCK);
-      bool told = false;
-      char byte = 0;
-      for (;;) {
-        if (!WriteInPlace(path, bytes, size)) _exit(1);
-        if (!told) told = write(ready[1], "w", 1) == 1;
-        if (read(stop[0], &byte, 1) == 0) _exit(0);
-      }
-    }
-    close(ready[1]);
-    close(stop[0]);
-    stop_ = stop[1];
-    char byte = 0;
-    if (child_ < 0 || read(ready[0], &byte, 1) != 1) failed_ = true;
-    close(ready[0]);
-  }
-  ~InPlaceRewriter() { Stop(); }
-  InPlaceRewriter(const InPlaceRewriter&) = delete;
-  InPlaceRewriter& operator=(const InPlaceRewriter&) = delete;
-
-  // Stops it once its present write is done: whether every write was done whole.
-  bool Stop() {
-    if (stop_ >= 0) close(stop_);
-    stop_ = -1;
-    int status = 0;
-    if (child_ > 0 && waitpid(child_, &status, 0) == child_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed_ = true;
-    child_ = -1;
-    return !failed_;
-  }
-
- private:
-  pid_t child_ = -1;
-  int stop_ = -1;
-  bool failed_ = false;
 };
 
 }  // namespace varn_test

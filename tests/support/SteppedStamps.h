@@ -2,15 +2,19 @@
 // clock's tick, as a system does that stamps every change with its clock's tick (where this one
 // may stamp finer), 10 ms as exFAT does, a whole second as ext2 does, or two seconds as FAT does.
 // A test writes a file, opens it and writes it again within one such step, as a user's program
-// may.
+// may: at the time of a clock that only the reader's waits move on, so that what it asserts does
+// not depend on how fast the machine runs.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/os/ReadFile.h"
 #include "support/InPlaceWriter.h"
@@ -30,45 +34,150 @@ inline void SleepFor(int64_t nanoseconds) {
   nanosleep(&sleep, nullptr);
 }
 
-// Returns early in a step of `step` nanoseconds of the clock (steps counted from the epoch, as a
-// file system stamps them), so that what is done within the next milliseconds falls within it: at
-// once while most of the present one is left (or 20 ms of a longer one), else once the next one
-// has begun.
-inline void EarlyInAStep(int64_t step) {
-  const int64_t left = step - RealNow() % step;
-  if (left < std::min(step * 3 / 4, int64_t(20000000))) SleepFor(left + 20000);
-}
-
-// Returns once the next step of `step` nanoseconds has begun, early in it: what was done before
-// lies in an earlier step than what is done within the next milliseconds.
-inline void AtTheNextStep(int64_t step) { SleepFor(step - RealNow() % step + 20000); }
-
 // While it lives, every stamp is presented as a file system gives it that stamps in whole steps
 // of `step` nanoseconds (plat::PresentStampsInSteps).
 class SteppedStamps {
  public:
-  explicit SteppedStamps(int64_t step) : step_(step) { plat::PresentStampsInSteps(step); }
+  explicit SteppedStamps(int64_t step) { plat::PresentStampsInSteps(step); }
   ~SteppedStamps() { plat::PresentStampsInSteps(0); }
   SteppedStamps(const SteppedStamps&) = delete;
   SteppedStamps& operator=(const SteppedStamps&) = delete;
+};
 
-  // Returns early in a step (varn_test::EarlyInAStep).
-  void EarlyInAStep() const { varn_test::EarlyInAStep(step_); }
-  // Returns once the next step has begun (varn_test::AtTheNextStep).
-  void NextStep() const { AtTheNextStep(step_); }
+// While it lives, a reader's waits for a file (for its stamp to settle, for its lease) and the
+// leases it takes go through it (plat::SetFileWaitSeam), so that a test asks what the reader asked
+// to wait instead of timing it, and steps a writer in turn with the reader:
+// - on a stepped clock (the default), the time is the present one when it is made (to the
+//   nanosecond: no change made before is later, where the system's coarse clock may lag a change
+//   it stamped finely by some ticks) and moves on only by what the reader asks to wait: no sleep
+//   is slept, and nothing depends on how long one takes; on the real clock, the reader sleeps as
+//   it would without it;
+// - where asked, the file is written again in place at each wait, stamped with the time of the
+//   clock then, in the step in which stamps are presented: a program that keeps writing the file;
+// - leases are granted as the system grants them, or, where asked, refused as a file system
+//   refuses them that grants none, so that the reader goes by the stamps.
+class FileWaits : public plat::FileWaitSeam {
+ public:
+  enum class Clock { Stepped, Real };
+  enum class Leases { AsTheSystem, None };
+  explicit FileWaits(Leases leases = Leases::AsTheSystem, Clock clock = Clock::Stepped)
+      : leases_(leases), clock_(clock), start_(RealNow()) {
+    plat::SetFileWaitSeam(this);
+  }
+  ~FileWaits() override { plat::SetFileWaitSeam(nullptr); }
+  FileWaits(const FileWaits&) = delete;
+  FileWaits& operator=(const FileWaits&) = delete;
 
-  // Writes the bytes over the file in place (WriteInPlace), stamped with the present time. A
-  // system that stamps a change with its coarse clock, which may lag the time by a tick or two,
-  // stamps it finer when its times were looked at since the last change and that clock has not
-  // moved on since: the file is written, looked at and written again, so that this write is
-  // stamped as finely as one that follows it.
-  static bool WriteNow(const std::string& path, const void* bytes, size_t size) {
+  // Writes the bytes over the file in place now (WriteInPlace), its times presented as the
+  // clock's time, cut to `step` (0: as it is): a program that writes it at that time. The bytes
+  // must stay as they are while it lives.
+  bool Write(const std::string& path, const void* bytes, size_t size, int64_t step) {
+    path_ = path;
+    bytes_ = bytes;
+    size_ = size;
+    step_ = step;
+    return Rewrite();
+  }
+  // Writes the bytes over the file now and again at each wait from now on: a program that keeps
+  // writing it.
+  void RewriteAtEachWait(const std::string& path, const void* bytes, size_t size, int64_t step) {
+    rewriting_ = true;
+    if (!Write(path, bytes, size, step)) rewritesFailed_ = true;
+  }
+  // Writes the bytes last written over the file again now.
+  bool Rewrite() {
+    if (!WriteInPlace(path_, bytes_, size_)) return false;
     struct stat st {};
-    return WriteInPlace(path, bytes, size) && stat(path.c_str(), &st) == 0 && WriteInPlace(path, bytes, size);
+    if (stat(path_.c_str(), &st) != 0) return false;
+    written_ = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, true};
+    writtenAt_ = Now();
+    return true;
+  }
+  bool Wrote() const { return written_.done; }
+  // The step of the times of what it wrote.
+  int64_t Step() const { return step_; }
+  // What a reader's lease does to other programs while it holds it (it is held on `fd`, the file
+  // at `path`), each true when so: another program's open for writing is held back (a program
+  // that does not wait for it is told so at once); a change of the file's mode to the one it has,
+  // and a hard link made and removed, go through; the system takes the lease back, as it does
+  // from a holder that a writer waited on for longer than it lets a lease hold one back.
+  static bool HoldsBackWriters(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+    return fd < 0 && errno == EWOULDBLOCK;
+  }
+  static bool ChangesItsMetadata(const std::string& path) {
+    struct stat st {};
+    const std::string link = path + ".link";
+    return stat(path.c_str(), &st) == 0 && chmod(path.c_str(), st.st_mode & 07777) == 0 && ::link(path.c_str(), link.c_str()) == 0 &&
+           unlink(link.c_str()) == 0;
+  }
+  bool TakeTheLeaseBack() const { return leasedFd_ >= 0 && fcntl(leasedFd_, F_SETLEASE, F_UNLCK) == 0; }
+  // All the reader asked to wait, and each wait.
+  int64_t Waited() const { return clock_ == Clock::Stepped ? now_ : CoarseNow() - start_; }
+  const std::vector<int64_t>& Waits() const { return waits_; }
+  // The descriptor on which the reader last took a lease, -1 before.
+  int LeasedFd() const { return leasedFd_; }
+  bool RewritesFailed() const { return rewritesFailed_; }
+
+  int64_t Now() override { return clock_ == Clock::Stepped ? start_ + now_ : CoarseNow(); }
+  void Sleep(int64_t nanoseconds) override {
+    waits_.push_back(nanoseconds);
+    if (clock_ == Clock::Stepped) {
+      now_ += nanoseconds;
+    } else {
+      SleepFor(nanoseconds);
+    }
+    if (rewriting_ && !Rewrite()) rewritesFailed_ = true;
+  }
+  void Present(int fd, plat::FileStamp& stamp) override {
+    struct stat st {};
+    // Only the stamp of that write: one written since is presented as the system stamped it.
+    if (!written_.done || fstat(fd, &st) != 0 || st.st_dev != written_.device || st.st_ino != written_.inode ||
+        st.st_size != written_.size || !Same(st.st_mtim, written_.modified) || !Same(st.st_ctim, written_.changed)) {
+      return;
+    }
+    const int64_t at = step_ > 0 ? writtenAt_ - writtenAt_ % step_ : writtenAt_;
+    stamp.modified = stamp.changed = at;
+  }
+  int SetLease(int fd, int type) override {
+    if (leases_ == Leases::None) {
+      errno = EINVAL;
+      return -1;
+    }
+    if (type == F_RDLCK) leasedFd_ = fd;
+    return plat::FileWaitSeam::SetLease(fd, type);
   }
 
  private:
-  int64_t step_;
+  static int64_t CoarseNow() {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return int64_t(now.tv_sec) * kWholeSecond + now.tv_nsec;
+  }
+  static bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+  struct Written {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool done = false;
+  };
+  Leases leases_;
+  Clock clock_;
+  int64_t start_;
+  int64_t now_ = 0;
+  std::vector<int64_t> waits_;
+  std::string path_;
+  const void* bytes_ = nullptr;
+  size_t size_ = 0;
+  int64_t step_ = 0;
+  bool rewriting_ = false;
+  Written written_;
+  int64_t writtenAt_ = 0;
+  int leasedFd_ = -1;
+  bool rewritesFailed_ = false;
 };
 
 }  // namespace varn_test

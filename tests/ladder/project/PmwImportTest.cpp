@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -135,24 +138,48 @@ TEST_F(PmwImport, ProgramSliceAndFileSizes) {
   }
 }
 
-// A file is read as a project file is: once its stamp shows its last change, which on a file
-// system that stamps whole seconds means waiting out the second it was written in, and refused
-// when another program keeps writing it meanwhile, so that its stamp never settles.
+// A file is read as a project file is: under its lease, or where the system grants none, once
+// its stamp shows its last change, which on a file system that stamps whole seconds means waiting
+// out the second it was written in; refused when another program keeps writing it meanwhile, so
+// that its stamp never settles, or holds it open for writing through the wait.
 TEST_F(PmwImport, AFileWrittenWhileItIsReadIsRefused) {
   varn_test::TempDir dir;
   const std::filesystem::path path = dir / "written.pmw";
   const std::u16string file = plat::Utf8ToUtf16(path.string());
   const std::vector<uint8_t> bytes = PmwFile(Rungs(3));
   WriteFile(path, bytes);
-  varn_test::SteppedStamps stepped(varn_test::kWholeSecond);
-  stepped.EarlyInAStep();
-  ASSERT_TRUE(varn_test::SteppedStamps::WriteNow(path.string(), bytes.data(), bytes.size()));
-  EXPECT_EQ(ReadPmwFile(file), ProgramBytes(Rungs(3)));
-
-  varn_test::InPlaceRewriter rewriter(path.string(), bytes.data(), bytes.size());
-  EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(file); }),
-            u"Parse PMW Binary Error\r\n  The file was changed while it was read : \"" + file + u"\"");
-  EXPECT_TRUE(rewriter.Stop());
+  const std::u16string changed = u"Parse PMW Binary Error\r\n  The file was changed while it was read : \"" + file + u"\"";
+  {
+    varn_test::FileWaits waits;
+    EXPECT_EQ(ReadPmwFile(file), ProgramBytes(Rungs(3)));
+    EXPECT_GE(waits.LeasedFd(), 0) << "read without its lease";
+  }
+  {
+    // Written in the present second, where stamps are whole seconds: read once it is over.
+    varn_test::SteppedStamps stepped(varn_test::kWholeSecond);
+    varn_test::FileWaits waits(varn_test::FileWaits::Leases::None);
+    ASSERT_TRUE(waits.Write(path.string(), bytes.data(), bytes.size(), varn_test::kWholeSecond));
+    const int64_t writtenAt = waits.Now();
+    EXPECT_EQ(ReadPmwFile(file), ProgramBytes(Rungs(3)));
+    EXPECT_GE(waits.Now(), writtenAt - writtenAt % varn_test::kWholeSecond + varn_test::kWholeSecond);
+  }
+  {
+    varn_test::SteppedStamps stepped(varn_test::kWholeSecond);
+    varn_test::FileWaits waits(varn_test::FileWaits::Leases::None);
+    waits.RewriteAtEachWait(path.string(), bytes.data(), bytes.size(), varn_test::kWholeSecond);
+    EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(file); }), changed);
+    EXPECT_GE(waits.Waited(), 2 * varn_test::kWholeSecond);
+    EXPECT_FALSE(waits.RewritesFailed());
+  }
+  {
+    varn_test::FileWaits waits;
+    const int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(file); }),
+              u"Parse PMW Binary Error\r\n  Another program is writing the file : \"" + file + u"\"");
+    close(writer);
+    EXPECT_GE(waits.Waited(), 2 * varn_test::kWholeSecond);
+  }
 }
 
 TEST_F(PmwImport, InstructionWordsAndOperands) {

@@ -3,6 +3,7 @@
 // version 1.0 files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -714,6 +715,10 @@ TEST_F(ProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNoFur
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
       }
     }
+    // A file the reader's own thread cuts is read by its stamps, as where the system grants no
+    // lease (under the lease, the cut would wait for the lease's end).
+    std::optional<varn_test::FileWaits> byStamps;
+    if (c.cutTo >= 0) byStamps.emplace(varn_test::FileWaits::Leases::None, varn_test::FileWaits::Clock::Real);
     CountingSource source(path, c.mostRead, c.mostReads, c.cutTo);
     PushNewProject();
     RepairNotes notes;
@@ -1595,8 +1600,11 @@ StreamBytes WithTextsChanged(StreamBytes bytes) {
 // file was written, opened and written again within one step of the file system's stamps (the
 // clock's tick, 10 ms as exFAT stamps, a whole second, two seconds as FAT stamps: written at an
 // even second and again a second later), at the same size, and when another program writes it
-// again and again while it is opened, so that its stamp never settles (or, where it paused as a
-// step ended, writes it again once it is read).
+// again and again while it is opened, so that its stamp never settles: these where the system
+// grants no lease. Under the lease, a file another program holds open for writing is refused once
+// the wait is over and never read, one the system takes the lease of back during the read is
+// refused as changed, and one that another program opens for writing (which is held back until
+// the read is done) or whose mode or links change during the read opens.
 TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   varn_test::PushSampleProject(300);
   const StreamBytes before = Saved();
@@ -1612,15 +1620,23 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
     std::function<void()> beforeCheck;
     std::vector<std::u16string> errors;  // in English, Chinese and Portuguese
     int64_t step = 0;  // the step of the stamps, where the file is written again before it is opened
-    bool rewritten = false;  // written again and again by another thread from before the open on
+    // How it is read: by its stamps where the system grants no lease (as it is written again at
+    // each wait for its stamp where it is rewritten), under its lease (where another program
+    // holds it open for writing from before the open on, when held)
+    enum class Way { Stamps, Rewritten, Leased, Held } way = Way::Stamps;
   };
+  std::optional<varn_test::FileWaits> waits;
   const std::u16string quoted = u" : \"" + file + u"\"";
   const std::vector<std::u16string> changed = {u"Parse Stream Error\r\n  The file was changed while it was read" + quoted,
                                                u"解析流错误\r\n  读取时文件被修改了" + quoted,
                                                u"Erro de analisar fluxo\r\n  O arquivo foi alterado durante a leitura" + quoted};
   const std::u16string had = Decimal(before.size()), now = Decimal(before.size() - 100);
+  // Written within the step of the stamps in which it was written before it was opened, where the
+  // reader did not wait it out: at the time of the clock that the reader's waits move on.
   auto writtenAfterFirstRead = [&](uint64_t read) {
-    if (read == 1) writeInPlace(texts);
+    if (read == 1) {
+      EXPECT_TRUE(waits->Write(path.string(), texts.data(), texts.size(), waits->Step()));
+    }
   };
   const Case cases[] = {
       {"written in place after the first read, its modification time kept",
@@ -1654,37 +1670,74 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
       {"written, opened and written after the first read within two seconds, stamped in two-second steps", writtenAfterFirstRead, {},
        changed, 2 * varn_test::kWholeSecond},
       {"written again and again while it is opened, and after the first read, stamped in whole seconds", writtenAfterFirstRead, {},
-       changed, varn_test::kWholeSecond, true},
+       changed, varn_test::kWholeSecond, Case::Way::Rewritten},
+      {"held open for writing by another program from before the open on", {}, {},
+       {u"Parse Stream Error\r\n  Another program is writing the file" + quoted, u"解析流错误\r\n  另一个程序正在写入该文件" + quoted,
+        u"Erro de analisar fluxo\r\n  Outro programa está gravando o arquivo" + quoted},
+       0, Case::Way::Held},
+      {"opened for writing by another program during the read, under the lease",
+       [&](uint64_t read) {
+         if (read == 1) {
+           EXPECT_TRUE(varn_test::FileWaits::HoldsBackWriters(path.string())) << "opened for writing while it was read";
+         }
+       },
+       {}, {u"", u"", u""}, 0, Case::Way::Leased},
+      {"its mode set and a link made and removed during the read, under the lease",
+       [&](uint64_t read) {
+         if (read == 1) {
+           EXPECT_TRUE(varn_test::FileWaits::ChangesItsMetadata(path.string()));
+         }
+       },
+       {}, {u"", u"", u""}, 0, Case::Way::Leased},
+      {"its lease taken back by the system during the read",
+       [&](uint64_t read) {
+         if (read == 1) {
+           EXPECT_TRUE(waits->TakeTheLeaseBack());
+         }
+       },
+       {}, changed, 0, Case::Way::Leased},
   };
   const int languages[] = {LangEnglish, LangChinese, LangPortuguese};
   for (const Case& c : cases) {
     for (size_t l = 0; l < std::size(languages); ++l) {
-      // (Waiting out a second says nothing more in another language.)
-      if (c.step >= varn_test::kWholeSecond && l > 0) continue;
       SCOPED_TRACE(std::string(c.name) + ", language " + std::to_string(l));
       SetUiLanguage(languages[l]);
       WriteProjectFileBytes(before, file);
+      using Way = Case::Way;
+      const bool stamps = c.way == Way::Stamps || c.way == Way::Rewritten;
+      // Written in place by the reader's own thread, so by the stamps, as where the system grants
+      // no lease (under the lease, the write would wait for the lease's end); where the stamps
+      // come in steps, written at the time of a clock that only the reader's waits move on.
+      waits.emplace(stamps ? varn_test::FileWaits::Leases::None : varn_test::FileWaits::Leases::AsTheSystem,
+                    c.way == Way::Stamps && c.step == 0 ? varn_test::FileWaits::Clock::Real : varn_test::FileWaits::Clock::Stepped);
       std::optional<varn_test::SteppedStamps> stepped;
-      if (c.step > 0) {
-        stepped.emplace(c.step);
-        stepped->EarlyInAStep();
-        ASSERT_TRUE(varn_test::SteppedStamps::WriteNow(path.string(), before.data(), before.size()));
+      if (c.step > 0) stepped.emplace(c.step);
+      if (c.way == Way::Rewritten) {
+        waits->RewriteAtEachWait(path.string(), before.data(), before.size(), c.step);
+      } else if (c.step > 0) {
+        ASSERT_TRUE(waits->Write(path.string(), before.data(), before.size(), c.step));
       }
-      std::optional<varn_test::InPlaceRewriter> rewriter;
-      if (c.rewritten) rewriter.emplace(path.string(), before.data(), before.size());
+      const int writer = c.way == Way::Held ? open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+      int64_t opened = -1;  // the last read after which the reader went on, 0 once opened
       PushNewProject();
       RepairNotes notes;
       EXPECT_EQ(varn_test::ErrorText(
                     [&] {
-                      ActedOnFile source(path, c.afterRead, c.beforeCheck);
+                      ActedOnFile source(path, [&](uint64_t read) {
+                        opened = int64_t(read);
+                        if (c.afterRead) c.afterRead(read);
+                      }, c.beforeCheck);
                       ReadProjectStream(source, notes);
                     },
                     u""),
                 c.errors[l]);
       PopNewProject();
-      if (rewriter) {
-        EXPECT_TRUE(rewriter->Stop());
+      if (writer >= 0) close(writer);
+      if (c.way == Way::Rewritten || c.way == Way::Held) {
+        EXPECT_EQ(opened, -1) << "read before its stamp settled or its lease was granted";
+        EXPECT_GE(waits->Waited(), 2 * varn_test::kWholeSecond);
       }
+      waits.reset();
     }
   }
   SetUiLanguage(LangEnglish);

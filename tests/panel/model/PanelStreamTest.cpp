@@ -11,6 +11,7 @@
 #include "ModelTestSupport.h"
 #include "model/PanelStream.h"
 #include "support/ChildProcess.h"
+#include "support/SteppedStamps.h"
 
 using namespace Tovra;
 using paneltest::ExpectError;
@@ -219,7 +220,10 @@ TEST(PanelStream, Files) {
   EXPECT_EQ(ExpectError([&] { StreamFile{fifo}; }).key, QByteArray("StreamOpenFileError"));
   EXPECT_EQ(ExpectError([&] { StreamFile{QStringLiteral("/dev/zero")}; }).key, QByteArray("StreamOpenFileError"));
 
+  // Cut by the reader's own thread: read by its stamps, as where the system grants no lease (under
+  // the lease, the cut would wait for the lease's end).
   const QString shrinking = temp.Write(QStringLiteral("shrinking.qmx"), QByteArray(4096, 'x'));
+  const varn_test::FileWaits byStamps(varn_test::FileWaits::Leases::None, varn_test::FileWaits::Clock::Real);
   const StreamFile file(shrinking);
   ASSERT_TRUE(QFile::resize(shrinking, 100));
   char out[16];

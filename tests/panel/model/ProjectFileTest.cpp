@@ -2,6 +2,9 @@
 // load refuses (leaving the document as it was), and copy, cut and paste.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <malloc.h>
 #include <sys/stat.h>
 
@@ -523,6 +526,9 @@ TEST(PanelProjectFile, AFileThatIsNoProjectIsRefusedAtItsFirstBadRecordReadingNo
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(c.size)) << c.name;
     for (const auto& [at, bytes] : c.pieces) ASSERT_TRUE(file.seek(at) && file.write(bytes) == bytes.size()) << c.name;
+    // Read only from here on: a file held open for writing is one another program is writing.
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
     qint64 read = 0;
     qint64 reads = 0;
     DataDisplay display;
@@ -652,11 +658,14 @@ TEST(PanelProjectFile, AFileThatChangesWhileItIsRead) {
     }
   }
 
-  // The file cut short after its first read, through the reads of Open: refused, saying so.
+  // The file cut short after its first read, through the reads of Open: refused, saying so. Cut by
+  // the reader's own thread: read by its stamps, as where the system grants no lease (under the
+  // lease, the cut would wait for the lease's end).
   paneltest::TempFolder temp;
   for (const char* locale : {"en_US", "zh_CN", "pt_BR"}) {
     const modeltest::TextsScope texts(locale);
     const QString path = temp.Write(QStringLiteral("shrinking.qmx"), before);
+    const varn_test::FileWaits byStamps(varn_test::FileWaits::Leases::None, varn_test::FileWaits::Clock::Real);
     const StreamFile file(path);
     DataDisplay document = TwoPages();
     QString why;
@@ -737,8 +746,11 @@ void WriteInPlace(const QString& path, const QByteArray& bytes) {
 // and written again within one step of the file system's stamps (the clock's tick, 10 ms as exFAT
 // stamps, a whole second, two seconds as FAT stamps: written at an even second and again a second
 // later), at the same size, and when another program writes it again and again while it is
-// opened, so that its stamp never settles (or, where it paused as a step ended, writes it again
-// once it is read). The document stays as it was.
+// opened, so that its stamp never settles: these where the system grants no lease. Under the
+// lease, a file another program holds open for writing is refused once the wait is over and never
+// read, one the system takes the lease of back during the read is refused as changed, and one that
+// another program opens for writing (which is held back until the read is done) or whose mode or
+// links change during the read opens. The document stays as it was where the file is refused.
 TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
   const QByteArray before = ProjectFileBytes(ManyPages());
   const QByteArray fonts = ProjectFileBytes(ManyPages(true));
@@ -754,13 +766,21 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
     std::function<void()> beforeCheck;
     const char* why[3];  // in English, Chinese and Portuguese
     int64_t step = 0;    // the step of the stamps, where the file is written again before it is opened
-    bool rewritten = false;  // written again and again by another thread from before the open on
+    // How it is read: by its stamps where the system grants no lease (as it is written again at
+    // each wait for its stamp where it is rewritten), under its lease (where another program
+    // holds it open for writing from before the open on, when held)
+    enum class Way { Stamps, Rewritten, Leased, Held } way = Way::Stamps;
   };
+  std::optional<varn_test::FileWaits> waits;
   const char* changed[3] = {"Open Project File Error\r\nFile Name: %1\r\nError String: The file was changed while it was read",
                             "打开项目文件错误\r\n文件名：%1\r\n错误信息：读取时文件被修改了",
                             "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: O arquivo foi alterado durante a leitura"};
+  // Written within the step of the stamps in which it was written before it was opened, where the
+  // reader did not wait it out: at the time of the clock that the reader's waits move on.
   auto writtenAfterFirstRead = [&](int read) {
-    if (read == 1) WriteInPlace(path, fonts);
+    if (read == 1) {
+      EXPECT_TRUE(waits->Write(local, fonts.constData(), size_t(fonts.size()), waits->Step()));
+    }
   };
   const Case cases[] = {
       {"written in place after the first read, its modification time kept",
@@ -794,34 +814,74 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
       {"written, opened and written after the first read within two seconds, stamped in two-second steps", writtenAfterFirstRead, {},
        {changed[0], changed[1], changed[2]}, 2 * varn_test::kWholeSecond},
       {"written again and again while it is opened, and after the first read, stamped in whole seconds", writtenAfterFirstRead, {},
-       {changed[0], changed[1], changed[2]}, varn_test::kWholeSecond, true},
+       {changed[0], changed[1], changed[2]}, varn_test::kWholeSecond, Case::Way::Rewritten},
+      {"held open for writing by another program from before the open on", {}, {},
+       {"Open Project File Error\r\nFile Name: %1\r\nError String: Another program is writing the file",
+        "打开项目文件错误\r\n文件名：%1\r\n错误信息：另一个程序正在写入该文件",
+        "Erro ao Abrir Arquivo de Projeto\r\nNome do Arquivo: %1\r\nMensagem de Erro: Outro programa está gravando o arquivo"},
+       0, Case::Way::Held},
+      {"opened for writing by another program during the read, under the lease",
+       [&](int read) {
+         if (read == 1) {
+           EXPECT_TRUE(varn_test::FileWaits::HoldsBackWriters(local)) << "opened for writing while it was read";
+         }
+       },
+       {}, {"", "", ""}, 0, Case::Way::Leased},
+      {"its mode set and a link made and removed during the read, under the lease",
+       [&](int read) {
+         if (read == 1) {
+           EXPECT_TRUE(varn_test::FileWaits::ChangesItsMetadata(local));
+         }
+       },
+       {}, {"", "", ""}, 0, Case::Way::Leased},
+      {"its lease taken back by the system during the read",
+       [&](int read) {
+         if (read == 1) {
+           EXPECT_TRUE(waits->TakeTheLeaseBack());
+         }
+       },
+       {}, {changed[0], changed[1], changed[2]}, 0, Case::Way::Leased},
   };
   const char* locales[] = {"en_US", "zh_CN", "pt_BR"};
   for (const Case& c : cases) {
     for (int l = 0; l < 3; ++l) {
-      // (Waiting out a second says nothing more in another language.)
-      if (c.step >= varn_test::kWholeSecond && l > 0) continue;
       const modeltest::TextsScope texts(locales[l]);
       temp.Write(QStringLiteral("changing.qmx"), before);
+      using Way = Case::Way;
+      const bool stamps = c.way == Way::Stamps || c.way == Way::Rewritten;
+      // Written in place by the reader's own thread, so by the stamps, as where the system grants
+      // no lease (under the lease, the write would wait for the lease's end); where the stamps
+      // come in steps, written at the time of a clock that only the reader's waits move on.
+      waits.emplace(stamps ? varn_test::FileWaits::Leases::None : varn_test::FileWaits::Leases::AsTheSystem,
+                    c.way == Way::Stamps && c.step == 0 ? varn_test::FileWaits::Clock::Real : varn_test::FileWaits::Clock::Stepped);
       std::optional<varn_test::SteppedStamps> stepped;
-      if (c.step > 0) {
-        stepped.emplace(c.step);
-        stepped->EarlyInAStep();
-        ASSERT_TRUE(varn_test::SteppedStamps::WriteNow(local, before.constData(), size_t(before.size())));
+      if (c.step > 0) stepped.emplace(c.step);
+      if (c.way == Way::Rewritten) {
+        waits->RewriteAtEachWait(local, before.constData(), size_t(before.size()), c.step);
+      } else if (c.step > 0) {
+        ASSERT_TRUE(waits->Write(local, before.constData(), size_t(before.size()), c.step));
       }
-      std::optional<varn_test::InPlaceRewriter> rewriter;
-      if (c.rewritten) rewriter.emplace(local, before.constData(), size_t(before.size()));
+      const int writer = c.way == Way::Held ? open(local.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+      int opened = -1;  // the last read after which the reader went on, 0 once opened
       DataDisplay document = TwoPages();
       QString why;
-      EXPECT_FALSE(ReadActedOn(path, document, why, c.afterRead, c.beforeCheck)) << c.name;
-      if (rewriter) {
-        EXPECT_TRUE(rewriter->Stop());
-      }
+      const bool read = ReadActedOn(path, document, why, [&](int r) {
+        opened = r;
+        if (c.afterRead) c.afterRead(r);
+      }, c.beforeCheck);
+      if (writer >= 0) close(writer);
+      const bool refused = *c.why[l] != 0;
+      EXPECT_EQ(read, !refused) << c.name;
       EXPECT_EQ(why.trimmed(), QString::fromUtf8(c.why[l]).replace(QStringLiteral("%1"), path)
                                    .replace(QStringLiteral("%2"), QString::number(before.size()))
                                    .replace(QStringLiteral("%3"), QString::number(before.size() - 100)))
           << c.name << ", " << locales[l];
-      EXPECT_EQ(document, TwoPages()) << c.name;
+      EXPECT_EQ(document, refused ? TwoPages() : ManyPages()) << c.name;
+      if (c.way == Way::Rewritten || c.way == Way::Held) {
+        EXPECT_EQ(opened, -1) << "read before its stamp settled or its lease was granted";
+        EXPECT_GE(waits->Waited(), 2 * varn_test::kWholeSecond);
+      }
+      waits.reset();
     }
   }
 }

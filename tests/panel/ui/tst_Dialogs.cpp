@@ -199,15 +199,20 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
 // as a disk that cannot be read fails ("fails"), or the file is cut at that offset first, as when
 // another program cuts it while it is read ("cut"); or, at the file's first read, another program
 // cuts it at that offset ("cut at the first read") or writes it over in place with the bytes it
-// holds, at its size ("written over at the first read"). The reads of every other file go on as
-// ever.
+// holds, at its size ("written over at the first read"). Under the file's lease, at its first
+// read, another program tries to open it for writing ("opened for writing at the first read"), its
+// mode is set and a link made and removed ("its mode and links changed at the first read"), or the
+// system takes the lease back ("its lease taken back at the first read", from `waits`). The reads
+// of every other file go on as ever; those of the file are counted.
 class ReadFault {
  public:
-  ReadFault(const QString& path, off_t from, const QString& how)
+  ReadFault(const QString& path, off_t from, const QString& how, varn_test::FileWaits* waits = nullptr)
       : path_(QFile::encodeName(path)),
         from_(from),
         atFirstRead_(how.endsWith(QLatin1String("at the first read"))),
-        cut_(how.startsWith(QLatin1String("cut"))) {
+        cut_(how.startsWith(QLatin1String("cut"))),
+        how_(how),
+        waits_(waits) {
     struct stat st {};
     if (stat(path_.constData(), &st) != 0) return;
     device_ = st.st_dev;
@@ -224,12 +229,11 @@ class ReadFault {
     static const auto systemRead = reinterpret_cast<SystemRead>(dlsym(RTLD_NEXT, "pread"));
     ReadFault* fault = planted_.load();
     struct stat st {};
+    if (fault && fstat(fd, &st) == 0 && st.st_dev == fault->device_ && st.st_ino == fault->inode_) ++fault->reads_;
     if (fault && (fault->atFirstRead_ || offset + off_t(count) > fault->from_) && fstat(fd, &st) == 0 && st.st_dev == fault->device_ &&
         st.st_ino == fault->inode_) {
       if (fault->atFirstRead_) {
-        if (!fault->acted_.exchange(true) && !(fault->cut_ ? truncate(fault->path_.constData(), fault->from_) == 0 : fault->WriteOver(fd))) {
-          return -1;
-        }
+        if (!fault->acted_.exchange(true) && !fault->ActAtFirstRead(fd)) return -1;
       } else if (!fault->cut_) {
         errno = EIO;
         return -1;
@@ -239,8 +243,20 @@ class ReadFault {
     }
     return systemRead(fd, buffer, count, offset);
   }
+  // How many reads of the file there were.
+  int Reads() const { return reads_.load(); }
 
  private:
+  bool ActAtFirstRead(int fd) const {
+    const std::string path = path_.toStdString();
+    if (cut_) return truncate(path_.constData(), from_) == 0;
+    // Within the step of the stamps in which it was last written at the time of the clock the
+    // reader's waits move on, where it was written so: at that clock's time.
+    if (how_.startsWith(QLatin1String("written over"))) return waits_ && waits_->Wrote() ? waits_->Rewrite() : WriteOver(fd);
+    if (how_.startsWith(QLatin1String("opened for writing"))) return varn_test::FileWaits::HoldsBackWriters(path);
+    if (how_.startsWith(QLatin1String("its mode and links"))) return varn_test::FileWaits::ChangesItsMetadata(path);
+    return waits_ && waits_->TakeTheLeaseBack();
+  }
   // Writes the file's first byte over with itself, through a descriptor of its own (the read of
   // it passes the fault, which has acted).
   bool WriteOver(int fd) const {
@@ -257,7 +273,10 @@ class ReadFault {
   off_t from_;
   bool atFirstRead_;
   bool cut_;
+  QString how_;
+  varn_test::FileWaits* waits_;
   std::atomic<bool> acted_{false};
+  std::atomic<int> reads_{0};
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
@@ -607,6 +626,17 @@ class TestDialogs : public QObject {
         {.fault = "written over at the first read", .stampStep = 2 * varn_test::kWholeSecond});
     row("a file written again and again while it is chosen, and over at the first read, stamped in whole seconds", "png", QSize(20, 10), 0,
         changed, {.fault = "written again and again, and written over at the first read", .stampStep = varn_test::kWholeSecond});
+    // Under the file's lease: another program holds it open for writing from before it is chosen
+    // on, or tries to open it for writing while it is read (and waits), its mode and links change,
+    // or the system takes the lease back while it is read.
+    row("a file another program holds open for writing", "png", QSize(20, 10), 0, QStringLiteral("Another program is writing the file"),
+        {.fault = "held open for writing"});
+    row("a file another program opens for writing while it is read", "png", QSize(20, 10), 0, QString(),
+        {.fault = "opened for writing at the first read", .pixels = true});
+    row("a file whose mode and links change while it is read", "png", QSize(20, 10), 0, QString(),
+        {.fault = "its mode and links changed at the first read", .pixels = true});
+    row("a file whose lease the system takes back while it is read", "png", QSize(20, 10), 0, changed,
+        {.fault = "its lease taken back at the first read"});
     // A GIF decodes to the size of its screen, which its image's head does not tell.
     const QString decodesTooLarge = QStringLiteral("Decoding the picture would take more than 16 MB, far more than any picture a panel carries takes.");
     row("gif, a 3000 x 3000 screen", "gif screen", QSize(3000, 3000), 0, decodesTooLarge);
@@ -654,31 +684,44 @@ class TestDialogs : public QObject {
     QByteArray bytes;
     std::optional<varn_test::SteppedStamps> stepped;
     const bool rewritten = fault.startsWith(QLatin1String("written again and again, and "));
-    if (stampStep > 0 || rewritten) {
+    const bool held = fault == QLatin1String("held open for writing");
+    // A fault that writes the file goes by its stamps, as where the system grants no lease (under
+    // the lease, a write from the reader's own thread would wait for the lease's end), on the
+    // real clock; where the file is written again at each wait, on a clock of its own.
+    const bool writes = rewritten || stampStep > 0 || fault.startsWith(QLatin1String("cut")) || fault.startsWith(QLatin1String("written"));
+    std::optional<varn_test::FileWaits> waits;
+    if (!fault.isEmpty()) {
+      waits.emplace(writes ? varn_test::FileWaits::Leases::None : varn_test::FileWaits::Leases::AsTheSystem,
+                    writes && stampStep == 0 ? varn_test::FileWaits::Clock::Real : varn_test::FileWaits::Clock::Stepped);
+    }
+    if (stampStep > 0) {
+      // Written again at the time of the clock the reader's waits move on, in a step after the one
+      // in which the other files were written, whose stamps are then taken at once.
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadOnly));
       bytes = file.readAll();
-    }
-    if (stampStep > 0) {
-      // Written again in a step after the one in which the other files were written, whose stamps
-      // are then taken at once.
       stepped.emplace(stampStep);
-      stepped->NextStep();
-      QVERIFY(varn_test::SteppedStamps::WriteNow(local, bytes.constData(), size_t(bytes.size())));
+      QVERIFY(waits->Write(local, bytes.constData(), size_t(bytes.size()), stampStep));
     }
     const int limit = QImageReader::allocationLimit();
     paneltest::ScriptedPrompts prompts;
     EditBitmapLibraryWidget dialog(GlobalEnvironment(), prompts);
     {
       std::optional<ReadFault> planted;
-      std::optional<varn_test::InPlaceRewriter> rewriter;
-      if (rewritten) rewriter.emplace(local, bytes.constData(), size_t(bytes.size()));
-      if (!fault.isEmpty()) planted.emplace(path, 512 * 1024, fault);
+      if (rewritten) waits->RewriteAtEachWait(local, bytes.constData(), size_t(bytes.size()), stampStep);
+      const int writer = held ? open(local.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+      if (!fault.isEmpty()) planted.emplace(path, 512 * 1024, fault, &*waits);
       QLoggingCategory::setFilterRules(rules);
       const auto allRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
       const varn_test::MemoryBudget memory(size_t(budget) << 20);
       dialog.importFiles({first, path, last});
-      if (rewriter) QVERIFY(rewriter->Stop());
+      if (writer >= 0) close(writer);
+      if (rewritten || held) {
+        // Refused before a byte of it is read, once the wait is over.
+        QCOMPARE(planted->Reads(), 0);
+        QVERIFY(waits->Waited() >= 2 * varn_test::kWholeSecond);
+      }
+      if (rewritten) QVERIFY(!waits->RewritesFailed());
     }
     QStringList rows{"first.png (2x2)", "last.png (3x1)"};
     if (why.isEmpty()) {
