@@ -1492,7 +1492,7 @@
     </message>
     <message>
         <source>xLoadFailed%1</source>
-        <translation>Load Bitmap File Failed:%1</translation>
+        <translation>Load Bitmap File Failed: %1</translation>
     </message>
     <message>
         <source>xPictureTooLarge%1%2%3%4</source>

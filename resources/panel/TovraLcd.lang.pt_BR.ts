@@ -1492,7 +1492,7 @@
     </message>
     <message>
         <source>xLoadFailed%1</source>
-        <translation>Falha ao carregar o arquivo de bitmap:%1</translation>
+        <translation>Falha ao carregar o arquivo de bitmap: %1</translation>
     </message>
     <message>
         <source>xPictureTooLarge%1%2%3%4</source>

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -459,12 +460,14 @@ class TestDialogs : public QObject {
   }
 
   // Files go in before the current row in the order chosen, the last one current; without a
-  // current row at the end. Names stay unique; a file that is no picture is reported and skipped.
+  // current row at the end. Names stay unique; a file that is no picture is reported and skipped,
+  // its box showing its name whole however long it is (over 300 characters, in a name of 250).
   void ImportPlacesAndNames() {
     QTemporaryDir dir;
     const QString a = PictureFile(dir.path(), QStringLiteral("a.png"), QSize(2, 2), {});
     const QString b = PictureFile(dir.path(), QStringLiteral("b.png"), QSize(3, 1), {});
-    const QString bad = dir.filePath(QStringLiteral("<bad>.png"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder of pictures")));
+    const QString bad = dir.filePath(QStringLiteral("folder of pictures/<bad>") + QString(241, u'b') + QStringLiteral(".png"));
     QFile file(bad);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a picture");
@@ -476,14 +479,22 @@ class TestDialogs : public QObject {
     dialog.listWidgetBitmap->setCurrentRow(2);
     ModalScript script;
     QString reported;
+    bool plain = false, whole = false;
     script.Then([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box);
-      reported = box->text();
-      QCOMPARE(box->textFormat(), Qt::PlainText);
+      reported = box->text().remove(QChar(0x200B));  // the places where a line may break
+      plain = box->textFormat() == Qt::PlainText;
+      // Every line of the text within the box's width, and all of them within its height.
+      if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        whole = label->minimumSizeHint().width() <= label->width() && label->heightForWidth(label->width()) <= label->height() &&
+                label->geometry().right() < box->width();
+      }
       box->accept();
     });
     dialog.importFiles({a, bad, QString(), b});
+    QVERIFY(plain);
+    QVERIFY(whole);
     QVERIFY(reported.contains(bad));
     QCOMPARE(Rows(dialog), (QStringList{"r0", "r1", "a.png (2x2)", "b.png (3x1)", "r2", "r3"}));
     QCOMPARE(dialog.listWidgetBitmap->currentRow(), 3);
@@ -688,7 +699,9 @@ class TestDialogs : public QObject {
       QCOMPARE(prompts.shown.size(), size_t(1));
       QCOMPARE(prompts.shown[0].kind, QStringLiteral("critical"));
       const QString told = QString(why).replace(QLatin1String("<size>"), QString::number(written));
-      QCOMPARE(prompts.shown[0].text, QCoreApplication::translate("EditBitmapLibraryWidget", "xLoadFailed%1").arg(path) + "\r\n" + told);
+      const QHash<QString, QString> failed{{"en_US", "Load Bitmap File Failed: "}, {"pt_BR", "Falha ao carregar o arquivo de bitmap: "},
+                                           {"zh_CN", "加载位图文件失败："}};
+      QCOMPARE(prompts.shown[0].text, failed.value(language) + path + "\r\n" + told);
     }
     QCOMPARE(Rows(dialog), rows);
     if (pixels) {
@@ -728,7 +741,7 @@ class TestDialogs : public QObject {
     const QStringList withFolders{"sub/ring.png", "arrow.png", "../pictures/box.png"};
     const QStringList withFoldersRows{"ring.png (6x3)", "arrow.png (5x7)", "box.png (8x8)"};
     const QStringList boxAndArrow{"box.png (8x8)", "arrow.png (5x7)"};
-    const QString failed = QStringLiteral("Load Bitmap File Failed:%1/");
+    const QString failed = QStringLiteral("Load Bitmap File Failed: %1/");
     const QStringList notFound{"rng.png\nFile not found.\nPlease verify the correct file name was given."};
     QTest::newRow("typed, three") << "shown" << "typed" << three << threeRows << QStringList();
     QTest::newRow("typed, one") << "shown" << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"} << QStringList();
