@@ -256,7 +256,8 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
 
 // A fault planted in the reads of one file: from an offset on, every read of a byte there fails
 // as a disk that cannot be read fails ("fails"), or the file is cut at that offset first, as when
-// another program cuts it while it is read ("cut"); or, at the file's first read, another program
+// another program cuts it while it is read ("cut"), and grown to its size again once that read is
+// over ("cut and grown again"); or, at the file's first read, another program
 // cuts it at that offset ("cut at the first read") or writes it over in place with the bytes it
 // holds, at its size ("written over at the first read"). The reads of every other file go on as
 // ever.
@@ -266,11 +267,13 @@ class ReadFault {
       : path_(QFile::encodeName(path)),
         from_(from),
         atFirstRead_(how.endsWith(QLatin1String("at the first read"))),
-        cut_(how.startsWith(QLatin1String("cut"))) {
+        cut_(how.startsWith(QLatin1String("cut"))),
+        grown_(how.endsWith(QLatin1String("grown again"))) {
     struct stat st {};
     if (stat(path_.constData(), &st) != 0) return;
     device_ = st.st_dev;
     inode_ = st.st_ino;
+    size_ = st.st_size;
     planted_.store(this);
   }
   ~ReadFault() { planted_.store(nullptr); }
@@ -294,6 +297,9 @@ class ReadFault {
         return -1;
       } else if (truncate(fault->path_.constData(), fault->from_) != 0) {
         return -1;
+      } else if (fault->grown_) {
+        const ssize_t got = systemRead(fd, buffer, count, offset);
+        return truncate(fault->path_.constData(), fault->size_) == 0 ? got : -1;
       }
     }
     return systemRead(fd, buffer, count, offset);
@@ -316,9 +322,11 @@ class ReadFault {
   off_t from_;
   bool atFirstRead_;
   bool cut_;
+  bool grown_;
   std::atomic<bool> acted_{false};
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  off_t size_ = 0;
 };
 
 // The user "nobody" (65534 where the system does not know it).
@@ -687,6 +695,9 @@ class TestDialogs : public QObject {
     row("a read that fails", "png behind 1 MiB", QSize(20, 10), 0, "Input/output error", {.fault = "fails"});
     row("a file cut while it is read", "png behind 1 MiB", QSize(20, 10), 0,
         "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut"});
+    // The read that came back short tells the size, not the file as it is at the end.
+    row("a file cut while it is read and grown again", "png behind 1 MiB", QSize(20, 10), 0,
+        "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut and grown again"});
     // Another program cuts the file after its picture, or writes it over at its size, while it is
     // read; or writes it within the step of its stamps in which it was written before it was
     // chosen (FAT's two seconds), or again and again while it is chosen (in whole seconds; and
