@@ -62,18 +62,114 @@ bool ReadsInPieces(const QByteArray& kind) { return kind == "jpeg" || kind == "g
 // readers look for the byte after a plain text picture's last number, the XPM reader for the
 // "};" after its last pixel row and the line end after that.
 bool RefusesWhatEndsEarly(const QByteArray& kind) { return kind == "pbm" || kind == "pgm" || kind == "ppm" || kind == "xpm"; }
-// The BMP reader reads a picture's rows whole, each padded to a multiple of four bytes, and skips
-// a row it cannot read whole (leaving it as the image held it): it asks for the last row's
-// padding, which is no pixel and which a file may lack, at most three bytes. It is given them.
-constexpr qint64 kMostRowPadding = 3;
-bool PadsRows(const QByteArray& kind) { return kind == "bmp"; }
+// The number of `count` bytes at `at`, the lowest first, as picture files' heads give numbers.
+quint32 LittleEndian(const QByteArray& bytes, int at, int count) {
+  quint32 value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | uchar(bytes[at + i]);
+  return value;
+}
+
+// Where the rows of an uncompressed BMP lie, by its header: the BMP reader reads each row whole,
+// its pixels padded to a multiple of four bytes, and skips a row it cannot read whole (leaving it
+// as the image held it). So it asks for the last row's padding, which is no pixel and which a file
+// may lack: where the file holds every pixel byte, it is given the padding it lacks.
+struct BmpRows {
+  qint64 pixelEnd = 0;   // where the last row's pixels end in the file
+  qint64 paddedEnd = 0;  // where its padding ends
+};
+std::optional<BmpRows> UncompressedBmpRows(QIODevice& file) {
+  const qint64 was = file.pos();
+  const auto done = qScopeGuard([&] { file.seek(was); });
+  if (!file.seek(0)) return {};
+  const QByteArray head = file.read(34);  // the file header and the info header up to its compression
+  if (head.size() < 26) return {};
+  const quint32 headerSize = LittleEndian(head, 14, 4);
+  qint64 width = 0, height = 0, bits = 0;
+  if (headerSize == 12) {  // OS/2: sizes of 16 bits, no compression
+    width = LittleEndian(head, 18, 2);
+    height = LittleEndian(head, 20, 2);
+    bits = LittleEndian(head, 24, 2);
+  } else if (headerSize >= 40 && head.size() == 34) {
+    // Uncompressed rows: plain, or 16 and 32 bits a pixel by masks (not so in an OS/2 header of
+    // 64 bytes, where 3 stands for another coding).
+    const quint32 compression = LittleEndian(head, 30, 4);
+    if (compression != 0 && !(compression == 3 && headerSize != 64)) return {};
+    width = qint32(LittleEndian(head, 18, 4));
+    height = std::abs(qint64(qint32(LittleEndian(head, 22, 4))));  // below 0: rows from the top down
+    bits = LittleEndian(head, 28, 2);
+  } else {
+    return {};
+  }
+  // Sides far past any picture (the reader tells none that large) are not looked at.
+  constexpr qint64 kMostSide = qint64(1) << 24;
+  if (width <= 0 || height <= 0 || width > kMostSide || height > kMostSide || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) return {};
+  const qint64 stride = (width * bits + 31) / 32 * 4;
+  const qint64 lastRow = qint64(LittleEndian(head, 10, 4)) + stride * (height - 1);
+  return BmpRows{lastRow + (width * bits + 7) / 8, lastRow + stride};
+}
+
+// An XPM's quoted strings followed as its bytes are read, in order, as the XPM reader takes them
+// (a string is what lies between two quotes): the header's width, colours and characters a pixel,
+// then the colour strings, then the pixel rows, each of which must hold the width. The reader
+// fills a row its string does not hold with the image's first colour.
+class XpmRows {
+ public:
+  void Take(const char* bytes, qint64 count) {
+    const char* end = bytes + count;
+    while (bytes < end) {
+      const char* quote = static_cast<const char*>(std::memchr(bytes, '"', size_t(end - bytes)));
+      const char* to = quote ? quote : end;
+      if (inString_) {
+        if (strings_ == 0 && header_.size() < kMostHeader) header_.append(bytes, std::min(qsizetype(to - bytes), kMostHeader - header_.size()));
+        length_ += to - bytes;
+      }
+      if (!quote) return;
+      if (inString_) EndString();
+      inString_ = !inString_;
+      length_ = 0;
+      bytes = quote + 1;
+    }
+  }
+  // The first pixel row (from 1 at the top) that holds fewer pixels than the header tells, 0
+  // when none of those read does; and how many it holds.
+  int ShortRow() const { return shortRow_; }
+  qint64 ShortRowPixels() const { return shortPixels_; }
+  int Width() const { return width_; }
+
+ private:
+  static constexpr qsizetype kMostHeader = 256;
+  void EndString() {
+    if (strings_++ == 0) {
+      const QList<QByteArray> fields = header_.simplified().split(' ');
+      if (fields.size() < 4) return;
+      width_ = fields[0].toInt();
+      height_ = fields[1].toInt();
+      colours_ = fields[2].toInt();
+      perPixel_ = fields[3].toInt();
+      return;
+    }
+    const qint64 row = strings_ - 1 - colours_;
+    if (shortRow_ == 0 && perPixel_ > 0 && row >= 1 && row <= height_ && length_ < qint64(width_) * perPixel_) {
+      shortRow_ = int(row);
+      shortPixels_ = length_ / perPixel_;
+    }
+  }
+
+  bool inString_ = false;
+  QByteArray header_;
+  qint64 strings_ = 0;
+  qint64 length_ = 0;
+  int width_ = 0, height_ = 0, colours_ = 0, perPixel_ = 0;
+  int shortRow_ = 0;
+  qint64 shortPixels_ = 0;
+};
 
 // The first kMostPictureFileBytes of a regular file as a device the toolkit's image readers read
 // in place, followed, where asked, by a few bytes of filler. Small reads (a reader taking a text
 // picture line by line) come from a window read ahead; a read the file no longer holds, or that
 // fails, is a read error of the device. While it watches, the device notes every read that asks
 // for bytes past what it shows: a read that finds nothing left, or one that finds less than it
-// asked for; and whether a read took filler.
+// asked for; and whether a read took filler. An XPM's rows may be followed as its bytes are read.
 class PictureFileHead : public QIODevice {
  public:
   // False, with the reason, when the path names no regular file or it cannot be opened (a FIFO or
@@ -106,12 +202,11 @@ class PictureFileHead : public QIODevice {
   // The bytes of the file the device shows.
   qint64 FileBytes() const { return std::min(fileSize_, kMostPictureFileBytes); }
   qint64 size() const override { return FileBytes() + fillerCount_; }
-  // From now on the device shows `count` bytes of `filler` after the file's bytes (never a line
-  // end, so that a line ends where the file's bytes end or goes on into the filler).
-  void ShowFiller(char filler, qint64 count) {
-    filler_ = filler;
-    fillerCount_ = count;
-  }
+  // From now on the device shows `count` zero bytes after the file's bytes.
+  void ShowFiller(qint64 count) { fillerCount_ = count; }
+  // From now on the file's bytes are followed as an XPM's, in order from the first on.
+  void FollowXpmRows() { xpmRows_.emplace(); }
+  const std::optional<XpmRows>& FollowedXpmRows() const { return xpmRows_; }
 
   // Reads from now on are watched; what was noted before is forgotten.
   void Watch() {
@@ -161,6 +256,7 @@ class PictureFileHead : public QIODevice {
     } catch (const ShortRead&) {
       return -1;
     }
+    Follow(pos(), data, fromFile);
     TakeFiller(data + fromFile, count - fromFile);
     return count;
   }
@@ -182,8 +278,10 @@ class PictureFileHead : public QIODevice {
         if (end) break;
       }
     } catch (const ShortRead&) {
+      Follow(begin, data, got);
       return got > 0 ? got : -1;
     }
+    Follow(begin, data, got);
     if (got < most && (got == 0 || data[got - 1] != '\n')) {
       const qint64 filler = std::min(most - got, size() - std::max(begin + got, FileBytes()));
       if (filler > 0) {
@@ -206,8 +304,14 @@ class PictureFileHead : public QIODevice {
   }
   void TakeFiller(char* out, qint64 count) {
     if (count <= 0) return;
-    std::memset(out, filler_, size_t(count));
+    std::memset(out, 0, size_t(count));
     if (watching_) tookFiller_ = true;
+  }
+  // The file's bytes read from `at` go to the XPM's rows where they follow those it took.
+  void Follow(qint64 at, const char* data, qint64 count) {
+    if (!xpmRows_ || at > followed_ || at + count <= followed_) return;
+    xpmRows_->Take(data + (followed_ - at), at + count - followed_);
+    followed_ = at + count;
   }
   QString Shorter(qint64 now) const { return TranslateKey("xFileShorter%1%2").arg(fileSize_).arg(now); }
 
@@ -219,9 +323,10 @@ class PictureFileHead : public QIODevice {
   bool foundNothing_ = false;
   bool foundLess_ = false;
   mutable bool foundAtEnd_ = false;
-  char filler_ = 0;
   qint64 fillerCount_ = 0;
   bool tookFiller_ = false;
+  std::optional<XpmRows> xpmRows_;
+  qint64 followed_ = 0;
 };
 
 // The size of the picture an icon file's reader makes of the first icon, and where that icon's
@@ -236,11 +341,6 @@ struct IconPicture {
   bool png = false;
 };
 IconPicture FirstIconPicture(QIODevice& file) {
-  const auto le = [](const QByteArray& b, int at, int count) {
-    quint32 value = 0;
-    for (int i = count - 1; i >= 0; --i) value = value << 8 | uchar(b[at + i]);
-    return value;
-  };
   const auto be32 = [](const QByteArray& b, int at) {
     return quint32(uchar(b[at])) << 24 | quint32(uchar(b[at + 1])) << 16 | quint32(uchar(b[at + 2])) << 8 | uchar(b[at + 3]);
   };
@@ -250,9 +350,9 @@ IconPicture FirstIconPicture(QIODevice& file) {
   if (!file.seek(0)) return picture;
   const QByteArray directory = file.read(22);  // the directory's head and its first entry
   if (directory.size() < 22) return picture;
-  const qint64 offset = le(directory, 18, 4);
+  const qint64 offset = LittleEndian(directory, 18, 4);
   picture.offset = offset;
-  picture.end = offset + le(directory, 14, 4);
+  picture.end = offset + LittleEndian(directory, 14, 4);
   if (!file.seek(offset)) return picture;
   const QByteArray head = file.read(24);
   if (head.size() < 24) return picture;
@@ -261,8 +361,8 @@ IconPicture FirstIconPicture(QIODevice& file) {
     const quint32 width = be32(head, 16), height = be32(head, 20);
     if (width <= quint32(INT_MAX) && height <= quint32(INT_MAX)) picture.size = QSize(int(width), int(height));
   } else {
-    const int width = uchar(directory[6]) != 0 ? uchar(directory[6]) : qint32(le(head, 4, 4));
-    const int height = uchar(directory[7]) != 0 ? uchar(directory[7]) : qint32(le(head, 8, 4)) / 2;
+    const int width = uchar(directory[6]) != 0 ? uchar(directory[6]) : qint32(LittleEndian(head, 4, 4));
+    const int height = uchar(directory[7]) != 0 ? uchar(directory[7]) : qint32(LittleEndian(head, 8, 4)) / 2;
     picture.size = QSize(width, height);
   }
   return picture;
@@ -287,18 +387,41 @@ qint64 PngEnd(QIODevice& file, qint64 at) {
   }
 }
 
-// The size of the image the GIF reader decodes a file's first frame into: its logical screen,
-// which the size it tells before (that of the frame) need not show; where the screen gives a side
-// as 0, the frame's. `told` is the size the reader tells.
-QSize GifDecodedSize(QIODevice& file, QSize told) {
+// A GIF's logical screen, into which its reader decodes the first frame, and that frame's place
+// and size on it, from the file's head: the screen is the picture, which the size the reader tells
+// before need not show, and a frame that reaches past it is cut off there. A screen's side given
+// as 0 is the frame's (`told`, the size the reader tells, where the file holds no frame); a frame
+// the file does not hold is empty.
+struct GifHead {
+  QSize screen;
+  QRect frame;
+};
+GifHead ReadGifHead(QIODevice& file, QSize told) {
   const qint64 was = file.pos();
   const auto done = qScopeGuard([&] { file.seek(was); });
-  if (!file.seek(6)) return told;
-  const QByteArray screen = file.read(4);
-  if (screen.size() < 4) return told;
-  const int width = uchar(screen[0]) | uchar(screen[1]) << 8;
-  const int height = uchar(screen[2]) | uchar(screen[3]) << 8;
-  return QSize(width > 0 ? width : told.width(), height > 0 ? height : told.height());
+  GifHead gif{told, {}};
+  if (!file.seek(6)) return gif;
+  const QByteArray screen = file.read(7);  // the sizes, the flags, the background and the aspect
+  if (screen.size() < 7) return gif;
+  const int width = int(LittleEndian(screen, 0, 2)), height = int(LittleEndian(screen, 2, 2));
+  gif.screen = QSize(width > 0 ? width : told.width(), height > 0 ? height : told.height());
+  // Past the global colour table, the blocks up to the first frame's head: extensions, each a
+  // label and blocks that tell their sizes, up to an empty one.
+  qint64 at = 13 + ((uchar(screen[4]) & 0x80) ? 3 << ((uchar(screen[4]) & 7) + 1) : 0);
+  char introducer = 0;
+  while (file.seek(at) && file.getChar(&introducer) && introducer == '\x21') {
+    at += 2;
+    char length = 0;
+    while (file.seek(at) && file.getChar(&length) && length != 0) at += 1 + uchar(length);
+    if (length != 0) return gif;
+    ++at;
+  }
+  if (introducer != '\x2c') return gif;
+  const QByteArray frame = file.read(8);
+  if (frame.size() < 8) return gif;
+  gif.frame = QRect(int(LittleEndian(frame, 0, 2)), int(LittleEndian(frame, 2, 2)), int(LittleEndian(frame, 4, 2)), int(LittleEndian(frame, 6, 2)));
+  gif.screen = QSize(width > 0 ? width : gif.frame.width(), height > 0 ? height : gif.frame.height());
+  return gif;
 }
 
 // Whether the toolkit refuses to make an image of that size at 32 bits a pixel (as the GIF reader
@@ -342,6 +465,7 @@ QImage ReadPicture(const QString& path, QString& why) {
   if (kind.isEmpty() && QImageReader(&file, "xbm").size().isValid()) kind = "xbm";
   file.seek(0);
   QImageReader reader(&file, kind);
+  if (kind == "xpm") file.FollowXpmRows();
   if (kind.isEmpty()) {
     // No reader knows the file.
     reader.canRead();
@@ -358,46 +482,43 @@ QImage ReadPicture(const QString& path, QString& why) {
     if (icon.size.isValid()) size = icon.size;
   }
   if (TooLargeForAPanel(size, why)) return {};
-  // A GIF decodes into an image of its screen, which the toolkit refuses to make past the limit.
-  if (kind == "gif" && PassesDecodingLimit(GifDecodedSize(file, size), QImageReader::allocationLimit())) {
-    why = Text("xPictureDecodesTooLarge%1").arg(QImageReader::allocationLimit());
+  if (size.isValid() && size.isEmpty()) {
+    why = Text("xPictureNoPixels%1%2").arg(size.width()).arg(size.height());
     return {};
+  }
+  if (kind == "gif") {
+    // A GIF decodes into an image of its screen, which the toolkit refuses to make past the limit.
+    const GifHead gif = ReadGifHead(file, size);
+    if (PassesDecodingLimit(gif.screen, QImageReader::allocationLimit())) {
+      why = Text("xPictureScreenTooLarge%1%2%3").arg(gif.screen.width()).arg(gif.screen.height()).arg(QImageReader::allocationLimit());
+      return {};
+    }
+    if (!gif.frame.isEmpty() && !QRect(QPoint(), gif.screen).contains(gif.frame)) {
+      why = Text("xPictureFramePastScreen%1%2%3%4%5%6")
+                .arg(QString::number(gif.frame.width()), QString::number(gif.frame.height()), QString::number(gif.frame.x()),
+                     QString::number(gif.frame.y()), QString::number(gif.screen.width()), QString::number(gif.screen.height()));
+      return {};
+    }
   }
   // A header that does not read for want of bytes: the file is cut short.
   const bool headerCut = !size.isValid() && (file.AskedPastEnd(ReadsInPieces(kind)) || file.FoundAtEnd());
-  // Decodes the picture into `image` with a fresh reader when `again`. The image a reader fills
-  // is made here, so that memory that runs out for it is named, and filled, so that no pixel a
-  // reader leaves is what the memory held.
-  const auto decode = [&](QImage& image, bool again) {
-    std::optional<QImageReader> fresh;
-    if (again) {
-      file.seek(0);
-      fresh.emplace(&file, kind);
-    }
-    QImageReader& with = again ? *fresh : reader;
-    const QImage::Format format = with.imageFormat();
+  QImage image;
+  bool read = false;
+  if (!headerCut) {
+    // A BMP that holds every pixel byte is shown the padding its last row lacks, no more: a
+    // reader that asks for more finds less than it asked for.
+    const std::optional<BmpRows> rows = kind == "bmp" ? UncompressedBmpRows(file) : std::nullopt;
+    if (rows && rows->pixelEnd <= file.FileBytes() && file.FileBytes() < rows->paddedEnd) file.ShowFiller(rows->paddedEnd - file.FileBytes());
+    // The image a reader fills is made here, so that memory that runs out for it is named, and
+    // filled, so that no pixel a reader leaves is what the memory held.
+    const QImage::Format format = reader.imageFormat();
     if (size.isValid() && format != QImage::Format_Invalid) {
       image = QImage(size, format);
       if (image.isNull()) throw std::bad_alloc();
       image.fill(0);
     }
     file.Watch();
-    return with.read(&image);
-  };
-  QImage image;
-  bool read = false;
-  bool fromFiller = false;  // pixels came from the filler
-  if (!headerCut) {
-    if (PadsRows(kind)) file.ShowFiller('\0', kMostRowPadding);
-    read = decode(image, false);
-    // What the last row took of the filler may have been its padding, or pixels the file lacks:
-    // with other filler bytes in their place the picture comes out the same only when no pixel
-    // came from them.
-    if (read && file.TookFiller() && !file.AskedPastEnd(false)) {
-      QImage other;
-      file.ShowFiller('\xff', kMostRowPadding);
-      fromFiller = !decode(other, true) || other != image;
-    }
+    read = reader.read(&image);
   }
   why = file.ReadTrouble();
   if (!why.isEmpty()) return {};
@@ -405,12 +526,17 @@ QImage ReadPicture(const QString& path, QString& why) {
   // file at its end, or that the icon (its directory, or the PNG it holds) gives past it.
   const bool askedPastEnd = file.AskedPastEnd(ReadsInPieces(kind)) && !(read && RefusesWhatEndsEarly(kind));
   const qint64 iconEnd = !read && icon.png ? std::max(icon.end, PngEnd(file, icon.offset)) : icon.end;
-  if (headerCut || askedPastEnd || fromFiller || (!read && (file.FoundAtEnd() || file.TookFiller())) || iconEnd > file.FileBytes()) {
+  if (headerCut || askedPastEnd || (!read && (file.FoundAtEnd() || file.TookFiller())) || iconEnd > file.FileBytes()) {
     why = file.Lacking(std::max(iconEnd, file.FileBytes() + 1));
     return {};
   }
   if (!read) {
     why = reader.errorString();
+    return {};
+  }
+  // An XPM row its string does not hold whole.
+  if (const std::optional<XpmRows>& xpm = file.FollowedXpmRows(); xpm && xpm->ShortRow() > 0) {
+    why = Text("xPictureRowShort%1%2%3").arg(xpm->ShortRow()).arg(xpm->ShortRowPixels()).arg(xpm->Width());
     return {};
   }
   if (TooLargeForAPanel(image.size(), why)) return {};

@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -285,11 +286,33 @@ class QtPanelPrompts : public PanelPrompts {
   bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
+// The text with a place to break a line after every kPiece characters of a run longer than that
+// which offers none (a long file name): the box wraps its text at the places the text offers and
+// is no wider than most of the screen, so that such a run went on past its right edge. A piece is
+// narrower than the box's least width; the places are zero-width spaces, which the box shows as
+// nothing.
+QString WithLineBreaks(const QString& text) {
+  constexpr qsizetype kPiece = 40;
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  QString shown;
+  qsizetype from = 0;
+  while (from < text.size()) {
+    const qsizetype to = breaks.toNextBoundary() < 0 ? text.size() : breaks.position();
+    for (qsizetype at = from; at < to; ++at) {
+      // Never between the halves of a character outside the 16-bit range.
+      if (at > from && (at - from) % kPiece == 0 && !text[at].isLowSurrogate()) shown += QChar(0x200B);  // a zero-width space
+      shown += text[at];
+    }
+    from = to;
+  }
+  return shown;
+}
+
 }  // namespace
 
 QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                                             QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, title, text, buttons, parent);
+  QMessageBox box(icon, title, WithLineBreaks(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
   return box.standardButton(box.clickedButton());

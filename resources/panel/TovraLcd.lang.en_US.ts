@@ -1496,7 +1496,7 @@
     </message>
     <message>
         <source>xLoadFailed%1</source>
-        <translation>Load Bitmap File Failed:%1</translation>
+        <translation>Load Bitmap File Failed: %1</translation>
     </message>
     <message>
         <source>xPictureTooLarge%1%2%3%4</source>
@@ -1511,8 +1511,20 @@
         <translation>There is not enough memory to read the picture.</translation>
     </message>
     <message>
-        <source>xPictureDecodesTooLarge%1</source>
-        <translation>Decoding the picture would take more than %1 MB, far more than any picture a panel carries takes.</translation>
+        <source>xPictureScreenTooLarge%1%2%3</source>
+        <translation>The picture&apos;s screen is %1 x %2 pixels: decoding it would take more than %3 MB, far more than any picture a panel carries takes.</translation>
+    </message>
+    <message>
+        <source>xPictureNoPixels%1%2</source>
+        <translation>The picture&apos;s header gives it a size of %1 x %2 pixels: it holds no pixel.</translation>
+    </message>
+    <message>
+        <source>xPictureFramePastScreen%1%2%3%4%5%6</source>
+        <translation>The picture&apos;s first frame, %1 x %2 pixels at %3, %4, reaches past its screen of %5 x %6 pixels.</translation>
+    </message>
+    <message>
+        <source>xPictureRowShort%1%2%3</source>
+        <translation>Pixel row %1 of the picture holds %2 pixels, fewer than the %3 its header gives.</translation>
     </message>
     <message>
         <source>xPictureFileShort%1</source>

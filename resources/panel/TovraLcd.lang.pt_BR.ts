@@ -1496,7 +1496,7 @@
     </message>
     <message>
         <source>xLoadFailed%1</source>
-        <translation>Falha ao carregar o arquivo de bitmap:%1</translation>
+        <translation>Falha ao carregar o arquivo de bitmap: %1</translation>
     </message>
     <message>
         <source>xPictureTooLarge%1%2%3%4</source>
@@ -1511,8 +1511,20 @@
         <translation>Não há memória suficiente para ler a imagem.</translation>
     </message>
     <message>
-        <source>xPictureDecodesTooLarge%1</source>
-        <translation>Decodificar a imagem exigiria mais de %1 MB, muito mais do que qualquer imagem que um painel comporta exige.</translation>
+        <source>xPictureScreenTooLarge%1%2%3</source>
+        <translation>A tela da imagem tem %1 x %2 pixels: decodificá-la exigiria mais de %3 MB, muito mais do que qualquer imagem que um painel comporta exige.</translation>
+    </message>
+    <message>
+        <source>xPictureNoPixels%1%2</source>
+        <translation>O cabeçalho da imagem lhe dá um tamanho de %1 x %2 pixels: ela não contém nenhum pixel.</translation>
+    </message>
+    <message>
+        <source>xPictureFramePastScreen%1%2%3%4%5%6</source>
+        <translation>O primeiro quadro da imagem, de %1 x %2 pixels em %3, %4, ultrapassa a sua tela de %5 x %6 pixels.</translation>
+    </message>
+    <message>
+        <source>xPictureRowShort%1%2%3</source>
+        <translation>A linha de pixels %1 da imagem contém %2 pixels, menos do que os %3 que o seu cabeçalho indica.</translation>
     </message>
     <message>
         <source>xPictureFileShort%1</source>

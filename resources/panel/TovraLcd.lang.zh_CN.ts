@@ -1511,8 +1511,20 @@
         <translation>内存不足，无法读取该图片。</translation>
     </message>
     <message>
-        <source>xPictureDecodesTooLarge%1</source>
-        <translation>解码该图片需要超过 %1 MB，远超面板所能容纳的任何图片所需。</translation>
+        <source>xPictureScreenTooLarge%1%2%3</source>
+        <translation>该图片的逻辑屏幕为 %1 x %2 像素：解码它需要超过 %3 MB，远超面板所能容纳的任何图片所需。</translation>
+    </message>
+    <message>
+        <source>xPictureNoPixels%1%2</source>
+        <translation>该图片的文件头给出的尺寸为 %1 x %2 像素：它不含任何像素。</translation>
+    </message>
+    <message>
+        <source>xPictureFramePastScreen%1%2%3%4%5%6</source>
+        <translation>该图片的第一帧为 %1 x %2 像素，位于 %3, %4，超出了其 %5 x %6 像素的逻辑屏幕。</translation>
+    </message>
+    <message>
+        <source>xPictureRowShort%1%2%3</source>
+        <translation>该图片的第 %1 行像素只有 %2 个像素，少于其文件头给出的 %3 个。</translation>
     </message>
     <message>
         <source>xPictureFileShort%1</source>

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <string_view>
 
 #include "PanelUiTestSupport.h"
 #include "lib/PanelEnvironment.h"
@@ -54,12 +55,15 @@ QImage Picture(int width, int height) {
   return image;
 }
 
-// Adds the picture of the format again and again.
+// Adds the picture of the format again and again; "bmp unpadded" is a BMP of 499 x 1000 pixels
+// whose file lacks the three bytes of padding of its last row.
 void BM_AddBitmapAgain(benchmark::State& state, const char* format) {
   StartApplication();
   QTemporaryDir folder;
+  const bool unpadded = format == std::string_view("bmp unpadded");
+  if (unpadded) format = "bmp";
   const QString path = folder.filePath(QStringLiteral("picture.") + QLatin1String(format));
-  if (!Picture(500, 1000).save(path, format)) {
+  if (!Picture(unpadded ? 499 : 500, 1000).save(path, format) || (unpadded && !QFile::resize(path, QFileInfo(path).size() - 3))) {
     state.SkipWithError("the picture could not be written");
     return;
   }
@@ -83,5 +87,6 @@ void BM_AddBitmapAgain(benchmark::State& state, const char* format) {
 BENCHMARK_CAPTURE(BM_AddBitmapAgain, jpeg, "jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AddBitmapAgain, png, "png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AddBitmapAgain, bmp, "bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AddBitmapAgain, bmp_unpadded, "bmp unpadded")->Unit(benchmark::kMillisecond);
 
 }  // namespace

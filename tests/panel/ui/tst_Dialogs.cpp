@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -85,7 +86,7 @@ QImage SourcePicture(QSize size, const QString& how) {
   QImage image(size, QImage::Format_Mono);
   image.fill(1);
   const QStringList noisy{"cut", "noise", "png cut", "bare", "blanks", "unended"};
-  if (noisy.contains(how) || how.startsWith(QLatin1String("short"))) {
+  if (noisy.contains(how) || how.contains(QLatin1String("short"))) {
     quint32 noise = 12345;
     for (int y = 0; y < size.height(); ++y) {
       for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, (noise = noise * 1103515245 + 12345) >> 31);
@@ -94,15 +95,59 @@ QImage SourcePicture(QSize size, const QString& how) {
   return image;
 }
 
+// The picture as a BMP of `shape` ("<bits>-bit", then "os2" for the OS/2 header, "top-down" for
+// rows from the top down, "palette <n>" for a colour table of n entries), each pixel dark or light
+// as the picture's is: a dark pixel is black, of index 0, a light one white, of index 1, in a
+// colour table whose other entries are 0 (black), as some programs write them.
+QByteArray BmpFile(const QImage& picture, const QString& shape) {
+  const auto le = [](quint32 value, int count) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) bytes += char(value >> (8 * i));
+    return bytes;
+  };
+  const int bits = shape.section(u'-', 0, 0).toInt();
+  const bool os2 = shape.contains(QLatin1String("os2"));
+  const int width = picture.width(), height = picture.height();
+  const int entries = bits > 8 ? 0 : shape.contains(QLatin1String("palette")) ? shape.section(QLatin1String("palette "), 1).section(u' ', 0, 0).toInt()
+                                                                             : 1 << bits;
+  QByteArray table;
+  for (int i = 0; i < entries; ++i) table += QByteArray(i == 1 ? "\xff\xff\xff\x00" : "\0\0\0\0", os2 ? 3 : 4);
+  const int stride = (width * bits + 31) / 32 * 4;
+  QByteArray pixels;
+  for (int row = 0; row < height; ++row) {
+    const int y = shape.contains(QLatin1String("top-down")) ? row : height - 1 - row;
+    QByteArray line(stride, '\0');
+    for (int x = 0; x < width; ++x) {
+      const bool light = !IsDarkColour(picture.pixel(x, y));
+      if (bits <= 8) {
+        const int bit = x * bits;  // from the high bits of each byte on
+        line[bit / 8] = char(uchar(line[bit / 8]) | (light ? 1 : 0) << (8 - bits - bit % 8));
+      } else {
+        line.replace(x * bits / 8, bits / 8, bits == 16 ? le(light ? 0x7FFF : 0, 2) : bits == 24 ? le(light ? 0xFFFFFF : 0, 3) : le(light ? 0xFFFFFF : 0, 4));
+      }
+    }
+    pixels += line;
+  }
+  const QByteArray info = os2 ? le(12, 4) + le(quint32(width), 2) + le(quint32(height), 2) + le(1, 2) + le(quint32(bits), 2)
+                              : le(40, 4) + le(quint32(width), 4) + le(quint32(shape.contains(QLatin1String("top-down")) ? -height : height), 4) +
+                                    le(1, 2) + le(quint32(bits), 2) + le(0, 4) + le(quint32(pixels.size()), 4) + le(0, 8) +
+                                    le(quint32(entries == 1 << bits ? 0 : entries), 4) + le(0, 4);
+  const quint32 offset = 14 + info.size() + table.size();
+  return "BM" + le(offset + quint32(pixels.size()), 4) + le(0, 4) + le(offset, 4) + info + table + pixels;
+}
+
 // A picture file of the size in a format the toolkit writes, then grown to `grownTo` bytes (0: as
 // written) with a tail that takes no room on the disk. Beside the formats as the toolkit writes
 // them:
 // - "gif": drawn here, a screen of that size holding one pixel of data; "gif screen" a screen of
-//   that size whose one image is 1 x 1;
+//   that size whose one image is 1 x 1; "gif frame" one whose image is 3000 x 3000; "gif frame
+//   moved" one whose image of that size begins a pixel to the right;
 // - "none": a file that is no picture; "missing": no file;
 // - "<format> noise": a picture of noise, whose pixels are most of its file; "<format> cut": one
 //   whose file is cut to nine tenths of its bytes; "<format> short <n>": one whose file lacks its
-//   last n bytes; "xbm bare", "xpm bare": without a line end after the last line; "xpm blanks":
+//   last n bytes; "bmp <shape> short <n>": one written by BmpFile lacking its last n bytes;
+//   "xpm short row": one whose third pixel row holds 27 pixels; "xbm bare", "xpm bare": without a
+//   line end after the last line; "xpm blanks":
 //   with blanks and no line end after its "};"; "xpm unended": without its "};"; "pgm plain": a
 //   PGM of numbers as text without a line end after the last one;
 // - "png behind 20 MiB" and "png behind 1 MiB": a PNG whose pixels follow a chunk of that size;
@@ -113,7 +158,8 @@ QImage SourcePicture(QSize size, const QString& how) {
 // - "ico png": an icon file whose icon is a PNG of that size; "ico png cut": one whose PNG is cut to
 //   nine tenths, its directory giving what is left; "ico png understated": one whose directory
 //   gives nine tenths of its whole PNG; "ico bitmap": one whose directory gives 0 (256 pixels) and
-//   whose bitmap's header gives the size (its height twice, for the mask).
+//   whose bitmap's header gives the size (its height twice, for the mask); "cur bitmap" the same as
+//   a cursor.
 bool WritePicture(const QString& path, const QString& format, QSize size, qint64 grownTo) {
   if (format == QLatin1String("missing")) return true;
   QFile file(path);
@@ -127,14 +173,17 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
     file.write("not a picture");
   } else if (kind == "gif") {
     const QByteArray screen = le16(size.width()) + le16(size.height());
-    const QByteArray image = how == QLatin1String("screen") ? le16(1) + le16(1) : screen;
-    file.write(QByteArray("GIF89a") + screen + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00", 14) + image +
+    const QByteArray image = how == QLatin1String("screen") ? le16(1) + le16(1) : how == QLatin1String("frame") ? le16(3000) + le16(3000) : screen;
+    const QByteArray place = how == QLatin1String("frame moved") ? le16(1) + le16(0) : le16(0) + le16(0);
+    file.write(QByteArray("GIF89a") + screen + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c", 10) + place + image +
                QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7));
-  } else if (format == QLatin1String("ico bitmap")) {
+  } else if (how == QLatin1String("bitmap")) {
     QByteArray header = LittleEndian32(40) + LittleEndian32(quint32(size.width())) + LittleEndian32(quint32(2 * size.height())) + le16(1) +
                         le16(32) + QByteArray(24, '\0');
-    file.write(le16(0) + le16(1) + le16(1) + QByteArray("\x00\x00\x00\x00", 4) + le16(1) + le16(32) + LittleEndian32(40) +
+    file.write(le16(0) + le16(kind == "cur" ? 2 : 1) + le16(1) + QByteArray("\x00\x00\x00\x00", 4) + le16(1) + le16(32) + LittleEndian32(40) +
                LittleEndian32(22) + header);
+  } else if (kind == "bmp" && how.contains(QLatin1String("-bit"))) {
+    file.write(BmpFile(SourcePicture(size, how), how).chopped(how.section(u' ', -1).toInt()));
   } else {
     QImage image = SourcePicture(size, how);
     // A BMP lacking its last bytes is one of 24 bits a pixel, whose rows are padded by 0 to 3.
@@ -185,6 +234,16 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
       file.write(bytes.trimmed() + " \t ");  // blanks and no line end after "};"
     } else if (how == QLatin1String("unended")) {
       file.write(bytes.trimmed().chopped(2));  // without its "};"
+    } else if (how == QLatin1String("short row")) {
+      // The third pixel row, after the header and the colours, cut to 27 pixels and closed.
+      QList<QByteArray> lines = bytes.split('\n');
+      qsizetype header = 0;
+      while (header < lines.size() && !lines[header].startsWith('"')) ++header;
+      const QList<QByteArray> fields = lines.value(header).mid(1).split('"').value(0).split(' ');
+      if (fields.size() < 4) return false;
+      QByteArray& row = lines[header + 1 + fields[2].toInt() + 2];
+      row = row.left(1 + 27 * fields[3].toInt()) + "\",";
+      file.write(lines.join('\n'));
     } else if (how.startsWith(QLatin1String("short"))) {
       file.write(bytes.chopped(how.section(u' ', 1).toInt()));
     } else {
@@ -197,7 +256,8 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
 
 // A fault planted in the reads of one file: from an offset on, every read of a byte there fails
 // as a disk that cannot be read fails ("fails"), or the file is cut at that offset first, as when
-// another program cuts it while it is read ("cut"); or, at the file's first read, another program
+// another program cuts it while it is read ("cut"), and grown to its size again once that read is
+// over ("cut and grown again"); or, at the file's first read, another program
 // cuts it at that offset ("cut at the first read") or writes it over in place with the bytes it
 // holds, at its size ("written over at the first read"). Under the file's lease, at its first
 // read, another program tries to open it for writing ("opened for writing at the first read"), its
@@ -211,12 +271,14 @@ class ReadFault {
         from_(from),
         atFirstRead_(how.endsWith(QLatin1String("at the first read"))),
         cut_(how.startsWith(QLatin1String("cut"))),
+        grown_(how.endsWith(QLatin1String("grown again"))),
         how_(how),
         waits_(waits) {
     struct stat st {};
     if (stat(path_.constData(), &st) != 0) return;
     device_ = st.st_dev;
     inode_ = st.st_ino;
+    size_ = st.st_size;
     planted_.store(this);
   }
   ~ReadFault() { planted_.store(nullptr); }
@@ -239,6 +301,9 @@ class ReadFault {
         return -1;
       } else if (truncate(fault->path_.constData(), fault->from_) != 0) {
         return -1;
+      } else if (fault->grown_) {
+        const ssize_t got = systemRead(fd, buffer, count, offset);
+        return truncate(fault->path_.constData(), fault->size_) == 0 ? got : -1;
       }
     }
     return systemRead(fd, buffer, count, offset);
@@ -273,12 +338,14 @@ class ReadFault {
   off_t from_;
   bool atFirstRead_;
   bool cut_;
+  bool grown_;
   QString how_;
   varn_test::FileWaits* waits_;
   std::atomic<bool> acted_{false};
   std::atomic<int> reads_{0};
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  off_t size_ = 0;
 };
 
 // The user "nobody" (65534 where the system does not know it).
@@ -478,12 +545,14 @@ class TestDialogs : public QObject {
   }
 
   // Files go in before the current row in the order chosen, the last one current; without a
-  // current row at the end. Names stay unique; a file that is no picture is reported and skipped.
+  // current row at the end. Names stay unique; a file that is no picture is reported and skipped,
+  // its box showing its name whole however long it is (over 300 characters, in a name of 250).
   void ImportPlacesAndNames() {
     QTemporaryDir dir;
     const QString a = PictureFile(dir.path(), QStringLiteral("a.png"), QSize(2, 2), {});
     const QString b = PictureFile(dir.path(), QStringLiteral("b.png"), QSize(3, 1), {});
-    const QString bad = dir.filePath(QStringLiteral("<bad>.png"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder of pictures")));
+    const QString bad = dir.filePath(QStringLiteral("folder of pictures/<bad>") + QString(241, u'b') + QStringLiteral(".png"));
     QFile file(bad);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a picture");
@@ -495,14 +564,22 @@ class TestDialogs : public QObject {
     dialog.listWidgetBitmap->setCurrentRow(2);
     ModalScript script;
     QString reported;
+    bool plain = false, whole = false;
     script.Then([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box);
-      reported = box->text();
-      QCOMPARE(box->textFormat(), Qt::PlainText);
+      reported = box->text().remove(QChar(0x200B));  // the places where a line may break
+      plain = box->textFormat() == Qt::PlainText;
+      // Every line of the text within the box's width, and all of them within its height.
+      if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        whole = label->minimumSizeHint().width() <= label->width() && label->heightForWidth(label->width()) <= label->height() &&
+                label->geometry().right() < box->width();
+      }
       box->accept();
     });
     dialog.importFiles({a, bad, QString(), b});
+    QVERIFY(plain);
+    QVERIFY(whole);
     QVERIFY(reported.contains(bad));
     QCOMPARE(Rows(dialog), (QStringList{"r0", "r1", "a.png (2x2)", "b.png (3x1)", "r2", "r3"}));
     QCOMPARE(dialog.listWidgetBitmap->currentRow(), 3);
@@ -581,6 +658,30 @@ class TestDialogs : public QObject {
       row(QStringLiteral("bmp %1 wide lacking its last row's padding").arg(20 + padding),
           qPrintable(QStringLiteral("bmp short %1").arg(padding)), QSize(20 + padding, 10), 0, QString(), {.pixels = true});
     }
+    // Every way of writing a BMP's rows (BmpFile), 37 pixels wide, or 40 without padding: lacking
+    // its last row's padding it arrives; lacking a byte of pixels too it is refused, whatever its
+    // colour table makes of the bytes it lacks.
+    const QString pastEnd = QStringLiteral("The picture goes on past the end of its file, which has <size> bytes.");
+    struct Shape {
+      const char* shape;
+      int width;
+      int padding;  // of a row
+    };
+    const Shape shapes[] = {{"1-bit", 37, 3}, {"4-bit", 37, 1}, {"8-bit", 37, 3}, {"8-bit", 40, 0}, {"8-bit palette 2", 37, 3},
+                            {"8-bit palette 2", 40, 0}, {"16-bit", 37, 2}, {"24-bit", 37, 1}, {"32-bit", 37, 0}, {"1-bit os2", 37, 3},
+                            {"4-bit os2", 37, 1}, {"8-bit os2", 37, 3}, {"24-bit os2", 37, 1}, {"4-bit top-down", 37, 1},
+                            {"24-bit top-down", 37, 1}};
+    for (const auto& [shape, width, padding] : shapes) {
+      const QString name = QStringLiteral("bmp %1 %2 wide").arg(shape).arg(width);
+      if (padding > 0) {
+        row(name + " lacking its last row's padding", qPrintable(QStringLiteral("bmp %1 short %2").arg(shape).arg(padding)), QSize(width, 23), 0,
+            QString(), {.pixels = true});
+      }
+      row(name + " lacking a pixel byte", qPrintable(QStringLiteral("bmp %1 short %2").arg(shape).arg(padding + 1)), QSize(width, 23), 0, pastEnd);
+    }
+    // An XPM row that holds fewer pixels than its header tells.
+    row("xpm with a short row", "xpm short row", QSize(37, 23), 0,
+        "Pixel row 3 of the picture holds 27 pixels, fewer than the 37 its header gives.");
     // Read in pieces, whose last one finds less than it asks for.
     for (const char* format : {"jpg", "xpm", "png", "bmp"}) {
       row(QStringLiteral("%1 of noise, 300 x 200").arg(format), qPrintable(QStringLiteral("%1 noise").arg(format)), QSize(300, 200), 0, QString());
@@ -590,7 +691,6 @@ class TestDialogs : public QObject {
     // Pictures whose pixels lie past what is read of a file, or past its end.
     const QString pastRead = QStringLiteral(
         "The picture goes on past the first 16777216 bytes of its file, the most that is read of a picture file; this file has <size> bytes.");
-    const QString pastEnd = QStringLiteral("The picture goes on past the end of its file, which has <size> bytes.");
     row("png, pixels past 16 MiB", "png behind 20 MiB", QSize(20, 10), 0, pastRead);
     row("bmp, pixels past 16 MiB", "bmp behind 20 MiB", QSize(37, 23), 0, pastRead);
     row("ico, icon past 16 MiB", "ico behind 20 MiB", QSize(20, 10), 0, pastRead);
@@ -614,6 +714,9 @@ class TestDialogs : public QObject {
     row("a read that fails", "png behind 1 MiB", QSize(20, 10), 0, "Input/output error", {.fault = "fails"});
     row("a file cut while it is read", "png behind 1 MiB", QSize(20, 10), 0,
         "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut"});
+    // The read that came back short tells the size, not the file as it is at the end.
+    row("a file cut while it is read and grown again", "png behind 1 MiB", QSize(20, 10), 0,
+        "The file became shorter while it was read: it had <size> bytes when opened, 524288 now", {.fault = "cut and grown again"});
     // Another program cuts the file after its picture, or writes it over at its size, while it is
     // read; or writes it within the step of its stamps in which it was written before it was
     // chosen (FAT's two seconds), or again and again while it is chosen (in whole seconds; and
@@ -638,14 +741,23 @@ class TestDialogs : public QObject {
     row("a file whose lease the system takes back while it is read", "png", QSize(20, 10), 0, changed,
         {.fault = "its lease taken back at the first read"});
     // A GIF decodes to the size of its screen, which its image's head does not tell.
-    const QString decodesTooLarge = QStringLiteral("Decoding the picture would take more than 16 MB, far more than any picture a panel carries takes.");
-    row("gif, a 3000 x 3000 screen", "gif screen", QSize(3000, 3000), 0, decodesTooLarge);
-    row("gif, a 7000 x 7000 screen", "gif screen", QSize(7000, 7000), 0, decodesTooLarge);
+    const QString decodesTooLarge = QStringLiteral(
+        "The picture's screen is %1 x %2 pixels: decoding it would take more than 16 MB, far more than any picture a panel carries takes.");
+    row("gif, a 3000 x 3000 screen", "gif screen", QSize(3000, 3000), 0, decodesTooLarge.arg(3000).arg(3000));
+    row("gif, a 7000 x 7000 screen", "gif screen", QSize(7000, 7000), 0, decodesTooLarge.arg(7000).arg(7000));
     row("gif, a screen of 16 MiB", "gif screen", QSize(2048, 2048), 0, tooLarge.arg(2048).arg(2048).arg(524288));
-    row("gif, a screen a row past 16 MiB", "gif screen", QSize(2048, 2049), 0, decodesTooLarge);
+    row("gif, a screen a row past 16 MiB", "gif screen", QSize(2048, 2049), 0, decodesTooLarge.arg(2048).arg(2049));
     // The toolkit's warnings silenced by the user's logging rules.
-    row("gif, a 3000 x 3000 screen, image warnings off", "gif screen", QSize(3000, 3000), 0, decodesTooLarge,
+    row("gif, a 3000 x 3000 screen, image warnings off", "gif screen", QSize(3000, 3000), 0, decodesTooLarge.arg(3000).arg(3000),
         {.rules = "qt.gui.imageio.warning=false"});
+    // A frame that reaches past the screen, which would cut it off there.
+    const QString pastScreen = QStringLiteral("The picture's first frame, %1 x %2 pixels at %3, 0, reaches past its screen of 37 x 23 pixels.");
+    row("gif, a frame larger than its screen", "gif frame", QSize(37, 23), 0, pastScreen.arg(3000).arg(3000).arg(0));
+    row("gif, a frame a pixel to the right of its screen", "gif frame moved", QSize(37, 23), 0, pastScreen.arg(37).arg(23).arg(1));
+    // A header that gives no pixel.
+    const QString noPixel = QStringLiteral("The picture's header gives it a size of %1 x %2 pixels: it holds no pixel.");
+    row("ico bitmap 0 pixels wide", "ico bitmap", QSize(0, 16), 0, noPixel.arg(0).arg(16));
+    row("cur bitmap 0 pixels high", "cur bitmap", QSize(16, 0), 0, noPixel.arg(16).arg(0));
     // Too little memory for the decoded picture, or for its conversion (1 bit a pixel to 32).
     const QString noMemory = QStringLiteral("There is not enough memory to read the picture.");
     row("memory runs out decoding", "jpg", QSize(500, 1000), 0, noMemory, {.budget = 1});
@@ -731,7 +843,9 @@ class TestDialogs : public QObject {
       QCOMPARE(prompts.shown.size(), size_t(1));
       QCOMPARE(prompts.shown[0].kind, QStringLiteral("critical"));
       const QString told = QString(why).replace(QLatin1String("<size>"), QString::number(written));
-      QCOMPARE(prompts.shown[0].text, QCoreApplication::translate("EditBitmapLibraryWidget", "xLoadFailed%1").arg(path) + "\r\n" + told);
+      const QHash<QString, QString> failed{{"en_US", "Load Bitmap File Failed: "}, {"pt_BR", "Falha ao carregar o arquivo de bitmap: "},
+                                           {"zh_CN", "加载位图文件失败："}};
+      QCOMPARE(prompts.shown[0].text, failed.value(language) + path + "\r\n" + told);
     }
     QCOMPARE(Rows(dialog), rows);
     if (pixels) {
@@ -771,7 +885,7 @@ class TestDialogs : public QObject {
     const QStringList withFolders{"sub/ring.png", "arrow.png", "../pictures/box.png"};
     const QStringList withFoldersRows{"ring.png (6x3)", "arrow.png (5x7)", "box.png (8x8)"};
     const QStringList boxAndArrow{"box.png (8x8)", "arrow.png (5x7)"};
-    const QString failed = QStringLiteral("Load Bitmap File Failed:%1/");
+    const QString failed = QStringLiteral("Load Bitmap File Failed: %1/");
     const QStringList notFound{"rng.png\nFile not found.\nPlease verify the correct file name was given."};
     QTest::newRow("typed, three") << "shown" << "typed" << three << threeRows << QStringList();
     QTest::newRow("typed, one") << "shown" << "typed" << QStringList{"arrow.png"} << QStringList{"arrow.png (5x7)"} << QStringList();
