@@ -255,7 +255,7 @@ bool StartUpload() {
           NotifyMainFrame(GuiEventProjectLoaded);
         });
         // What had to change to fit the image to the type, as after Open.
-        if (services.Prompts) ShowRepairNotes(notes, *services.Prompts);
+        if (services.Prompts) ShowRepairNotes(std::move(notes), *services.Prompts);
       },
       true);
 }

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <string_view>
+
+#include "env/TextLines.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -34,6 +37,22 @@ inline GuiDatum TextDatum(const char16_t* text) { return reinterpret_cast<GuiDat
 
 // The datum's text is appended to the output pane as one line.
 inline constexpr int32_t GuiEventOutputLine = 0x007;
+
+// The datum's OutputLines are appended to the output pane in one step: its heading, when it has
+// one, then each line after the indent. A list of many lines (a repair note may name each text of
+// a large project) is so taken and laid out once, not line by line, and where its sender gives
+// the lines up (`taken`, the same lines), the pane keeps them instead of a copy.
+inline constexpr int32_t GuiEventOutputLines = 0x009;
+
+struct OutputLines {
+  std::u16string_view heading;
+  const TextLines& lines;
+  std::u16string_view indent;
+  TextLines* taken = nullptr;
+};
+
+// Passes lines as the datum of an event (valid while the call lasts).
+inline GuiDatum LinesDatum(const OutputLines& lines) { return reinterpret_cast<GuiDatum>(&lines); }
 
 // A function that a worker needs run on the GUI thread, such as making its result the current
 // model while no window paints. It travels as the datum of GuiEventCallOnGuiThread, an event of

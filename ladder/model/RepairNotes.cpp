@@ -107,9 +107,7 @@ void RepairNotes::LocalMadeTemp(std::u16string_view place, std::u16string_view n
 }
 
 std::u16string RepairNotes::Text() const {
-  std::u16string text;
-  JoinStrings(text, Lines, u"\r\n");
-  return text;
+  return Lines.Joined(u"\r\n");
 }
 
 std::u16string NameTable(std::u16string_view symbol, std::u16string_view address, uint32_t id) {

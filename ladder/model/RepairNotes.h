@@ -1,7 +1,8 @@
 // What the repair after loading had to change in a user's project: tables it removed or reset
 // to their defaults, rows and networks beyond the PLC type's limits. The repair keeps what fits
 // and lists the rest here, one line per change in the user-interface language; the caller shows
-// the lines, so nothing the user wrote disappears without a word.
+// the lines, so nothing the user wrote disappears without a word. A note may name every text of
+// a large project: its lines are kept one after another (TextLines), not one allocation each.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "env/TextLines.h"
+
 namespace Tovra { inline namespace VarnSoft {
 
 struct RepairNotes {
-  std::vector<std::u16string> Lines;
+  TextLines Lines;
 
   bool Empty() const { return Lines.empty(); }
   // "<table>: removed, the PLC type does not allow it"

@@ -276,14 +276,30 @@ std::u16string OperandsCutWords(int32_t most) {
 // Where texts lie, in words joined by ", " (by "，" in Chinese): a table of a section, a block,
 // its local variables, a row, a network, an STL line, a ladder element, a comment. A place is
 // given as a function that makes its words, called only for a text found beyond its bound.
+// The repair may note every text of a block: its place's words are made once (Remembered).
+template <class Make>
+class Remembered {
+ public:
+  explicit Remembered(Make make) : make_(std::move(make)) {}
+  const std::u16string& operator()() const {
+    if (!words_) words_ = make_();
+    return *words_;
+  }
+
+ private:
+  Make make_;
+  mutable std::optional<std::u16string> words_;
+};
+
 std::u16string Then(const std::u16string& words, std::u16string_view more) {
   if (words.empty()) return std::u16string(more);
   return words + Say(u", ", u"，", u", ") + std::u16string(more);
 }
 
 // What was found at a place.
+const char16_t* PlacedSeparator() { return SayInUiLanguage(u": ", u"：", u": "); }
 std::u16string Placed(const std::u16string& place, const std::u16string& what) {
-  return place.empty() ? what : place + Say(u": ", u"：", u": ") + what;
+  return place.empty() ? what : place + PlacedSeparator() + what;
 }
 
 std::u16string RowWords(size_t index) { return Say(u"row ", u"第 ", u"linha ") + Number(index + 1) + Say(u"", u" 行", u""); }
@@ -464,7 +480,8 @@ class TextChecks {
     if (!sequences.empty()) Note(place(), ReplacedWords(shown(first), kind, sequences));
   }
   TextChecks& Note(const std::u16string& place, const std::u16string& what) {
-    cuts_->Lines.push_back(Placed(place, what));
+    // Placed's words, put straight into the note.
+    cuts_->Lines.Append({place, place.empty() ? u"" : PlacedSeparator(), what});
     return *this;
   }
   // A text that cannot be written: cutting would not change that, so the repair leaves it.
@@ -506,10 +523,11 @@ std::u16string FindIn(Net& network, const Place& place, int32_t mostOperands, Lo
   checks.Comment(network.commentLines);
   const int64_t lineBound = InstructionLineBound(mostOperands);
   for (size_t i = 0; i < network.stlLines.size() && !checks.Done(); ++i)
-    checks.Also(FindIn(network.stlLines[i], [&] { return Then(place(), LineWords(i)); }, lineBound, look));
+    checks.Also(FindIn(network.stlLines[i], Remembered([&] { return Then(place(), LineWords(i)); }), lineBound, look));
   for (size_t i = 0; i < network.lad.elements.size() && !checks.Done(); ++i) {
     auto& element = network.lad.elements[i];
-    checks.Also(FindIn(element, [&] { return Then(place(), ElementWords(element.column, element.row)); }, mostOperands, look));
+    checks.Also(
+        FindIn(element, Remembered([&] { return Then(place(), ElementWords(element.column, element.row)); }), mostOperands, look));
   }
   return checks.found;
 }
@@ -541,7 +559,7 @@ std::u16string FindIn(Cell& cell, const Place& place, Look look = {}) {
 template <class Rows, class Place>
 std::u16string FindInRows(Rows& rows, const Place& place, Look look = {}) {
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::u16string found = FindIn(rows[i], [&] { return Then(place(), RowWords(i)); }, look);
+    std::u16string found = FindIn(rows[i], Remembered([&] { return Then(place(), RowWords(i)); }), look);
     if (!found.empty()) return found;
   }
   return {};
@@ -552,7 +570,7 @@ template <class Map, class RowsOf>
 std::u16string FindInTables(Map& tables, std::u16string (*words)(std::u16string_view), RowsOf rowsOf, Look look) {
   for (auto& entry : tables) {
     auto& table = entry.second;
-    auto place = [&] { return words(TableName(table.header, entry.first)); };
+    const Remembered place([&] { return words(TableName(table.header, entry.first)); });
     std::u16string found = FindIn(table.header, place, look);
     if (found.empty()) found = rowsOf(table, place);
     if (!found.empty()) return found;
@@ -738,10 +756,10 @@ std::u16string FindInProject(P& project, Look look) {
   for (auto* blocks : {&project.programBlocks.mainTable, &project.programBlocks.subroutineTable}) {
     if (!found.empty()) break;
     found = FindInTables(blocks->current, BlockWords, [&](auto& entry, const auto& place) {
-      std::u16string inBlock = FindInRows(entry.pou.locals, [&] { return Then(place(), LocalsWords()); }, look);
+      std::u16string inBlock = FindInRows(entry.pou.locals, Remembered([&] { return Then(place(), LocalsWords()); }), look);
       auto& networks = entry.pou.history.networks;
       for (size_t i = 0; i < networks.size() && inBlock.empty(); ++i)
-        inBlock = FindIn(networks[i], [&] { return Then(place(), NetworkWords(i)); }, mostOperands, look);
+        inBlock = FindIn(networks[i], Remembered([&] { return Then(place(), NetworkWords(i)); }), mostOperands, look);
       return inBlock;
     }, look);
   }

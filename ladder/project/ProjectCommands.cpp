@@ -1,6 +1,7 @@
 #include "project/ProjectCommands.h"
 
 #include <iterator>
+#include <utility>
 
 #include "env/Environment.h"
 #include "env/ExchangeErrors.h"
@@ -19,21 +20,49 @@ void SelectTypeOrThrow(const std::u16string& name) {
 
 }  // namespace
 
-void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts) {
-  if (notes.Empty()) return;
-  // Rows past the PLC type's limits, and texts past what a project file keeps of them.
-  const std::u16string heading =
-      SayInUiLanguage(u"Parts of the project did not fit the PLC type or the project file and were changed:",
-                      u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改：",
-                      u"Partes do projeto não cabiam no tipo de PLC ou no arquivo de projeto e foram alteradas:");
-  // The pane keeps the list after the box is closed.
-  NotifyMainFrame(GuiEventOutputLine, TextDatum(heading.c_str()));
-  for (const std::u16string& line : notes.Lines) {
-    const std::u16string indented = u"    " + line;
-    NotifyMainFrame(GuiEventOutputLine, TextDatum(indented.c_str()));
+std::u16string RepairNotesBoxText(const RepairNotes& notes) {
+  std::u16string text = RepairNotesHeading();
+  text += u"\r\n";
+  text += notes.Lines.Joined(u"\r\n", 0, RepairNotesBoxed);
+  if (notes.Lines.size() > RepairNotesBoxed) {
+    // The rest by its number, which the pane lists with these.
+    const size_t more = notes.Lines.size() - RepairNotesBoxed;
+    const std::string digits = std::to_string(more);
+    text += u"\r\n";
+    text += SayInUiLanguage(u"...and ", u"……另有 ", u"...e mais ");
+    text += std::u16string(digits.begin(), digits.end());
+    text += more == 1 ? SayInUiLanguage(u" more change, listed in Information Output", u" 处更改，列在“信息输出”中",
+                                        u" alteração, listada em Saída de Informações")
+                      : SayInUiLanguage(u" more changes, all listed in Information Output", u" 处更改，全部列在“信息输出”中",
+                                        u" alterações, todas listadas em Saída de Informações");
   }
-  prompts.ShowMessage(heading + u"\r\n" + notes.Text(), PromptIcon::Exclamation);
+  return text;
 }
+
+std::u16string RepairNotesHeading() {
+  // Rows past the PLC type's limits, and texts past what a project file keeps of them.
+  return SayInUiLanguage(u"Parts of the project did not fit the PLC type or the project file and were changed:",
+                         u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改：",
+                         u"Partes do projeto não cabiam no tipo de PLC ou no arquivo de projeto e foram alteradas:");
+}
+
+namespace {
+
+void ShowNotes(const RepairNotes& notes, TextLines* taken, UserPrompts& prompts) {
+  if (notes.Empty()) return;
+  const std::u16string heading = RepairNotesHeading();
+  const std::u16string box = RepairNotesBoxText(notes);
+  // The pane keeps every line after the box is closed: all of them in one step.
+  const OutputLines lines{heading, notes.Lines, u"    ", taken};
+  NotifyMainFrame(GuiEventOutputLines, LinesDatum(lines));
+  prompts.ShowMessage(box, PromptIcon::Exclamation);
+}
+
+}  // namespace
+
+void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts) { ShowNotes(notes, nullptr, prompts); }
+
+void ShowRepairNotes(RepairNotes&& notes, UserPrompts& prompts) { ShowNotes(notes, &notes.Lines, prompts); }
 
 bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(RepairNotes&)>& fill, bool* repaired) {
   RepairNotes notes;
@@ -57,7 +86,7 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
   plat::ReleaseFreeMemoryIfMuch();
   NotifyMainFrame(GuiEventProjectLoaded);
   if (repaired) *repaired = !notes.Empty();
-  ShowRepairNotes(notes, prompts);
+  ShowRepairNotes(std::move(notes), prompts);
   return true;
 }
 

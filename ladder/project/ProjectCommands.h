@@ -58,10 +58,16 @@ bool RunProjectBuildingCommand(UserPrompts& prompts, const std::function<void(Re
                                bool* repaired = nullptr);
 
 // What the repair after loading had to change (nothing when the notes are empty), shown once the
-// new project is current: under a heading, one line per note in the output pane (GuiEventOutputLine), and
-// the same text in a message box with the exclamation icon. Open, Change PLC Type and both
-// uploads show their notes this way.
+// new project is current: under a heading, one line per note in the output pane, all in one step
+// (GuiEventOutputLines), and in a message box with the exclamation icon the heading and the first
+// RepairNotesBoxed lines, and when there are more, how many more the pane lists
+// (RepairNotesBoxText). Open, Change PLC Type and both uploads show their notes this way. Given
+// up (&&), the notes' lines may be kept by the pane instead of a copy, and are then gone.
 void ShowRepairNotes(const RepairNotes& notes, UserPrompts& prompts);
+void ShowRepairNotes(RepairNotes&& notes, UserPrompts& prompts);
+inline constexpr size_t RepairNotesBoxed = 12;
+std::u16string RepairNotesHeading();
+std::u16string RepairNotesBoxText(const RepairNotes& notes);
 
 // The filling steps of New and Change PLC Type, on the current (fresh) project; they throw
 // what the commands above report.

@@ -12,8 +12,11 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "platform/widgets/DialogUnits.h"
 #include "views/GuiThread.h"
@@ -104,28 +107,79 @@ MessageBoxDialog::MessageBoxDialog(QWidget* parent, int templateNumber, int icon
   resize(SizeForText(shown));
 }
 
+namespace {
+
+// A paragraph of the field's text as its layout lays it out (leading included, wrapped at
+// `width`, none: unwrapped): the height of its lines, and the width of its widest line.
+struct LaidOut {
+  qreal height = 0;
+  qreal widest = 0;
+};
+
+LaidOut LayOut(const QString& paragraph, const QFont& font, const QTextOption& option, qreal width) {
+  QTextLayout layout(paragraph, font);
+  layout.setTextOption(option);
+  LaidOut out;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLeadingIncluded(true);
+    line.setLineWidth(width > 0 ? width : qreal(std::numeric_limits<int>::max()));
+    out.height += line.height();
+    if (line.leading() < 0) out.height += std::ceil(line.leading());
+    out.widest = std::max(out.widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  return out;
+}
+
+}  // namespace
+
 QSize MessageBoxDialog::SizeForText(const QString& text) const {
-  // The text as the field lays it out: its font, its margin, its lines wrapped at a width.
-  QTextDocument document;
-  document.setDefaultFont(text_->font());
-  document.setDocumentMargin(text_->document()->documentMargin());
-  document.setPlainText(text);
-  const int slack = text_->contentsMargins().top() + text_->contentsMargins().bottom() + 4;
-  auto heightAt = [&](int width) {
-    document.setTextWidth(width);
-    return int(std::ceil(document.size().height())) + slack;
+  // The text as the field lays it out: each paragraph in the field's font and its wrapping, at the
+  // field's width less the document's margin on either side. Every paragraph is laid out once
+  // unwrapped, and only those wider than the field once more, wrapped.
+  const QTextDocument* document = text_->document();
+  const QFont font = document->defaultFont();
+  const QTextOption option = document->defaultTextOption();
+  const qreal margin = document->documentMargin();
+  const QStringList paragraphs = text.split(u'\n');
+  std::vector<LaidOut> unwrapped;
+  unwrapped.reserve(size_t(paragraphs.size()));
+  qreal widest = 0;
+  for (const QString& paragraph : paragraphs) {
+    unwrapped.push_back(LayOut(paragraph, font, option, 0));
+    widest = std::max(widest, unwrapped.back().widest);
+  }
+  // The field's height that shows lines of that height whole: its margins and the document's,
+  // and the pixel that the field keeps below the last line. Its width less its margins and its
+  // scroll bar, which it shows until it is shown itself (the lines then wrap at that width).
+  const QMargins frame = text_->contentsMargins();
+  const int sides = frame.left() + frame.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_);
+  auto fieldHeight = [&](qreal lines) { return int(std::ceil(lines + 2 * margin)) + 1 + frame.top() + frame.bottom(); };
+  auto heightAt = [&](int fieldWidth) {
+    const qreal width = fieldWidth - sides - 2 * margin;
+    qreal lines = 0;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+      const LaidOut& laid = unwrapped[size_t(i)];
+      lines += laid.widest <= width ? laid.height : LayOut(paragraphs[i], font, option, width).height;
+    }
+    return fieldHeight(lines);
   };
-  if (heightAt(initialText_.width()) <= initialText_.height()) return initialSize_;
+  // A short text keeps the box's size.
+  const int wholeWidth = int(std::ceil(widest + 2 * margin)) + 1 + sides;
+  qreal unwrappedLines = 0;
+  for (const LaidOut& laid : unwrapped) unwrappedLines += laid.height;
+  if (fieldHeight(unwrappedLines) <= initialText_.height() &&
+      (wholeWidth <= initialText_.width() || heightAt(initialText_.width()) <= initialText_.height()))
+    return initialSize_;
   // A text longer than the box grows it, wider first (no wider than its longest line), then
   // taller, up to three quarters of the screen it is shown on; past that the text scrolls.
   const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
   const int mostWidth = std::max(initialSize_.width(), room.width() * 3 / 4);
   const int mostHeight = std::max(initialSize_.height(), room.height() * 3 / 4);
-  document.setTextWidth(-1);
-  const int natural = int(std::ceil(document.idealWidth())) + 2;
-  const int width = std::clamp(natural, initialText_.width(), initialText_.width() + mostWidth - initialSize_.width());
-  const int height = std::max(heightAt(width), initialText_.height());
+  const int width = std::clamp(wholeWidth, initialText_.width(), initialText_.width() + mostWidth - initialSize_.width());
+  const int height = std::max(width >= wholeWidth ? fieldHeight(unwrappedLines) : heightAt(width), initialText_.height());
   return {initialSize_.width() + width - initialText_.width(),
           std::min(initialSize_.height() + height - initialText_.height(), mostHeight)};
 }

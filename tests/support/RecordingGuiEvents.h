@@ -15,6 +15,9 @@ struct RecordedGuiEvent {
   int32_t Event;
   GuiDatum Datum;
   std::u16string Text;  // the datum read as a text, for the events that carry one
+  // Of the output pane's lines that came in one step (GuiEventOutputLines): each line as the pane
+  // shows it (the heading, then each line after the indent).
+  std::vector<std::u16string> Lines;
 };
 
 class RecordingGuiEvents : public GuiEventReceiver {
@@ -31,9 +34,14 @@ class RecordingGuiEvents : public GuiEventReceiver {
       reinterpret_cast<GuiThreadCall*>(datum)->Run();
       return;
     }
-    RecordedGuiEvent e{event, datum, {}};
+    RecordedGuiEvent e{event, datum, {}, {}};
     for (int32_t t : textEvents_)
       if (t == event && datum != 0) e.Text = reinterpret_cast<const char16_t*>(datum);
+    if (event == GuiEventOutputLines && datum != 0) {
+      const auto& lines = *reinterpret_cast<const OutputLines*>(datum);
+      if (!lines.heading.empty()) e.Lines.emplace_back(lines.heading);
+      for (const std::u16string& line : lines.lines) e.Lines.push_back(std::u16string(lines.indent) + line);
+    }
     std::lock_guard lock(mutex_);
     events_.push_back(std::move(e));
   }

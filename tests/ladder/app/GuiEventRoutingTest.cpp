@@ -81,6 +81,7 @@ TEST(GuiEventRouting, EventTable) {
        Codes({{0x8000, 0}, {0x8307, 0}, {0x8001, 0}, {0x8A02, 0}, {0x8A00, 0}})},
       {"output line", 0x007, t, firsts, false, Codes({{0x8401, t}})},
       {"output replace", 0x008, t, firsts, false, Codes({{0x8402, t}})},
+      {"output lines", 0x009, t, firsts, false, Codes({{0x8403, t}})},
       {"live values", 0x00B, 0, firsts, false, Codes({{0x8102, 0}, {0x8501, 0}, {0x8A01, 0}})},
       {"chart list", 0x103, 4, firsts, true, Codes({{0x8000, 0}, {0x8306, 4}, {0x8200, 0}, {0x8202, 4}})},
       {"tree opens a block", 0x307, 2, firsts, false, Codes({{0x8001, 0}, {0x8902, 2}, {0x8B02, 2}})},

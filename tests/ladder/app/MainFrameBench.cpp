@@ -25,6 +25,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -57,12 +58,15 @@
 #include "platform/threads/Threads.h"
 #include "project/ProgramImage.h"
 #include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
 #include "support/FileDialogUser.h"
+#include "support/ForeignBytes.h"
 #include "support/ModalScript.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 #include "views/FindReplaceDialog.h"
 #include "views/GridTabHost.h"
+#include "views/OutputPane.h"
 #include "views/ProgramEditorFrame.h"
 #include "views/ProgramEditorView.h"
 #include "views/SymbolTableViews.h"
@@ -757,6 +761,48 @@ void LargeProjectMemory(benchmark::State& state) {
   }
 }
 
+// Open through the frame of a project of n networks (0) whose every text holds a byte that is no
+// text of the code page (1 = 1), as a file written in another code page has, or of the same project
+// without it (1 = 0): the repair's note goes to Information Output and to its box, which is closed
+// at once. Counters: ms, cpu_ms and faults of one Open; peak_MiB the peak resident set of the
+// process during it (from an empty project, the heap's free memory given back); lines the output
+// pane's lines after it. With VARN_BENCH_KEEP naming a folder, the file is copied there too, to
+// walk the same Open in the program (started with the same raised type).
+void OpenForeignBytes(benchmark::State& state) {
+  Program& program = TheProgram();
+  const fs::path file = program.Dir().Path() / "foreign.qmw";
+  program.NewProject(state.range(0));
+  {
+    const StreamBytes clean = SaveProjectBytes(CurrentProject());
+    const StreamBytes bytes = state.range(1) ? varn_test::WithByteInEveryText(clean) : clean;
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  if (const char* keep = std::getenv("VARN_BENCH_KEEP")) {
+    const std::string name = std::to_string(state.range(0)) + (state.range(1) ? "-foreign.qmw" : "-clean.qmw");
+    fs::copy_file(file, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+  }
+  Cost cost;
+  double peak = 0;
+  for (auto _ : state) {
+    GetEnvironment().ProjectModified = false;
+    program.Run(20101);  // an empty project
+    plat::ReleaseFreeMemory();
+    ResetPeakResident();
+    const Cost once = CostOf([&] {
+      if (!program.OpenThroughFrame(file.u16string())) state.SkipWithError("open failed");
+    });
+    peak = std::max(peak, PeakResidentMiB());
+    cost += once;
+    state.SetIterationTime(once.wall);
+  }
+  SetCostCounters(state, cost);
+  state.counters["peak_MiB"] = peak;
+  state.counters["lines"] = double(program.Frame().Output()->View()->count());
+  GetEnvironment().ProjectModified = false;
+  program.Run(20101);
+}
+
 }  // namespace
 
 BENCHMARK(KeyInStlEditor)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -768,6 +814,7 @@ BENCHMARK(CrossReferenceWindow)->Arg(10000)->Arg(100000)->Iterations(4)->Repetit
 BENCHMARK(SaveAfterCompileAll)->Arg(10000)->Iterations(3)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ReplaceAll)->Arg(100000)->Iterations(4)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolCellEdit)->Arg(2000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(OpenForeignBytes)->Args({1000, 0})->Args({1000, 1})->Args({3000, 1})->Args({10000, 0})->Args({10000, 1})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LargeProjectMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

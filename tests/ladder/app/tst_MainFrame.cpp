@@ -180,7 +180,7 @@ class TestMainFrame : public QObject {
     // The output pane takes its lines.
     frame->RouteGuiEvent(0x007, TextDatum(u"Total errors: 0"));
     QCOMPARE(frame->Output()->View()->count(), 1);
-    QCOMPARE(frame->Output()->View()->item(0)->text(), QString("Total errors: 0"));
+    QCOMPARE(frame->Output()->View()->Line(0), QString("Total errors: 0"));
   }
 
   void aWorkerNotificationReturnsAfterTheWindowHandledIt() {
@@ -244,7 +244,7 @@ class TestMainFrame : public QObject {
     QVERIFY(sink.Deliveries() <= 3 + int(elapsed.elapsed() / ProgressCoalescer::kDefaultIntervalMs));
     QVERIFY(sink.Deliveries() < steps / 10);
     QCOMPARE(frame->Output()->View()->count(), 11);
-    for (int i = 0; i < 11; ++i) QCOMPARE(frame->Output()->View()->item(i)->text(), QString("line %1").arg(i));
+    for (int i = 0; i < 11; ++i) QCOMPARE(frame->Output()->View()->Line(i), QString("line %1").arg(i));
 
     std::thread closing([&] { sink.ShowProgress(u"", 100, 100); });
     closing.join();

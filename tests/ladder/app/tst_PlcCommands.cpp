@@ -210,7 +210,7 @@ class TestPlcCommands : public QObject {
     program.Click(20162);
     QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QCOMPARE(CurrentProject().programBlocks.viewMode, 2);
-    frame->Output()->View()->clear();
+    frame->Output()->OnFrameAction(0x8400, 0);
     program.Click(20187);
     QVERIFY2(program.WaitForWorkers(), "the command\'s worker to end");
     QVERIFY(frame->Pane(PaneKind::Output)->isVisible());

@@ -156,7 +156,7 @@ class TestStartUp : public QObject {
     QCOMPARE(env->PlcTypes.size(), size_t(1));
     // There is no help configuration here: the program runs and says so in the output pane.
     QCOMPARE(frame->Output()->View()->count(), 1);
-    QVERIFY(frame->Output()->View()->item(0)->text().startsWith("The help pages of the instructions are not available"));
+    QVERIFY(frame->Output()->View()->Line(0).startsWith("The help pages of the instructions are not available"));
     // Model events reach the frame now.
     env->ProjectModified = false;
     NotifyMainFrame(0xA00);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "env/TextLines.h"
 #include "platform/text/Text.h"
 #include "support/PasswordFieldCases.h"
 
@@ -84,6 +85,54 @@ TEST(Helpers, SplitTextLines) {
     SplitTextLines(out, text);
     EXPECT_EQ(out, lines);
   }
+}
+
+// Lines kept one after another in shared buffers read back unit for unit as they were put in (a
+// character outside the 16-bit range, a lone surrogate half of either kind, also at a line's end
+// or between two parts), also those that fill a buffer, one longer than a buffer and the lines
+// after them, and after the last is taken away and another put in its place; joined, from a line
+// on and a number of them.
+TEST(Helpers, TextLinesKeepEveryLine) {
+  TextLines lines;
+  Texts expected;
+  auto add = [&](std::u16string line) {
+    lines.push_back(line);
+    expected.push_back(std::move(line));
+  };
+  const std::u16string high(1, char16_t(0xD800)), low(1, char16_t(0xDC00));
+  for (int i = 0; i < 5000; ++i) add(std::u16string(size_t(i % 37), char16_t(u'a' + i % 26)) + u"é中\uFFFD\U00020000");
+  add(low + u"x" + high);
+  add(high + high + low + low);
+  add(std::u16string(100000, u'L'));  // longer than a buffer
+  add(u"");
+  add(u"after");
+  for (int i = 0; i < 3000; ++i) add(u"line " + plat::Utf8ToUtf16(std::to_string(i)));
+  lines.Append({u"a", high});
+  lines.Append({low, u"b"});
+  expected.push_back(u"a" + high);
+  expected.push_back(low + u"b");
+  EXPECT_EQ(lines, expected);
+  TextLines copied;
+  for (size_t i = 0; i < lines.size(); ++i) copied.Append(u"  ", lines, i);
+  for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(copied[i], u"  " + expected[i]);
+  lines.pop_back();
+  lines.Append({u"re", u"", u"placed"});
+  expected.back() = u"replaced";
+  EXPECT_EQ(lines, expected);
+  while (lines.size() > 5003) {
+    lines.pop_back();
+    expected.pop_back();
+  }
+  EXPECT_EQ(lines.back(), std::u16string(100000, u'L'));
+  lines.push_back(u"new");
+  expected.push_back(u"new");
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines.Joined(u"\r\n", 2, 2), expected[2] + u"\r\n" + expected[3]);
+  EXPECT_EQ(lines.Joined(u"|", lines.size() - 1), u"new");
+  EXPECT_EQ(lines.Joined(u"|", lines.size() + 5), u"");
+  lines.clear();
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(lines.Joined(u"|"), u"");
 }
 
 TEST(Helpers, NumberedNames) {

@@ -312,7 +312,7 @@ TEST_F(DriverTransfer, AnUploadShowsWhatTheRepairCut) {
   bool loaded = false;
   for (const auto& e : events.Events()) {
     if (e.Event == GuiEventProjectLoaded) loaded = true;
-    if (e.Event == GuiEventOutputLine && loaded) lines.push_back(e.Text);
+    if (e.Event == GuiEventOutputLines && loaded) lines.insert(lines.end(), e.Lines.begin(), e.Lines.end());
   }
   EXPECT_EQ(lines, (std::vector<std::u16string>{
                        u"Parts of the project did not fit the PLC type or the project file and were changed:", u"    " + note}));

@@ -112,15 +112,15 @@ TEST_F(ProjectCommands, ChangePlcTypeCarriesTheSectionsOverByIdAndReportsTheRepa
   EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Exclamation);
   EXPECT_NE(prompts.messages[0].text.find(u"DAT_1 (DAT1): removed"), std::u16string::npos)
       << plat::Utf16ToUtf8(prompts.messages[0].text);
-  // The same lines go to the output pane once the project is loaded (which empties the pane).
+  // The same lines go to the output pane once the project is loaded (which empties the pane), in
+  // one step.
   const std::vector<Tovra::Test::RecordedGuiEvent> sent = events.Events();
-  ASSERT_GE(sent.size(), 3u);
+  ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].Event, GuiEventProjectLoaded);
-  std::u16string shown = sent[1].Text;
-  for (size_t i = 1; i < sent.size(); ++i) {
-    EXPECT_EQ(sent[i].Event, GuiEventOutputLine);
-    if (i > 1) shown += u"\r\n" + sent[i].Text.substr(4);
-  }
+  EXPECT_EQ(sent[1].Event, GuiEventOutputLines);
+  ASSERT_GE(sent[1].Lines.size(), 2u);
+  std::u16string shown = sent[1].Lines[0];
+  for (size_t i = 1; i < sent[1].Lines.size(); ++i) shown += u"\r\n" + sent[1].Lines[i].substr(4);
   EXPECT_EQ(shown, prompts.messages[0].text);
 
   // Back to a name that no type has: nothing changes, the FX type stays selected.
@@ -357,4 +357,51 @@ TEST_F(ProjectCommands, ASaveReservesTheRecordsItWasOpenedFromOrLastSavedTo) {
                   u"Parse Stream Error\r\n  There is not enough memory to open the project",
                   [&] { return &CurrentProject() == current && GetEnvironment().ProjectList.size() == 1; });
 #endif
+}
+
+// A note of many lines: the output pane takes them all in one step, under the heading; the box
+// shows the heading and the first lines, and when there are more, how many more the pane lists,
+// in the window's language.
+TEST_F(ProjectCommands, ShowRepairNotesBoxesTheFirstLinesAndThePaneEveryLine) {
+  struct Case {
+    int language;
+    size_t lines;
+    std::u16string more;  // the box's last line, empty when it shows every line
+  };
+  const Case cases[] = {
+      {LangEnglish, 1, u""},
+      {LangEnglish, RepairNotesBoxed, u""},
+      {LangEnglish, RepairNotesBoxed + 1, u"...and 1 more change, listed in Information Output"},
+      {LangEnglish, 30000, u"...and 29988 more changes, all listed in Information Output"},
+      {LangChinese, 30, u"……另有 18 处更改，全部列在“信息输出”中"},
+      {LangPortuguese, 30, u"...e mais 18 alterações, todas listadas em Saída de Informações"},
+  };
+  struct Restore {
+    ~Restore() { SetUiLanguage(LangEnglish); }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    SetUiLanguage(c.language);
+    RepairNotes notes;
+    std::vector<std::u16string> lines;
+    for (size_t i = 0; i < c.lines; ++i) {
+      lines.push_back(u"block \"MAIN (INT0)\", network " + plat::Utf8ToUtf16(std::to_string(i)) + u": the comment \"x\"");
+      notes.Lines.push_back(lines.back());
+    }
+    prompts.messages.clear();
+    events.Clear();
+    ShowRepairNotes(notes, prompts);
+    const std::u16string heading = RepairNotesHeading();
+    std::u16string box = heading;
+    for (size_t i = 0; i < std::min(c.lines, RepairNotesBoxed); ++i) box += u"\r\n" + lines[i];
+    if (!c.more.empty()) box += u"\r\n" + c.more;
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, box);
+    const std::vector<Tovra::Test::RecordedGuiEvent> sent = events.Events();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Event, GuiEventOutputLines);
+    std::vector<std::u16string> shown = {heading};
+    for (const std::u16string& line : lines) shown.push_back(u"    " + line);
+    EXPECT_EQ(sent[0].Lines, shown);
+  }
 }

@@ -22,6 +22,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 #include "project/ProjectStream.h"
+#include "support/ForeignBytes.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -167,6 +168,31 @@ void SaveAndOpenCommands(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The Open command (the note shown) of a project of the given networks (0), clean (1 = 0) or with a
+// byte that is no text of the code page in every text (1 = 1), as a file written in another code
+// page has: the repair replaces each and the note names each text. Counters: the note's lines
+// and the peak resident memory of the process (run one case alone for its own peak).
+void OpenForeignBytes(benchmark::State& state) {
+  PrepareProject(state);
+  const StreamBytes clean = SaveProjectBytes(CurrentProject());
+  const StreamBytes bytes = state.range(1) ? varn_test::WithByteInEveryText(clean) : clean;
+  varn_test::TempDir dir;
+  const std::filesystem::path file = dir / "foreign.qmw";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const std::u16string path = plat::Utf8ToUtf16(file.string());
+  size_t boxed = 0;
+  for (auto _ : state) {
+    varn_test::RecordingPrompts prompts;
+    if (!OpenProjectFile(path, prompts)) state.SkipWithError("open failed");
+    for (const auto& message : prompts.messages) boxed = message.text.size();
+  }
+  rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["box_chars"] = double(boxed);
+  state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+  state.SetComplexityN(state.range(0));
+}
+
 // Reading a clipboard payload of one network with a run of zero bytes of the given megabytes
 // (records of no name and no value): before the network (0), or inside it, before its members (1).
 void ReadClipboardZeros(benchmark::State& state) {
@@ -222,4 +248,5 @@ BENCHMARK(RefuseLongName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveBytes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(LoadBytes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(ReadClipboardZeros)->Args({200, 0})->Args({1000, 0})->Args({200, 1})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenForeignBytes)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAndOpenCommands)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <atomic>
 
@@ -99,6 +101,52 @@ class TestMessageBox : public QObject {
     huge.show();
     QVERIFY(huge.height() <= huge.screen()->availableGeometry().height());
     QVERIFY(huge.TextControl()->verticalScrollBar()->maximum() > 0);
+  }
+
+  // A repair note whose entries wrap at the box's width shows every entry it holds without
+  // scrolling, up to the part of the screen the box may take: the box is as tall as its lines once
+  // wrapped, in English and in Chinese (whose characters set taller lines), and a note of one
+  // entry shows no scroll bar.
+  void aNoteShowsEveryEntryWhenItsLinesWrap_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("en, 1") << int(LangEnglish) << 1;
+    QTest::newRow("en, 5") << int(LangEnglish) << 5;
+    QTest::newRow("en, 12") << int(LangEnglish) << 12;
+    QTest::newRow("zh, 1") << int(LangChinese) << 1;
+    QTest::newRow("zh, 6") << int(LangChinese) << 6;
+    QTest::newRow("zh, 12") << int(LangChinese) << 12;
+  }
+  void aNoteShowsEveryEntryWhenItsLinesWrap() {
+    QFETCH(int, language);
+    QFETCH(int, entries);
+    const bool chinese = language == LangChinese;
+    std::u16string note = chinese ? u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改："
+                                  : u"Parts of the project did not fit the PLC type or the project file and were changed:";
+    for (int i = 0; i < entries; ++i) {
+      const std::u16string n = QString::number(i).toStdU16String();
+      note += chinese ? u"\r\n程序块 \"MAIN (INT0)\"，网络 " + n + u"，第 1 行第 2 列的元素：操作数 \"I0.\uFFFD0\" 中有 1 处字节序列不是代码页 936 "
+                        u"的文本（FF），已替换为 \"\uFFFD\"，程序块 \"MAIN (INT0)\" 网络 " + n + u" 的说明"
+                      : u"\r\nblock \"MAIN (INT0)\", network " + n + u", element at column 2, row 1: the operand \"I0.\uFFFD0\" held a "
+                        u"sequence of bytes that is no text in code page 936 (FF), which was replaced by \"\uFFFD\"";
+    }
+    MessageBoxDialog box(nullptr, TemplateOk, IconExclamation, note);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPlainTextEdit* field = box.TextControl();
+    QCOMPARE(field->document()->blockCount(), entries + 1);
+    // The lines wrap: the box is no wider than its share of the screen.
+    const QRect screen = box.screen()->availableGeometry();
+    QVERIFY(box.width() <= std::max(plat::DuSize(270, 76).width(), screen.width() * 3 / 4));
+    int lines = 0;
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next())
+      lines += block.layout()->lineCount();
+    QVERIFY2(lines > entries + 1, "the entries wrap");
+    if (entries < 12) QVERIFY(box.height() < screen.height() * 3 / 4);
+    if (box.height() < screen.height() * 3 / 4) {
+      QCOMPARE(field->verticalScrollBar()->maximum(), 0);
+      QVERIFY(!field->verticalScrollBar()->isVisible());
+    }
   }
 
   void growingMovesTheButtonsAndShrinkingStopsAtThreeQuarters() {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "support/ModalScript.h"
@@ -13,9 +14,9 @@ using namespace Tovra;
 
 namespace {
 
-QStringList Lines(const QListWidget& list) {
+QStringList Lines(const OutputView& view) {
   QStringList lines;
-  for (int i = 0; i < list.count(); ++i) lines << list.item(i)->text();
+  for (int i = 0; i < view.count(); ++i) lines << view.Line(i);
   return lines;
 }
 
@@ -88,11 +89,54 @@ class TestProgressAndOutput : public QObject {
     view->setCurrentRow(1);
     pane.OnFrameAction(0x8402, Text(u"Total errors: 0"));
     QCOMPARE(view->currentRow(), 1);
-    QCOMPARE(view->item(2)->text(), QString("Total errors: 0"));
+    QCOMPARE(view->Line(2), QString("Total errors: 0"));
     // Clear, then append: exactly one line, in view.
     pane.OnFrameAction(0x8400, 0);
     pane.OnFrameAction(0x8401, Text(u"Retry 1"));
     QCOMPARE(Lines(*view), QStringList{"Retry 1"});
+    QVERIFY(view->updatesEnabled());
+  }
+
+  // Lines that come all at once (a repair note of a large project) are taken in one insertion
+  // after those there, the heading first and each line after the indent, the last line in view; a
+  // list without a heading adds its lines alone.
+  void manyLinesComeInOneStep() {
+    OutputPane pane;
+    pane.resize(300, 120);
+    pane.show();
+    OutputView* view = pane.View();
+    pane.OnFrameAction(0x8401, Text(u"Compiling MAIN"));
+    TextLines lines;
+    for (int i = 0; i < 30000; ++i) lines.push_back(u"network " + QString::number(i).toStdU16String());
+    QSignalSpy inserted(view->model(), &QAbstractItemModel::rowsInserted);
+    const OutputLines note{u"Parts of the project were changed:", lines, u"    "};
+    pane.OnFrameAction(0x8403, LinesDatum(note));
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(view->count(), 30002);
+    QCOMPARE(view->Line(0), QString("Compiling MAIN"));
+    QCOMPARE(view->Line(1), QString("Parts of the project were changed:"));
+    QCOMPARE(view->Line(2), QString("    network 0"));
+    QCOMPARE(view->Line(30001), QString("    network 29999"));
+    QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->model()->index(30001, 0))));
+    // Replacing the last line replaces it alone, as given.
+    pane.OnFrameAction(0x8402, Text(u"network 29999 done"));
+    QCOMPARE(view->count(), 30002);
+    QCOMPARE(view->Line(30000), QString("    network 29998"));
+    QCOMPARE(view->Line(30001), QString("network 29999 done"));
+    // Lines their sender gives up are kept as they are.
+    TextLines given = lines;
+    const OutputLines bare{u"", given, u"", &given};
+    pane.OnFrameAction(0x8403, LinesDatum(bare));
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(view->count(), 60002);
+    QCOMPARE(view->Line(30002), QString("network 0"));
+    QCOMPARE(view->Line(60001), QString("network 29999"));
+    pane.OnFrameAction(0x8402, Text(u"Total errors: 0"));
+    QCOMPARE(view->count(), 60002);
+    QCOMPARE(view->Line(60000), QString("network 29998"));
+    QCOMPARE(view->Line(60001), QString("Total errors: 0"));
+    pane.OnFrameAction(0x8401, Text(u"Retry 1"));
+    QCOMPARE(view->Line(60002), QString("Retry 1"));
     QVERIFY(view->updatesEnabled());
   }
 
@@ -103,7 +147,7 @@ class TestProgressAndOutput : public QObject {
     const std::u16string line = u"line";
     for (int i = 0; i < 200; ++i) pane.OnFrameAction(0x8401, Text(line.c_str()));
     OutputView* view = pane.View();
-    const QRect last = view->visualItemRect(view->item(view->count() - 1));
+    const QRect last = view->visualRect(view->model()->index(view->count() - 1, 0));
     QVERIFY(view->viewport()->rect().intersects(last));
   }
 };
