@@ -4,6 +4,7 @@
 #include "env/Exceptions.h"
 #include "env/Helpers.h"
 #include "model/StlText.h"
+#include "model/SymbolResolve.h"
 
 namespace Tovra { inline namespace VarnSoft {
 
@@ -150,7 +151,13 @@ bool SetElementOperand(LadDiagram& diagram, const EditorState& state, std::u16st
   }
   if (index < 0 || size_t(index) >= pins->size()) return false;
   std::u16string operand(text);
-  if (definitions) NormalizeOperandText(operand, (*definitions)[size_t(index)], state, project);
+  if (definitions) {
+    NormalizeOperandText(operand, (*definitions)[size_t(index)], state, project);
+  } else if (state.symbolic) {
+    // An element the library does not know keeps its operand as typed, in the form every operand
+    // of a block shown with symbols takes: so it is bounded as the block keeps it.
+    AddressToSymbol(operand, project.symbolTables, uint32_t(state.blockNumber));
+  }
   (*pins)[size_t(index)].text = std::move(operand);
   UpdateNetworkExtent(diagram);
   return true;

@@ -112,6 +112,8 @@ int64_t GetDataTypeMinimum(int32_t dataType) { return Info(dataType).Minimum; }
 int64_t GetDataTypeMaximum(int32_t dataType) { return Info(dataType).Maximum; }
 
 bool ParseNumberByType(const ManagerVar& library, int32_t& value, int32_t dataType, std::u16string_view text) {
+  // A number is read as far as it goes: unread bytes after its digits would read as nothing.
+  if (HoldsUnreadBytes(text)) return false;
   if (dataType == DataTypeAscii) {
     if (text.size() != 3 || text[0] != u'\'' || text[2] != u'\'') return false;
     // The constant is one byte, which is also what prints: a character beyond it would come
@@ -229,6 +231,7 @@ bool NormalizeNumberText(const ManagerVar& library, std::u16string& text, int32_
 bool ManagerVar::NormalizeConstantText(int32_t dataType, std::u16string& text) const {
   if (dataType == DataTypeString) return true;
   Info(dataType);
+  if (HoldsUnreadBytes(text)) return false;
   const std::u16string upper = plat::ToUpperAscii(text);
   std::u16string_view numberView;
   int32_t indexRegister = -1;

@@ -55,6 +55,8 @@ bool ValidRadix(int radix) { return radix == 8 || radix == 10 || radix == 16; }
 
 bool ParseWideInt(std::u16string_view text, int32_t& value) { return ParseIntInBase(10, text, value); }
 
+bool HoldsUnreadBytes(std::u16string_view text) { return text.find(u'\uFFFD') != std::u16string_view::npos; }
+
 bool ParseInt64InBase(int radix, std::u16string_view text, int64_t& value) {
   if (!ValidRadix(radix)) return false;
   return ReadSigned(radix, text, uint64_t(std::numeric_limits<int64_t>::max()), value);

@@ -10,6 +10,12 @@
 
 namespace Tovra { inline namespace VarnSoft {
 
+// Whether a text holds U+FFFD, which stands in a text for bytes that were no text where it came
+// from (a project file's, the clipboard's). What those bytes said is unknown, so such a text is
+// read as no operand and no number, never as what the rest of it would read as ("I0\uFFFD.0" is
+// not I0.0, "1\uFFFD2" not 1).
+bool HoldsUnreadBytes(std::u16string_view text);
+
 bool ParseWideInt(std::u16string_view text, int32_t& value);
 bool ParseInt64InBase(int radix, std::u16string_view text, int64_t& value);
 bool ParseIntInBase(int radix, std::u16string_view text, int32_t& value);

@@ -95,6 +95,8 @@ void Tokenise(std::u16string_view text, OperandTokens& tokens) {
 }  // namespace
 
 bool OperandAddress::ParseOperand(std::u16string_view text) {
+  // The tokens skip what is no letter, digit or ".": unread bytes would read as nothing.
+  if (HoldsUnreadBytes(text)) return false;
   thread_local OperandTokens tokens;
   Tokenise(text, tokens);
   if (tokens.Overflow || tokens.Count == 0) return false;

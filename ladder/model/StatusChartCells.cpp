@@ -191,6 +191,13 @@ bool StatusChartModel::SetCellFormat(uint32_t id, int32_t row, int32_t group, in
   return true;
 }
 
+void RefuseChartAddress(std::u16string_view address) {
+  throw ExceptionChartAddress(u"\r\n  " + std::u16string(SayInUiLanguage(u"The change was not made", u"未做更改", u"A alteração não foi feita")) +
+                              u"\r\n  " + SayInUiLanguage(u"the address ", u"地址 ", u"o endereço ") + QuotedBeginning(address) +
+                              SayInUiLanguage(u" is not one the chart can show", u" 不是状态表能显示的地址",
+                                              u" não é um endereço que a tabela possa mostrar"));
+}
+
 bool StatusChartModel::SetCellAddress(uint32_t id, int32_t row, int32_t group, std::u16string_view text) {
   Cell(id, row, group);  // the cell must exist
   std::vector<StatusChartCell>& cells = GetChartCells(id);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "env/ExceptionBase.h"
 #include "env/Operand.h"
 #include "model/MonitorCache.h"
 #include "model/RepairNotes.h"
@@ -148,5 +149,10 @@ bool ParseCellAddress(std::u16string text, OperandAddress& operand, std::vector<
 
 // The cell without an address.
 void EmptyChartCell(StatusChartCell& cell);
+
+// An address typed into a chart's cell that the chart cannot take (SetCellAddress refused it):
+// the refusal of that edit, saying that nothing changed and which address.
+TOVRA_EXCEPTION_CLASS_DETAIL(ExceptionChartAddress, ExceptionError, u"Invalid Address", u"无效地址", u"Endereço inválido")
+[[noreturn]] void RefuseChartAddress(std::u16string_view address);
 
 } }  // namespace Tovra::VarnSoft

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "env/Helpers.h"
@@ -330,6 +331,16 @@ struct Look {
   Look(RepairNotes* cuts = nullptr, bool written = false) : cuts(cuts), written(written) {}
   RepairNotes* cuts;
   bool written;
+  // Given, the rows whose names the repair replaced bytes in, for NoteAlikeNames.
+  std::vector<const SymbolRow*>* renamed = nullptr;
+};
+
+// The bytes kept in one of a few texts that are no text, each sequence replaced by U+FFFD: their
+// bytes and where each U+FFFD lies, so that a note names only those a cut leaves.
+struct ReplacedBytes {
+  size_t text;  // among the texts
+  std::vector<std::string> sequences;
+  std::vector<size_t> at;
 };
 
 // The texts and lists at a place, checked against their bounds: the first beyond its bound, or
@@ -347,12 +358,16 @@ class TextChecks {
   // it past its bound, is not cut (`cut` false).
   template <class S>
   TextChecks& Text(S& text, TextKind kind, bool cut = true) {
+    std::vector<ReplacedBytes> replaced;
     if constexpr (std::is_same_v<S, std::u16string>) {
-      if (cuts_) Replace({&text}, kind, place_, [&](size_t) { return std::u16string(text); });
+      if (cuts_) replaced = Replace({&text});
     }
     // Most texts are short enough to fit whatever they hold (FitsBy), and are not measured.
-    if (Done() || (!written_ && kMostBytesPerUnit * int64_t(text.size()) <= TextBound(kind))) return *this;
-    return Measured(text, kind, cut);
+    if (!Done() && (written_ || kMostBytesPerUnit * int64_t(text.size()) > TextBound(kind))) Measured(text, kind, cut);
+    if constexpr (std::is_same_v<S, std::u16string>) {
+      NoteReplaced(replaced, kind, place_, [&](size_t) { return text.size(); }, [&](size_t) { return std::u16string(text); });
+    }
+    return *this;
   }
   template <Is<std::vector<std::u16string>> Lines>
   TextChecks& Comment(Lines& lines) {
@@ -362,9 +377,82 @@ class TextChecks {
       if (cuts_) {
         std::vector<std::u16string*> texts;
         for (std::u16string& line : lines) texts.push_back(&line);
-        Replace(texts, TextKind::Comment, place, [&](size_t line) { return lines[line]; });
+        const std::vector<ReplacedBytes> replaced = Replace(texts);
+        CommentChecked(lines, place);
+        NoteReplaced(replaced, TextKind::Comment, place, [&](size_t line) { return line < lines.size() ? lines[line].size() : 0; },
+                     [&](size_t line) { return lines[line]; });
+        return *this;
       }
     }
+    return CommentChecked(lines, place);
+  }
+  // A name and its number as a file stores them (StoredNumberedName), joined only when it could
+  // be too long: the number and its "#" take at most 12 characters. Cut, the name keeps room for
+  // its number.
+  template <Is<std::u16string> S>
+  TextChecks& NumberedName(S& name, int32_t number) {
+    if constexpr (!std::is_const_v<S>) {
+      if (cuts_) {
+        const std::vector<ReplacedBytes> replaced = Replace({&name});
+        NumberedNameChecked(name, number);
+        NoteReplaced(replaced, TextKind::Name, place_, [&](size_t) { return name.size(); }, [&](size_t) { return name; });
+        return *this;
+      }
+    }
+    return NumberedNameChecked(name, number);
+  }
+  // An STL line's name and number and its operands, each within its kind, and together one
+  // instruction line within its whole (`bound`, InstructionLineBound). The bytes that are no text
+  // are named in the name or the operand that holds them, once the line is cut.
+  template <Is<StlLine> Line>
+  TextChecks& Instruction(Line& line, int64_t bound) {
+    if constexpr (!std::is_const_v<Line>) {
+      if (cuts_) {
+        const std::vector<ReplacedBytes> name = Replace({&line.mnemonic});
+        std::vector<std::pair<size_t, std::vector<ReplacedBytes>>> operands;  // those that held some
+        for (size_t i = 0; i < line.operands.size(); ++i)
+          if (std::vector<ReplacedBytes> replaced = Replace({&line.operands[i]}); !replaced.empty())
+            operands.emplace_back(i, std::move(replaced));
+        InstructionChecked(line, bound);
+        NoteReplaced(name, TextKind::Name, place_, [&](size_t) { return line.mnemonic.size(); },
+                     [&](size_t) { return line.mnemonic; });
+        for (const auto& entry : operands) {
+          const size_t i = entry.first;
+          auto kept = [&](size_t) { return i < line.operands.size() ? line.operands[i].size() : 0; };
+          NoteReplaced(entry.second, TextKind::Operand, place_, kept, [&](size_t) { return line.operands[i]; });
+        }
+        return *this;
+      }
+    }
+    return InstructionChecked(line, bound);
+  }
+  // An operand or pin list of an element (noted once for the element, however many were cut).
+  template <class List>
+  TextChecks& Count(List& list, int32_t most) {
+    if (Done() || int64_t(list.size()) <= int64_t(most)) return *this;
+    if constexpr (!std::is_const_v<List>) {
+      if (cuts_) {
+        list.erase(list.begin() + std::max(most, 0), list.end());
+        if (std::exchange(operandsCut_, true)) return *this;
+        return Note(place_(), OperandsCutWords(most));
+      }
+    }
+    At(place_(), TooManyOperandsWords(list.size(), most));
+    return *this;
+  }
+  // Whether bytes that are no text were replaced in a text looked at so far.
+  bool Replaced() const { return replaced_; }
+  // What a check of a part found, unless one was found before.
+  TextChecks& Also(std::u16string part) {
+    if (found.empty()) found = std::move(part);
+    return *this;
+  }
+
+  std::u16string found;
+
+ private:
+  template <class Lines, class Where>
+  TextChecks& CommentChecked(Lines& lines, const Where& place) {
     if (Done() || CommentFits(lines, written_)) return *this;
     const std::optional<int64_t> bytes = CommentBytesBy(lines, written_);
     if (!bytes) return Unwritten(place(), UnwrittenTextWords(lines.front(), TextKind::Comment, *FirstUnmeasured(lines, written_)));
@@ -377,14 +465,8 @@ class TextChecks {
     At(place(), TextTooLongWords(lines.front(), TextKind::Comment, *bytes));
     return *this;
   }
-  // A name and its number as a file stores them (StoredNumberedName), joined only when it could
-  // be too long: the number and its "#" take at most 12 characters. Cut, the name keeps room for
-  // its number.
   template <Is<std::u16string> S>
-  TextChecks& NumberedName(S& name, int32_t number) {
-    if constexpr (!std::is_const_v<S>) {
-      if (cuts_) Replace({&name}, TextKind::Name, place_, [&](size_t) { return std::u16string(name); });
-    }
+  TextChecks& NumberedNameChecked(S& name, int32_t number) {
     if (Done() || (!written_ && kMostBytesPerUnit * int64_t(name.size() + kMostNumberBytes) <= LongestNameBytes))
       return *this;
     const std::u16string stored = StoredNumberedName(name, number);
@@ -400,17 +482,8 @@ class TextChecks {
     At(place_(), TextTooLongWords(stored, TextKind::Name, *bytes));
     return *this;
   }
-  // An STL line's name and number and its operands, each within its kind, and together one
-  // instruction line within its whole (`bound`, InstructionLineBound).
   template <Is<StlLine> Line>
-  TextChecks& Instruction(Line& line, int64_t bound) {
-    if constexpr (!std::is_const_v<Line>) {
-      if (cuts_) {
-        std::vector<std::u16string*> texts = {&line.mnemonic};
-        for (std::u16string& operand : line.operands) texts.push_back(&operand);
-        Replace(texts, TextKind::Instruction, place_, [&](size_t) { return InstructionBeginning(line); });
-      }
-    }
+  TextChecks& InstructionChecked(Line& line, int64_t bound) {
     NumberedName(line.mnemonic, line.number);
     for (auto& operand : line.operands) Text(operand, TextKind::Operand);
     if (Done() || InstructionFits(line, bound, written_)) return *this;
@@ -429,29 +502,6 @@ class TextChecks {
     At(place_(), TooLongWords(InstructionBeginning(line), TextKind::Instruction, *bytes, bound));
     return *this;
   }
-  // An operand or pin list of an element (noted once for the element, however many were cut).
-  template <class List>
-  TextChecks& Count(List& list, int32_t most) {
-    if (Done() || int64_t(list.size()) <= int64_t(most)) return *this;
-    if constexpr (!std::is_const_v<List>) {
-      if (cuts_) {
-        list.erase(list.begin() + std::max(most, 0), list.end());
-        if (std::exchange(operandsCut_, true)) return *this;
-        return Note(place_(), OperandsCutWords(most));
-      }
-    }
-    At(place_(), TooManyOperandsWords(list.size(), most));
-    return *this;
-  }
-  // What a check of a part found, unless one was found before.
-  TextChecks& Also(std::u16string part) {
-    if (found.empty()) found = std::move(part);
-    return *this;
-  }
-
-  std::u16string found;
-
- private:
   template <class S>
   TextChecks& Measured(S& text, TextKind kind, bool cut) {
     const std::optional<int64_t> bytes = BytesOf(text, written_);
@@ -468,16 +518,38 @@ class TextChecks {
     return *this;
   }
   void At(const std::u16string& place, const std::u16string& what) { found = Placed(place, what); }
-  // The bytes kept in the texts that are no text replaced, and noted once for them (a comment's
-  // lines, an STL line's name and operands) at `place`, with the text `shown`(the first text that
-  // held one) as it then reads.
-  template <class Where, class Shown>
-  void Replace(const std::vector<std::u16string*>& texts, TextKind kind, const Where& place, const Shown& shown) {
+  // The bytes kept in the texts that are no text replaced, each sequence by U+FFFD.
+  std::vector<ReplacedBytes> Replace(const std::vector<std::u16string*>& texts) {
+    std::vector<ReplacedBytes> replaced;
     std::vector<std::string> sequences;
-    size_t first = texts.size();
-    for (size_t i = 0; i < texts.size(); ++i)
-      if (plat::Cp936ReplaceKept(*texts[i], &sequences) > 0 && first == texts.size()) first = i;
-    if (!sequences.empty()) Note(place(), ReplacedWords(shown(first), kind, sequences));
+    std::vector<size_t> at;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (plat::Cp936ReplaceKept(*texts[i], &sequences, &at) == 0) continue;
+      replaced.push_back({i, std::move(sequences), std::move(at)});
+      sequences.clear();
+      at.clear();
+    }
+    if (!replaced.empty()) replaced_ = true;
+    return replaced;
+  }
+  // Those replaced bytes that what was kept of the texts still holds (`kept`(text): the units kept
+  // of it, none of one dropped), noted once for them at `place`, with the first text that holds
+  // one as it then reads (`shown`(text)); a sequence that a cut took away with the rest is no
+  // longer there to be named.
+  template <class Where, class Kept, class Shown>
+  void NoteReplaced(const std::vector<ReplacedBytes>& replaced, TextKind kind, const Where& place, const Kept& kept,
+                    const Shown& shown) {
+    std::vector<std::string> sequences;
+    std::optional<size_t> first;
+    for (const ReplacedBytes& text : replaced) {
+      const size_t units = kept(text.text);
+      for (size_t i = 0; i < text.sequences.size(); ++i) {
+        if (text.at[i] >= units) continue;
+        sequences.push_back(text.sequences[i]);
+        if (!first) first = text.text;
+      }
+    }
+    if (first) Note(place(), ReplacedWords(shown(*first), kind, sequences));
   }
   TextChecks& Note(const std::u16string& place, const std::u16string& what) {
     // Placed's words, put straight into the note.
@@ -493,6 +565,7 @@ class TextChecks {
   RepairNotes* cuts_;
   bool written_;
   bool operandsCut_ = false;
+  bool replaced_ = false;
 };
 
 // `bound`: the whole of its instruction line (InstructionLineBound).
@@ -543,7 +616,10 @@ std::u16string FindIn(Header& header, const Place& place, Look look = {}) {
 
 template <Is<SymbolRow> Row, class Place>
 std::u16string FindIn(Row& row, const Place& place, Look look = {}) {
-  return TextChecks(place, look).Text(row.name, TextKind::Name).Text(row.address, TextKind::Address).Text(row.comment, TextKind::Comment).found;
+  TextChecks checks(place, look);
+  checks.Text(row.name, TextKind::Name);
+  if (look.renamed && checks.Replaced()) look.renamed->push_back(&row);
+  return checks.Text(row.address, TextKind::Address).Text(row.comment, TextKind::Comment).found;
 }
 
 template <Is<DataBlockRow> Row, class Place>
@@ -741,12 +817,66 @@ std::u16string TextRefusalWords(std::u16string_view text, TextKind kind) {
 
 namespace {
 
+// What a row's name became alike, for a repair note: `the name "A\uFFFD" is now the same as the
+// name of <other>` (and of `more` rows more).
+std::u16string AlikeWords(std::u16string_view name, const std::u16string& other, size_t more) {
+  const std::u16string quoted = QuotedBeginning(name), count = Number(more);
+  switch (GetUiLanguage()) {
+    case LangChinese:
+      return u"名称 " + quoted + u" 现在与" + other + (more == 0 ? u"的名称相同" : u"及另外 " + count + u" 行的名称相同");
+    case LangPortuguese:
+      return u"o nome " + quoted +
+             (more == 0 ? u" agora é igual ao nome de " + other
+                        : u" agora é igual aos nomes de " + other + u" e de mais " + count + (more == 1 ? u" linha" : u" linhas"));
+    default:
+      return u"the name " + quoted +
+             (more == 0 ? u" is now the same as the name of " + other
+                        : u" is now the same as the names of " + other + u" and " + count + (more == 1 ? u" more row" : u" more rows"));
+  }
+}
+
+// Rows of one name space whose names were alike no other before the repair replaced bytes in them
+// (`renamed`, in order) and now are: each named with the first other row of its name, and how
+// many more. `rows`(visit) visits every row of the name space in order, visit(row, place) with a
+// function that gives the row's place.
+template <class Rows>
+void NoteAlikeNames(const std::vector<const SymbolRow*>& renamed, const Rows& rows, RepairNotes& notes) {
+  if (renamed.empty()) return;
+  // The rows of each name that was replaced in, with their places.
+  std::unordered_map<std::u16string_view, std::vector<std::pair<const SymbolRow*, std::u16string>>> alike;
+  for (const SymbolRow* row : renamed) alike.try_emplace(row->name);
+  rows([&](const SymbolRow& row, const auto& place) {
+    const auto found = alike.find(row.name);
+    if (found != alike.end()) found->second.emplace_back(&row, place());
+  });
+  for (const SymbolRow* row : renamed) {
+    const auto& same = alike.find(row->name)->second;
+    if (same.size() < 2) continue;
+    const auto self = std::find_if(same.begin(), same.end(), [&](const auto& entry) { return entry.first == row; });
+    const auto& other = same[self == same.begin() ? 1 : 0];
+    notes.Lines.push_back(Placed(self->second, AlikeWords(row->name, other.second, same.size() - 2)));
+  }
+}
+
 // Everything a project file of the project holds, checked as TextChecks checks (found or cut, as
 // `look` says).
 template <Is<Project> P>
 std::u16string FindInProject(P& project, Look look) {
   auto rows = [look](auto& table, const auto& place) { return FindInRows(table.rows, place, look); };
-  std::u16string found = FindInTables(project.symbolTables.tables.current, SymbolTableWords, rows, look);
+  // The symbols' names are one name space: the names a replacement made alike are named.
+  std::vector<const SymbolRow*> renamed;
+  Look naming = look;
+  if (look.cuts) naming.renamed = &renamed;
+  auto& tables = project.symbolTables.tables.current;
+  std::u16string found = FindInTables(
+      tables, SymbolTableWords, [naming](auto& table, const auto& place) { return FindInRows(table.rows, place, naming); }, naming);
+  if (look.cuts) {
+    NoteAlikeNames(renamed, [&](const auto& visit) {
+      for (const auto& [id, table] : tables)
+        for (size_t i = 0; i < table.rows.size(); ++i)
+          visit(table.rows[i], [&] { return Then(SymbolTableWords(TableName(table.header, id)), RowWords(i)); });
+    }, *look.cuts);
+  }
   if (found.empty()) found = FindInTables(project.dataBlocks.pages.current, DataBlockWords, rows, look);
   if (found.empty()) {
     found = FindInTables(project.systemBlock.pages.current, SystemBlockWords,
@@ -756,7 +886,18 @@ std::u16string FindInProject(P& project, Look look) {
   for (auto* blocks : {&project.programBlocks.mainTable, &project.programBlocks.subroutineTable}) {
     if (!found.empty()) break;
     found = FindInTables(blocks->current, BlockWords, [&](auto& entry, const auto& place) {
-      std::u16string inBlock = FindInRows(entry.pou.locals, Remembered([&] { return Then(place(), LocalsWords()); }), look);
+      // A block's local variables are a name space of their own.
+      const Remembered localsPlace([&] { return Then(place(), LocalsWords()); });
+      std::vector<const SymbolRow*> renamedLocals;
+      Look naming = look;
+      if (look.cuts) naming.renamed = &renamedLocals;
+      std::u16string inBlock = FindInRows(entry.pou.locals, localsPlace, naming);
+      if (look.cuts) {
+        NoteAlikeNames(renamedLocals, [&](const auto& visit) {
+          for (size_t i = 0; i < entry.pou.locals.size(); ++i)
+            visit(entry.pou.locals[i], [&] { return Then(localsPlace(), RowWords(i)); });
+        }, *look.cuts);
+      }
       auto& networks = entry.pou.history.networks;
       for (size_t i = 0; i < networks.size() && inBlock.empty(); ++i)
         inBlock = FindIn(networks[i], Remembered([&] { return Then(place(), NetworkWords(i)); }), mostOperands, look);

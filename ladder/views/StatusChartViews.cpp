@@ -50,7 +50,12 @@ std::vector<TableColumn> ChartColumns(CStatusChartView* view) {
             return Charts().GetCellAddress(view->TableId(), cell.record, cell.field);
           },
           [view](const GridCell& cell, std::u16string_view text) {
-            if (!Charts().SetCellAddress(view->TableId(), cell.record, cell.field, text)) return false;
+            if (!Charts().SetCellAddress(view->TableId(), cell.record, cell.field, text)) {
+              // An address the chart cannot take is refused, its editor kept with it; the cell's
+              // own address changes nothing.
+              if (text != Charts().GetCellAddress(view->TableId(), cell.record, cell.field)) RefuseChartAddress(text);
+              return false;
+            }
             // A range may have filled other cells too.
             view->RedrawIfVisible();
             NotifyMainFrame(kEventCells, 0);

@@ -623,7 +623,7 @@ size_t Cp936ToWideKeeping(std::string_view bytes, std::u16string& out) {
   return count;
 }
 
-size_t Cp936ReplaceKept(std::u16string& text, std::vector<std::string>* sequences) {
+size_t Cp936ReplaceKept(std::u16string& text, std::vector<std::string>* sequences, std::vector<size_t>* at) {
   // A kept byte is a lone low surrogate half; one after a high half is the end of a pair.
   auto kept = [&](size_t i) {
     return text[i] >= kKeptByte && text[i] <= kKeptByte + 0xFF && (i == 0 || !IsHigh(text[i - 1]));
@@ -643,6 +643,9 @@ size_t Cp936ReplaceKept(std::u16string& text, std::vector<std::string>* sequence
     for (; i < text.size() && kept(i); ++i) bytes.push_back(char(text[i] - kKeptByte));
     std::u16string replaced;
     count += Cp936ToWideReplacing(bytes, replaced, sequences);
+    // (Bytes that were kept are no text, so each U+FFFD of the run stands for one sequence.)
+    for (size_t k = 0; at && k < replaced.size(); ++k)
+      if (replaced[k] == u'\uFFFD') at->push_back(result.size() + k);
     result += replaced;
   }
   text = std::move(result);

@@ -56,8 +56,10 @@ size_t Cp936ToWideReplacing(std::string_view bytes, std::u16string& out, std::ve
 // say what it replaced where (Cp936ReplaceKept). The number of sequences kept.
 size_t Cp936ToWideKeeping(std::string_view bytes, std::u16string& out);
 // Of a text that Cp936ToWideKeeping made: each sequence kept replaced by U+FFFD, as
-// Cp936ToWideReplacing replaces it; the number replaced, and their bytes in `sequences`.
-size_t Cp936ReplaceKept(std::u16string& text, std::vector<std::string>* sequences = nullptr);
+// Cp936ToWideReplacing replaces it; the number replaced, their bytes in `sequences` and where
+// each U+FFFD that replaced one lies in the text in `at`, when given.
+size_t Cp936ReplaceKept(std::u16string& text, std::vector<std::string>* sequences = nullptr,
+                        std::vector<size_t>* at = nullptr);
 
 // Upper-casing that touches the letters a to z only.
 inline char16_t ToUpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }

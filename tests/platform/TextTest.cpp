@@ -135,9 +135,18 @@ TEST(Cp936, BytesThatAreNotAllTextComeInAsFarAsTheyConvert) {
       return bytes;
     }());
     std::vector<std::string> replaced;
-    EXPECT_EQ(Cp936ReplaceKept(kept, &replaced), row.sequences.size());
+    std::vector<size_t> at;
+    EXPECT_EQ(Cp936ReplaceKept(kept, &replaced, &at), row.sequences.size());
     EXPECT_EQ(kept, row.text);
     EXPECT_EQ(replaced, sequences);
+    // Where each U+FFFD that replaced a sequence lies, in order.
+    ASSERT_EQ(at.size(), sequences.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+      EXPECT_EQ(kept.substr(at[i], 1), u"\uFFFD");
+      if (i > 0) {
+        EXPECT_LT(at[i - 1], at[i]);
+      }
+    }
   }
   // A megabyte of text with one byte in its middle that is no text.
   std::string long_text(1 << 20, 'a');

@@ -265,15 +265,22 @@ class TestTextEntryBounds : public QObject {
     QCOMPARE(boxText(), typed);
     QTRY_COMPARE(QApplication::focusWidget(), box);
 
-    // What fits goes in whole: a name of 40,000 characters in a one-line editor. (A text holding a
-    // character without a form fits nothing once it is long enough to be counted.)
+    // What fits goes in whole: a name of 40,000 characters in a one-line editor; in an instruction's
+    // line, the name and an operand at its bound and another of 70,000 bytes, each within its
+    // kind and together within the sum of their bounds. (A text holding a character without a
+    // form fits nothing once it is long enough to be counted.)
     if (withheld && line) return;
-    const QString fits = lines ? "\n" + Many(40000, 'c') : Many(40000);
+    const bool instruction = editor == "instruction" || editor == "input dialog";
+    const QString fits = lines         ? "\n" + Many(40000, 'c')
+                         : instruction ? Many(40000) + " " + Many(int(LongestNameBytes)) + ", " + Many(70000)
+                                       : Many(40000);
     QGuiApplication::clipboard()->setText(fits);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     QCOMPARE(script.boxes.size(), size_t(1));
     QCOMPARE(boxText(), typed + fits);
+    // Left untaken: a chart refuses an address it cannot show where its editor ends.
+    QTest::keyClick(box, Qt::Key_Escape);
   }
 
   // Typed past the bound, a key is refused as a paste is, in every editor: typed first, the
@@ -333,6 +340,7 @@ class TestTextEntryBounds : public QObject {
     if (QTest::currentTestFailed()) return;
     QVERIFY(script.boxes.back().text.contains(QString(" has %1 bytes").arg(bound + 1)));
     if (lines) refused([&] { QTest::keyClick(box, Qt::Key_Return); }, full + "abc", "Enter");
+    QTest::keyClick(box, Qt::Key_Escape);
   }
 
   // A value that the block or table refuses where the editor ends, here because the form the
@@ -415,22 +423,27 @@ class TestTextEntryBounds : public QObject {
   void RefusedCellValuesKeepTheEditor_data() {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<int>("length");  // of what is pasted after "Tank"
-    QTest::addColumn<QString>("why");
-    const QString name = "the name \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file "
+    QTest::addColumn<QString>("why");  // the box's text
+    const QString refused = "Text Too Long\n  The change was not made\n  ";
+    const QString name = refused + "the name \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project file "
                          "keeps of a name";
-    const QString address = "the address \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project "
+    const QString address = refused + "the address \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a project "
                             "file keeps of an address";
     QTest::newRow("symbol cell") << "symbol cell" << 140000 << name;
     QTest::newRow("symbol address cell") << "symbol address cell" << 140000 << address;
     QTest::newRow("data address cell") << "data address cell" << 140000 << address;
     QTest::newRow("symbol comment cell") << "symbol comment cell" << 1100000
-                                         << "the comment \"Tank" + Many(28) + "...\" has 1100004 bytes, more than the 1048576 "
-                                            "bytes a project file keeps of a comment";
+                                         << refused + "the comment \"Tank" + Many(28) + "...\" has 1100004 bytes, more than the "
+                                                        "1048576 bytes a project file keeps of a comment";
     QTest::newRow("data value cell") << "data value cell" << 140000
-                                     << "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 bytes a "
-                                        "project file keeps of a value";
+                                     << refused + "the value \"Tank" + Many(28) + "...\" has 140004 bytes, more than the 131068 "
+                                                    "bytes a project file keeps of a value";
     QTest::newRow("status chart cell") << "status chart cell" << 140000 << address;
     QTest::newRow("local cell") << "local cell" << 140000 << name;
+    // An address the chart cannot show, typed into an empty cell.
+    QTest::newRow("status chart cell, no address") << "status chart cell" << 0
+                                                   << "Invalid Address\n  The change was not made\n  the address \"Tank\" is not "
+                                                      "one the chart can show";
   }
   void RefusedCellValuesKeepTheEditor() {
     QFETCH(QString, editor);
@@ -448,7 +461,7 @@ class TestTextEntryBounds : public QObject {
     varn_test::ModalScript script({IdOk});
     QTest::keyClick(box, Qt::Key_Return);
     QTRY_COMPARE(script.boxes.size(), size_t(1));
-    QCOMPARE(script.boxes[0].text, "Text Too Long\n  The change was not made\n  " + why);
+    QCOMPARE(script.boxes[0].text, why);
     QVERIFY(box->isVisible());
     QCOMPARE(box->text(), "Tank" + Many(length));
     QTRY_COMPARE(QApplication::focusWidget(), box);

@@ -306,6 +306,11 @@ TEST_F(BlockEditorTest, TextsAreBoundedInTheFormTheBlockKeeps) {
     std::function<void()> edit;
     std::u16string refusal;
   };
+  auto typeLocal = [&] {
+    Cursor(0, 0, 0, {{0, 0, 1}});
+    editor_->BeginOperandEditAt({82, 59});
+    editor_->CommitOperandEdit(u"L0.0");
+  };
   const Case cases[] = {
       {"a comment", false,
        [&] {
@@ -321,13 +326,10 @@ TEST_F(BlockEditorTest, TextsAreBoundedInTheFormTheBlockKeeps) {
          editor_->CommitOperandEdit(tooLong);
        },
        notMade + atContact + operand},
-      {"an operand shown as a local", true,
-       [&] {
-         Cursor(0, 0, 0, {{0, 0, 1}});
-         editor_->BeginOperandEditAt({82, 59});
-         editor_->CommitOperandEdit(u"L0.0");
-       },
-       notMade + atContact + local},
+      {"an operand shown as a local", true, typeLocal, notMade + atContact + local},
+      // An element the library does not know (a contact named "LD", without pins), whose operand
+      // is kept as typed: in the form every operand of a block shown with symbols takes.
+      {"an operand of an unknown element shown as a local", true, typeLocal, notMade + atContact + local},
       {"an instruction from text", false,
        [&] {
          Cursor(2, 0, 0);
@@ -371,6 +373,13 @@ TEST_F(BlockEditorTest, TextsAreBoundedInTheFormTheBlockKeeps) {
     ASSERT_TRUE(SetLocalRowName(0, 0, name));
     SetLocalRowType(0, 0, 0);
     S().symbolic = c.symbolic ? 1 : 0;
+    if (std::string(c.what).find("unknown element") != std::string::npos) {
+      LadElement& contact = main_->history.networks[0].lad.elements[0];
+      ASSERT_EQ(contact.name, u"NO");
+      contact.name = u"LD";
+      contact.powerIn.clear();
+      contact.powerOut.clear();
+    }
     const std::vector<Network> before = main_->history.networks;
     EXPECT_EQ(varn_test::ErrorText(c.edit), c.refusal);
     if (std::string(c.what) != "the program shown with symbols") {

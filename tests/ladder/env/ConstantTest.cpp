@@ -60,6 +60,12 @@ const RoundTrip kRoundTrips[] = {
     {DataTypeAscii, u"'AB'", false},
     {DataTypeAscii, u"'\u00E9'", true, 0xE9, u"'\u00E9'"},
     {DataTypeAscii, u"'\u4E2D'", false},  // beyond the one byte that holds it
+    // A number is read as far as it goes, but not past bytes that were no text (U+FFFD): what
+    // they said is unknown.
+    {DataTypeByte, u"1\uFFFD2", false},
+    {DataTypeInt, u"12\uFFFD", false},
+    {DataTypeReal, u"1.5\uFFFD", false},
+    {DataTypeAscii, u"'\uFFFD'", false},
 };
 
 }  // namespace
@@ -124,6 +130,9 @@ TEST(Constant, NormalizeTable) {
       {DataTypeString, u"\"any\"", true, u"\"any\""},
       {DataTypeAscii, u"'q'", true, u"'Q'"},
       {DataTypeAscii, u"'qq'", false, u"'qq'"},
+      {DataTypeInt, u"12\uFFFD", false, u"12\uFFFD"},
+      {DataTypeReal, u"1.5\uFFFD", false, u"1.5\uFFFD"},
+      {DataTypeString, u"\"a\uFFFD\"", true, u"\"a\uFFFD\""},  // a character the text holds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(plat::Utf16ToUtf8(c.in));

@@ -49,6 +49,12 @@ const ParseCase kParseCases[] = {
     {u"", false},
     {u"VB100.1.2", false},
     {u"A1B2C3D4E5F6", false},
+    // U+FFFD stands for bytes that were no text: what they said is unknown, so the text is no
+    // operand, wherever it lies, though the rest would read as one.
+    {u"I0\uFFFD.0", false},
+    {u"Q0.0\uFFFD", false},
+    {u"VB\uFFFD0", false},
+    {u"\uFFFDQ0.0", false},
 };
 
 }  // namespace

@@ -272,7 +272,7 @@ TEST_F(LegacyProjectFile, TextsOfBytesThatAreNoTextComeInNamed) {
       {"a block's local variable", [](LegacyFile& f) { f.subroutineLocals[2][0].comment = u"x@"; },
        u"block \"Pump (SBR2)\", local variables, row 1: the comment \"x\uFFFD\"" + held},
       {"a network", [](LegacyFile& f) { f.mainBlocks[0][1] = StlNetwork(u"I0.@"); },
-       u"block \"Haupt (INT0)\", network 1, line 1: the instruction line \"LD  I0.\uFFFD\"" + held},
+       u"block \"Haupt (INT0)\", network 1, line 1: the operand \"I0.\uFFFD\"" + held},
       {"a chart's cell", [](LegacyFile& f) { f.charts[1][0].address = u"x@"; },
        u"status chart \"CHT_1 (CHT1)\", row 1: the address \"x\uFFFD\"" + held},
   };

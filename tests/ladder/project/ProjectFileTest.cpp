@@ -227,15 +227,18 @@ class ProjectFile : public varn_test::ModelTest {
     return FileBytes(Path());
   }
   void WriteFile(const StreamBytes& bytes) { WriteProjectFileBytes(bytes, Path()); }
-  // Opens the file; the first message shown, or "" when none.
+  // Opens the file; the first message shown, or "" when none. `repaired`: whether Open told that
+  // the repair changed what the file holds.
   std::u16string Open(bool expectOpened) {
     prompts.messages.clear();
-    EXPECT_EQ(OpenProjectFile(Path(), prompts), expectOpened);
+    repaired = false;
+    EXPECT_EQ(OpenProjectFile(Path(), prompts, &repaired), expectOpened);
     return prompts.messages.empty() ? u"" : prompts.messages.front().text;
   }
 
   TempDir dir;
   RecordingPrompts prompts;
+  bool repaired = false;
 };
 
 }  // namespace
@@ -902,8 +905,9 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
   longName.stlLines[0].number = 5;
   cutLineName.stlLines[0].mnemonic = std::u16string(32766, u'가');
   cutLineName.stlLines[0].number = 5;
-  Network manyOperands = varn_test::SampleLadNetwork(1), fewerOperands = manyOperands;
+  Network manyOperands = varn_test::SampleLadNetwork(1), fewerOperands = manyOperands, oneOperandMore = manyOperands;
   manyOperands.lad.elements[1].operandsIn.resize(20, PinText(0, u"IN", u"VW4"));
+  oneOperandMore.lad.elements[1].operandsIn.resize(17, PinText(0, u"IN", u"VW4"));
   fewerOperands.lad.elements[1].operandsIn.resize(16, PinText(0, u"IN", u"VW4"));
   SymbolRow longSymbol = sample.symbolTables.tables.Get(0).rows[0], cutName = longSymbol;
   longSymbol.name = wide(70000);
@@ -931,9 +935,16 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
     }
     return value;
   };
-  Network badComment = stl, badOperand = stl;
+  Network badComment = stl, badOperand = stl, badMnemonic = stl, shownMnemonic = stl, pastBound = stl;
   badComment.commentLines = {u"PUMP START@ MOTOR ON", u"第二行"};
   badOperand.stlLines[0].operands = {u"V^^W4"};
+  badMnemonic.stlLines[0].mnemonic = u"L@D";
+  shownMnemonic.stlLines[0].mnemonic = u"L\uFFFDD";
+  // An operand at its bound and then a byte no character is, which the cut takes away.
+  pastBound.stlLines[0].operands = {atBound + u"@"};
+  Network badElementName = varn_test::SampleLadNetwork(1), shownElementName = badElementName;
+  badElementName.lad.elements[0].name = u"N@O";
+  shownElementName.lad.elements[0].name = u"N\uFFFDO";
   Network badElements = varn_test::SampleLadNetwork(1);
   badElements.commentLines[1] += u"@|";
   badElements.lad.elements[0].operandsId[0].text += u"|";
@@ -954,17 +965,39 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
     SaveTableHeader(header, out);
     return out;
   };
-  DataBlockRow badValue = sample.dataBlocks.pages.Get(0).rows[0];
+  DataBlockRow badValue = sample.dataBlocks.pages.Get(0).rows[0], otherValue = badValue;
   badValue.value = u"ON@";
+  // An address and a value that, but for the byte, would read as VB100 and 1.
+  otherValue.address = u"VB1@00";
+  otherValue.value = u"1@6";
   auto dataRowBytes = [](const DataBlockRow& row) {
     StreamBytes out;
     SaveDataBlockRow(row, out);
     return out;
   };
-  StatusChartCell badAddress = sample.statusCharts.GetChartCells(0)[0];
+  StatusChartCell badAddress = sample.statusCharts.GetChartCells(0)[0], otherAddress = badAddress;
   badAddress.address = u"I0.@x";
-  StreamBytes badAddressBytes;
+  otherAddress.address = u"I0.1@";
+  StreamBytes badAddressBytes, otherAddressBytes;
   SaveStatusChartCell(badAddress, badAddressBytes);
+  SaveStatusChartCell(otherAddress, otherAddressBytes);
+  // A symbol's address that, but for the byte, would read as I0.0.
+  SymbolRow otherSymbolAddress = sample.symbolTables.tables.Get(0).rows[0];
+  otherSymbolAddress.address = u"I0@.0";
+  // Three symbols whose names were not alike and are once their bytes are replaced: "A", FF, "B";
+  // "A", 81 30 (a four-byte form broken off), "B"; and "A\uFFFDB" itself.
+  std::vector<SymbolRow> alikeRows(3, sample.symbolTables.tables.Get(0).rows[0]);
+  alikeRows[0].name = u"A@B";
+  alikeRows[1].name = u"A|0B";
+  alikeRows[2].name = u"A\uFFFDB";
+  StreamBytes alikeTable = RecordOf("#1", headerBytes(sample.symbolTables.tables.Get(0).header));
+  for (size_t i = 0; i < alikeRows.size(); ++i) {
+    alikeRows[i].address = u"V1." + std::u16string(1, char16_t(u'0' + i));
+    const StreamBytes row = RecordOf("#2", spliced(rowBytes(alikeRows[i])));
+    alikeTable.insert(alikeTable.end(), row.begin(), row.end());
+    alikeRows[i].name = u"A\uFFFDB";
+    alikeRows[i].flags = RowFullyValid & ~RowNameValid;
+  }
   SymbolRow badLocal = FindPou(SubroutineNumberBase, sample.programBlocks).locals[0];
   badLocal.comment += u"@";
   SymbolRow inputOfMain(SectionIn);
@@ -1024,6 +1057,8 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
            u"...\" was cut to the 131068 bytes a project file keeps of a name"},
       {"an element of 20 input operands", network0, networkBytes(manyOperands), inNetwork0(fewerOperands),
        main + u", element at column 2, row 1: the operands past the 16 an instruction of the PLC type takes were removed"},
+      {"an element of 17 input operands", network0, networkBytes(oneOperandMore), inNetwork0(fewerOperands),
+       main + u", element at column 2, row 1: the operands past the 16 an instruction of the PLC type takes were removed"},
       {"a symbol name of 140,001 bytes", symbolRow0, rowBytes(longSymbol),
        [&](Project& p) { p.symbolTables.tables.Get(0).rows[0] = cutName; },
        u"symbol table \"USR_0 (USR0)\", row 1: the name \"a" + std::u16string(31, u'电') +
@@ -1042,7 +1077,16 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
       {"a network comment holding a byte no character is", network0, spliced(networkBytes(badComment)),
        inNetwork0(shownComment), main + u", comment: the comment \"PUMP START\uFFFD MOTOR ON\"" + once + u"FF" + byIt},
       {"an STL operand holding a four-byte form broken after two bytes", network0, spliced(networkBytes(badOperand)),
-       inNetwork0(shownOperand), main + u", line 1: the instruction line \"LD  V\uFFFDW4\"" + once + u"95 32" + byIt},
+       inNetwork0(shownOperand), main + u", line 1: the operand \"V\uFFFDW4\"" + once + u"95 32" + byIt},
+      {"an STL line's name holding a byte no character is", network0, spliced(networkBytes(badMnemonic)),
+       inNetwork0(shownMnemonic), main + u", line 1: the name \"L\uFFFDD\"" + once + u"FF" + byIt},
+      {"an element's name holding a byte no character is", network0, spliced(networkBytes(badElementName)),
+       inNetwork0(shownElementName), main + u", element at column 1, row 1: the name \"N\uFFFDO\"" + once + u"FF" + byIt},
+      // A sequence that the cut takes away is no longer there to be named.
+      {"an operand at its bound and a byte no character is past it", network0, spliced(networkBytes(pastBound)),
+       inNetwork0(boundOperand),
+       main + u", line 1: the operand \"" + std::u16string(32, u'o') +
+           u"...\" was cut to the 131068 bytes a project file keeps of an operand"},
       {"a comment's second line, an operand and a pin's name of ladder elements", network0, spliced(networkBytes(badElements)),
        inNetwork0(shownElements),
        main + u", comment: the comment \"a\u00E7\u00E3o\uFFFD\uFFFD\" held 2 sequences of bytes that are no text in code page 936 "
@@ -1073,6 +1117,38 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
        [](Project& p) { p.statusCharts.GetChartCells(0)[0] = StatusChartCell(); },
        u"status chart \"CHT_0 (CHT0)\", row 1: the address \"I0.\uFFFDx\"" + once + u"FF" + byIt +
            u"\r\nstatus chart \"CHT_0 (CHT0)\", row 1: the address \"I0.\uFFFDx\" is not one the chart can show and was emptied"},
+      // An address or a value whose bytes would read as another but for a byte no character is
+      // stays what it is, no address or value, and not what the rest of it reads as.
+      {"a chart's address that but for its byte reads as another", {"StatusChart", "#1", "value", "#2"},
+       spliced(otherAddressBytes), [](Project& p) { p.statusCharts.GetChartCells(0)[0] = StatusChartCell(); },
+       u"status chart \"CHT_0 (CHT0)\", row 1: the address \"I0.1\uFFFD\"" + once + u"FF" + byIt +
+           u"\r\nstatus chart \"CHT_0 (CHT0)\", row 1: the address \"I0.1\uFFFD\" is not one the chart can show and was emptied"},
+      {"a symbol's address that but for its byte reads as another", symbolRow0, spliced(rowBytes(otherSymbolAddress)),
+       [](Project& p) {
+         SymbolRow& row = p.symbolTables.tables.Get(0).rows[0];
+         row.address = u"I0\uFFFD.0";
+         row.flags &= ~RowAddressValid;
+       },
+       u"symbol table \"USR_0 (USR0)\", row 1: the address \"I0\uFFFD.0\"" + once + u"FF" + byIt},
+      {"a data block's address and value that but for their bytes read as others", {"DataBlock", "#1", "value", "#2"},
+       spliced(dataRowBytes(otherValue)),
+       [](Project& p) {
+         DataBlockRow& row = p.dataBlocks.pages.Get(0).rows[0];
+         row.address = u"VB1\uFFFD00";
+         row.value = u"1\uFFFD6";
+         row.flags &= ~(DataAddressValid | DataValueValid);
+       },
+       u"data block \"DAT_0 (DAT0)\", row 1: the address \"VB1\uFFFD00\"" + once + u"FF" + byIt +
+           u"\r\ndata block \"DAT_0 (DAT0)\", row 1: the value \"1\uFFFD6\"" + once + u"FF" + byIt},
+      // Names that a replacement makes alike are named.
+      {"symbols' names that become alike", {"SymbolVar", "#1", "value"}, alikeTable,
+       [&](Project& p) { p.symbolTables.tables.Get(0).rows = alikeRows; },
+       u"symbol table \"USR_0 (USR0)\", row 1: the name \"A\uFFFDB\"" + once + u"FF" + byIt +
+           u"\r\nsymbol table \"USR_0 (USR0)\", row 2: the name \"A\uFFFDB\"" + once + u"81 30" + byIt +
+           u"\r\nsymbol table \"USR_0 (USR0)\", row 1: the name \"A\uFFFDB\" is now the same as the names of symbol table "
+           u"\"USR_0 (USR0)\", row 2 and 1 more row"
+           u"\r\nsymbol table \"USR_0 (USR0)\", row 2: the name \"A\uFFFDB\" is now the same as the names of symbol table "
+           u"\"USR_0 (USR0)\", row 1 and 1 more row"},
       {"a subroutine's local variable", {"ProgramBlock", "#3", "value", "#2", "#2"}, spliced(rowBytes(badLocal)),
        [](Project& p) { FindPou(SubroutineNumberBase, p.programBlocks).locals[0].comment = u"velocidade\uFFFD"; },
        u"block \"SBR_0 (SBR0)\", local variables, row 1: the comment \"velocidade\uFFFD\"" + once + u"FF" + byIt},
@@ -1088,19 +1164,22 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
     const StreamBytes bytes = WithValue(project, c.path, c.written);
     WriteFile(bytes);
     EXPECT_EQ(Open(true), c.note.empty() ? u"" : heading + c.note);
+    // Open tells its caller that the repair changed what the file holds, which shows modified.
+    EXPECT_EQ(repaired, !c.note.empty());
     Project expected = sample;
     c.opened(expected);
     varn_test::ExpectSameStoredProject(expected, CurrentProject());
     // What opened is what Save writes.
     Saved();
     EXPECT_EQ(Open(true), u"");
+    EXPECT_FALSE(repaired);
     varn_test::ExpectSameStoredProject(expected, CurrentProject());
   }
   // The note in the user interface's language, each kind by its word; in Chinese the word that
   // names a comment names its place once.
   struct Language {
     int language;
-    std::u16string cut, replaced;  // the notes of the first case and of the comment holding FF
+    std::u16string cut, replaced, operand;  // the notes of the first case, of the comment and of the operand holding one
   };
   const std::u16string dots = std::u16string(32, u'c') + u"...\"";
   const Language languages[] = {
@@ -1108,13 +1187,18 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
        u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改：\r\n程序块 \"MAIN (INT0)\"，网络 0：注释 \"" + dots +
            u" 已截短为项目文件为注释保存的 1048576 字节",
        u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改：\r\n程序块 \"MAIN (INT0)\"，网络 0：注释 \"PUMP START\uFFFD MOTOR ON\" "
-       u"中有 1 处字节序列不是代码页 936 的文本（FF），已替换为 \"\uFFFD\""},
+       u"中有 1 处字节序列不是代码页 936 的文本（FF），已替换为 \"\uFFFD\"",
+       u"项目的部分内容不适合该 PLC 类型或项目文件，已被更改：\r\n程序块 \"MAIN (INT0)\"，网络 0，第 1 条语句：操作数 \"V\uFFFDW4\" "
+       u"中有 1 处字节序列不是代码页 936 的文本（95 32），已替换为 \"\uFFFD\""},
       {LangPortuguese,
        u"Partes do projeto não cabiam no tipo de PLC ou no arquivo de projeto e foram alteradas:\r\nbloco \"MAIN (INT0)\", rede 0, "
        u"comentário: o comentário \"" + dots + u" foi cortado para os 1048576 bytes que um arquivo de projeto guarda de um comentário",
        u"Partes do projeto não cabiam no tipo de PLC ou no arquivo de projeto e foram alteradas:\r\nbloco \"MAIN (INT0)\", rede 0, "
        u"comentário: o comentário \"PUMP START\uFFFD MOTOR ON\" tinha uma sequência de bytes que não é texto da página de código 936 "
-       u"(FF), substituída por \"\uFFFD\""},
+       u"(FF), substituída por \"\uFFFD\"",
+       u"Partes do projeto não cabiam no tipo de PLC ou no arquivo de projeto e foram alteradas:\r\nbloco \"MAIN (INT0)\", rede 0, "
+       u"instrução 1: o operando \"V\uFFFDW4\" tinha uma sequência de bytes que não é texto da página de código 936 (95 32), "
+       u"substituída por \"\uFFFD\""},
   };
   for (const Language& l : languages) {
     SetUiLanguage(l.language);
@@ -1122,6 +1206,8 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
     EXPECT_EQ(Open(true), l.cut);
     WriteFile(WithValue(project, network0, spliced(networkBytes(badComment))));
     EXPECT_EQ(Open(true), l.replaced);
+    WriteFile(WithValue(project, network0, spliced(networkBytes(badOperand))));
+    EXPECT_EQ(Open(true), l.operand);
   }
   SetUiLanguage(LangEnglish);
 }
@@ -2056,3 +2142,4 @@ TEST_F(ProjectFile, ClipboardPayloadsRoundTrip) {
   EXPECT_TRUE(most.networks.empty());
   munmap(map, mapped);
 }
+

@@ -117,9 +117,20 @@ class TestTableStatusChart : public QObject {
     // A range fills the cells below.
     QVERIFY(varn_test::TypeInto(v.view, 10, Column(0, Address), "V1.0-V1.3"));
     QCOMPARE(varn_test::CellText(v.view, 13, Address, 0), u"V1.3");
-    // Refused: an address that does not resolve, Delete on a format, a value written offline.
+    // Refused: an address that does not resolve (said in a box, its editor kept with it until
+    // Escape), Delete on a format, a value written offline.
     w.events.Clear();
-    QVERIFY(varn_test::TypeInto(v.view, 3, Column(2, Address), "nonsense"));
+    {
+      varn_test::ModalScript script({IdOk});
+      QVERIFY(varn_test::TypeInto(v.view, 3, Column(2, Address), "nonsense"));
+      QTRY_COMPARE(script.boxes.size(), size_t(1));
+      QCOMPARE(script.boxes[0].text, "Invalid Address\n  The change was not made\n  the address \"nonsense\" is not one the chart "
+                                     "can show");
+      QVERIFY(v.view.EditBox().isVisible());
+      QCOMPARE(v.view.EditBox().text(), "nonsense");
+      QTest::keyClick(&v.view.EditBox(), Qt::Key_Escape);
+      QVERIFY(!v.view.EditBox().isVisible());
+    }
     varn_test::ClickCell(v.view, 3, Column(2, Format));
     QTest::keyClick(&v.view, Qt::Key_Delete);
     QVERIFY(varn_test::TypeInto(v.view, 3, Column(2, Value), "5"));
