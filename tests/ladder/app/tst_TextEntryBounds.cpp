@@ -558,10 +558,13 @@ class TestTextEntryBounds : public QObject {
       QGuiApplication::clipboard()->setText(Many(length, 'c'));
       QTest::keyClick(prompt->Edit(), Qt::Key_V, Qt::ControlModifier);
       // Once the box has been answered (or two seconds went by without one), the prompt is seen as
-      // it is and ended with OK.
+      // it is and ended with OK: once the keyboard is back in its field, which the system gives
+      // back when it has made the prompt active again, however long that takes (within the test's
+      // bound on a wait).
       auto* wait = new QTimer(prompt);
-      QObject::connect(wait, &QTimer::timeout, prompt, [&, prompt, wait, ticks = 0]() mutable {
+      QObject::connect(wait, &QTimer::timeout, prompt, [&, prompt, wait, ticks = 0, backTicks = 0]() mutable {
         if ((script.boxes.empty() && ++ticks < 200) || QApplication::activeModalWidget() != prompt) return;
+        if (QApplication::focusWidget() != prompt->Edit() && ++backTicks < 2000) return;
         wait->stop();
         kept = prompt->Edit()->text();
         focused = QApplication::focusWidget() == prompt->Edit();
