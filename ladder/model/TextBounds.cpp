@@ -872,9 +872,11 @@ std::u16string FindInProject(P& project, Look look) {
       tables, SymbolTableWords, [naming](auto& table, const auto& place) { return FindInRows(table.rows, place, naming); }, naming);
   if (look.cuts) {
     NoteAlikeNames(renamed, [&](const auto& visit) {
-      for (const auto& [id, table] : tables)
+      for (const auto& entry : tables) {
+        const auto& table = entry.second;
         for (size_t i = 0; i < table.rows.size(); ++i)
-          visit(table.rows[i], [&] { return Then(SymbolTableWords(TableName(table.header, id)), RowWords(i)); });
+          visit(table.rows[i], [&] { return Then(SymbolTableWords(TableName(table.header, entry.first)), RowWords(i)); });
+      }
     }, *look.cuts);
   }
   if (found.empty()) found = FindInTables(project.dataBlocks.pages.current, DataBlockWords, rows, look);
