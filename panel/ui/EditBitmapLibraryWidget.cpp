@@ -68,6 +68,12 @@ quint32 LittleEndian(const QByteArray& bytes, int at, int count) {
   for (int i = count - 1; i >= 0; --i) value = value << 8 | uchar(bytes[at + i]);
   return value;
 }
+// The number of the four bytes at `at`, the highest first, as a PNG gives numbers.
+quint32 BigEndian32(const QByteArray& bytes, int at) {
+  quint32 value = 0;
+  for (int i = 0; i < 4; ++i) value = value << 8 | uchar(bytes[at + i]);
+  return value;
+}
 
 // Where the rows of an uncompressed BMP lie, by its header: the BMP reader reads each row whole,
 // its pixels padded to a multiple of four bytes, and skips a row it cannot read whole (leaving it
@@ -341,9 +347,6 @@ struct IconPicture {
   bool png = false;
 };
 IconPicture FirstIconPicture(QIODevice& file) {
-  const auto be32 = [](const QByteArray& b, int at) {
-    return quint32(uchar(b[at])) << 24 | quint32(uchar(b[at + 1])) << 16 | quint32(uchar(b[at + 2])) << 8 | uchar(b[at + 3]);
-  };
   IconPicture picture;
   const qint64 was = file.pos();
   const auto done = qScopeGuard([&] { file.seek(was); });
@@ -358,7 +361,7 @@ IconPicture FirstIconPicture(QIODevice& file) {
   if (head.size() < 24) return picture;
   picture.png = head.startsWith("\x89PNG\r\n\x1a\n");
   if (picture.png) {
-    const quint32 width = be32(head, 16), height = be32(head, 20);
+    const quint32 width = BigEndian32(head, 16), height = BigEndian32(head, 20);
     if (width <= quint32(INT_MAX) && height <= quint32(INT_MAX)) picture.size = QSize(int(width), int(height));
   } else {
     const int width = uchar(directory[6]) != 0 ? uchar(directory[6]) : qint32(LittleEndian(head, 4, 4));
@@ -380,7 +383,7 @@ qint64 PngEnd(QIODevice& file, qint64 at) {
     if (!file.seek(chunk)) return chunk + 12;
     const QByteArray head = file.read(8);  // the length and the type
     if (head.size() < 8) return chunk + 12;
-    const quint32 length = quint32(uchar(head[0])) << 24 | quint32(uchar(head[1])) << 16 | quint32(uchar(head[2])) << 8 | uchar(head[3]);
+    const quint32 length = BigEndian32(head, 0);
     const qint64 end = chunk + 12 + length;
     if (head.endsWith("IEND") || end > file.size()) return end;
     chunk = end;
