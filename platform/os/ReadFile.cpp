@@ -29,7 +29,7 @@ int64_t CutToStep(int64_t time, int64_t step) {
   return time - (rest < 0 ? rest + step : rest);
 }
 
-std::atomic<FileWaitSeam*> waitSeam{nullptr};
+std::atomic<FileReadSeam*> readSeam{nullptr};
 
 FileStamp StampOf(int fd, const struct stat& st) {
   FileStamp stamp{int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
@@ -37,48 +37,75 @@ FileStamp StampOf(int fd, const struct stat& st) {
     stamp.modified = CutToStep(stamp.modified, step);
     stamp.changed = CutToStep(stamp.changed, step);
   }
-  if (FileWaitSeam* seam = waitSeam.load(std::memory_order_acquire)) seam->Present(fd, stamp);
+  if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) seam->Present(fd, stamp);
   return stamp;
 }
 
+// The clock the system stamps files by: only held against stamps, never the measure of a wait.
 int64_t CoarseNow() {
-  if (FileWaitSeam* seam = waitSeam.load(std::memory_order_acquire)) return seam->Now();
+  if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) return seam->Now();
   timespec now {};
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return Nanoseconds(now);
 }
 
+// The clock every wait is measured on: a time sync or a user setting the system's clock back
+// during a wait would otherwise stretch it until the clock came back to where it began.
+int64_t SteadyNow() {
+  if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) return seam->Steady();
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return Nanoseconds(now);
+}
+
 void SleepFor(int64_t nanoseconds) {
-  if (FileWaitSeam* seam = waitSeam.load(std::memory_order_acquire)) return seam->Sleep(nanoseconds);
+  if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) return seam->Sleep(nanoseconds);
+  // Measured on the steady clock, as the waits are; a signal (a lease's break among them) cuts
+  // no sleep short.
   timespec left{time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
-  // A signal (a lease's break among them) cuts no wait short.
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
   }
 }
 
 int SetLease(int fd, int type) {
-  if (FileWaitSeam* seam = waitSeam.load(std::memory_order_acquire)) return seam->SetLease(fd, type);
+  if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) return seam->SetLease(fd, type);
   return fcntl(fd, F_SETLEASE, type);
 }
 
-// The longest a file is waited for: the coarsest step a file system stamps in, two seconds, and
-// the two ticks a change may be stamped ahead of the clock.
 int64_t LongestWait(int64_t tick) { return 2000000000 + 2 * tick; }
 
-// Whether every write to the open file passes through this machine's kernel, so that a lease sees
-// it: the file systems of local disks and memory; not a network or FUSE file system, whose
-// writers elsewhere no lease holds back, nor one layered over others.
-bool KernelSeesEveryWrite(int fd) {
+uint32_t StatfsType(int fd) {
   struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return false;
-  switch (uint64_t(fs.f_type) & 0xFFFFFFFFu) {
+  return fstatfs(fd, &fs) == 0 ? uint32_t(uint64_t(fs.f_type) & 0xFFFFFFFFu) : 0;
+}
+
+uint32_t FileSystemOf(int fd) {
+  if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) return seam->FileSystemType(fd);
+  return StatfsType(fd);
+}
+
+// Whose writes to a file a lease on it holds back.
+enum class Writers {
+  // Every one: each passes through this machine's kernel (the file systems of local disks and
+  // memory).
+  All,
+  // Those that go through the overlay, not one that writes a layer below, outside it.
+  ThroughTheOverlay,
+  // None that counts: a network or FUSE file system, whose writers elsewhere no lease holds back,
+  // and any the reader does not know.
+  None,
+};
+
+Writers WritersALeaseHoldsBack(int fd) {
+  switch (FileSystemOf(fd)) {
     case 0xEF53:      // ext2, ext3, ext4
     case 0x58465342:  // XFS
     case 0x9123683E:  // Btrfs
     case 0xF2F52010:  // F2FS
     case 0x4D44:      // FAT
     case 0x2011BAB0:  // exFAT
-    case 0x5346544E:  // NTFS
+    case 0x5346544E:  // NTFS, the read-only driver
+    case 0x7366746E:  // NTFS, the driver that writes (ntfs3)
     case 0x01021994:  // tmpfs
     case 0x858458F6:  // ramfs
     case 0x3153464A:  // JFS
@@ -88,9 +115,11 @@ bool KernelSeesEveryWrite(int fd) {
     case 0x482B:      // HFS+
     case 0x15013346:  // UDF
     case 0xCA451A4E:  // bcachefs
-      return true;
+      return Writers::All;
+    case 0x794C7630:  // overlay
+      return Writers::ThroughTheOverlay;
     default:
-      return false;
+      return Writers::None;
   }
 }
 
@@ -130,9 +159,13 @@ int64_t StampTick() {
 
 void PresentStampsInSteps(int64_t step) { presentedStep.store(step > 1 ? step : 0, std::memory_order_relaxed); }
 
-int FileWaitSeam::SetLease(int fd, int type) { return fcntl(fd, F_SETLEASE, type); }
+int64_t LongestFileWait() { return LongestWait(StampTick()); }
 
-void SetFileWaitSeam(FileWaitSeam* seam) { waitSeam.store(seam, std::memory_order_release); }
+int FileReadSeam::SetLease(int fd, int type) { return fcntl(fd, F_SETLEASE, type); }
+
+uint32_t FileReadSeam::FileSystemType(int fd) { return StatfsType(fd); }
+
+void SetFileReadSeam(FileReadSeam* seam) { readSeam.store(seam, std::memory_order_release); }
 
 int OpenRegularFile(const std::string& path, FileStamp& stamp, mode_t* type) {
   // Looked at before it is opened, so that no device is opened at all; opened without waiting
@@ -166,7 +199,7 @@ std::optional<FileStamp> SettledStamp(int fd, const FileStamp& taken) {
   // gives one, is never earlier than it, and ahead of it by at most about a tick).
   const int64_t tick = StampTick();
   const int64_t mostAhead = 2 * tick;
-  const int64_t giveUp = CoarseNow() + LongestWait(tick);
+  const int64_t giveUp = SteadyNow() + LongestWait(tick);
   FileStamp stamp = taken;
   for (;;) {
     if (stamp.size < 0) return stamp;
@@ -174,8 +207,9 @@ std::optional<FileStamp> SettledStamp(int fd, const FileStamp& taken) {
     const int64_t due = stamp.changed - now <= mostAhead ? stamp.changed + StampStep(stamp.changed, tick) : now;
     if (due <= now) return stamp;
     // Changed within its step each time it was looked at, for as long as any step lasts.
-    if (now >= giveUp) return std::nullopt;
-    SleepFor(std::min(due, giveUp) - now);
+    const int64_t left = giveUp - SteadyNow();
+    if (left <= 0) return std::nullopt;
+    SleepFor(std::min(due - now, left));
     stamp = StampFile(fd);
   }
 }
@@ -193,33 +227,37 @@ OneStateFile::Opened OneStateFile::Open(const std::string& path, mode_t* type) {
     error_ = errno;
     return Opened::Failed;
   }
-  if (KernelSeesEveryWrite(fd_)) {
+  const Writers heldBack = WritersALeaseHoldsBack(fd_);
+  if (heldBack != Writers::None) {
     LeaveLeaseBreaksAlone();
     // Granted only while no program has the file open for writing: one that has is given the
     // time it would take to finish a write.
     constexpr int64_t kRetry = 20000000;
-    const int64_t giveUp = CoarseNow() + LongestWait(StampTick());
+    const int64_t giveUp = SteadyNow() + LongestFileWait();
     for (;;) {
       if (SetLease(fd_, F_RDLCK) == 0) {
         leased_ = true;
         break;
       }
       if (errno != EAGAIN) break;  // no lease to be had here: the stamps tell
-      const int64_t now = CoarseNow();
-      if (now >= giveUp) {
+      const int64_t left = giveUp - SteadyNow();
+      if (left <= 0) {
         error_ = EAGAIN;
         return Opened::BeingWritten;
       }
-      SleepFor(std::min(kRetry, giveUp - now));
+      SleepFor(std::min(kRetry, left));
     }
   }
-  if (leased_) {
-    // Whatever was written before the lease was granted is what is read.
-    stamp_ = StampFile(fd_);
-  } else {
-    const std::optional<FileStamp> settled = SettledStamp(fd_, opened);
+  byStamps_ = !leased_ || heldBack == Writers::ThroughTheOverlay;
+  // Under the lease, whatever was written before it was granted is what is read: its size and
+  // times are taken now, not at the open.
+  const FileStamp from = leased_ ? StampFile(fd_) : opened;
+  if (byStamps_) {
+    const std::optional<FileStamp> settled = SettledStamp(fd_, from);
     if (!settled) return Opened::NeverSettled;
     stamp_ = *settled;
+  } else {
+    stamp_ = from;
   }
   if (stamp_.size < 0) error_ = errno;
   return Opened::Yes;
@@ -227,14 +265,22 @@ OneStateFile::Opened OneStateFile::Open(const std::string& path, mode_t* type) {
 
 bool OneStateFile::Unchanged(FileStamp* now) {
   if (!unchanged_) {
+    // The stamp looked at while the lease still holds back the writers it sees. Under the lease
+    // on an overlay, only what a writer of a layer below changes tells: the size or the
+    // modification time. A change of the mode or the links through the overlay (which copies the
+    // file up) changes the change time alone, and nothing that is read.
+    bool unchanged = true;
+    if (byStamps_) {
+      const FileStamp stamp = StampFile(fd_);
+      unchanged = leased_ ? stamp.size == stamp_.size && stamp.modified == stamp_.modified : stamp == stamp_;
+    }
     if (leased_) {
       // Given back at once; gone already when the system took it back from a program that
       // waited to write the file for longer than the system lets a lease hold it back.
       leased_ = false;
-      unchanged_ = SetLease(fd_, F_UNLCK) == 0;
-    } else {
-      unchanged_ = StampFile(fd_) == stamp_;
+      unchanged = SetLease(fd_, F_UNLCK) == 0 && unchanged;
     }
+    unchanged_ = unchanged;
   }
   if (now) *now = StampFile(fd_);
   return *unchanged_;
@@ -264,7 +310,13 @@ long ReadUpTo(int fd, char* data, size_t room) {
 }
 
 long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room) {
-  return Fill(data, room, [&](char* at, size_t count, size_t got) { return pread(fd, at, count, off_t(offset + got)); });
+  const long got = Fill(data, room, [&](char* at, size_t count, size_t done) { return pread(fd, at, count, off_t(offset + done)); });
+  if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) {
+    const int code = errno;
+    seam->Read(fd, offset, room, got);
+    errno = code;
+  }
+  return got;
 }
 
 void CloseFile(int fd) { close(fd); }

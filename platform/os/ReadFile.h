@@ -57,14 +57,22 @@ int64_t StampTick();
 // its step, as ext2 cuts it to the second, or a system that stamps every change with its clock's
 // tick to that tick (where this one may stamp finer); 0 for the stamps as they are.
 void PresentStampsInSteps(int64_t step);
-// For tests: what the waits for a file are timed by and spend, how its stamps are presented, and
-// the read leases the system grants, so that a test steps a writer in turn with the reader and
-// asks what the reader waited instead of timing it. One at a time; none: the system's own.
-class FileWaitSeam {
+// The longest a reader waits for a file, for its stamp to settle or for a writer to let it go:
+// the coarsest step a file system stamps in, two seconds, and the two ticks a change may be
+// stamped ahead of the clock. Every wait is measured on a clock that only goes forward.
+int64_t LongestFileWait();
+// For tests: what a reader of a file waits by and spends, how its stamps are presented, the file
+// system it lies on, the read leases the system grants, and each read, so that a test steps a
+// writer in turn with the reader and asks what the reader waited and read instead of timing it.
+// One at a time; none: the system's own.
+class FileReadSeam {
  public:
-  virtual ~FileWaitSeam() = default;
-  // The clock by which the system stamps files (CLOCK_REALTIME_COARSE), in nanoseconds.
+  virtual ~FileReadSeam() = default;
+  // The clock by which the system stamps files (CLOCK_REALTIME_COARSE), in nanoseconds: what a
+  // stamp is held against. A user or a time sync may set it back or forward at any time.
   virtual int64_t Now() = 0;
+  // The clock that bounds every wait (CLOCK_MONOTONIC), in nanoseconds: it only goes forward.
+  virtual int64_t Steady() = 0;
   // Waits for `nanoseconds`.
   virtual void Sleep(int64_t nanoseconds) = 0;
   // Each stamp taken of the open file `fd`, as the file system presents it (after
@@ -75,8 +83,17 @@ class FileWaitSeam {
   }
   // Takes (F_RDLCK) or gives back (F_UNLCK) the read lease on `fd`: 0, or -1 with errno.
   virtual int SetLease(int fd, int type);
+  // The type of the file system `fd` lies on (statfs's f_type), 0 when it cannot be had.
+  virtual uint32_t FileSystemType(int fd);
+  // After each ReadUpToAt of `fd`: where, how many bytes it asked for and what it got.
+  virtual void Read(int fd, uint64_t offset, size_t count, long got) {
+    (void)fd;
+    (void)offset;
+    (void)count;
+    (void)got;
+  }
 };
-void SetFileWaitSeam(FileWaitSeam* seam);
+void SetFileReadSeam(FileReadSeam* seam);
 
 // A regular file opened to be read whole from one state. Where the file lies on a file system
 // whose every write passes through this machine's kernel and the system grants a read lease on it
@@ -85,9 +102,12 @@ void SetFileWaitSeam(FileWaitSeam* seam);
 // writing and every truncation until it is given back: what is read is one state, whatever the
 // times show, and a change of its metadata alone (its mode, a link, an attribute) changes nothing.
 // A file another program has open for writing is waited for, as long as the longest step a stamp
-// is waited for (two seconds and two ticks), and then refused. Where no lease can be had (a
-// network or FUSE file system, whose writers elsewhere no lease sees; another owner's file), the
-// file is read once its stamp settles (SettledStamp) and compared with its stamp after the read.
+// is waited for (LongestFileWait), and then refused. Where no lease can be had (a network or FUSE
+// file system, whose writers elsewhere no lease sees; another owner's file), the file is read once
+// its stamp settles (SettledStamp) and compared with its stamp after the read. On an overlay file
+// system both hold: the lease holds back every writer that goes through the overlay, the settled
+// stamp's size and modification time tell of one that wrote a layer below, outside it, which no
+// lease sees.
 class OneStateFile {
  public:
   enum class Opened {
@@ -111,7 +131,9 @@ class OneStateFile {
   bool Leased() const { return leased_; }
   // Once the last byte is read: whether what was read is the file in the state it was opened in,
   // the lease then given back at once (held to the end: given back now; taken back by the system
-  // meanwhile: changed), or without a lease, its stamp as it was. The same answer when asked again.
+  // meanwhile: changed), and where there was no lease, its stamp as it was; under the lease on an
+  // overlay, its size and modification time as they were.
+  // The same answer when asked again.
   // `now` (if given) receives its stamp now, for why (that it became shorter).
   bool Unchanged(FileStamp* now = nullptr);
 
@@ -119,13 +141,15 @@ class OneStateFile {
   int fd_ = -1;
   int error_ = 0;
   bool leased_ = false;
+  bool byStamps_ = true;
   std::optional<bool> unchanged_;
   FileStamp stamp_;
 };
 
 // Reads until the room is full or the file ends: the count, or -1 with errno. Closes nothing.
 long ReadUpTo(int fd, char* data, size_t room);
-// The same from an offset of the file, which the file's own position does not follow.
+// The same from an offset of the file, which the file's own position does not follow (the one a
+// reader of a file from one state reads with: FileReadSeam::Read is told of each).
 long ReadUpToAt(int fd, uint64_t offset, char* data, size_t room);
 void CloseFile(int fd);
 // The stamp the open file has now (size -1 when it cannot be had).

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -828,8 +829,7 @@ TEST(ReadRegularFile, AStampIsTakenOnceTheStepOfTheFilesLastChangeIsOver) {
     if (c.rewritten) {
       EXPECT_FALSE(waits.RewritesFailed());
       EXPECT_FALSE(settled) << "a stamp taken of a file written within its step at every look";
-      EXPECT_GE(waited, 2 * second);
-      EXPECT_LE(waited, 2 * second + 2 * tick);
+      EXPECT_EQ(waited, plat::LongestFileWait());
     } else if (!settled) {
       ADD_FAILURE() << "no stamp of a file that nobody writes";
     } else if (c.shift != 0) {
@@ -885,6 +885,191 @@ TEST(ReadRegularFile, WithinOneSecondAStampDiffersByItsSizeOrItsModificationTime
     plat::CloseFile(fd);
     EXPECT_NE(now, opened);
   }
+}
+
+// Every wait of a reader of a file from one state ends on a clock that only goes forward, at its
+// bound exactly: the wait for another program to let go of the file it holds open for writing
+// (then refused as being written), and the wait for a stamp that another program keeps changing
+// (then refused as never settled), whether the system's clock stays, is set back an hour or on an
+// hour at the first wait. A writer that lets go at the reader's first retry, having written the
+// file longer, gives the file as it left it: its size is taken under the lease, not at the open.
+TEST(OneStateFile, EveryWaitEndsAtItsBoundWhateverTheSystemClockDoes) {
+  using Opened = plat::OneStateFile::Opened;
+  constexpr int64_t kHour = 3600 * varn_test::kWholeSecond;
+  const int64_t bound = plat::LongestFileWait();
+  enum class Writer { Holds, KeepsWriting, LetsGoLonger };
+  struct Case {
+    const char* name;
+    Writer writer;
+    int64_t setOn;  // the system's clock set on by this at the first wait
+    Opened opened;
+    int64_t waited;
+  };
+  const Case cases[] = {
+      {"held open for writing", Writer::Holds, 0, Opened::BeingWritten, bound},
+      {"held open for writing, the clock set back an hour", Writer::Holds, -kHour, Opened::BeingWritten, bound},
+      {"held open for writing, the clock set on an hour", Writer::Holds, kHour, Opened::BeingWritten, bound},
+      {"written again at each look, stamped in whole seconds", Writer::KeepsWriting, 0, Opened::NeverSettled, bound},
+      {"written again at each look, the clock set back an hour", Writer::KeepsWriting, -kHour, Opened::NeverSettled, bound},
+      {"written again at each look, the clock set on an hour", Writer::KeepsWriting, kHour, Opened::NeverSettled, bound},
+      {"held, written longer and let go at the first retry", Writer::LetsGoLonger, 0, Opened::Yes, 20000000},
+  };
+  TempDir dir;
+  const std::string before(5000, 'a');
+  const std::string after = std::string(5000, 'b') + std::string(1000, 'c');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("held", before).string();
+    const bool stamps = c.writer == Writer::KeepsWriting;
+    std::optional<varn_test::SteppedStamps> stepped;
+    if (stamps) stepped.emplace(varn_test::kWholeSecond);
+    varn_test::FileWaits waits(stamps ? varn_test::FileWaits::Leases::None : varn_test::FileWaits::Leases::AsTheSystem);
+    if (stamps) waits.RewriteAtEachWait(path, before.data(), before.size(), varn_test::kWholeSecond);
+    int writer = stamps ? -1 : open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_TRUE(stamps || writer >= 0);
+    waits.AtEachWait([&](size_t wait) {
+      if (wait != 1) return;
+      waits.SetTheSystemClockOn(c.setOn);
+      if (c.writer == Writer::LetsGoLonger) {
+        EXPECT_EQ(pwrite(writer, after.data(), after.size(), 0), ssize_t(after.size()));
+        close(writer);
+        writer = -1;
+      }
+    });
+    plat::OneStateFile file;
+    EXPECT_EQ(file.Open(path), c.opened);
+    EXPECT_EQ(waits.Waited(), c.waited);
+    if (writer >= 0) close(writer);
+    if (c.opened != Opened::Yes) continue;
+    ASSERT_EQ(file.Stamp().size, int64_t(after.size())) << "the size taken before the lease was granted";
+    std::string read(after.size(), '\0');
+    EXPECT_EQ(plat::ReadUpToAt(file.Fd(), 0, read.data(), read.size()), long(after.size()));
+    EXPECT_EQ(read, after);
+    EXPECT_TRUE(file.Unchanged());
+  }
+}
+
+// A file is read under its lease alone where every write to it passes through this machine's
+// kernel (the file systems of its disks and its memory, NTFS by either driver's type); on an
+// overlay under its lease, which holds back each writer through the overlay, and by the size and
+// modification time of its stamp too, which tell of one that wrote a layer below; elsewhere (FUSE,
+// a network's file systems, one it does not know) by its whole stamp, no lease asked for. So a
+// change of its mode and links during the read refuses it only where no lease holds, and a write
+// that no lease sees wherever the stamps are looked at.
+TEST(OneStateFile, TheFileSystemDecidesWhetherTheLeaseTheStampsOrBothTell) {
+  struct Case {
+    const char* name;
+    uint32_t type;
+    bool leased;
+    bool stamps;
+  };
+  const Case cases[] = {
+      {"ext4", 0xEF53, true, false},          {"XFS", 0x58465342, true, false},
+      {"Btrfs", 0x9123683E, true, false},     {"tmpfs", 0x01021994, true, false},
+      {"FAT", 0x4D44, true, false},           {"exFAT", 0x2011BAB0, true, false},
+      {"NTFS, read-only driver", 0x5346544E, true, false},
+      {"NTFS, ntfs3", 0x7366746E, true, false},
+      {"overlay", 0x794C7630, true, true},    {"FUSE", 0x65735546, false, true},
+      {"NFS", 0x6969, false, true},           {"CIFS", 0xFF534D42, false, true},
+      {"SMB2", 0xFE534D42, false, true},      {"unknown", 0x12345678, false, true},
+      {"not to be had", 0, false, true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (const bool metadata : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (metadata ? ", its mode and links changed" : ", written where no lease sees it"));
+      const std::string path = dir.Write("file", "four").string();
+      varn_test::FileWaits waits;
+      waits.PresentTheFileSystemAs(c.type);
+      plat::OneStateFile file;
+      ASSERT_EQ(file.Open(path), plat::OneStateFile::Opened::Yes);
+      EXPECT_EQ(file.Leased(), c.leased);
+      EXPECT_EQ(waits.LeasedFd() >= 0, c.leased) << "a lease asked for where none holds back the writers";
+      EXPECT_EQ(varn_test::FileWaits::HoldsBackWriters(path), c.leased);
+      if (metadata) {
+        EXPECT_TRUE(varn_test::FileWaits::ChangesItsMetadata(path));
+      } else {
+        waits.PresentItWrittenUnseen();
+      }
+      EXPECT_EQ(file.Unchanged(), metadata ? c.leased : !c.stamps);
+    }
+  }
+}
+
+// A program's own handler of the signal by which the system tells a lease's holder of a writer
+// stays; where the program set none, the signal's default, which ends the program, is replaced by
+// one that does nothing, so that a writer's open during the read ends nothing. Each in a process
+// of its own, started afresh, where no lease was taken before.
+void NoteLeaseBreak(int) {}
+
+TEST(OneStateFile, TheSignalOfALeaseBreakEndsNothingAndAProgramsOwnHandlerStays) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the program's own handler" : "no handler");
+    EXPECT_EXIT(
+        {
+          bool kept = true;
+          {
+            if (own) {
+              struct sigaction handler {};
+              handler.sa_handler = NoteLeaseBreak;
+              sigemptyset(&handler.sa_mask);
+              sigaction(SIGIO, &handler, nullptr);
+            }
+            TempDir dir;
+            const std::string path = dir.Write("file", "four").string();
+            plat::OneStateFile file;
+            kept = file.Open(path) == plat::OneStateFile::Opened::Yes && file.Leased() &&
+                   varn_test::FileWaits::HoldsBackWriters(path) && file.Unchanged();
+            struct sigaction now {};
+            sigaction(SIGIO, nullptr, &now);
+            kept = kept && (own ? now.sa_handler == NoteLeaseBreak : now.sa_handler != SIG_DFL);
+          }
+          std::exit(kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// The system's own lease and clocks, without the test's seam: the lease taken holds back a writer
+// until it is given back, and once it is, a writer opens the file; a file another program holds
+// open for writing is waited for no less than the bound, and no longer than the bound and a
+// margin far beyond any load, and refused.
+TEST(OneStateFile, TheSystemsOwnLeaseAndClockKeepTheirBounds) {
+  TempDir dir;
+  const std::string path = dir.Write("file", "four").string();
+  {
+    plat::OneStateFile file;
+    ASSERT_EQ(file.Open(path), plat::OneStateFile::Opened::Yes);
+    if (!file.Leased()) GTEST_SKIP() << "the system grants no lease on the files of the test's folder";
+    EXPECT_TRUE(varn_test::FileWaits::HoldsBackWriters(path));
+    EXPECT_TRUE(file.Unchanged());
+    EXPECT_FALSE(varn_test::FileWaits::HoldsBackWriters(path)) << "the lease not given back";
+  }
+  int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  auto steady = [] {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * varn_test::kWholeSecond + now.tv_nsec;
+  };
+  const int64_t start = steady();
+  auto opened = std::async(std::launch::async, [&] {
+    plat::OneStateFile file;
+    return file.Open(path);
+  });
+  if (opened.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "still waiting for the writer after a minute";
+    close(writer);
+    writer = -1;
+  }
+  EXPECT_EQ(opened.get(), plat::OneStateFile::Opened::BeingWritten);
+  const int64_t took = steady() - start;
+  EXPECT_GE(took, plat::LongestFileWait());
+  // Its end measured on a clock that goes forward whatever the wakes' delays: ten seconds on top
+  // of two are beyond any load, and short of a wait that sleeps ten times what it asks.
+  EXPECT_LE(took, plat::LongestFileWait() + 10 * varn_test::kWholeSecond);
+  if (writer >= 0) close(writer);
 }
 
 // The read-ahead reader gives every read exactly the bytes its source holds there, however the

@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,27 +46,31 @@ class SteppedStamps {
   SteppedStamps& operator=(const SteppedStamps&) = delete;
 };
 
-// While it lives, a reader's waits for a file (for its stamp to settle, for its lease) and the
-// leases it takes go through it (plat::SetFileWaitSeam), so that a test asks what the reader asked
-// to wait instead of timing it, and steps a writer in turn with the reader:
+// While it lives, a reader's waits for a file (for its stamp to settle, for its lease), the leases
+// it takes, the file system it judges the file by and its reads go through it
+// (plat::SetFileReadSeam), so that a test asks what the reader asked to wait and read instead of
+// timing it, and steps a writer in turn with the reader:
 // - on a stepped clock (the default), the time is the present one when it is made (to the
 //   nanosecond: no change made before is later, where the system's coarse clock may lag a change
 //   it stamped finely by some ticks) and moves on only by what the reader asks to wait: no sleep
-//   is slept, and nothing depends on how long one takes; on the real clock, the reader sleeps as
-//   it would without it;
+//   is slept, and nothing depends on how long one takes; the system's clock may be set back or
+//   forward meanwhile, as a user or a time sync sets it, while the steady clock that bounds the
+//   waits goes on only by the waits; on the real clock, the reader sleeps as it would without it;
 // - where asked, the file is written again in place at each wait, stamped with the time of the
 //   clock then, in the step in which stamps are presented: a program that keeps writing the file;
 // - leases are granted as the system grants them, or, where asked, refused as a file system
-//   refuses them that grants none, so that the reader goes by the stamps.
-class FileWaits : public plat::FileWaitSeam {
+//   refuses them that grants none, so that the reader goes by the stamps;
+// - where asked, the file system is presented as one of another type;
+// - the reads of the file are counted, and where asked, something is done after each.
+class FileWaits : public plat::FileReadSeam {
  public:
   enum class Clock { Stepped, Real };
   enum class Leases { AsTheSystem, None };
   explicit FileWaits(Leases leases = Leases::AsTheSystem, Clock clock = Clock::Stepped)
-      : leases_(leases), clock_(clock), start_(RealNow()) {
-    plat::SetFileWaitSeam(this);
+      : leases_(leases), clock_(clock), start_(RealNow()), steadyStart_(SteadyNow()) {
+    plat::SetFileReadSeam(this);
   }
-  ~FileWaits() override { plat::SetFileWaitSeam(nullptr); }
+  ~FileWaits() override { plat::SetFileReadSeam(nullptr); }
   FileWaits(const FileWaits&) = delete;
   FileWaits& operator=(const FileWaits&) = delete;
 
@@ -113,14 +119,30 @@ class FileWaits : public plat::FileWaitSeam {
            unlink(link.c_str()) == 0;
   }
   bool TakeTheLeaseBack() const { return leasedFd_ >= 0 && fcntl(leasedFd_, F_SETLEASE, F_UNLCK) == 0; }
-  // All the reader asked to wait, and each wait.
-  int64_t Waited() const { return clock_ == Clock::Stepped ? now_ : CoarseNow() - start_; }
+  // Sets the system's clock (by which files are stamped) on by `nanoseconds`, back where less
+  // than zero; the steady clock goes on as it did. On the stepped clock only.
+  void SetTheSystemClockOn(int64_t nanoseconds) { systemSetOn_ += nanoseconds; }
+  // Done at each wait of the reader once the clocks moved on by it, before the file is written
+  // again where it is (with the number of the wait, from 1).
+  void AtEachWait(std::function<void(size_t)> act) { atWait_ = std::move(act); }
+  // Done after each read of the reader (with the number of the read, from 1).
+  void AfterEachRead(std::function<void(size_t)> act) { afterRead_ = std::move(act); }
+  size_t Reads() const { return reads_; }
+  // Every file presented as lying on a file system of that type (statfs's f_type).
+  void PresentTheFileSystemAs(uint32_t type) { fileSystem_ = type; }
+  // Every stamp taken from now on presented with its modification time a second later: a file
+  // written where no lease sees it (a layer below an overlay, another machine), whose write the
+  // test cannot make while the reader's lease holds back its own.
+  void PresentItWrittenUnseen() { writtenUnseen_ = true; }
+  // All the reader asked to wait, on the steady clock, and each wait.
+  int64_t Waited() const { return clock_ == Clock::Stepped ? now_ : SteadyNow() - steadyStart_; }
   const std::vector<int64_t>& Waits() const { return waits_; }
   // The descriptor on which the reader last took a lease, -1 before.
   int LeasedFd() const { return leasedFd_; }
   bool RewritesFailed() const { return rewritesFailed_; }
 
-  int64_t Now() override { return clock_ == Clock::Stepped ? start_ + now_ : CoarseNow(); }
+  int64_t Now() override { return clock_ == Clock::Stepped ? start_ + now_ + systemSetOn_ : CoarseNow(); }
+  int64_t Steady() override { return clock_ == Clock::Stepped ? steadyStart_ + now_ : SteadyNow(); }
   void Sleep(int64_t nanoseconds) override {
     waits_.push_back(nanoseconds);
     if (clock_ == Clock::Stepped) {
@@ -128,10 +150,17 @@ class FileWaits : public plat::FileWaitSeam {
     } else {
       SleepFor(nanoseconds);
     }
+    if (atWait_) atWait_(waits_.size());
     if (rewriting_ && !Rewrite()) rewritesFailed_ = true;
+  }
+  uint32_t FileSystemType(int fd) override { return fileSystem_ ? *fileSystem_ : plat::FileReadSeam::FileSystemType(fd); }
+  void Read(int, uint64_t, size_t, long) override {
+    ++reads_;
+    if (afterRead_) afterRead_(reads_);
   }
   void Present(int fd, plat::FileStamp& stamp) override {
     struct stat st {};
+    if (writtenUnseen_) stamp.modified += kWholeSecond;
     // Only the stamp of that write: one written since is presented as the system stamped it.
     if (!written_.done || fstat(fd, &st) != 0 || st.st_dev != written_.device || st.st_ino != written_.inode ||
         st.st_size != written_.size || !Same(st.st_mtim, written_.modified) || !Same(st.st_ctim, written_.changed)) {
@@ -146,13 +175,18 @@ class FileWaits : public plat::FileWaitSeam {
       return -1;
     }
     if (type == F_RDLCK) leasedFd_ = fd;
-    return plat::FileWaitSeam::SetLease(fd, type);
+    return plat::FileReadSeam::SetLease(fd, type);
   }
 
  private:
   static int64_t CoarseNow() {
     timespec now {};
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return int64_t(now.tv_sec) * kWholeSecond + now.tv_nsec;
+  }
+  static int64_t SteadyNow() {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * kWholeSecond + now.tv_nsec;
   }
   static bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -167,7 +201,14 @@ class FileWaits : public plat::FileWaitSeam {
   Leases leases_;
   Clock clock_;
   int64_t start_;
+  int64_t steadyStart_;
   int64_t now_ = 0;
+  int64_t systemSetOn_ = 0;
+  std::function<void(size_t)> atWait_;
+  std::function<void(size_t)> afterRead_;
+  size_t reads_ = 0;
+  std::optional<uint32_t> fileSystem_;
+  bool writtenUnseen_ = false;
   std::vector<int64_t> waits_;
   std::string path_;
   const void* bytes_ = nullptr;

@@ -1821,7 +1821,7 @@ TEST_F(ProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
       if (writer >= 0) close(writer);
       if (c.way == Way::Rewritten || c.way == Way::Held) {
         EXPECT_EQ(opened, -1) << "read before its stamp settled or its lease was granted";
-        EXPECT_GE(waits->Waited(), 2 * varn_test::kWholeSecond);
+        EXPECT_EQ(waits->Waited(), plat::LongestFileWait());
       }
       waits.reset();
     }

@@ -879,7 +879,7 @@ TEST(PanelProjectFile, AFileWrittenWhileItIsReadIsRefusedSayingHowItChanged) {
       EXPECT_EQ(document, refused ? TwoPages() : ManyPages()) << c.name;
       if (c.way == Way::Rewritten || c.way == Way::Held) {
         EXPECT_EQ(opened, -1) << "read before its stamp settled or its lease was granted";
-        EXPECT_GE(waits->Waited(), 2 * varn_test::kWholeSecond);
+        EXPECT_EQ(waits->Waited(), plat::LongestFileWait());
       }
       waits.reset();
     }

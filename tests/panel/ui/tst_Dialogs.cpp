@@ -831,7 +831,11 @@ class TestDialogs : public QObject {
       if (rewritten || held) {
         // Refused before a byte of it is read, once the wait is over.
         QCOMPARE(planted->Reads(), 0);
-        QVERIFY(waits->Waited() >= 2 * varn_test::kWholeSecond);
+        // Where this one is held, the other files chosen are leased, on an overlay settled too
+        // (by a tick each at most); where it is rewritten, they are read by their stamps, in
+        // whole seconds, and may be waited for until the second they were written in is over.
+        QVERIFY(waits->Waited() >= plat::LongestFileWait());
+        if (held) QVERIFY(waits->Waited() <= plat::LongestFileWait() + 2 * plat::StampTick());
       }
       if (rewritten) QVERIFY(!waits->RewritesFailed());
     }
