@@ -140,8 +140,9 @@ TEST_F(PmwImport, ProgramSliceAndFileSizes) {
 
 // A file is read as a project file is: under its lease, or where the system grants none, once
 // its stamp shows its last change, which on a file system that stamps whole seconds means waiting
-// out the second it was written in; refused when another program keeps writing it meanwhile, so
-// that its stamp never settles, or holds it open for writing through the wait.
+// out the second it was written in, and compared with its stamp after the read; refused when it
+// was written during the read, and, not a byte of it read, when another program keeps writing it
+// meanwhile, so that its stamp never settles, or holds it open for writing through the wait.
 TEST_F(PmwImport, AFileWrittenWhileItIsReadIsRefused) {
   varn_test::TempDir dir;
   const std::filesystem::path path = dir / "written.pmw";
@@ -168,8 +169,19 @@ TEST_F(PmwImport, AFileWrittenWhileItIsReadIsRefused) {
     varn_test::FileWaits waits(varn_test::FileWaits::Leases::None);
     waits.RewriteAtEachWait(path.string(), bytes.data(), bytes.size(), varn_test::kWholeSecond);
     EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(file); }), changed);
-    EXPECT_GE(waits.Waited(), 2 * varn_test::kWholeSecond);
+    EXPECT_EQ(waits.Waited(), plat::LongestFileWait());
+    EXPECT_EQ(waits.Reads(), 0u) << "read before its stamp settled";
     EXPECT_FALSE(waits.RewritesFailed());
+  }
+  {
+    // Written in place at its size after the read, where the system grants no lease.
+    varn_test::FileWaits waits(varn_test::FileWaits::Leases::None, varn_test::FileWaits::Clock::Real);
+    std::vector<uint8_t> other = bytes;
+    other.back() ^= 0xFF;
+    waits.AfterEachRead([&](size_t) { EXPECT_TRUE(varn_test::WriteInPlace(path.string(), other.data(), other.size())); });
+    EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(file); }), changed);
+    EXPECT_EQ(waits.Reads(), 1u);
+    WriteFile(path, bytes);
   }
   {
     varn_test::FileWaits waits;
@@ -178,7 +190,8 @@ TEST_F(PmwImport, AFileWrittenWhileItIsReadIsRefused) {
     EXPECT_EQ(varn_test::ErrorText([&] { ReadPmwFile(file); }),
               u"Parse PMW Binary Error\r\n  Another program is writing the file : \"" + file + u"\"");
     close(writer);
-    EXPECT_GE(waits.Waited(), 2 * varn_test::kWholeSecond);
+    EXPECT_EQ(waits.Waited(), plat::LongestFileWait());
+    EXPECT_EQ(waits.Reads(), 0u) << "read while another program held it open for writing";
   }
 }
 
