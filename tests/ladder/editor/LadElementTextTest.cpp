@@ -10,6 +10,7 @@
 #include "env/Constant.h"
 #include "env/Exceptions.h"
 #include "env/OperandResolve.h"
+#include "model/LocalVariables.h"
 #include "model/SymbolTables.h"
 
 using namespace Tovra;
@@ -164,6 +165,9 @@ TEST_F(LadElementTextTest, OperandEditedInPlace) {
   LadElement stranger = contact;
   stranger.name = u"NOPE";
   stranger.column = 5;
+  // L0.0 is a local variable of MAIN and another of the subroutine.
+  ASSERT_TRUE(SetLocalRowName(0, 0, u"temp"));
+  ASSERT_TRUE(SetLocalRowName(SubroutineNumberBase, 0, u"speed"));
   struct Case {
     const char* what;
     int32_t column, id, in, out;
@@ -171,6 +175,7 @@ TEST_F(LadElementTextTest, OperandEditedInPlace) {
     bool symbolic;
     bool stored;
     std::string diagram;
+    int32_t block = 0;  // the block the diagram is in
   };
   const Case cases[] = {
       {"contact bit, canonical", 0, 0, -1, -1, u"i0.1", false, true, "NO(I0.1)0,0 MOV_W(1,VW0)2,0 NOPE(I0.0)5,0"},
@@ -178,6 +183,10 @@ TEST_F(LadElementTextTest, OperandEditedInPlace) {
       {"box output, symbolic", 2, -1, -1, 0, u"I0.0", true, true, "NO(I0.0)0,0 MOV_W(1,Start)2,0 NOPE(I0.0)5,0"},
       {"an element without entry takes the text as typed", 5, 0, -1, -1, u"i0.1", false, true,
        "NO(I0.0)0,0 MOV_W(1,VW0)2,0 NOPE(i0.1)5,0"},
+      // In a block shown with symbols, in the form every operand there takes: a local's address by
+      // the name its own block gives it.
+      {"an element without entry, symbolic, in a subroutine", 5, 0, -1, -1, u"L0.0", true, true,
+       "NO(I0.0)0,0 MOV_W(1,VW0)2,0 NOPE(#speed)5,0", kSbr0},
       {"no such operand", 0, 1, -1, -1, u"I0.1", false, false, ""},
       {"no input operands", 0, -1, 0, -1, u"I0.1", false, false, ""},
       {"no element there", 1, -1, 0, -1, u"I0.1", false, false, ""},
@@ -186,7 +195,7 @@ TEST_F(LadElementTextTest, OperandEditedInPlace) {
     SCOPED_TRACE(c.what);
     LadDiagram diagram({contact, box, stranger});
     const LadDiagram before = diagram;
-    EditorState state = BlockState(FormLad, c.symbolic);
+    EditorState state = BlockState(FormLad, c.symbolic, c.block);
     state.operandEdit = {1, c.column, 0, c.id, c.in, c.out, {}, {}, {}, {}};
     EXPECT_EQ(SetElementOperand(diagram, state, c.text), c.stored);
     if (c.stored) EXPECT_EQ(varn_test::Describe(diagram), c.diagram);

@@ -998,6 +998,27 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
     alikeRows[i].name = u"A\uFFFDB";
     alikeRows[i].flags = RowFullyValid & ~RowNameValid;
   }
+  // And two local variables of a subroutine, its first input "A", FF, "B" and another input after
+  // it "A", 81 30, "B": a block's locals are a name space of their own.
+  const Pou& sbr0 = FindPou(SubroutineNumberBase, sample.programBlocks);
+  std::vector<SymbolRow> alikeLocals = sbr0.locals;
+  alikeLocals.insert(alikeLocals.begin() + 1, alikeLocals[0]);
+  alikeLocals[0].name = u"A@B";
+  alikeLocals[1].name = u"A|0B";
+  alikeLocals[1].address = u"LW2";
+  StreamBytes alikePou;
+  for (const Network& n : sbr0.history.networks) {
+    const StreamBytes network = RecordOf("#1", networkBytes(n));
+    alikePou.insert(alikePou.end(), network.begin(), network.end());
+  }
+  for (size_t i = 0; i < alikeLocals.size(); ++i) {
+    const StreamBytes row = RecordOf("#2", spliced(rowBytes(alikeLocals[i])));
+    alikePou.insert(alikePou.end(), row.begin(), row.end());
+    if (i < 2) {
+      alikeLocals[i].name = u"A\uFFFDB";
+      alikeLocals[i].flags &= ~RowNameValid;
+    }
+  }
   SymbolRow badLocal = FindPou(SubroutineNumberBase, sample.programBlocks).locals[0];
   badLocal.comment += u"@";
   SymbolRow inputOfMain(SectionIn);
@@ -1019,6 +1040,7 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
   const auto past = std::search(trailingBytes.begin(), trailingBytes.end(), ones.begin(), ones.end());
   std::fill(past, past + 80, 0);
   const std::u16string main = u"block \"MAIN (INT0)\", network 0";
+  const std::u16string sbr0Locals = u"block \"SBR_0 (SBR0)\", local variables, ";
   const std::u16string usr0 = u"symbol table \"Tank\uFFFD (USR0\uFFFD)\": the ";
   const std::u16string cutComment =
       main + u", comment: the comment \"" + std::u16string(32, u'c') + u"...\" was cut to the 1048576 bytes a project file keeps of a comment";
@@ -1149,6 +1171,12 @@ TEST_F(ProjectFile, FilesAnEarlierBuildSavedOpenCutToWhatAProjectKeeps) {
            u"\"USR_0 (USR0)\", row 2 and 1 more row"
            u"\r\nsymbol table \"USR_0 (USR0)\", row 2: the name \"A\uFFFDB\" is now the same as the names of symbol table "
            u"\"USR_0 (USR0)\", row 1 and 1 more row"},
+      {"a subroutine's local variables' names that become alike", {"ProgramBlock", "#3", "value", "#2"}, alikePou,
+       [&](Project& p) { FindPou(SubroutineNumberBase, p.programBlocks).locals = alikeLocals; },
+       sbr0Locals + u"row 1: the name \"A\uFFFDB\"" + once + u"FF" + byIt + u"\r\n" + sbr0Locals + u"row 2: the name \"A\uFFFDB\"" +
+           once + u"81 30" + byIt + u"\r\n" + sbr0Locals + u"row 1: the name \"A\uFFFDB\" is now the same as the name of " +
+           sbr0Locals + u"row 2\r\n" + sbr0Locals + u"row 2: the name \"A\uFFFDB\" is now the same as the name of " + sbr0Locals +
+           u"row 1"},
       {"a subroutine's local variable", {"ProgramBlock", "#3", "value", "#2", "#2"}, spliced(rowBytes(badLocal)),
        [](Project& p) { FindPou(SubroutineNumberBase, p.programBlocks).locals[0].comment = u"velocidade\uFFFD"; },
        u"block \"SBR_0 (SBR0)\", local variables, row 1: the comment \"velocidade\uFFFD\"" + once + u"FF" + byIt},

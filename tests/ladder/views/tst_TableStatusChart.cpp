@@ -131,6 +131,24 @@ class TestTableStatusChart : public QObject {
       QTest::keyClick(&v.view.EditBox(), Qt::Key_Escape);
       QVERIFY(!v.view.EditBox().isVisible());
     }
+    // Enter on a cell left as it was, holding an address or none, changes nothing, tells the frame
+    // nothing and says nothing: its editor closes.
+    QCOMPARE(Charts(w).GetCellAddress(0, 6, 2), u"");
+    const auto charts = Charts(w).charts.current;
+    const struct {
+      const char* what;
+      int row;
+    } leftAsTheyWere[] = {{"VB7", 3}, {"no address", 6}};
+    for (const auto& cell : leftAsTheyWere) {
+      varn_test::ModalScript script;
+      varn_test::ClickCell(v.view, cell.row, Column(2, Address));
+      QTest::keyClick(&v.view, Qt::Key_Return);
+      QVERIFY2(v.view.EditBox().isVisible(), cell.what);
+      QTest::keyClick(&v.view.EditBox(), Qt::Key_Return);
+      QVERIFY2(!v.view.EditBox().isVisible(), cell.what);
+      QVERIFY2(script.boxes.empty(), cell.what);
+    }
+    QVERIFY(Charts(w).charts.current == charts);
     varn_test::ClickCell(v.view, 3, Column(2, Format));
     QTest::keyClick(&v.view, Qt::Key_Delete);
     QVERIFY(varn_test::TypeInto(v.view, 3, Column(2, Value), "5"));
