@@ -68,6 +68,21 @@ QString PictureFile(const QString& folder, const QString& name, QSize size, cons
   return image.save(path, "PNG") ? path : QString();
 }
 
+// The `count` lowest bytes of the number, the highest first.
+QByteArray BigEndian(quint32 value, int count) {
+  QByteArray bytes;
+  for (int i = count - 1; i >= 0; --i) bytes += char(value >> (8 * i));
+  return bytes;
+}
+// A PNG chunk's check sum.
+quint32 Crc32(const QByteArray& bytes) {
+  quint32 crc = 0xFFFFFFFF;
+  for (const char byte : bytes) {
+    crc ^= uchar(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
 quint32 LittleEndian32(const QByteArray& bytes, int at) {
   quint32 value = 0;
   for (int i = 3; i >= 0; --i) value = value << 8 | uchar(bytes[at + i]);
@@ -147,7 +162,9 @@ QByteArray BmpFile(const QImage& picture, const QString& shape) {
 //   that size whose one image is 1 x 1; "gif frame" one whose image is 3000 x 3000; "gif frame
 //   moved" one whose image of that size begins a pixel to the right, "gif frame moved down" a row
 //   down; "gif extensions, frame moved" the same after a graphic control, a comment and an
-//   application extension;
+//   application extension; "gif frame moved, screen 0 x 0" the same on a screen of 0 x 0;
+// - a size of 0 wide or high: a header that gives it (a BMP's, PNG's or JPEG's written for a
+//   side of 1 and given 0; a PNM's after a comment), and no pixel;
 // - "none": a file that is no picture; "missing": no file;
 // - "<format> noise": a picture of noise, whose pixels are most of its file; "<format> cut": one
 //   whose file is cut to nine tenths of its bytes; "<format> short <n>": one whose file lacks its
@@ -180,8 +197,9 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
   if (format == QLatin1String("none")) {
     file.write("not a picture");
   } else if (kind == "gif") {
-    const QByteArray screen = le16(size.width()) + le16(size.height());
-    const QByteArray image = how == QLatin1String("screen") ? le16(1) + le16(1) : how == QLatin1String("frame") ? le16(3000) + le16(3000) : screen;
+    const QByteArray sides = le16(size.width()) + le16(size.height());
+    const QByteArray screen = how.endsWith(QLatin1String("screen 0 x 0")) ? le16(0) + le16(0) : sides;
+    const QByteArray image = how == QLatin1String("screen") ? le16(1) + le16(1) : how == QLatin1String("frame") ? le16(3000) + le16(3000) : sides;
     const QByteArray place = how.contains(QLatin1String("moved down")) ? le16(0) + le16(1) : how.contains(QLatin1String("moved")) ? le16(1) + le16(0)
                                                                                                                                : le16(0) + le16(0);
     // A graphic control (transparent index 0), a comment of two blocks, and an application's.
@@ -191,6 +209,17 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
                                       : QByteArray();
     file.write(QByteArray("GIF89a") + screen + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00", 9) + extensions + '\x2c' + place + image +
                QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7));
+  } else if (size.isValid() && size.isEmpty() && (kind == "xbm" || kind == "xpm" || kind == "pbm" || kind == "pgm" || kind == "ppm")) {
+    const QByteArray sides = QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height());
+    if (kind == "xbm") {
+      file.write("#define zero_width " + QByteArray::number(size.width()) + "\n#define zero_height " + QByteArray::number(size.height()) +
+                 "\nstatic char zero_bits[] = {\n};\n");
+    } else if (kind == "xpm") {
+      file.write("/* XPM */\nstatic char *zero[]={\n\"" + sides + " 1 1\",\n\". c #ffffff\"" +
+                 QByteArray(",\n\"" + QByteArray(size.width(), '.') + '"').repeated(size.height()) + "};\n");
+    } else {
+      file.write((kind == "pbm" ? "P4\n" : kind == "pgm" ? "P5\n" : "P6\n") + QByteArray("# no pixel\n") + sides + (kind == "pbm" ? "\n" : "\n255\n"));
+    }
   } else if (how == QLatin1String("bitmap")) {
     QByteArray header = LittleEndian32(40) + LittleEndian32(quint32(size.width())) + LittleEndian32(quint32(2 * size.height())) + le16(1) +
                         le16(32) + QByteArray(24, '\0');
@@ -199,7 +228,9 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
   } else if (kind == "bmp" && how.contains(QLatin1String("-bit"))) {
     file.write(BmpFile(SourcePicture(size, how), how).chopped(how.section(u' ', -1).toInt()));
   } else {
-    QImage image = SourcePicture(size, how);
+    // A picture of no pixel is written with a side of 1, which its header then gives as 0.
+    const QSize drawn = size.isValid() && size.isEmpty() ? size.expandedTo(QSize(1, 1)) : size;
+    QImage image = SourcePicture(drawn, how);
     // A BMP lacking its last bytes is one of 24 bits a pixel, whose rows are padded by 0 to 3.
     if (kind == "jpg" || (kind == "ico" && !how.startsWith(QLatin1String("png"))) || kind == "ppm" || kind == "xpm" ||
         (kind == "bmp" && how.startsWith(QLatin1String("short")))) {
@@ -209,6 +240,22 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, how.startsWith(QLatin1String("png")) ? "png" : kind.constData())) return false;
+    if (drawn != size) {
+      const quint32 width = quint32(size.width()), height = quint32(size.height());
+      if (kind == "bmp") {
+        bytes.replace(18, 8, LittleEndian32(width) + LittleEndian32(height));
+      } else if (kind == "png") {
+        // The header chunk's sizes, and its check sum of them.
+        bytes.replace(16, 8, BigEndian(width, 4) + BigEndian(height, 4));
+        bytes.replace(29, 4, BigEndian(Crc32(bytes.mid(12, 17)), 4));
+      } else if (kind == "jpg") {
+        const qsizetype frame = bytes.indexOf("\xff\xc0");  // the start of the frame: its length, precision, height, width
+        if (frame < 0) return false;
+        bytes.replace(frame + 5, 4, BigEndian(height, 2) + BigEndian(width, 2));
+      } else {
+        return false;
+      }
+    }
     if (how.startsWith(QLatin1String("behind")) && kind == "png") {
       // After the signature and the head chunk: a private chunk of 20 (or 1) MiB, then the rest.
       const qint64 chunk = qint64(how.endsWith(QLatin1String("20 MiB")) ? 20 : 1) << 20;
@@ -797,10 +844,19 @@ class TestDialogs : public QObject {
     row("gif, extension blocks before a frame a pixel to the right of its screen, in Portuguese", "gif extensions, frame moved",
         QSize(37, 23), 0, QStringLiteral("O primeiro quadro da imagem, de 37 x 23 pixels em 1, 0, ultrapassa a sua tela de 37 x 23 pixels."),
         {.language = "pt_BR"});
-    // A header that gives no pixel.
+    // A header that gives no pixel, in every format; a GIF's screen, whatever its frame.
     const QString noPixel = QStringLiteral("The picture's header gives it a size of %1 x %2 pixels: it holds no pixel.");
+    for (const char* format : {"png", "bmp", "ppm", "pgm", "pbm", "xbm", "xpm", "jpg", "gif"}) {
+      row(QStringLiteral("%1 0 pixels wide").arg(format), format, QSize(0, 23), 0, noPixel.arg(0).arg(23));
+      row(QStringLiteral("%1 0 pixels high").arg(format), format, QSize(37, 0), 0, noPixel.arg(37).arg(0));
+    }
     row("ico bitmap 0 pixels wide", "ico bitmap", QSize(0, 16), 0, noPixel.arg(0).arg(16));
     row("cur bitmap 0 pixels high", "cur bitmap", QSize(16, 0), 0, noPixel.arg(16).arg(0));
+    row("gif, a frame a pixel to the right of a screen of 0 x 0", "gif frame moved, screen 0 x 0", QSize(37, 23), 0, noPixel.arg(0).arg(0));
+    row("bmp 0 pixels high, in Chinese", "bmp", QSize(37, 0), 0, QStringLiteral("该图片的文件头给出的尺寸为 37 x 0 像素：它不含任何像素。"),
+        {.language = "zh_CN"});
+    row("xpm 0 pixels wide, in Portuguese", "xpm", QSize(0, 23), 0,
+        QStringLiteral("O cabeçalho da imagem lhe dá um tamanho de 0 x 23 pixels: ela não contém nenhum pixel."), {.language = "pt_BR"});
     // Too little memory for the decoded picture, or for its conversion (1 bit a pixel to 32).
     const QString noMemory = QStringLiteral("There is not enough memory to read the picture.");
     row("memory runs out decoding", "jpg", QSize(500, 1000), 0, noMemory, {.budget = 1});
