@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cerrno>
 #include <cstring>
@@ -43,6 +44,13 @@ bool TooLargeForAPanel(QSize size, QString& why) {
   return true;
 }
 
+// True, with the reason in why, when a header gives a picture of that size, which holds no pixel.
+bool HoldsNoPixel(QSize size, QString& why) {
+  if (!size.isValid() || !size.isEmpty()) return false;
+  why = Text("xPictureNoPixels%1%2").arg(size.width()).arg(size.height());
+  return true;
+}
+
 // How much of a picture file is read at most, and how large a picture the toolkit may make while
 // decoding one: far more than any picture a panel carries takes (it has at most 524248 pixels,
 // which no way of writing them makes a file of more than some 10 MB or an image of more than 16
@@ -68,11 +76,56 @@ quint32 LittleEndian(const QByteArray& bytes, int at, int count) {
   for (int i = count - 1; i >= 0; --i) value = value << 8 | uchar(bytes[at + i]);
   return value;
 }
-// The number of the four bytes at `at`, the highest first, as a PNG gives numbers.
-quint32 BigEndian32(const QByteArray& bytes, int at) {
+// The number of `count` bytes at `at`, the highest first, as PNG and JPEG give numbers.
+quint32 BigEndian(const QByteArray& bytes, int at, int count) {
   quint32 value = 0;
-  for (int i = 0; i < 4; ++i) value = value << 8 | uchar(bytes[at + i]);
+  for (int i = 0; i < count; ++i) value = value << 8 | uchar(bytes[at + i]);
   return value;
+}
+// A picture's width and height as a header gives them; invalid where a side is below 0 or past
+// what a size holds.
+QSize GivenSize(qint64 width, qint64 height) {
+  if (width < 0 || height < 0 || width > INT_MAX || height > INT_MAX) return {};
+  return QSize(int(width), int(height));
+}
+
+// A BMP's header as its reader takes it, with a Windows header or one of OS/2's first version:
+// the sizes, the bits a pixel, whether its rows are plain pixels, and where they begin. None where
+// the file does not hold the sizes.
+struct BmpHead {
+  qint64 width = 0;
+  qint64 height = 0;  // the rows' count, whichever way they go
+  qint64 bits = 0;
+  bool uncompressed = false;  // plain, or 16 and 32 bits a pixel by colour masks
+  qint64 pixels = 0;          // where the pixels begin in the file
+};
+std::optional<BmpHead> ReadBmpHead(QIODevice& file) {
+  const qint64 was = file.pos();
+  const auto done = qScopeGuard([&] { file.seek(was); });
+  if (!file.seek(0)) return {};
+  const QByteArray head = file.read(34);  // the file header and the info header up to its compression
+  if (head.size() < 26) return {};
+  const quint32 headerSize = LittleEndian(head, 14, 4);
+  BmpHead bmp;
+  bmp.pixels = LittleEndian(head, 10, 4);
+  if (headerSize == 12) {  // OS/2: sizes of 16 bits, no compression
+    bmp.width = LittleEndian(head, 18, 2);
+    bmp.height = LittleEndian(head, 20, 2);
+    bmp.bits = LittleEndian(head, 24, 2);
+    bmp.uncompressed = true;
+  } else if (headerSize >= 40) {
+    bmp.width = qint32(LittleEndian(head, 18, 4));
+    bmp.height = std::abs(qint64(qint32(LittleEndian(head, 22, 4))));  // below 0: rows from the top down
+    if (head.size() == 34) {
+      bmp.bits = LittleEndian(head, 28, 2);
+      // Masks are not so in an OS/2 header of 64 bytes, where 3 stands for another coding.
+      const quint32 compression = LittleEndian(head, 30, 4);
+      bmp.uncompressed = compression == 0 || (compression == 3 && headerSize != 64);
+    }
+  } else {
+    return {};
+  }
+  return bmp;
 }
 
 // Where the rows of an uncompressed BMP lie, by its header: the BMP reader reads each row whole,
@@ -84,33 +137,14 @@ struct BmpRows {
   qint64 paddedEnd = 0;  // where its padding ends
 };
 std::optional<BmpRows> UncompressedBmpRows(QIODevice& file) {
-  const qint64 was = file.pos();
-  const auto done = qScopeGuard([&] { file.seek(was); });
-  if (!file.seek(0)) return {};
-  const QByteArray head = file.read(34);  // the file header and the info header up to its compression
-  if (head.size() < 26) return {};
-  const quint32 headerSize = LittleEndian(head, 14, 4);
-  qint64 width = 0, height = 0, bits = 0;
-  if (headerSize == 12) {  // OS/2: sizes of 16 bits, no compression
-    width = LittleEndian(head, 18, 2);
-    height = LittleEndian(head, 20, 2);
-    bits = LittleEndian(head, 24, 2);
-  } else if (headerSize >= 40 && head.size() == 34) {
-    // Uncompressed rows: plain, or 16 and 32 bits a pixel by masks (not so in an OS/2 header of
-    // 64 bytes, where 3 stands for another coding).
-    const quint32 compression = LittleEndian(head, 30, 4);
-    if (compression != 0 && !(compression == 3 && headerSize != 64)) return {};
-    width = qint32(LittleEndian(head, 18, 4));
-    height = std::abs(qint64(qint32(LittleEndian(head, 22, 4))));  // below 0: rows from the top down
-    bits = LittleEndian(head, 28, 2);
-  } else {
-    return {};
-  }
+  const std::optional<BmpHead> bmp = ReadBmpHead(file);
+  if (!bmp || !bmp->uncompressed) return {};
+  const qint64 width = bmp->width, height = bmp->height, bits = bmp->bits;
   // Sides far past any picture (the reader tells none that large) are not looked at.
   constexpr qint64 kMostSide = qint64(1) << 24;
   if (width <= 0 || height <= 0 || width > kMostSide || height > kMostSide || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) return {};
   const qint64 stride = (width * bits + 31) / 32 * 4;
-  const qint64 lastRow = qint64(LittleEndian(head, 10, 4)) + stride * (height - 1);
+  const qint64 lastRow = bmp->pixels + stride * (height - 1);
   return BmpRows{lastRow + (width * bits + 7) / 8, lastRow + stride};
 }
 
@@ -141,6 +175,9 @@ class XpmRows {
   int ShortRow() const { return shortRow_; }
   qint64 ShortRowPixels() const { return shortPixels_; }
   int Width() const { return width_; }
+  // The width and height the header gives, once its string is read; invalid before, or where it
+  // does not begin with four numbers.
+  QSize Size() const { return sized_ ? QSize(width_, height_) : QSize(); }
 
  private:
   static constexpr qsizetype kMostHeader = 256;
@@ -148,10 +185,17 @@ class XpmRows {
     if (strings_++ == 0) {
       const QList<QByteArray> fields = header_.simplified().split(' ');
       if (fields.size() < 4) return;
-      width_ = fields[0].toInt();
-      height_ = fields[1].toInt();
-      colours_ = fields[2].toInt();
-      perPixel_ = fields[3].toInt();
+      int numbers[4] = {};
+      for (int i = 0; i < 4; ++i) {
+        bool number = false;
+        numbers[i] = fields[i].toInt(&number);
+        if (!number) return;
+      }
+      width_ = numbers[0];
+      height_ = numbers[1];
+      colours_ = numbers[2];
+      perPixel_ = numbers[3];
+      sized_ = true;
       return;
     }
     const qint64 row = strings_ - 1 - colours_;
@@ -166,6 +210,7 @@ class XpmRows {
   qint64 strings_ = 0;
   qint64 length_ = 0;
   int width_ = 0, height_ = 0, colours_ = 0, perPixel_ = 0;
+  bool sized_ = false;
   int shortRow_ = 0;
   qint64 shortPixels_ = 0;
 };
@@ -361,7 +406,7 @@ IconPicture FirstIconPicture(QIODevice& file) {
   if (head.size() < 24) return picture;
   picture.png = head.startsWith("\x89PNG\r\n\x1a\n");
   if (picture.png) {
-    const quint32 width = BigEndian32(head, 16), height = BigEndian32(head, 20);
+    const quint32 width = BigEndian(head, 16, 4), height = BigEndian(head, 20, 4);
     if (width <= quint32(INT_MAX) && height <= quint32(INT_MAX)) picture.size = QSize(int(width), int(height));
   } else {
     const int width = uchar(directory[6]) != 0 ? uchar(directory[6]) : qint32(LittleEndian(head, 4, 4));
@@ -383,7 +428,7 @@ qint64 PngEnd(QIODevice& file, qint64 at) {
     if (!file.seek(chunk)) return chunk + 12;
     const QByteArray head = file.read(8);  // the length and the type
     if (head.size() < 8) return chunk + 12;
-    const quint32 length = BigEndian32(head, 0);
+    const quint32 length = BigEndian(head, 0, 4);
     const qint64 end = chunk + 12 + length;
     if (head.endsWith("IEND") || end > file.size()) return end;
     chunk = end;
@@ -392,22 +437,21 @@ qint64 PngEnd(QIODevice& file, qint64 at) {
 
 // A GIF's logical screen, into which its reader decodes the first frame, and that frame's place
 // and size on it, from the file's head: the screen is the picture, which the size the reader tells
-// before need not show, and a frame that reaches past it is cut off there. A screen's side given
-// as 0 is the frame's (`told`, the size the reader tells, where the file holds no frame); a frame
-// the file does not hold is empty.
+// need not show (for a screen whose side is 0 it tells how far the frame reaches), and a frame
+// that reaches past it is cut off there. A screen the file does not hold is invalid, a frame it
+// does not hold empty.
 struct GifHead {
   QSize screen;
   QRect frame;
 };
-GifHead ReadGifHead(QIODevice& file, QSize told) {
+GifHead ReadGifHead(QIODevice& file) {
   const qint64 was = file.pos();
   const auto done = qScopeGuard([&] { file.seek(was); });
-  GifHead gif{told, {}};
+  GifHead gif;
   if (!file.seek(6)) return gif;
   const QByteArray screen = file.read(7);  // the sizes, the flags, the background and the aspect
   if (screen.size() < 7) return gif;
-  const int width = int(LittleEndian(screen, 0, 2)), height = int(LittleEndian(screen, 2, 2));
-  gif.screen = QSize(width > 0 ? width : told.width(), height > 0 ? height : told.height());
+  gif.screen = QSize(int(LittleEndian(screen, 0, 2)), int(LittleEndian(screen, 2, 2)));
   // Past the global colour table, the blocks up to the first frame's head: extensions, each a
   // label and blocks that tell their sizes, up to an empty one.
   qint64 at = 13 + ((uchar(screen[4]) & 0x80) ? 3 << ((uchar(screen[4]) & 7) + 1) : 0);
@@ -423,8 +467,116 @@ GifHead ReadGifHead(QIODevice& file, QSize told) {
   const QByteArray frame = file.read(8);
   if (frame.size() < 8) return gif;
   gif.frame = QRect(int(LittleEndian(frame, 0, 2)), int(LittleEndian(frame, 2, 2)), int(LittleEndian(frame, 4, 2)), int(LittleEndian(frame, 6, 2)));
-  gif.screen = QSize(width > 0 ? width : gif.frame.width(), height > 0 ? height : gif.frame.height());
   return gif;
+}
+
+// How much of a text picture's head is looked at for its sizes: a header that lies further on,
+// after comments, is left to the picture's reader.
+constexpr qint64 kMostTextHead = 64 * 1024;
+
+// The width and height a PNM's header gives, read as its reader reads them: after "P", a digit
+// from 1 to 6 and a blank, two numbers, each after blanks and comments (from "#" to the line's end).
+QSize PnmHeadSize(const QByteArray& head, bool whole) {
+  if (head.size() < 3 || head[0] != 'P' || head[1] < '1' || head[1] > '6' || !std::isspace(uchar(head[2]))) return {};
+  qsizetype at = 2;
+  const auto number = [&]() -> qint64 {
+    for (;;) {
+      while (at < head.size() && std::isspace(uchar(head[at]))) ++at;
+      if (at >= head.size() || head[at] != '#') break;
+      while (at < head.size() && head[at] != '\n') ++at;
+    }
+    qint64 value = -1;
+    for (; at < head.size() && std::isdigit(uchar(head[at])) && value <= INT_MAX; ++at) value = std::max<qint64>(value, 0) * 10 + (head[at] - '0');
+    // A number that runs to the end of what was looked at may go on.
+    return at < head.size() || whole ? value : -1;
+  };
+  const qint64 width = number();
+  return GivenSize(width, number());
+}
+
+// The width and height an XBM's header gives, read as its reader reads it: the first line that
+// begins with "#" within the first 4096 bytes, each line shorter than 299 bytes, gives the width
+// ("#define <name>_width <number>"), the next one the height.
+QSize XbmHeadSize(const QByteArray& head) {
+  constexpr qsizetype kMostLine = 299, kMostHead = 4096;
+  qsizetype at = 0;
+  // The next line, with its line end; empty at the end, or where it is too long.
+  const auto line = [&]() -> QByteArray {
+    const qsizetype end = head.indexOf('\n', at);
+    const QByteArray text = head.mid(at, end < 0 ? -1 : end + 1 - at);
+    at += text.size();
+    return text.size() < kMostLine ? text : QByteArray();
+  };
+  const auto define = [](const QByteArray& text, const char* ending) -> qint64 {
+    const QList<QByteArray> fields = text.simplified().split(' ');
+    bool number = false;
+    const int value = fields.size() == 3 ? fields[2].toInt(&number) : 0;
+    return fields.size() == 3 && fields[0] == "#define" && fields[1].endsWith(ending) && number ? value : -1;
+  };
+  QByteArray first;
+  do {
+    first = line();
+    if (first.isEmpty() || at >= kMostHead) return {};
+  } while (!first.startsWith('#'));
+  const qint64 width = define(first, "_width");
+  return GivenSize(width, define(line(), "_height"));
+}
+
+// The width and height a JPEG's first frame header gives, found as its reader finds it: after the
+// start of the image, marker after marker (each but the few without one telling its length) up
+// to the first start of a frame. A height of 0 there would be given by a later marker, which the
+// reader does not take.
+QSize JpegHeadSize(QIODevice& file) {
+  qint64 at = 2;
+  for (;;) {
+    if (!file.seek(at)) return {};
+    const QByteArray marker = file.read(4);
+    if (marker.size() < 2 || uchar(marker[0]) != 0xFF) return {};
+    const uchar code = uchar(marker[1]);
+    if (code == 0xFF) {  // a byte that fills before a marker
+      ++at;
+      continue;
+    }
+    if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    if (marker.size() < 4 || code == 0xD8 || code == 0xD9 || code == 0xDA) return {};
+    if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+      const QByteArray frame = file.read(5);  // the precision, the height and the width
+      return frame.size() < 5 ? QSize() : GivenSize(BigEndian(frame, 3, 2), BigEndian(frame, 1, 2));
+    }
+    at += 2 + BigEndian(marker, 2, 2);
+  }
+}
+
+// The width and height a picture's header gives, read as the reader of its kind reads them, for
+// the kinds whose reader refuses a side of 0 without telling the size (BMP, PNG, JPEG, PNM, XBM
+// and XPM); invalid where the file does not give them, and for another kind.
+QSize HeadSize(QIODevice& file, const QByteArray& kind) {
+  const qint64 was = file.pos();
+  const auto done = qScopeGuard([&] { file.seek(was); });
+  if (kind == "bmp") {
+    const std::optional<BmpHead> bmp = ReadBmpHead(file);
+    return bmp ? GivenSize(bmp->width, bmp->height) : QSize();
+  }
+  if (kind == "jpeg") return JpegHeadSize(file);
+  if (!file.seek(0)) return {};
+  if (kind == "png") {
+    const QByteArray head = file.read(24);  // the signature and the header chunk up to its sizes
+    if (head.size() < 24 || head.mid(12, 4) != "IHDR") return {};
+    return GivenSize(BigEndian(head, 16, 4), BigEndian(head, 20, 4));
+  }
+  const QByteArray head = file.read(kMostTextHead);
+  const bool whole = head.size() < kMostTextHead;
+  if (kind == "pbm" || kind == "pgm" || kind == "ppm") return PnmHeadSize(head, whole);
+  if (kind == "xbm") return XbmHeadSize(head);
+  if (kind == "xpm") {
+    XpmRows xpm;
+    xpm.Take(head.constData(), head.size());
+    return xpm.Size();
+  }
+  return {};
 }
 
 // Whether the toolkit refuses to make an image of that size at 32 bits a pixel (as the GIF reader
@@ -463,10 +615,19 @@ QImage ReadPicture(const QString& path, QString& why) {
   const DecodingLimit limit(kMostDecodedMegabytes);
   // The kind by the file's first bytes. The XBM reader knows its own only by reading the whole
   // picture; a picture that its header shows to be one is read as one, so that its size is
-  // judged before its pixels are read.
+  // judged before its pixels are read, and so is one whose header gives a side of 0, which the
+  // reader refuses without a word.
   QByteArray kind = QImageReader::imageFormat(&file);
-  if (kind.isEmpty() && QImageReader(&file, "xbm").size().isValid()) kind = "xbm";
+  if (kind.isEmpty()) {
+    const QSize xbm = HeadSize(file, "xbm");
+    if (QImageReader(&file, "xbm").size().isValid() || (xbm.isValid() && xbm.isEmpty())) kind = "xbm";
+  }
   file.seek(0);
+  // A header that gives a side of 0 is refused before the picture's reader meets it: the size
+  // from the header of that kind, a GIF's by its screen. No frame shows on a screen of no pixel,
+  // where the GIF reader would make the picture as large as the frame reaches instead.
+  const GifHead gif = kind == "gif" ? ReadGifHead(file) : GifHead{};
+  if (HoldsNoPixel(kind == "gif" ? gif.screen : HeadSize(file, kind), why)) return {};
   QImageReader reader(&file, kind);
   if (kind == "xpm") file.FollowXpmRows();
   if (kind.isEmpty()) {
@@ -484,14 +645,9 @@ QImage ReadPicture(const QString& path, QString& why) {
     icon = FirstIconPicture(file);
     if (icon.size.isValid()) size = icon.size;
   }
-  if (TooLargeForAPanel(size, why)) return {};
-  if (size.isValid() && size.isEmpty()) {
-    why = Text("xPictureNoPixels%1%2").arg(size.width()).arg(size.height());
-    return {};
-  }
+  if (HoldsNoPixel(size, why) || TooLargeForAPanel(size, why)) return {};
   if (kind == "gif") {
     // A GIF decodes into an image of its screen, which the toolkit refuses to make past the limit.
-    const GifHead gif = ReadGifHead(file, size);
     if (PassesDecodingLimit(gif.screen, QImageReader::allocationLimit())) {
       why = Text("xPictureScreenTooLarge%1%2%3").arg(gif.screen.width()).arg(gif.screen.height()).arg(QImageReader::allocationLimit());
       return {};

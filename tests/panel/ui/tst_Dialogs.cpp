@@ -68,6 +68,21 @@ QString PictureFile(const QString& folder, const QString& name, QSize size, cons
   return image.save(path, "PNG") ? path : QString();
 }
 
+// The `count` lowest bytes of the number, the highest first.
+QByteArray BigEndian(quint32 value, int count) {
+  QByteArray bytes;
+  for (int i = count - 1; i >= 0; --i) bytes += char(value >> (8 * i));
+  return bytes;
+}
+// A PNG chunk's check sum.
+quint32 Crc32(const QByteArray& bytes) {
+  quint32 crc = 0xFFFFFFFF;
+  for (const char byte : bytes) {
+    crc ^= uchar(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
 quint32 LittleEndian32(const QByteArray& bytes, int at) {
   quint32 value = 0;
   for (int i = 3; i >= 0; --i) value = value << 8 | uchar(bytes[at + i]);
@@ -85,7 +100,7 @@ QImage SourcePicture(QSize size, const QString& how) {
   // One bit a pixel where the format holds it: the file and its making stay small.
   QImage image(size, QImage::Format_Mono);
   image.fill(1);
-  const QStringList noisy{"cut", "noise", "png cut", "bare", "blanks", "unended"};
+  const QStringList noisy{"cut", "noise", "png cut", "bare", "blanks", "unended", "of 2 characters a pixel"};
   if (noisy.contains(how) || how.contains(QLatin1String("short"))) {
     quint32 noise = 12345;
     for (int y = 0; y < size.height(); ++y) {
@@ -96,9 +111,10 @@ QImage SourcePicture(QSize size, const QString& how) {
 }
 
 // The picture as a BMP of `shape` ("<bits>-bit", then "os2" for the OS/2 header, "top-down" for
-// rows from the top down, "palette <n>" for a colour table of n entries), each pixel dark or light
-// as the picture's is: a dark pixel is black, of index 0, a light one white, of index 1, in a
-// colour table whose other entries are 0 (black), as some programs write them.
+// rows from the top down, "palette <n>" for a colour table of n entries, "bitfields" for pixels of
+// 16 or 32 bits by colour masks), each pixel dark or light as the picture's is: a dark pixel is
+// black, of index 0, a light one white, of index 1, in a colour table whose other entries are 0
+// (black), as some programs write them.
 QByteArray BmpFile(const QImage& picture, const QString& shape) {
   const auto le = [](quint32 value, int count) {
     QByteArray bytes;
@@ -107,11 +123,14 @@ QByteArray BmpFile(const QImage& picture, const QString& shape) {
   };
   const int bits = shape.section(u'-', 0, 0).toInt();
   const bool os2 = shape.contains(QLatin1String("os2"));
+  const bool masks = shape.contains(QLatin1String("bitfields"));
   const int width = picture.width(), height = picture.height();
   const int entries = bits > 8 ? 0 : shape.contains(QLatin1String("palette")) ? shape.section(QLatin1String("palette "), 1).section(u' ', 0, 0).toInt()
                                                                              : 1 << bits;
   QByteArray table;
   for (int i = 0; i < entries; ++i) table += QByteArray(i == 1 ? "\xff\xff\xff\x00" : "\0\0\0\0", os2 ? 3 : 4);
+  // Red, green and blue: 5, 6 and 5 bits of 16, or a byte each of 32.
+  if (masks) table = bits == 16 ? le(0xF800, 4) + le(0x07E0, 4) + le(0x001F, 4) : le(0xFF0000, 4) + le(0xFF00, 4) + le(0xFF, 4);
   const int stride = (width * bits + 31) / 32 * 4;
   QByteArray pixels;
   for (int row = 0; row < height; ++row) {
@@ -123,14 +142,14 @@ QByteArray BmpFile(const QImage& picture, const QString& shape) {
         const int bit = x * bits;  // from the high bits of each byte on
         line[bit / 8] = char(uchar(line[bit / 8]) | (light ? 1 : 0) << (8 - bits - bit % 8));
       } else {
-        line.replace(x * bits / 8, bits / 8, bits == 16 ? le(light ? 0x7FFF : 0, 2) : bits == 24 ? le(light ? 0xFFFFFF : 0, 3) : le(light ? 0xFFFFFF : 0, 4));
+        line.replace(x * bits / 8, bits / 8, bits == 16 ? le(light ? (masks ? 0xFFFF : 0x7FFF) : 0, 2) : bits == 24 ? le(light ? 0xFFFFFF : 0, 3) : le(light ? 0xFFFFFF : 0, 4));
       }
     }
     pixels += line;
   }
   const QByteArray info = os2 ? le(12, 4) + le(quint32(width), 2) + le(quint32(height), 2) + le(1, 2) + le(quint32(bits), 2)
                               : le(40, 4) + le(quint32(width), 4) + le(quint32(shape.contains(QLatin1String("top-down")) ? -height : height), 4) +
-                                    le(1, 2) + le(quint32(bits), 2) + le(0, 4) + le(quint32(pixels.size()), 4) + le(0, 8) +
+                                    le(1, 2) + le(quint32(bits), 2) + le(masks ? 3 : 0, 4) + le(quint32(pixels.size()), 4) + le(0, 8) +
                                     le(quint32(entries == 1 << bits ? 0 : entries), 4) + le(0, 4);
   const quint32 offset = 14 + info.size() + table.size();
   return "BM" + le(offset + quint32(pixels.size()), 4) + le(0, 4) + le(offset, 4) + info + table + pixels;
@@ -141,12 +160,18 @@ QByteArray BmpFile(const QImage& picture, const QString& shape) {
 // them:
 // - "gif": drawn here, a screen of that size holding one pixel of data; "gif screen" a screen of
 //   that size whose one image is 1 x 1; "gif frame" one whose image is 3000 x 3000; "gif frame
-//   moved" one whose image of that size begins a pixel to the right;
+//   moved" one whose image of that size begins a pixel to the right, "gif frame moved down" a row
+//   down; "gif extensions, frame moved" the same after a graphic control, a comment and an
+//   application extension; "gif frame moved, screen 0 x 0" the same on a screen of 0 x 0;
+// - a size of 0 wide or high: a header that gives it (a BMP's, PNG's or JPEG's written for a
+//   side of 1 and given 0; a PNM's after a comment), and no pixel;
 // - "none": a file that is no picture; "missing": no file;
 // - "<format> noise": a picture of noise, whose pixels are most of its file; "<format> cut": one
 //   whose file is cut to nine tenths of its bytes; "<format> short <n>": one whose file lacks its
 //   last n bytes; "bmp <shape> short <n>": one written by BmpFile lacking its last n bytes;
-//   "xpm short row": one whose third pixel row holds 27 pixels; "xbm bare", "xpm bare": without a
+//   "xpm row <r> of <n> pixels": one whose pixel row r (from 1) holds n pixels; "xpm of 2
+//   characters a pixel": one whose pixels and colours are named by two characters each (and
+//   "..., row <r> of <n> pixels"); "xbm bare", "xpm bare": without a
 //   line end after the last line; "xpm blanks":
 //   with blanks and no line end after its "};"; "xpm unended": without its "};"; "pgm plain": a
 //   PGM of numbers as text without a line end after the last one;
@@ -172,11 +197,29 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
   if (format == QLatin1String("none")) {
     file.write("not a picture");
   } else if (kind == "gif") {
-    const QByteArray screen = le16(size.width()) + le16(size.height());
-    const QByteArray image = how == QLatin1String("screen") ? le16(1) + le16(1) : how == QLatin1String("frame") ? le16(3000) + le16(3000) : screen;
-    const QByteArray place = how == QLatin1String("frame moved") ? le16(1) + le16(0) : le16(0) + le16(0);
-    file.write(QByteArray("GIF89a") + screen + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c", 10) + place + image +
+    const QByteArray sides = le16(size.width()) + le16(size.height());
+    const QByteArray screen = how.endsWith(QLatin1String("screen 0 x 0")) ? le16(0) + le16(0) : sides;
+    const QByteArray image = how == QLatin1String("screen") ? le16(1) + le16(1) : how == QLatin1String("frame") ? le16(3000) + le16(3000) : sides;
+    const QByteArray place = how.contains(QLatin1String("moved down")) ? le16(0) + le16(1) : how.contains(QLatin1String("moved")) ? le16(1) + le16(0)
+                                                                                                                               : le16(0) + le16(0);
+    // A graphic control (transparent index 0), a comment of two blocks, and an application's.
+    const QByteArray extensions = how.startsWith(QLatin1String("extensions"))
+                                      ? QByteArray("\x21\xf9\x04\x01\x00\x00\x00\x00", 8) + QByteArray("\x21\xfe\x03" "abc" "\x02" "de" "\x00", 10) +
+                                            QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19)
+                                      : QByteArray();
+    file.write(QByteArray("GIF89a") + screen + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00", 9) + extensions + '\x2c' + place + image +
                QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7));
+  } else if (size.isValid() && size.isEmpty() && (kind == "xbm" || kind == "xpm" || kind == "pbm" || kind == "pgm" || kind == "ppm")) {
+    const QByteArray sides = QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height());
+    if (kind == "xbm") {
+      file.write("#define zero_width " + QByteArray::number(size.width()) + "\n#define zero_height " + QByteArray::number(size.height()) +
+                 "\nstatic char zero_bits[] = {\n};\n");
+    } else if (kind == "xpm") {
+      file.write("/* XPM */\nstatic char *zero[]={\n\"" + sides + " 1 1\",\n\". c #ffffff\"" +
+                 QByteArray(",\n\"" + QByteArray(size.width(), '.') + '"').repeated(size.height()) + "};\n");
+    } else {
+      file.write((kind == "pbm" ? "P4\n" : kind == "pgm" ? "P5\n" : "P6\n") + QByteArray("# no pixel\n") + sides + (kind == "pbm" ? "\n" : "\n255\n"));
+    }
   } else if (how == QLatin1String("bitmap")) {
     QByteArray header = LittleEndian32(40) + LittleEndian32(quint32(size.width())) + LittleEndian32(quint32(2 * size.height())) + le16(1) +
                         le16(32) + QByteArray(24, '\0');
@@ -185,7 +228,9 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
   } else if (kind == "bmp" && how.contains(QLatin1String("-bit"))) {
     file.write(BmpFile(SourcePicture(size, how), how).chopped(how.section(u' ', -1).toInt()));
   } else {
-    QImage image = SourcePicture(size, how);
+    // A picture of no pixel is written with a side of 1, which its header then gives as 0.
+    const QSize drawn = size.isValid() && size.isEmpty() ? size.expandedTo(QSize(1, 1)) : size;
+    QImage image = SourcePicture(drawn, how);
     // A BMP lacking its last bytes is one of 24 bits a pixel, whose rows are padded by 0 to 3.
     if (kind == "jpg" || (kind == "ico" && !how.startsWith(QLatin1String("png"))) || kind == "ppm" || kind == "xpm" ||
         (kind == "bmp" && how.startsWith(QLatin1String("short")))) {
@@ -195,6 +240,22 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, how.startsWith(QLatin1String("png")) ? "png" : kind.constData())) return false;
+    if (drawn != size) {
+      const quint32 width = quint32(size.width()), height = quint32(size.height());
+      if (kind == "bmp") {
+        bytes.replace(18, 8, LittleEndian32(width) + LittleEndian32(height));
+      } else if (kind == "png") {
+        // The header chunk's sizes, and its check sum of them.
+        bytes.replace(16, 8, BigEndian(width, 4) + BigEndian(height, 4));
+        bytes.replace(29, 4, BigEndian(Crc32(bytes.mid(12, 17)), 4));
+      } else if (kind == "jpg") {
+        const qsizetype frame = bytes.indexOf("\xff\xc0");  // the start of the frame: its length, precision, height, width
+        if (frame < 0) return false;
+        bytes.replace(frame + 5, 4, BigEndian(height, 2) + BigEndian(width, 2));
+      } else {
+        return false;
+      }
+    }
     if (how.startsWith(QLatin1String("behind")) && kind == "png") {
       // After the signature and the head chunk: a private chunk of 20 (or 1) MiB, then the rest.
       const qint64 chunk = qint64(how.endsWith(QLatin1String("20 MiB")) ? 20 : 1) << 20;
@@ -234,15 +295,32 @@ bool WritePicture(const QString& path, const QString& format, QSize size, qint64
       file.write(bytes.trimmed() + " \t ");  // blanks and no line end after "};"
     } else if (how == QLatin1String("unended")) {
       file.write(bytes.trimmed().chopped(2));  // without its "};"
-    } else if (how == QLatin1String("short row")) {
-      // The third pixel row, after the header and the colours, cut to 27 pixels and closed.
+    } else if (kind == "xpm" && (how.contains(QLatin1String("row ")) || how.contains(QLatin1String("characters")))) {
+      // One string a line, as the toolkit writes them: the header, the colours, the pixel rows.
       QList<QByteArray> lines = bytes.split('\n');
       qsizetype header = 0;
       while (header < lines.size() && !lines[header].startsWith('"')) ++header;
       const QList<QByteArray> fields = lines.value(header).mid(1).split('"').value(0).split(' ');
-      if (fields.size() < 4) return false;
-      QByteArray& row = lines[header + 1 + fields[2].toInt() + 2];
-      row = row.left(1 + 27 * fields[3].toInt()) + "\",";
+      if (fields.size() < 4 || fields[3] != "1") return false;
+      const qsizetype colours = fields[2].toInt();
+      int perPixel = 1;
+      if (how.contains(QLatin1String("2 characters"))) {
+        // Each colour's name, and each pixel, written twice.
+        perPixel = 2;
+        lines[header] = '"' + fields.mid(0, 3).join(' ') + " 2" + lines[header].mid(lines[header].indexOf('"', 1));
+        for (qsizetype i = header + 1; i < lines.size() && lines[i].startsWith('"'); ++i) {
+          QByteArray& line = lines[i];
+          const qsizetype end = line.indexOf('"', 1);
+          QByteArray twice;
+          for (qsizetype at = 1; at < (i <= header + colours ? 2 : end); ++at) twice += QByteArray(2, line[at]);
+          line = '"' + twice + line.mid(i <= header + colours ? 2 : end);
+        }
+      }
+      if (const QStringList row = how.section(QLatin1String("row "), 1).split(u' '); row.size() == 4) {
+        // The row cut to n pixels, its string closed as before.
+        QByteArray& line = lines[header + colours + row[0].toInt()];
+        line = line.left(1 + row[2].toInt() * perPixel) + line.mid(line.indexOf('"', 1));
+      }
       file.write(lines.join('\n'));
     } else if (how.startsWith(QLatin1String("short"))) {
       file.write(bytes.chopped(how.section(u' ', 1).toInt()));
@@ -670,7 +748,7 @@ class TestDialogs : public QObject {
     const Shape shapes[] = {{"1-bit", 37, 3}, {"4-bit", 37, 1}, {"8-bit", 37, 3}, {"8-bit", 40, 0}, {"8-bit palette 2", 37, 3},
                             {"8-bit palette 2", 40, 0}, {"16-bit", 37, 2}, {"24-bit", 37, 1}, {"32-bit", 37, 0}, {"1-bit os2", 37, 3},
                             {"4-bit os2", 37, 1}, {"8-bit os2", 37, 3}, {"24-bit os2", 37, 1}, {"4-bit top-down", 37, 1},
-                            {"24-bit top-down", 37, 1}};
+                            {"24-bit top-down", 37, 1}, {"16-bit bitfields", 37, 2}, {"32-bit bitfields", 37, 0}};
     for (const auto& [shape, width, padding] : shapes) {
       const QString name = QStringLiteral("bmp %1 %2 wide").arg(shape).arg(width);
       if (padding > 0) {
@@ -679,9 +757,15 @@ class TestDialogs : public QObject {
       }
       row(name + " lacking a pixel byte", qPrintable(QStringLiteral("bmp %1 short %2").arg(shape).arg(padding + 1)), QSize(width, 23), 0, pastEnd);
     }
-    // An XPM row that holds fewer pixels than its header tells.
-    row("xpm with a short row", "xpm short row", QSize(37, 23), 0,
-        "Pixel row 3 of the picture holds 27 pixels, fewer than the 37 its header gives.");
+    // An XPM row that holds fewer pixels than its header tells, by one pixel, or the last row;
+    // counted in pixels where two characters name each.
+    const QString rowShort = QStringLiteral("Pixel row %1 of the picture holds %2 pixels, fewer than the 37 its header gives.");
+    row("xpm with a short row", "xpm row 3 of 27 pixels", QSize(37, 23), 0, rowShort.arg(3).arg(27));
+    row("xpm with a row one pixel short", "xpm row 3 of 36 pixels", QSize(37, 23), 0, rowShort.arg(3).arg(36));
+    row("xpm with a short last row", "xpm row 23 of 27 pixels", QSize(37, 23), 0, rowShort.arg(23).arg(27));
+    row("xpm of 2 characters a pixel", "xpm of 2 characters a pixel", QSize(37, 23), 0, QString(), {.pixels = true});
+    row("xpm of 2 characters a pixel with a short row", "xpm of 2 characters a pixel, row 3 of 27 pixels", QSize(37, 23), 0,
+        rowShort.arg(3).arg(27));
     // Read in pieces, whose last one finds less than it asks for.
     for (const char* format : {"jpg", "xpm", "png", "bmp"}) {
       row(QStringLiteral("%1 of noise, 300 x 200").arg(format), qPrintable(QStringLiteral("%1 noise").arg(format)), QSize(300, 200), 0, QString());
@@ -750,14 +834,29 @@ class TestDialogs : public QObject {
     // The toolkit's warnings silenced by the user's logging rules.
     row("gif, a 3000 x 3000 screen, image warnings off", "gif screen", QSize(3000, 3000), 0, decodesTooLarge.arg(3000).arg(3000),
         {.rules = "qt.gui.imageio.warning=false"});
-    // A frame that reaches past the screen, which would cut it off there.
-    const QString pastScreen = QStringLiteral("The picture's first frame, %1 x %2 pixels at %3, 0, reaches past its screen of 37 x 23 pixels.");
-    row("gif, a frame larger than its screen", "gif frame", QSize(37, 23), 0, pastScreen.arg(3000).arg(3000).arg(0));
-    row("gif, a frame a pixel to the right of its screen", "gif frame moved", QSize(37, 23), 0, pastScreen.arg(37).arg(23).arg(1));
-    // A header that gives no pixel.
+    // A frame that reaches past the screen, which would cut it off there, also after extension
+    // blocks.
+    const QString pastScreen = QStringLiteral("The picture's first frame, %1 x %2 pixels at %3, %4, reaches past its screen of 37 x 23 pixels.");
+    row("gif, a frame larger than its screen", "gif frame", QSize(37, 23), 0, pastScreen.arg(3000).arg(3000).arg(0).arg(0));
+    row("gif, a frame a pixel to the right of its screen", "gif frame moved", QSize(37, 23), 0, pastScreen.arg(37).arg(23).arg(1).arg(0));
+    row("gif, a frame a row below its screen, in Chinese", "gif frame moved down", QSize(37, 23), 0,
+        QStringLiteral("该图片的第一帧为 37 x 23 像素，位于 0, 1，超出了其 37 x 23 像素的逻辑屏幕。"), {.language = "zh_CN"});
+    row("gif, extension blocks before a frame a pixel to the right of its screen, in Portuguese", "gif extensions, frame moved",
+        QSize(37, 23), 0, QStringLiteral("O primeiro quadro da imagem, de 37 x 23 pixels em 1, 0, ultrapassa a sua tela de 37 x 23 pixels."),
+        {.language = "pt_BR"});
+    // A header that gives no pixel, in every format; a GIF's screen, whatever its frame.
     const QString noPixel = QStringLiteral("The picture's header gives it a size of %1 x %2 pixels: it holds no pixel.");
+    for (const char* format : {"png", "bmp", "ppm", "pgm", "pbm", "xbm", "xpm", "jpg", "gif"}) {
+      row(QStringLiteral("%1 0 pixels wide").arg(format), format, QSize(0, 23), 0, noPixel.arg(0).arg(23));
+      row(QStringLiteral("%1 0 pixels high").arg(format), format, QSize(37, 0), 0, noPixel.arg(37).arg(0));
+    }
     row("ico bitmap 0 pixels wide", "ico bitmap", QSize(0, 16), 0, noPixel.arg(0).arg(16));
     row("cur bitmap 0 pixels high", "cur bitmap", QSize(16, 0), 0, noPixel.arg(16).arg(0));
+    row("gif, a frame a pixel to the right of a screen of 0 x 0", "gif frame moved, screen 0 x 0", QSize(37, 23), 0, noPixel.arg(0).arg(0));
+    row("bmp 0 pixels high, in Chinese", "bmp", QSize(37, 0), 0, QStringLiteral("该图片的文件头给出的尺寸为 37 x 0 像素：它不含任何像素。"),
+        {.language = "zh_CN"});
+    row("xpm 0 pixels wide, in Portuguese", "xpm", QSize(0, 23), 0,
+        QStringLiteral("O cabeçalho da imagem lhe dá um tamanho de 0 x 23 pixels: ela não contém nenhum pixel."), {.language = "pt_BR"});
     // Too little memory for the decoded picture, or for its conversion (1 bit a pixel to 32).
     const QString noMemory = QStringLiteral("There is not enough memory to read the picture.");
     row("memory runs out decoding", "jpg", QSize(500, 1000), 0, noMemory, {.budget = 1});
