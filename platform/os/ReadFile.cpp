@@ -41,21 +41,23 @@ FileStamp StampOf(int fd, const struct stat& st) {
   return stamp;
 }
 
+int64_t ClockNow(clockid_t clock) {
+  timespec now {};
+  clock_gettime(clock, &now);
+  return Nanoseconds(now);
+}
+
 // The clock the system stamps files by: only held against stamps, never the measure of a wait.
 int64_t CoarseNow() {
   if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) return seam->Now();
-  timespec now {};
-  clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  return Nanoseconds(now);
+  return ClockNow(CLOCK_REALTIME_COARSE);
 }
 
 // The clock every wait is measured on: a time sync or a user setting the system's clock back
 // during a wait would otherwise stretch it until the clock came back to where it began.
 int64_t SteadyNow() {
   if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) return seam->Steady();
-  timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return Nanoseconds(now);
+  return ClockNow(CLOCK_MONOTONIC);
 }
 
 void SleepFor(int64_t nanoseconds) {
@@ -71,8 +73,6 @@ int SetLease(int fd, int type) {
   if (FileReadSeam* seam = readSeam.load(std::memory_order_acquire)) return seam->SetLease(fd, type);
   return fcntl(fd, F_SETLEASE, type);
 }
-
-int64_t LongestWait(int64_t tick) { return 2000000000 + 2 * tick; }
 
 uint32_t StatfsType(int fd) {
   struct statfs fs {};
@@ -159,7 +159,7 @@ int64_t StampTick() {
 
 void PresentStampsInSteps(int64_t step) { presentedStep.store(step > 1 ? step : 0, std::memory_order_relaxed); }
 
-int64_t LongestFileWait() { return LongestWait(StampTick()); }
+int64_t LongestFileWait() { return 2000000000 + 2 * StampTick(); }
 
 int FileReadSeam::SetLease(int fd, int type) { return fcntl(fd, F_SETLEASE, type); }
 
@@ -199,7 +199,7 @@ std::optional<FileStamp> SettledStamp(int fd, const FileStamp& taken) {
   // gives one, is never earlier than it, and ahead of it by at most about a tick).
   const int64_t tick = StampTick();
   const int64_t mostAhead = 2 * tick;
-  const int64_t giveUp = SteadyNow() + LongestWait(tick);
+  const int64_t giveUp = SteadyNow() + LongestFileWait();
   FileStamp stamp = taken;
   for (;;) {
     if (stamp.size < 0) return stamp;

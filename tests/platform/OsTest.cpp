@@ -1048,12 +1048,7 @@ TEST(OneStateFile, TheSystemsOwnLeaseAndClockKeepTheirBounds) {
   }
   int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
-  auto steady = [] {
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * varn_test::kWholeSecond + now.tv_nsec;
-  };
-  const int64_t start = steady();
+  const int64_t start = varn_test::SteadyNow();
   auto opened = std::async(std::launch::async, [&] {
     plat::OneStateFile file;
     return file.Open(path);
@@ -1064,7 +1059,7 @@ TEST(OneStateFile, TheSystemsOwnLeaseAndClockKeepTheirBounds) {
     writer = -1;
   }
   EXPECT_EQ(opened.get(), plat::OneStateFile::Opened::BeingWritten);
-  const int64_t took = steady() - start;
+  const int64_t took = varn_test::SteadyNow() - start;
   EXPECT_GE(took, plat::LongestFileWait());
   // Its end measured on a clock that goes forward whatever the wakes' delays: ten seconds on top
   // of two are beyond any load, and short of a wait that sleeps ten times what it asks.

@@ -25,11 +25,14 @@ namespace varn_test {
 
 inline constexpr int64_t kWholeSecond = 1000000000;
 
-inline int64_t RealNow() {
+inline int64_t ClockNow(clockid_t clock) {
   timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
+  clock_gettime(clock, &now);
   return int64_t(now.tv_sec) * kWholeSecond + now.tv_nsec;
 }
+inline int64_t RealNow() { return ClockNow(CLOCK_REALTIME); }
+// The clock that only goes forward, as the reader's waits are measured on.
+inline int64_t SteadyNow() { return ClockNow(CLOCK_MONOTONIC); }
 
 inline void SleepFor(int64_t nanoseconds) {
   const timespec sleep{time_t(nanoseconds / kWholeSecond), long(nanoseconds % kWholeSecond)};
@@ -179,16 +182,7 @@ class FileWaits : public plat::FileReadSeam {
   }
 
  private:
-  static int64_t CoarseNow() {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return int64_t(now.tv_sec) * kWholeSecond + now.tv_nsec;
-  }
-  static int64_t SteadyNow() {
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * kWholeSecond + now.tv_nsec;
-  }
+  static int64_t CoarseNow() { return ClockNow(CLOCK_REALTIME_COARSE); }
   static bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
   struct Written {
     dev_t device = 0;
